@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <optional>
 
 #include "flib/runtime/base/filenames.h"
 #include "flib/runtime/base/pcstuff.h"
@@ -53,7 +54,8 @@ void MXFNINP(std::string& name, std::string_view defspec, int top, int column, s
         // again, which would give a name without a type the default one.
     }
     if (sx_is_file(text)) {
-        name = text;
+        // The file on disk the name stands for, as the run will read it.
+        name = kit::resolve_name(text).value_or(text);
         result = 2;
         return;
     }
@@ -69,7 +71,14 @@ void MXFNOUT(std::string& name, std::string_view defspec, int row, int column, s
         result = 1;
         return;
     }
-    if (kit::device_name(text).kind == kit::DeviceKind::none && sx_is_file(text)) {
+    // The one name from here on: the file on disk the name stands for (the
+    // exact name first, then one that matches without regard to case, as
+    // the run reads names), else the name as given. The question names
+    // it, Overwrite removes it and the run writes or appends to it.
+    const std::optional<std::string> disk = kit::device_name(text).kind == kit::DeviceKind::none && sx_is_file(text)
+                                                ? kit::resolve_name(text)
+                                                : std::nullopt;
+    if (disk) {
         const int col = column >= 0 ? column + static_cast<int>(sx_trim(name).size()) + 2 : -1;
         int answer = 1;
         switch (pcstuff().SETRUN[4]) {
@@ -80,18 +89,18 @@ void MXFNOUT(std::string& name, std::string_view defspec, int row, int column, s
                 answer = 1;
                 break;
             default:  // "Prompt"
-                MXOVWRIT(text, row, col, answer);
+                MXOVWRIT(kit::local_to_typed(*disk), row, col, answer);
                 break;
         }
         if (answer == 1) {
-            if (const kit::Status st = kit::delete_file(text); !st.ok) {
+            if (const kit::Status st = kit::delete_file(*disk); !st.ok) {
                 SXERR(st.message);
                 result = 1;
             }
         }
         if (answer == 3) result = 1;
     }
-    if (result != 1) name = text;
+    if (result != 1) name = disk ? *disk : text;
 }
 
 void MXOVWRIT(std::string_view name, int row, int column, int& answer) {

@@ -14,6 +14,7 @@
 #include "platform/kit/files/environ.h"
 #include "platform/kit/files/names.h"
 #include "platform/kit/files/scratch.h"
+#include "platform/kit/files/workfile.h"
 #include "platform/kit/processes/printer.h"
 #include "platform/kit/widgets/textrows.h"
 
@@ -429,6 +430,14 @@ void TraxForm::ShowWait(const std::string& doing) {
     NoticeLine(doing);
     screen_.flush();
 }
+
+namespace {
+
+// The view's printout, a scratch file swept at the next start when a
+// killed run left it.
+const kit::ScratchKind kPrintFiles{{"prn", ".txt"}};
+
+}  // namespace
 
 void TraxForm::Print() {
     kit::ScratchFile file;

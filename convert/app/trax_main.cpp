@@ -1,11 +1,15 @@
 // The converter trax: the screen, the keyboard and the program directory
 // set up in one place, then the main form. Arguments are not read.
 #include "convert/app/trax_form.h"
+#include "platform/kit/files/workfile.h"
 #include "platform/kit/screen/screen.h"
 #include "platform/overlay/overlay.h"
 
 int main() {
     using namespace zolm;
+    // What a killed converter left (its modules name their scratch files)
+    // goes before anything else, as at every program's start.
+    kit::sweep_at_start();
     int rc = 0;
     {
         kit::Screen& screen = kit::screen();

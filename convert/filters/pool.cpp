@@ -2,6 +2,8 @@
 #include "convert/filters/pool.h"
 
 #include "convert/filters/support.h"
+#include "platform/kit/base/ending.h"
+#include "platform/kit/files/workfile.h"
 
 #include <unistd.h>
 #include <cerrno>
@@ -10,6 +12,15 @@
 #include <span>
 
 namespace zolm::filters {
+
+namespace {
+
+// The pool files a run makes in the temporary directory ("PMF", the
+// program's counter, ".TMP"): what a killed run left is swept at the next
+// start of any program that converts with the filters.
+const kit::ScratchKind kPoolFiles{{"PMF", ".TMP", false, true}};
+
+}  // namespace
 
 namespace {
 
@@ -233,7 +244,15 @@ int PMFCreate(std::unique_ptr<PMFPool>& out, unsigned pageSize, int maxPages, in
     pool->pageTable.assign(kPmfTableSize, PMFPageEntry{});
     pool->cache.reserve(static_cast<std::size_t>(cachePages));
     if (fileName == nullptr) {
+        // A scratch file: held for as long as the pool lives, so that no
+        // start's sweep takes it, and removed on every way out; what a
+        // killed run leaves the next start sweeps (kPoolFiles).
+        kit::ExitSignalsHeld held;
         pool->file = DFileTempCreate(nullptr, "PMF", ".TMP", pool->szFileName);
+        if (pool->file.is_open()) {
+            (void)kit::hold_file(pool->file.descriptor());
+            kit::remove_at_exit(pool->szFileName);
+        }
     } else {
         pool->szFileName = fileName;
         (void)pool->file.open_path(fileName, kit::Access::create_new);
@@ -375,6 +394,7 @@ int PMFClose(std::unique_ptr<PMFPool>& pool) {
     if (!pool->file.write_at(0, std::as_bytes(std::span(h)))) ok = 0;
     pool->file.close();
     if (!(pool->wFlags & kPmfKeepFile)) ::unlink(pool->szFileName.c_str());
+    kit::keep_at_exit(pool->szFileName);
     pool.reset();
     return ok;
 }

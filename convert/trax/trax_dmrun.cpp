@@ -9,7 +9,9 @@
 #include "platform/kit/base/cp437.h"
 #include "platform/kit/files/bytesource.h"
 #include "platform/kit/files/environ.h"
+#include "platform/kit/files/replaceasked.h"
 #include "platform/kit/files/scratch.h"
+#include "platform/kit/files/workfile.h"
 #include "platform/kit/processes/process.h"
 #include "platform/kit/screen/screen.h"
 #include "platform/overlay/overlay.h"
@@ -17,6 +19,13 @@
 namespace zolm::convert {
 
 namespace {
+
+// The data manager's start-up file, what it said on its console and its
+// screen's last image: scratch files of each transfer, swept at the next
+// start when a killed run left them.
+const kit::ScratchKind kStartupFiles{{"zolmtrax", ".ini"}};
+const kit::ScratchKind kConsoleFiles{{"zolmtrax", ".txt"}};
+const kit::ScratchKind kScreenFiles{{"zolmtrax", ".scr"}};
 
 // The lines of a text file that hold more than blanks, at most `most` of
 // them: the first 25 rows of a screen dump are its text.
@@ -34,7 +43,8 @@ void AddLines(const std::string& name, std::size_t rows, std::size_t most, std::
 
 }  // namespace
 
-int RunDataManager(const std::filesystem::path& program_dir, std::string& message, std::vector<std::string>& said) {
+int RunDataManager(const std::filesystem::path& program_dir, std::string& message, std::vector<std::string>& said,
+                   const std::string& replace_identity) {
     SwapOverwriteFile(1);
     SwapRestoreDir(1);
     SwapSaveScreen(1);
@@ -62,9 +72,13 @@ int RunDataManager(const std::filesystem::path& program_dir, std::string& messag
     if (!made) return not_run(kSwapBadFormat, made.message);
     kit::ChildResult r;
     {
-        const kit::EnvironmentSet env{
-            {"ZOLMINIT", startup.name()}, {"ZOLM_SCREEN", "headless"}, {"ZOLM_KEYS", ""},
-            {"ZOLM_KEYS_FILE", ""},       {"ZOLM_KEYS_PLACE", ""},     {"ZOLM_SCREEN_DUMP", dump.name()}};
+        const kit::EnvironmentSet env{{"ZOLMINIT", startup.name()},
+                                      {"ZOLM_SCREEN", "headless"},
+                                      {"ZOLM_KEYS", ""},
+                                      {"ZOLM_KEYS_FILE", ""},
+                                      {"ZOLM_KEYS_PLACE", ""},
+                                      {"ZOLM_SCREEN_DUMP", dump.name()},
+                                      {kit::kReplaceAskedVariable, replace_identity}};
         r = kit::run_program(std::vector<std::string>{host.string(), "XA", kCommandFile}, &console.name());
     }
     switch (r.how) {

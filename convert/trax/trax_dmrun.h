@@ -33,7 +33,11 @@ inline constexpr const char* kDataManagerCommand = "zolmdmpc XA ZOLMTRAX.INP";
 // The data manager adds its listing to "ZOLMTRAX.OUT", which the caller
 // has begun anew (trax_listing.h), so that what it holds afterwards is
 // this run's.
-int RunDataManager(const std::filesystem::path& program_dir, std::string& message, std::vector<std::string>& said);
+// replace_identity (kit::file_identity) names the existing target the
+// person agreed to overwrite: the data manager may replace that one file
+// whatever it holds; any other file of another kind it leaves as it is.
+int RunDataManager(const std::filesystem::path& program_dir, std::string& message, std::vector<std::string>& said,
+                   const std::string& replace_identity = {});
 
 // The error and note lines of the data manager's listing "ZOLMTRAX.OUT"
 // (without their markers), for the screen: why a conversion failed, and

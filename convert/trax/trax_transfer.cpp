@@ -13,6 +13,7 @@
 #include "convert/trax/trax_sourcenotes.h"
 #include "platform/kit/files/bytesource.h"
 #include "platform/kit/files/names.h"
+#include "platform/kit/files/replaceasked.h"
 #include "platform/kit/files/rewrite.h"
 
 namespace zolm::convert {
@@ -90,8 +91,10 @@ std::optional<TransferResult> AskCode(const TransferRequest& r, TransferState& s
     return std::nullopt;
 }
 
+// replace_identity names the existing target the person agreed to
+// overwrite (empty: none): the data manager replaces that file only.
 TransferResult ThroughDataManager(const TransferRequest& r, TransferState& state, TransferQuestions& ask,
-                                  const TransferSetting& setting) {
+                                  const TransferSetting& setting, const std::string& replace_identity) {
     if (!CommandFileName(r.source_name)) return Refuse(kFieldSourceName, kBadName);
     if (!CommandFileName(r.target_name)) return Refuse(kFieldTargetName, kBadName);
     CommandSides sides{r.source_code, r.source_name, {}, r.target_code, r.target_name, {}};
@@ -115,7 +118,7 @@ TransferResult ThroughDataManager(const TransferRequest& r, TransferState& state
     ask.ShowWait("Converting with the data manager zolmdmpc ...");
     std::string message;
     std::vector<std::string> said;
-    if (RunDataManager(setting.program_dir, message, said) != 0) {
+    if (RunDataManager(setting.program_dir, message, said, replace_identity) != 0) {
         TransferResult failed = Refuse(kFieldSourceFormat, message);
         // Why it failed: its listing says, or, when it stopped before its
         // listing began, what it said on its console or screen.
@@ -205,13 +208,20 @@ TransferResult Transfer(TransferRequest& r, TransferState& state, TransferQuesti
         state.overwrite_confirmed = false;
         return Refuse(kFieldSourceName, CannotOpen(r.source_name));
     }
-    if (kit::resolve_name(r.target_name)) {
-        if (!state.overwrite_confirmed) {
+    std::string replace_identity;
+    if (const auto existing = kit::resolve_name(r.target_name)) {
+        // The warning is about the file there now: another file put under
+        // the name meanwhile is warned about again.
+        const std::string identity = kit::file_identity(*existing);
+        if (!state.overwrite_confirmed || identity != state.overwrite_identity) {
             state.overwrite_confirmed = true;
+            state.overwrite_identity = identity;
             return Refuse(kFieldTargetName, kOverwrite);
         }
         // One warning allows one overwrite.
         state.overwrite_confirmed = false;
+        state.overwrite_identity.clear();
+        replace_identity = identity;
     }
     // The format check opens the file the name stands for, as the view does.
     const std::string source = kit::resolve_name(r.source_name).value_or(r.source_name);
@@ -220,7 +230,7 @@ TransferResult Transfer(TransferRequest& r, TransferState& state, TransferQuesti
     // Both roads leave their listing in "ZOLMTRAX.OUT": a file of the user's
     // under that name is kept, and nothing is asked or written.
     if (ListingTaken()) return Refuse(kFieldSourceFormat, kListingTaken);
-    if (source_package) return ThroughDataManager(r, state, ask, setting);
+    if (source_package) return ThroughDataManager(r, state, ask, setting, replace_identity);
     return ByConverter(r, state, ask, setting.progress);
 }
 

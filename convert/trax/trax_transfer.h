@@ -56,6 +56,9 @@ struct TransferRequest {
 // and the names-in-first-row answer of the last transfer.
 struct TransferState {
     bool overwrite_confirmed = false;
+    // The file on disk the overwrite warning was about (kit::file_identity):
+    // the one file the data manager is told it may replace.
+    std::string overwrite_identity;
     bool dbase = false;
     std::string code_name;
     char names_answer = 'Y';

@@ -24,6 +24,7 @@ kit::Status hold_plot_file(kit::WorkLock& lock, const std::string& name, int sec
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     for (bool told = false;; told = true) {
         const kit::Status s = lock.take(path);
+        if (s) kit::person_file(path);  // the person's plot file, not a work file
         if (s || !lock.busy()) return kit::Status::success();
         if (std::chrono::steady_clock::now() >= until) return s;
         if (!told && waiting)

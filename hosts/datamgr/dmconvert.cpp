@@ -9,6 +9,8 @@
 #include <optional>
 
 #include "convert/portwrite/portwrite.h"
+#include "convert/sasxport/sasxport.h"
+#include "convert/spssport/spssport.h"
 #include "flib/casedata/files/portfile_codec.h"
 #include "flib/casedata/savefile/sf_core.h"
 #include "flib/casedata/savefile/sf_formread.h"
@@ -33,6 +35,7 @@
 #include "hosts/datamgr/dmstore.h"
 #include "platform/kit/files/bytesource.h"
 #include "platform/kit/files/names.h"
+#include "platform/kit/files/replaceasked.h"
 #include "platform/kit/files/rewrite.h"
 #include "platform/kit/files/scratch.h"
 #include "platform/units/iostat.h"
@@ -241,9 +244,38 @@ void category_notes(bool sas, std::vector<OutVariable>& vars, std::vector<std::s
                          : "THE SPSS PORTABLE FILE NAMES SINGLE NUMBERS, NOT RANGES, CELLS OR TEXTS."));
 }
 
+// Whether the person was asked about replacing the SAVE file (the
+// converter that started this run asked, and names that very file).
+bool replace_asked(const Command& c) {
+    const auto path = kit::resolve_name(c.file);
+    return path && kit::replace_was_asked(*path);
+}
+
+// A SAVE into an outside transport file replaces only a file of its own
+// format (or an empty one); a person's file of another kind is left as it
+// is, unless the person was asked about it. Empty when it may be written.
+std::string outside_refusal(const Command& c) {
+    if (replace_asked(c)) return "";
+    const auto path = kit::resolve_name(c.file);
+    const std::unique_ptr<kit::FdSource> old = path ? kit::open_read_source(*path) : nullptr;
+    if (!old || old->size() == 0) return "";  // nothing there yet, or a device written through
+    bool own = false;
+    if (c.kind == FileKind::sas) {
+        std::int32_t nvars = 0;
+        own = convert::SasTransportReader(*old).is_SASFile(nvars) == 1;
+    } else {
+        own = convert::SpssPortReader(*old).is_SPSSFile() == 1;
+    }
+    if (own) return "";
+    return "OUTPUT FILE " + shown_name(c.file) + " IS NOT " +
+           (c.kind == FileKind::sas ? "A SAS TRANSPORT FILE" : "AN SPSS PORTABLE FILE") +
+           ": IT IS LEFT AS IT IS AND NOTHING IS SAVED INTO IT.";
+}
+
 // Writes the work file's rows as an SPSS portable file or a SAS transport
 // file, written as a new file and renamed over the old one when complete.
 std::string write_outside(const Command& c, const Conversion& in, std::vector<std::string>& notes) {
+    if (std::string refused = outside_refusal(c); !refused.empty()) return refused;
     const auto nv = static_cast<std::int32_t>(in.names.size());
     std::vector<std::string> given;
     for (const Name8& n : in.names) given.emplace_back(n.begin(), n.end());
@@ -449,8 +481,9 @@ std::string write_from_store(const Command& c, const Conversion& in, std::vector
     const std::int32_t errors = ctlerr().highest;
     std::vector<Name8> names2 = in.names;
     std::int32_t ierr = 0;
-    // The converter asked the person before it named a file that exists.
-    sf::sfwork().replace_asked = true;
+    // A file of another kind is replaced only when the person was asked
+    // about it (the converter's question, handed down).
+    sf::sfwork().replace_asked = replace_asked(c);
     SFTOUT(nv, pr.label[0], pr.label[1], {}, in.names, names2, ierr);
     if (ierr != 0) return "OUTPUT FILE " + shown_name(c.file) + " CANNOT BE WRITTEN.";
     // The cases, row by row from the work file: the weight, then the values.

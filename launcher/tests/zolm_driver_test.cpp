@@ -159,6 +159,37 @@ TEST(Driver, AnOutputThatIsAnInputIsRefusedBeforeOverwrite) {
     EXPECT_EQ(d.in_work("example.out").find("an earlier listing"), std::string::npos);
 }
 
+// OUT= names the output in another case than the file on disk: the
+// question names the file on disk, and Append to or Overwrite writes that
+// file; no second file is made beside it.
+TEST(Driver, TheOutputFileAskedAboutIsTheFileWritten) {
+    const std::string config = "SETRUN : 2Input  1Output 1Rmode  2Vmode  1Omode  0Unused 0Unused 0Unused\n";
+    {
+        Driver d;
+        testkit::write_text(d.work.dir + "/ZOLM90.CFG", config);
+        testkit::write_text(d.work.dir + "/old.out", "an earlier listing\n");
+        d.zolm("ZA IN=example.inp OUT=Old.OUT /B", "");  // the script runs out at the question
+        EXPECT_NE(d.read("dump.txt").find("Output file " + d.work.dir + "/old.out already exists."), std::string::npos)
+            << d.read("dump.txt");
+        EXPECT_FALSE(d.work_has("Old.OUT"));
+    }
+    const struct {
+        const char* keys;
+        bool earlier_kept;
+    } answers[] = {{"<Right><Enter>", true}, {"<Enter>", false}};  // Append to, Overwrite
+    for (const auto& a : answers) {
+        SCOPED_TRACE(a.keys);
+        Driver d;
+        testkit::write_text(d.work.dir + "/ZOLM90.CFG", config);
+        testkit::write_text(d.work.dir + "/old.out", "an earlier listing\n");
+        EXPECT_EQ(d.zolm("ZA IN=example.inp OUT=Old.OUT /B", a.keys), 0) << d.console;
+        EXPECT_FALSE(d.work_has("Old.OUT"));
+        const std::string listing = d.in_work("old.out");
+        EXPECT_EQ(listing.rfind("an earlier listing\n", 0) == 0, a.earlier_kept) << listing;
+        EXPECT_NE(listing.find("HEIGHT AND WEIGHT OF TWELVE PUPILS"), std::string::npos) << listing;
+    }
+}
+
 // In a folder where no file can be made (the system's process folder,
 // which refuses even the superuser) the menu starts, for VIEW and the
 // editor only read; a run says that it cannot write its files and ends

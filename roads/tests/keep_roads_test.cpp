@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -227,6 +228,28 @@ Left menu_road() {
     return {read_or_none(dir / "a.inp"), testkit::ScreenDump::read(dir / "dump.txt").text()};
 }
 
+// The data manager (program XA) run by hand on the command file that
+// reads an SPSS portable file and saves into notes.txt, a file of the
+// person's, with the SAVE sentence's clause; env as for HostRun::run.
+Left data_manager_road(const std::string& clause, const std::string& env = "") {
+    host_test::HostRun x("zolmdmpc", {"zolmdmpc1.ovl"});
+    x.write("ZOLMINIT.INI", "XA 4G 2R 3V 1M 0E 1D\r\nZOLMTRAX.INP\r\nZOLMTRAX.OUT\r\n");
+    fs::copy_file(std::string(ZOLM_SOURCE_DIR) + "/convert/spssport/tests/data/people.por", x.path("people.por"));
+    x.write("notes.txt", kNotes);
+    x.write("other.txt", kNotes);
+    x.write("ZOLMTRAX.INP", "READ SFILE IS 'people.por'. FORMAT IS SPSS./\r\nSAVE SFILE IS 'notes.txt'. " + clause +
+                                "/\r\nfinish/\r\n");
+    // A question answered about another file covers only that file.
+    struct stat st {};
+    const std::string other = ::stat(x.path("other.txt").c_str(), &st) == 0
+                                  ? std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino)
+                                  : std::string();
+    std::string vars = env;
+    if (vars == "other") vars = "ZOLM_REPLACE_ASKED=" + other;
+    const int rc = x.run("XA ZOLMTRAX.INP", vars);
+    return {x.read("notes.txt"), x.console + read_or_none(x.path("ZOLMTRAX.OUT")) + "\nexit " + std::to_string(rc)};
+}
+
 // A plot-file output program whose output is its input.
 Left plotout_road(const std::string& program) {
     testkit::TempDir dir;
@@ -308,6 +331,20 @@ TEST(KeepRoads, EveryRoadLeavesThePersonsFileOrAsks) {
         {"zolmgrp1", "SAVE FORMAT F onto a file of another kind",
          "THE FILE NAMED IN THE SAVE PARAGRAPH IS NOT A FILE WRITTEN WITH FORMAT F",
          [&] { return host_road(save("/SAVE FILE IS 'notes.txt'. FORMAT IS F."), "notes.txt"); }, 4},
+        {"zolmdmpc", "SAVE ... PORT onto a file of another kind",
+         "THE FILE NAMED IN THE SAVE PARAGRAPH IS NOT A PORT FILE",
+         [] { return data_manager_road("PORT. CODE = P1."); }, 4},
+        {"zolmdmpc", "SAVE ... FORMAT IS SPSS onto a file of another kind",
+         "OUTPUT FILE notes.txt IS NOT AN SPSS PORTABLE FILE: IT IS LEFT AS IT IS",
+         [] { return data_manager_road("FORMAT IS SPSS."); }, 4},
+        {"zolmdmpc", "SAVE ... FORMAT IS SAS onto a file of another kind",
+         "OUTPUT FILE notes.txt IS NOT A SAS TRANSPORT FILE: IT IS LEFT AS IT IS",
+         [] { return data_manager_road("FORMAT IS SAS."); }, 4},
+        {"zolmdmpc", "SAVE into a save file onto a file of another kind", "IS NOT A SAVE FILE OF THE PACKAGE",
+         [] { return data_manager_road("CODE = P1."); }, 4},
+        {"zolmdmpc", "SAVE ... PORT, the replace asked about another file",
+         "THE FILE NAMED IN THE SAVE PARAGRAPH IS NOT A PORT FILE",
+         [] { return data_manager_road("PORT. CODE = P1.", "other"); }, 4},
         {"pageout", "output that is the input", "is the input file", [] { return plotout_road("pageout"); }},
         {"penout", "output that is the input", "is the input file", [] { return plotout_road("penout"); }},
         {"zolmmenu", "the editor's Alt-S on a plot file opened", "Not saved: ex.plt is not a text file",
@@ -471,6 +508,41 @@ TEST(KeepRoads, ListingsAppendedAtOnceArriveWhole) {
     EXPECT_EQ(from_a, 5);
 }
 
+// The files the programs make for the person (a data file ki saves, the
+// plot file a run keeps, a plot file the plot program saves as) take the
+// mode the person's umask gives; the work file of a run stays the
+// program's own.
+TEST(KeepRoads, FilesMadeForThePersonTakeThePersonsUmask) {
+    const auto mode_of = [](const fs::path& p) {
+        struct stat st {};
+        return ::stat(p.c_str(), &st) == 0 ? static_cast<unsigned>(st.st_mode & 0777) : 0u;
+    };
+    ki_test::KiRun ki;
+    ki.prelude = "umask 022;";
+    ASSERT_EQ(ki.run(ki_test::kMakeDemo), 0);
+    EXPECT_EQ(mode_of(ki.dir / "demo.DCH"), 0644u);
+    EXPECT_EQ(mode_of(ki.dir / "demo.KIA"), 0644u);
+
+    host_test::HostRun h("zolmgrp1", {"zolmza1.ovl"});
+    h.write("ZOLM90.CFG", host_test::kConfig);
+    h.write("ZOLMINIT.INI", "ZA01G02R02V01M00E01D\nrun.inp\nrun.out\n");
+    h.write("ZOLMPLOT.CFG", "");
+    h.write("plot.dat", "   1 2.1\n   2 3.9\n   3 6.2\n   4 7.8\n");
+    h.write("run.inp",
+            "/PROBLEM TITLE IS 'KEPT'.\n/INPUT VARIABLES = 2. FORMAT IS '(2F4.0)'. FILE IS 'plot.dat'.\n"
+            "/VARIABLE NAMES = X, Y.\n/PLOT XVAR = X. YVAR = Y. FILE = kept.\n/END\n/FINISH\n");
+    ASSERT_EQ(h.run("", "", "umask 022;"), 0) << h.console << h.read("run.out");
+    EXPECT_EQ(mode_of(h.path("kept.PLT")), 0644u);
+
+    testkit::ProgramRun plot;
+    plot.dir = h.path("");
+    plot.prelude = "umask 022;";
+    plot.command = testkit::shell_quote(testkit::program_path("zolmplot"));
+    plot.keys = "<Enter>kept.PLT<Enter><F2>Asaved.plt<Enter>";
+    EXPECT_EQ(testkit::run_program(plot), 3);
+    EXPECT_EQ(mode_of(h.path("saved.plt")), 0644u);
+}
+
 // What a killed run left in the temporary directory goes at the start of
 // the next run, a host's in batch as well as the plot program's on its
 // screen; a scratch file some program holds stays.
@@ -510,6 +582,43 @@ TEST(KeepRoads, StartsSweepStaleScratchFilesAndSpareHeldOnes) {
 
     EXPECT_TRUE(fs::exists(tmp / "zolmdmHHHHHH.por"));
     ::close(held);
+}
+
+// The converter sweeps at its start what a killed transfer left in the
+// temporary directory: the filters' page pools (numbered as its counter
+// names them), the data manager's start-up, console and screen files and
+// the view's printout; a pool another converter holds stays. The plot
+// program sweeps its chart scratch files from the scratch directory the
+// configuration names (the working directory by default).
+TEST(KeepRoads, TraxAndTheChartsSweepWhatAKilledRunLeft) {
+    testkit::TempDir tmp, dir;
+    const auto plant = [](const fs::path& p) {
+        testkit::write_text(p, "left");
+        fs::last_write_time(p, fs::file_time_type::clock::now() - std::chrono::hours(2));
+    };
+    const std::vector<std::string> trax_left = {"PMF0.TMP",           "PMF1234.TMP",        "zolmtraxAAAAAA.ini",
+                                                "zolmtraxBBBBBB.txt", "zolmtraxCCCCCC.scr", "prnDDDDDD.txt"};
+    for (const auto& n : trax_left) plant(tmp / n);
+    plant(tmp / "PMF77.TMP");
+    plant(tmp / "PMFX.TMP");  // not a pool's name
+    const int held = ::open((tmp / "PMF77.TMP").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+    testkit::ProgramRun r;
+    r.dir = dir.path();
+    r.command = testkit::shell_quote(testkit::program_path("trax"));
+    r.env = "TMPDIR=" + testkit::shell_quote(tmp.path());
+    testkit::run_program(r);  // the form opens, the key script runs out
+    for (const auto& n : trax_left) EXPECT_FALSE(fs::exists(tmp / n)) << n;
+    EXPECT_TRUE(fs::exists(tmp / "PMF77.TMP"));
+    EXPECT_TRUE(fs::exists(tmp / "PMFX.TMP"));
+    ::close(held);
+
+    const std::vector<std::string> chart_left = {"VAR&&&EEEEEE.TMP", "DATA&&FFFFFF.TMP"};
+    for (const auto& n : chart_left) plant(dir / n);
+    r.command = testkit::shell_quote(testkit::program_path("zolmplot"));
+    testkit::run_program(r);
+    for (const auto& n : chart_left) EXPECT_FALSE(fs::exists(dir / n)) << n;
 }
 
 }  // namespace

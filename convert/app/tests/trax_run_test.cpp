@@ -210,19 +210,27 @@ TEST(TraxRun, LongMessagesAreShownWhole) {
 TEST(TraxRun, AnExistingTargetIsOverwrittenOnlyAtASecondF6) {
     const std::string warning = "< WARNING! Target file already exist. Press <F6> again to overwrite. >";
     const std::string form = kDbase + "DB<Enter>x<Enter>OUT";
+    // Through the data manager, which replaces a file of another kind only
+    // when the person said yes to it.
+    const std::string managed = kSpss + "PEOPLE<Enter>x<Enter>OUT";
     struct Case {
         std::string keys;
         bool overwritten;
     } cases[] = {
         {form + "<F6>", false},
-        {form + "<F6><F6><Enter>", true},
-        {form + "<F6><Left><F6>", false},  // another key re-arms the warning
+        {form + "<F6><F6><Enter><Enter>", true},  // the code name, then the box of notes
+        {form + "<F6><Left><F6>", false},         // another key re-arms the warning
+        {managed + "<F6>", false},
+        {managed + "<F6><F6><Enter><Enter>", true},
     };
     for (const Case& c : cases) {
         TraxRun t;
         t.dir.put("OUT.POR", "old");
         EXPECT_EQ(t.run(c.keys), 3) << c.keys;
-        EXPECT_EQ(t.read("OUT.POR") != "old", c.overwritten) << c.keys;
+        EXPECT_EQ(t.read("OUT.POR") != "old", c.overwritten) << c.keys << t.screen.text();
+        if (c.overwritten) {
+            EXPECT_TRUE(t.shows("successfully")) << c.keys << t.screen.text();
+        }
         if (!c.overwritten) {
             EXPECT_TRUE(t.shows(warning)) << c.keys;
         }

@@ -115,7 +115,9 @@ Status SafeRewrite::begin_path(const std::string& path) {
         } else if (errno != ENOENT) {
             return Status::failure(system_message("cannot write", path, errno));
         }
-        private_new = owned && !found;
+        // A person's file held while it is open (a data file, a plot
+        // file) is made as any file the person keeps.
+        private_new = owned && !found && !is_person_file(path);
     } else if (Status s = follow_links(real, st, found); !s) {
         return s;
     }
@@ -197,6 +199,8 @@ Status SafeRewrite::commit() {
     sync_directory(directory_of(target_));
     active_ = false;
     temp_.clear();
+    // A file this program holds stays held as the new file.
+    renew_holds(target_);
     return Status::success();
 }
 

@@ -1,5 +1,7 @@
 #include "platform/kit/files/workfile.h"
 
+#include "platform/kit/files/holders.h"
+#include "platform/kit/files/holdinode.h"
 #include "platform/kit/files/lockfile.h"
 #include "platform/kit/files/names.h"
 #include "platform/kit/files/rewrite.h"
@@ -102,8 +104,25 @@ bool hold_file(int fd) { return fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0; 
 
 // ------------------------------------------------ WorkLock
 
+namespace {
+
+// The locks this program holds, for renew_holds (never destroyed, as
+// owned_names()).
+std::set<WorkLock*>& live_locks() {
+    static auto& locks = *new std::set<WorkLock*>;
+    return locks;
+}
+
+}  // namespace
+
 WorkLock::WorkLock(WorkLock&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), file_(std::move(other.file_)), lock_(std::move(other.lock_)) {}
+    : fd_(std::exchange(other.fd_, -1)),
+      file_(std::move(other.file_)),
+      lock_(std::move(other.lock_)),
+      inodes_(std::exchange(other.inodes_, {})) {
+    std::lock_guard<std::mutex> hold(g_owned_mutex);
+    if (live_locks().erase(&other) != 0) live_locks().insert(this);
+}
 
 WorkLock& WorkLock::operator=(WorkLock&& other) noexcept {
     if (this != &other) {
@@ -111,8 +130,40 @@ WorkLock& WorkLock::operator=(WorkLock&& other) noexcept {
         fd_ = std::exchange(other.fd_, -1);
         file_ = std::move(other.file_);
         lock_ = std::move(other.lock_);
+        inodes_ = std::exchange(other.inodes_, {});
+        std::lock_guard<std::mutex> hold(g_owned_mutex);
+        if (live_locks().erase(&other) != 0) live_locks().insert(this);
     }
     return *this;
+}
+
+void WorkLock::let_go_inodes() {
+    for (int fd : inodes_) detail::let_go_inode(fd);
+    inodes_.clear();
+}
+
+void WorkLock::renew() {
+    if (fd_ < 0) return;
+    let_go_inodes();
+    for (const std::string& member : detail::family_members(file_)) {
+        long other = -1;
+        if (const int fd = detail::hold_inode(member, other); fd >= 0) inodes_.push_back(fd);
+    }
+}
+
+void renew_holds(const std::string& path) {
+    if (path.empty()) return;
+    const std::string name = directory_resolved(path);
+    const auto head = family_head(name);
+    std::vector<WorkLock*> renewing;
+    {
+        std::lock_guard<std::mutex> hold(g_owned_mutex);
+        for (WorkLock* lock : live_locks()) {
+            const std::string own = directory_resolved(lock->file());
+            if (own == name || (head && directory_resolved(*head) == own)) renewing.push_back(lock);
+        }
+    }
+    for (WorkLock* lock : renewing) lock->renew();
 }
 
 std::string WorkLock::lock_name(const std::string& file) {
@@ -154,12 +205,31 @@ Status WorkLock::take(const std::string& given) {
     if (::ftruncate(t.fd, 0) != 0 || ::pwrite(t.fd, pid.data(), pid.size(), 0) != static_cast<ssize_t>(pid.size())) {
         // Only the process number is lost: the lock holds all the same.
     }
+    // The file itself, by whatever other name: a program that holds it
+    // through a hard link (or a member of its data file family) holds it.
+    for (const std::string& member : detail::family_members(file)) {
+        long other = -1;
+        const int fd = detail::hold_inode(member, other);
+        if (fd >= 0) {
+            inodes_.push_back(fd);
+            continue;
+        }
+        if (other < 0) continue;
+        let_go_inodes();
+        ::unlink(lock.c_str());
+        ::close(t.fd);
+        holder_ = other;
+        busy_ = true;
+        return Status::failure(Holder{file, other, {}}.message());
+    }
+    detail::note_own_lock_file(t.fd, true);
     fd_ = t.fd;
     file_ = file;
     lock_ = lock;
     remove_at_exit(lock_);
     std::lock_guard<std::mutex> hold(g_owned_mutex);
     owned_names().insert(directory_resolved(file_));
+    live_locks().insert(this);
     return Status::success();
 }
 
@@ -172,7 +242,10 @@ void WorkLock::release() {
     {
         std::lock_guard<std::mutex> hold(g_owned_mutex);
         owned_names().erase(directory_resolved(file_));
+        live_locks().erase(this);
     }
+    let_go_inodes();
+    detail::note_own_lock_file(fd_, false);
     keep_at_exit(lock_);
     // Removed while still locked: a program that opened it meanwhile sees
     // the name gone and makes a new one.
@@ -241,6 +314,29 @@ Status copy_to_own_file(std::string_view from, std::string_view to) {
     return copy_file(from, to);
 }
 
+namespace {
+
+std::set<std::string>& person_names() {
+    static auto& names = *new std::set<std::string>;  // never destroyed, as owned_names()
+    return names;
+}
+
+}  // namespace
+
+void person_file(const std::string& path) {
+    if (path.empty()) return;
+    const std::string name = directory_resolved(absolute_name(path));
+    std::lock_guard<std::mutex> hold(g_owned_mutex);
+    person_names().insert(name);
+}
+
+bool is_person_file(const std::string& path) {
+    if (path.empty()) return false;
+    const std::string name = directory_resolved(absolute_name(path));
+    std::lock_guard<std::mutex> hold(g_owned_mutex);
+    return person_names().count(name) != 0;
+}
+
 bool owned_work_file(const std::string& path) {
     if (path.empty()) return false;
     std::lock_guard<std::mutex> hold(g_owned_mutex);
@@ -293,6 +389,17 @@ Status open_work_file(const std::string& path, File& file) {
 int sweep_stale_files(const std::string& dir, const StaleKind& kind, int grace) {
     return sweep_matching(dir, grace, [&](const std::string& name) {
         if (!name.ends_with(kind.suffix)) return false;
+        if (kind.digits) {
+            // prefix, then digits up to the suffix.
+            const std::string_view n(name);
+            if (n.size() <= kind.suffix.size()) return false;
+            const std::string_view stem = n.substr(0, n.size() - kind.suffix.size());
+            const std::size_t last = stem.find_last_not_of("0123456789");
+            const std::size_t first_digit = last == std::string_view::npos ? 0 : last + 1;
+            if (first_digit == stem.size() || first_digit < kind.prefix.size()) return false;
+            if (first_digit > kind.prefix.size() && !kind.after_any) return false;
+            return stem.substr(first_digit - kind.prefix.size(), kind.prefix.size()) == kind.prefix;
+        }
         const std::size_t unique = kind.prefix.size() + 6 + kind.suffix.size();
         if (name.size() < unique) return false;
         const std::size_t lead = name.size() - unique;
@@ -322,9 +429,25 @@ std::vector<StaleKind>& own_kinds() {
     return k;
 }
 
+// The kinds the program's modules declare (ScratchKind): filled before
+// main, read after.
+std::vector<StaleKind>& declared_kinds() {
+    static auto& k = *new std::vector<StaleKind>;  // never destroyed
+    return k;
+}
+
 }  // namespace
 
+ScratchKind::ScratchKind(StaleKind kind) { declared_kinds().push_back(kind); }
+
 void sweep_own_at_start(std::span<const StaleKind> kinds) { own_kinds().assign(kinds.begin(), kinds.end()); }
+
+int sweep_scratch_folder(const std::string& dir, int grace) {
+    int removed = 0;
+    for (const StaleKind& k : own_kinds()) removed += sweep_stale_files(dir, k, grace);
+    for (const StaleKind& k : declared_kinds()) removed += sweep_stale_files(dir, k, grace);
+    return removed;
+}
 
 void sweep_at_start() {
     static std::once_flag once;
@@ -335,7 +458,7 @@ void sweep_at_start() {
         // ("zolm-DEVICE-XXXXXX.prn") is the user's and stays.
         const std::string tmp = temp_directory();
         sweep_stale_files(tmp, StaleKind{"zolmprint-", ".txt"});
-        for (const StaleKind& k : own_kinds()) sweep_stale_files(tmp, k);
+        sweep_scratch_folder(tmp);
     });
 }
 

@@ -5,9 +5,13 @@
 // - Removal on every way out: a registered file is removed when the program
 //   ends, by exit or by a signal (ending.h).
 // - Ownership: a WorkLock on a file is a lock file beside it, locked with
-//   flock() and holding the owner's process number; a second program that
-//   asks for the same file is refused with a message naming the file and
-//   that process. The lock goes with the program, however it ends.
+//   flock() and holding the owner's process number, and a lock on the
+//   file's own inode while the file exists (on every member of a data file
+//   family, for a lock on its NAME.DCH), so that a name that reaches the
+//   file through a hard link sees it held too (holders.h). A second
+//   program that asks for the same file, by any name, is refused with a
+//   message naming the file and that process. The lock goes with the
+//   program, however it ends.
 // - Link safety: a work file is opened or created exclusively with mode
 //   0600; a link found under its name is removed and never written through.
 //   A file the program owns through a WorkLock is rewritten the same way
@@ -23,6 +27,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zolm::kit {
 
@@ -48,6 +53,10 @@ public:
     Status take(const std::string& given);
     // Lets the lock go and removes the lock file.
     void release();
+    // Takes the hold on the file's own inode again: for a file made after
+    // take() (a listing opened once its lock is held) or replaced by
+    // renaming a new file over it (SafeRewrite::commit does it itself).
+    void renew();
     bool held() const { return fd_ >= 0; }
     // Whether the lock is held on the file given (named as for take()).
     bool holds(const std::string& given) const;
@@ -63,11 +72,17 @@ public:
     static std::string lock_name(const std::string& file);
 
 private:
+    void let_go_inodes();
     int fd_ = -1;
     long holder_ = 0;
     bool busy_ = false;
     std::string file_, lock_;
+    std::vector<int> inodes_;  // the held files' own inode locks
 };
+
+// Renews the holds (WorkLock::renew) of this program's locks that cover
+// path: called when path was replaced by renaming a new file over it.
+void renew_holds(const std::string& path);
 
 // Holds a work file with a fixed name (a run file, a hand-over file) as
 // this program's for its lifetime, unless the program holds it already: a
@@ -86,6 +101,14 @@ private:
 
 // Whether path names a file this program holds a WorkLock on.
 bool owned_work_file(const std::string& path);
+// Marks path (a local path), a file this program holds or is about to hold
+// by a WorkLock, as one the person keeps (a data file, a plot file) rather
+// than a work file: a rewrite that makes it anew gives it the mode the
+// person's umask gives (0644 under the usual one), where a new work file,
+// which may hold text not yet saved, is made 0600.
+void person_file(const std::string& path);
+// Whether path was marked so.
+bool is_person_file(const std::string& path);
 // Whether a rewrite of path replaces a link under its name (a file being
 // written by rewrite_own_file or copy_to_own_file).
 bool replaces_links(const std::string& path);
@@ -116,6 +139,9 @@ struct StaleKind {
     std::string_view prefix;
     std::string_view suffix;
     bool after_any = false;
+    // A run of decimal digits, of any length, stands in place of the six
+    // characters (a pool file numbered by its program's counter).
+    bool digits = false;
 };
 // Sweeps the files of one kind from dir as above.
 int sweep_stale_files(const std::string& dir, const StaleKind& kind, int grace = 5);
@@ -130,10 +156,28 @@ int sweep_stale_rewrites(const std::string& dir, int grace = 5);
 // else. The names stay the program's: the kit knows only its own.
 void sweep_own_at_start(std::span<const StaleKind> kinds);
 
+// Declares, beside the code that makes them, the kind of names a module
+// gives the scratch files it makes in the temporary directory: the start
+// sweep of every program built with the module takes what a killed run of
+// it left, so the sweep follows what a program makes rather than a list
+// kept in its main. A namespace-scope object:
+//   const kit::ScratchKind kPoolFiles{{"PMF", ".TMP", false, true}};
+class ScratchKind {
+public:
+    explicit ScratchKind(StaleKind kind);
+};
+
+// Sweeps dir (a scratch folder other than the temporary directory, such as
+// the one the configuration names) of the stale files of every kind the
+// program makes (ScratchKind, sweep_own_at_start). Returns how many were
+// removed.
+int sweep_scratch_folder(const std::string& dir, int grace = 5);
+
 // What a start sweeps, once per program (the kit calls it when the screen
 // opens): stale new files and locks in the working directory, and the
-// stale scratch files of the kit's own kinds and of the kinds the program
-// named (sweep_own_at_start) in the temporary directory.
+// stale scratch files of the kit's own kinds, of the kinds the program
+// named (sweep_own_at_start) and of those its modules declare
+// (ScratchKind) in the temporary directory.
 void sweep_at_start();
 
 // A file name handed to another program as an argument: a name beginning

@@ -76,6 +76,8 @@ int plot_main(const std::vector<std::string>& args) {
     SXSCREEN& x = sxscreen();
     x.Qfixit = true;
     PCGETCFG(x.WXattr, 7);
+    // The scratch directory is known now: what a killed run left there goes.
+    (void)sweep_chart_scratch();
     kit::ScreenImage area{};
     bool qerror = false;
     PXINIT(area, qerror);

@@ -13,6 +13,7 @@
 #include "platform/kit/base/ending.h"
 #include "platform/kit/files/files.h"
 #include "platform/kit/files/names.h"
+#include "platform/kit/files/workfile.h"
 #include "plot/program/sources/ptrecords.h"
 #include "plot/program/sources/ptsource.h"
 
@@ -21,6 +22,14 @@ namespace zolm {
 namespace {
 
 constexpr std::size_t kFlushBytes = 1 << 16;
+
+// The names the chart scratch files get: what a killed plot program left
+// in the temporary directory goes at the next start's sweep, and in the
+// configured scratch directory at sweep_chart_scratch.
+constexpr kit::StaleKind kVarKind{"VAR&&&", ".TMP"};
+constexpr kit::StaleKind kDataKind{"DATA&&", ".TMP"};
+const kit::ScratchKind kVarFiles{kVarKind};
+const kit::ScratchKind kDataFiles{kDataKind};
 
 // The scratch directory of the configuration, else the temporary directory.
 std::string scratch_directory() {
@@ -115,6 +124,12 @@ kit::Status ChartScratch::commit() {
 
 // Files not committed go with their handles.
 ChartScratch::~ChartScratch() = default;
+
+int sweep_chart_scratch() {
+    const std::string dir = scratch_directory();
+    if (dir.empty()) return 0;  // the temporary directory, swept at the start
+    return kit::sweep_stale_files(dir, kVarKind) + kit::sweep_stale_files(dir, kDataKind);
+}
 
 void remove_chart_scratch() {
     delete_named(ptchar().Varfile);

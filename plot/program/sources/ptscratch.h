@@ -55,6 +55,12 @@ private:
     bool failed_ = false;
 };
 
+// Removes the chart scratch files a killed run left in the scratch
+// directory the configuration names (those in the temporary directory go
+// at the start's sweep); files a running program holds stay. Returns how
+// many were removed.
+int sweep_chart_scratch();
+
 // Deletes the chart scratch files named in /PTCHAR/ (at the end of the
 // program) and blanks their names.
 void remove_chart_scratch();

@@ -330,3 +330,40 @@ TEST(WorkFile, RewriteOfAnOwnedOrReplaceFileReplacesTheLink) {
 }
 
 }  // namespace
+
+namespace {
+
+// A run of digits stands for the unique part of a numbered pool file; any
+// other name stays.
+TEST(ExitRemoval, NumberedScratchNamesAreSweptByTheirDigits) {
+    TempDir t;
+    const std::vector<std::string> swept = {"PMF0.TMP", "PMF12345.TMP"};
+    const std::vector<std::string> kept = {"PMF.TMP", "PMFa1.TMP", "xPMF1.TMP", "PMF1.TMPx", "PMF1a.TMP"};
+    for (const auto& n : swept) t.put(n, "x");
+    for (const auto& n : kept) t.put(n, "x");
+    EXPECT_EQ(sweep_stale_files(t.path(), StaleKind{"PMF", ".TMP", false, true}, 0), 2);
+    for (const auto& n : swept) EXPECT_FALSE(fs::exists(t / n)) << n;
+    for (const auto& n : kept) EXPECT_TRUE(fs::exists(t / n)) << n;
+}
+
+// A file the person keeps, held while a program has it open, is made
+// with the mode the umask gives; a work file the program holds is made
+// for its owner alone; a file replaced keeps its mode.
+TEST(WorkFile, PersonsFilesTakeTheUmaskWorkFilesStayPrivate) {
+    TempDir t;
+    const mode_t old_mask = ::umask(022);
+    WorkLock work, data;
+    ASSERT_TRUE(work.take(t / "ZOLMRUN&.TMP"));
+    person_file(t / "data.DCH");
+    ASSERT_TRUE(data.take(t / "data.DCH"));
+    ASSERT_TRUE(rewrite_file(t / "ZOLMRUN&.TMP", std::string_view("typed")));
+    ASSERT_TRUE(rewrite_file(t / "data.DCH", std::string_view("kept")));
+    EXPECT_EQ(mode_of(t / "ZOLMRUN&.TMP") & 0777, 0600u);
+    EXPECT_EQ(mode_of(t / "data.DCH") & 0777, 0644u);
+    ::chmod((t / "data.DCH").c_str(), 0640);
+    ASSERT_TRUE(rewrite_file(t / "data.DCH", std::string_view("again")));
+    EXPECT_EQ(mode_of(t / "data.DCH") & 0777, 0640u);
+    ::umask(old_mask);
+}
+
+}  // namespace

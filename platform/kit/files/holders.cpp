@@ -1,0 +1,244 @@
+#include "platform/kit/files/holders.h"
+
+#include "platform/kit/files/holdinode.h"
+#include "platform/kit/files/lockfile.h"
+#include "platform/kit/files/names.h"
+#include "platform/kit/files/workfile.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <mutex>
+#include <set>
+#include <sstream>
+#include <utility>
+#include <vector>
+
+namespace zolm::kit {
+
+namespace {
+
+using InodeKey = std::pair<std::uint64_t, std::uint64_t>;  // device, inode
+
+std::mutex g_mutex;
+// The inodes this program holds (never destroyed: a lock in a static
+// object lets go after the other statics are gone).
+std::multiset<InodeKey>& own_inodes() {
+    static auto& keys = *new std::multiset<InodeKey>;
+    return keys;
+}
+
+InodeKey key_of(const struct stat& st) {
+    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+bool own_inode(const struct stat& st) {
+    std::lock_guard<std::mutex> hold(g_mutex);
+    return own_inodes().count(key_of(st)) != 0;
+}
+
+std::string absolute_path(const std::string& path) {
+    if (path.empty() || path.front() == '/') return path;
+    std::array<char, PATH_MAX> buf{};
+    if (::getcwd(buf.data(), buf.size()) == nullptr) return path;
+    return std::string(buf.data()) + "/" + path;
+}
+
+// The path with its directory's links followed, its last part as it stands.
+std::string directory_real(const std::string& path) {
+    const std::string abs = absolute_path(path);
+    const std::size_t slash = abs.rfind('/');
+    if (slash == std::string::npos) return abs;
+    const std::string dir = slash == 0 ? "/" : abs.substr(0, slash);
+    char* real = ::realpath(dir.c_str(), nullptr);
+    if (real == nullptr) return abs;
+    std::string out(real);
+    std::free(real);
+    return (out == "/" ? out : out + "/") + abs.substr(slash + 1);
+}
+
+// The process other than this one that holds a lock (flock) on the inode,
+// as the system's table of locks tells it: nullopt when none, 0 when one
+// does but its number cannot be told.
+std::optional<long> flock_holder(const struct stat& st, int fd) {
+    std::ifstream in("/proc/locks");
+    if (in) {
+        char want[64];
+        std::snprintf(want, sizeof want, "%02x:%02x:%llu", ::major(st.st_dev), ::minor(st.st_dev),
+                      static_cast<unsigned long long>(st.st_ino));
+        std::string line;
+        while (std::getline(in, line)) {
+            std::istringstream fields(line);
+            std::string number, kind, mode, access, pid, where;
+            fields >> number >> kind;
+            if (kind == "->") continue;  // a program waiting for the lock, not holding it
+            fields >> mode >> access >> pid >> where;
+            if (kind != "FLOCK" || where != want) continue;
+            const long p = std::strtol(pid.c_str(), nullptr, 10);
+            if (p == ::getpid()) continue;
+            return p;
+        }
+        return std::nullopt;
+    }
+    // Without the table: a lock that a shared one cannot join is held.
+    if (fd >= 0 && ::flock(fd, LOCK_SH | LOCK_NB) != 0) return 0;
+    if (fd >= 0) ::flock(fd, LOCK_UN);
+    return std::nullopt;
+}
+
+std::string program_of(long process) {
+    if (process <= 0) return {};
+    std::ifstream in("/proc/" + std::to_string(process) + "/comm");
+    std::string name;
+    std::getline(in, name);
+    return name;
+}
+
+Holder holder(const std::string& file, long process) { return Holder{file, process, program_of(process)}; }
+
+// The holder of the lock file beside file, when another program holds it.
+std::optional<Holder> lock_file_holder(const std::string& file) {
+    const std::string lock = WorkLock::lock_name(file);
+    const int fd = ::open(lock.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return std::nullopt;
+    std::optional<Holder> found;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink > 0 && !own_inode(st)) {
+        if (const auto p = flock_holder(st, fd)) {
+            const long named = lock_owner(fd);
+            found = holder(file, named > 0 ? named : *p);
+        }
+    }
+    ::close(fd);
+    return found;
+}
+
+bool same_text_nocase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
+        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
+        if (x != y) return false;
+    }
+    return true;
+}
+
+constexpr std::array<std::string_view, 4> kFamily = {".DCH", ".KIA", ".DAK", ".BAK"};
+
+}  // namespace
+
+std::string Holder::message() const {
+    return file + " is in use by another program" +
+           (process > 0 ? " (process " + std::to_string(process) + ")" : std::string());
+}
+
+std::optional<std::string> family_head(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    const std::size_t dot = path.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return std::nullopt;
+    const std::string_view ext = std::string_view(path).substr(dot);
+    bool member = false;
+    for (std::string_view e : kFamily) member = member || same_text_nocase(ext, e);
+    if (!member) return std::nullopt;
+    const std::string stem = path.substr(0, dot);
+    if (same_text_nocase(ext, ".DCH")) {
+        struct stat st {};
+        if (::stat(path.c_str(), &st) == 0) return path;
+    }
+    return resolve_name(stem + ".DCH");
+}
+
+std::optional<Holder> find_holder(const std::string& path) {
+    if (path.empty()) return std::nullopt;
+    // The names the file goes by: as given (its directory's links
+    // followed), and with a link under its own name followed.
+    std::vector<std::string> names{directory_real(path)};
+    if (char* real = ::realpath(path.c_str(), nullptr)) {
+        if (names.front() != real) names.emplace_back(real);
+        std::free(real);
+    }
+    for (const std::string& name : names) {
+        if (auto h = lock_file_holder(name)) return h;
+        if (const auto head = family_head(name); head && directory_real(*head) != name)
+            if (auto h = lock_file_holder(directory_real(*head))) return h;
+    }
+    // A hold on the file itself: seen through any name, hard links too.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return std::nullopt;
+    std::optional<Holder> found;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && !own_inode(st))
+        if (const auto p = flock_holder(st, fd)) found = holder(names.back(), *p);
+    ::close(fd);
+    return found;
+}
+
+namespace detail {
+
+int hold_inode(const std::string& path, long& other) {
+    other = -1;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    if (own_inode(st)) {  // held already by this program, under another name
+        ::close(fd);
+        return -1;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const auto p = flock_holder(st, -1);
+        other = p ? *p : 0;
+        ::close(fd);
+        return -1;
+    }
+    std::lock_guard<std::mutex> hold(g_mutex);
+    own_inodes().insert(key_of(st));
+    return fd;
+}
+
+void let_go_inode(int fd) {
+    if (fd < 0) return;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0) {
+        std::lock_guard<std::mutex> hold(g_mutex);
+        if (const auto at = own_inodes().find(key_of(st)); at != own_inodes().end()) own_inodes().erase(at);
+    }
+    ::close(fd);
+}
+
+void note_own_lock_file(int fd, bool own) {
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0) return;
+    std::lock_guard<std::mutex> hold(g_mutex);
+    if (own) {
+        own_inodes().insert(key_of(st));
+    } else if (const auto at = own_inodes().find(key_of(st)); at != own_inodes().end()) {
+        own_inodes().erase(at);
+    }
+}
+
+std::vector<std::string> family_members(const std::string& head) {
+    std::vector<std::string> out{head};
+    const std::size_t dot = head.rfind('.');
+    if (dot == std::string::npos || !same_text_nocase(std::string_view(head).substr(dot), ".DCH")) return out;
+    for (std::size_t i = 1; i < kFamily.size(); ++i)
+        if (auto found = resolve_name(head.substr(0, dot) + std::string(kFamily[i]))) out.push_back(*found);
+    return out;
+}
+
+}  // namespace detail
+
+}  // namespace zolm::kit

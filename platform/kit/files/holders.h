@@ -1,0 +1,39 @@
+// Who holds a file: the one rule every writer asks before it replaces,
+// truncates, removes or renames a file a person can see.
+//
+// A program holds a file through a WorkLock (workfile.h): a lock file
+// ".NAME.lock" beside the file's name, and a lock (flock) on the file's
+// own inode while the file exists, so that the file is seen as held under
+// any name: its own, a symbolic link's, or a hard link's. A data file of
+// data entry is one family of files (NAME.DCH, NAME.KIA, NAME.DAK,
+// NAME.BAK): its lock is taken on NAME.DCH and covers them all.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace zolm::kit {
+
+// A program that holds a file.
+struct Holder {
+    std::string file;     // the name the file is held under (absolute)
+    long process = 0;     // its process number; 0 when not known
+    std::string program;  // its program name when the system tells it, else empty
+
+    // "FILE is in use by another program (process N)".
+    std::string message() const;
+};
+
+// Whether another program (not this one) holds the file path names: its own
+// lock, the lock of the data file family it belongs to, or a hold on the
+// file itself reached through a symbolic or hard link. A name that gives
+// nothing yet can still be held (a listing about to be made).
+std::optional<Holder> find_holder(const std::string& path);
+
+// The head of the data file family path belongs to: NAME.DCH (as found on
+// disk, any case) for a path NAME.DCH, NAME.KIA, NAME.DAK or NAME.BAK (any
+// case) when a NAME.DCH is there; nullopt otherwise. The family's lock is
+// taken on its head.
+std::optional<std::string> family_head(const std::string& path);
+
+}  // namespace zolm::kit

@@ -1,0 +1,219 @@
+#include "platform/kit/files/holders.h"
+#include "platform/kit/files/rewrite.h"
+#include "platform/kit/files/writepath.h"
+
+#include "testkit/files.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+using namespace zolm::kit;
+using testkit::read_text;
+using testkit::TempDir;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Another program holding a file through the kit, as a real holder does:
+// a child process takes the WorkLock, says so on a pipe, and keeps it
+// until told to let go (or, with rewrite, rewrites the file first).
+class OtherHolder {
+public:
+    explicit OtherHolder(const std::string& file, bool rewrite = false) {
+        int ready[2], go[2];
+        if (::pipe(ready) != 0 || ::pipe(go) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(ready[0]);
+            ::close(go[1]);
+            WorkLock lock;
+            char ok = lock.take(file) ? 'y' : 'n';
+            if (ok == 'y' && rewrite && !rewrite_file(file, std::string_view("rewritten by its holder"))) ok = 'n';
+            if (::write(ready[1], &ok, 1) != 1) ::_exit(2);
+            char c = 0;
+            [[maybe_unused]] const auto n = ::read(go[0], &c, 1);
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(go[0]);
+        go_ = go[1];
+        char ok = 0;
+        taken_ = ::read(ready[0], &ok, 1) == 1 && ok == 'y';
+        ::close(ready[0]);
+    }
+    ~OtherHolder() { let_go(); }
+    void let_go() {
+        if (pid_ <= 0) return;
+        ::close(go_);
+        int st = 0;
+        ::waitpid(pid_, &st, 0);
+        pid_ = -1;
+    }
+    bool taken() const { return taken_; }
+    long pid() const { return pid_; }
+
+private:
+    pid_t pid_ = -1;
+    int go_ = -1;
+    bool taken_ = false;
+};
+
+TEST(Holders, AHeldFileIsSeenUnderEveryNameItGoesBy) {
+    TempDir t;
+    t.put("example.OUT", "listing so far\n");
+    t.mkdir("elsewhere");
+    fs::create_symlink(t / "example.OUT", t / "elsewhere/soft.txt");
+    fs::create_hard_link(t / "example.OUT", t / "elsewhere/hard.txt");
+    OtherHolder other(t / "example.OUT");
+    ASSERT_TRUE(other.taken());
+    for (const std::string& name :
+         {t / "example.OUT", t / "elsewhere/soft.txt", t / "elsewhere/hard.txt", t / "elsewhere/../example.OUT"}) {
+        const auto h = find_holder(name);
+        ASSERT_TRUE(h) << name;
+        EXPECT_EQ(h->process, other.pid()) << name;
+        EXPECT_EQ(h->message().find(" is in use by another program (process " + std::to_string(other.pid()) + ")") !=
+                      std::string::npos,
+                  true)
+            << h->message();
+    }
+    // The hard link cannot be locked by its own name while the file is held.
+    WorkLock mine;
+    const Status refused = mine.take(t / "elsewhere/hard.txt");
+    EXPECT_FALSE(refused);
+    EXPECT_TRUE(mine.busy());
+    EXPECT_EQ(mine.holder(), other.pid());
+    other.let_go();
+    EXPECT_FALSE(find_holder(t / "elsewhere/hard.txt"));
+    EXPECT_TRUE(mine.take(t / "elsewhere/hard.txt"));
+    // Held by this program: never another program's.
+    EXPECT_FALSE(find_holder(t / "example.OUT"));
+}
+
+TEST(Holders, ADataFileFamilyIsHeldThroughItsHeadAndAnyLink) {
+    TempDir t;
+    t.put("survey.DCH", "definitions");
+    t.put("survey.KIA", "cases");
+    t.put("survey.BAK", "old cases");
+    fs::create_hard_link(t / "survey.KIA", t / "hard.txt");
+    EXPECT_EQ(family_head(t / "survey.kia"), t / "survey.DCH");
+    EXPECT_EQ(family_head(t / "survey.DAK"), t / "survey.DCH");
+    EXPECT_FALSE(family_head(t / "other.KIA"));  // no head: no family
+    EXPECT_FALSE(family_head(t / "survey.txt"));
+    OtherHolder ki(t / "survey.DCH");
+    ASSERT_TRUE(ki.taken());
+    for (const std::string& name :
+         {t / "survey.DCH", t / "survey.KIA", t / "survey.kia", t / "survey.BAK", t / "survey.DAK", t / "hard.txt"}) {
+        const auto h = find_holder(name);
+        ASSERT_TRUE(h) << name;
+        EXPECT_EQ(h->process, ki.pid()) << name;
+    }
+    EXPECT_FALSE(find_holder(t / "survey.txt"));
+}
+
+TEST(Holders, AFileItsHolderReplacesStaysHeld) {
+    TempDir t;
+    t.put("plots.PLT", "first");
+    OtherHolder other(t / "plots.PLT", true);
+    ASSERT_TRUE(other.taken());
+    EXPECT_EQ(read_text(t / "plots.PLT"), "rewritten by its holder");
+    fs::create_hard_link(t / "plots.PLT", t / "later.txt");
+    const auto h = find_holder(t / "later.txt");
+    ASSERT_TRUE(h);
+    EXPECT_EQ(h->process, other.pid());
+}
+
+TEST(WritePath, AHeldFileIsRefusedAtOnceNamingItsHolderAndLeftAsItWas) {
+    TempDir t;
+    t.put("survey.DCH", "definitions");
+    t.put("survey.KIA", "cases");
+    fs::create_hard_link(t / "survey.KIA", t / "hard.txt");
+    OtherHolder ki(t / "survey.DCH");
+    ASSERT_TRUE(ki.taken());
+    for (const std::string& name : {t / "survey.KIA", t / "hard.txt"}) {
+        WorkLock lock;
+        const WriteHold h = hold_for_write(lock, name);
+        EXPECT_FALSE(h) << name;
+        ASSERT_TRUE(h.holder);
+        EXPECT_EQ(h.holder->process, ki.pid());
+        EXPECT_NE(h.message.find("(process " + std::to_string(ki.pid()) + ")"), std::string::npos) << h.message;
+        EXPECT_FALSE(lock.held());
+        EXPECT_FALSE(remove_held(lock, name));
+        EXPECT_FALSE(rename_held(lock, t / "survey.DCH", name));
+    }
+    EXPECT_EQ(read_text(t / "survey.KIA"), "cases");
+    EXPECT_EQ(read_text(t / "survey.DCH"), "definitions");
+}
+
+TEST(WritePath, AWriterOfAKindReplacesOnlyItsKindAndRemovesOnlyUnderItsHold) {
+    TempDir t;
+    t.put("notes.txt", "a person's notes");
+    t.put("old.sav", "SAVE FILE");
+    const auto save_kind = [](const std::string& path) { return read_text(path).starts_with("SAVE"); };
+    WriteRule rule;
+    rule.kind = save_kind;
+    rule.not_kind = " is not a save file";
+    {
+        WorkLock lock;
+        const WriteHold h = hold_for_write(lock, t / "notes.txt", rule);
+        EXPECT_FALSE(h);
+        EXPECT_TRUE(h.wrong_kind);
+        EXPECT_EQ(h.message, t / "notes.txt" + " is not a save file");
+        EXPECT_FALSE(lock.held());
+    }
+    WorkLock lock;
+    ASSERT_TRUE(hold_for_write(lock, t / "old.sav", rule));
+    EXPECT_TRUE(lock.held());
+    // Removal goes only under the hold of that very file.
+    EXPECT_FALSE(remove_held(lock, t / "notes.txt"));
+    EXPECT_TRUE(fs::exists(t / "notes.txt"));
+    EXPECT_TRUE(remove_held(lock, t / "old.sav"));
+    EXPECT_FALSE(fs::exists(t / "old.sav"));
+}
+
+TEST(LockWait, TheWaitIsSaidAtOnceAndEndsWhenTheHolderLetsGo) {
+    TempDir t;
+    t.put("example.OUT", "listing\n");
+    fs::create_hard_link(t / "example.OUT", t / "hard.OUT");
+    OtherHolder other(t / "example.OUT");
+    ASSERT_TRUE(other.taken());
+    const long pid = other.pid();
+    std::vector<std::string> said;
+    WorkLock lock;
+    // The line comes before the wait ends: the holder is let go only once
+    // the line was said.
+    const Status s = wait_for_lock(lock, t / "hard.OUT", 300, [&](const std::string& line) {
+        said.push_back(line);
+        other.let_go();
+    });
+    EXPECT_TRUE(s);
+    EXPECT_TRUE(lock.held());
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(said[0], " " + t / "hard.OUT" + " is in use by another program (process " + std::to_string(pid) +
+                           "): waiting for it at most 300 seconds ...")
+        << said[0];
+}
+
+TEST(LockWait, AHolderThatStaysIsGivenUpOnWithTheReason) {
+    TempDir t;
+    t.put("save.sav", "SAVE");
+    OtherHolder other(t / "save.sav");
+    ASSERT_TRUE(other.taken());
+    std::vector<std::string> said;
+    WorkLock lock;
+    const Status s = wait_for_lock(lock, t / "save.sav", 1, [&](const std::string& line) { said.push_back(line); });
+    EXPECT_FALSE(s);
+    EXPECT_EQ(s.message,
+              t / "save.sav" + " is in use by another program (process " + std::to_string(other.pid()) + ")");
+    EXPECT_EQ(said.size(), 1u);
+    EXPECT_FALSE(lock.held());
+}
+
+}  // namespace

@@ -1,0 +1,118 @@
+#include "platform/kit/files/writepath.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+namespace zolm::kit {
+
+namespace {
+
+void say_line(const SayLine& say, const std::string& line) {
+    if (say) say(line);
+}
+
+// One try for the hold: nullopt when lock now holds file (or its lock
+// cannot be made at all), else the program in the way.
+std::optional<Holder> try_hold(WorkLock& lock, const std::string& file) {
+    if (auto h = find_holder(file)) return h;
+    const Status taken = lock.take(file);
+    if (taken || !lock.busy()) return std::nullopt;
+    return Holder{file, lock.holder(), {}};
+}
+
+}  // namespace
+
+std::string waiting_line(const Holder& holder, int seconds) {
+    return " " + holder.message() + ": waiting for it at most " + std::to_string(seconds) + " seconds ...";
+}
+
+std::string hold_target(const std::string& target) {
+    std::error_code ec;
+    const std::filesystem::path p = std::filesystem::weakly_canonical(std::filesystem::path(target), ec);
+    return ec || p.empty() ? target : p.string();
+}
+
+WriteHold wait_for_lock(WorkLock& lock, const std::string& file, int seconds, const SayLine& say) {
+    WriteHold out;
+    out.ok = true;
+    if (lock.holds(file)) return out;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    for (bool told = false;; told = true) {
+        const auto in_the_way = try_hold(lock, file);
+        if (!in_the_way) return out;
+        lock.release();
+        if (std::chrono::steady_clock::now() >= until) {
+            out.ok = false;
+            out.message = in_the_way->message();
+            out.holder = in_the_way;
+            return out;
+        }
+        if (!told) say_line(say, waiting_line(*in_the_way, seconds));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+WriteHold hold_for_write(WorkLock& lock, const std::string& target, const WriteRule& rule) {
+    WriteHold out;
+    out.ok = true;
+    const std::string file = hold_target(target);
+    const bool own = owned_work_file(file) || owned_work_file(target) || lock.holds(file);
+    if (!own) {
+        if (rule.wait_seconds > 0) {
+            if (WriteHold w = wait_for_lock(lock, file, rule.wait_seconds, rule.say); !w) return w;
+        } else if (auto h = try_hold(lock, file)) {
+            lock.release();
+            out.ok = false;
+            out.message = h->message();
+            out.holder = h;
+            return out;
+        }
+    }
+    if (rule.kind) {
+        struct stat st {};
+        if (::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 && !rule.kind(file)) {
+            if (!own) lock.release();
+            out.ok = false;
+            out.wrong_kind = true;
+            out.message = target + rule.not_kind;
+            return out;
+        }
+    }
+    return out;
+}
+
+namespace {
+
+Status held_for(const WorkLock& lock, const std::string& target) {
+    const std::string file = hold_target(target);
+    if (!lock.holds(file) && !owned_work_file(file) && !owned_work_file(target))
+        return Status::failure("cannot change " + target + ": the file is not held for writing");
+    if (auto h = find_holder(file)) return Status::failure(h->message());
+    return Status::success();
+}
+
+}  // namespace
+
+Status remove_held(const WorkLock& lock, const std::string& target) {
+    if (Status s = held_for(lock, target); !s) return s;
+    if (::unlink(target.c_str()) != 0 && errno != ENOENT)
+        return Status::failure(system_message("cannot delete", target, errno));
+    return Status::success();
+}
+
+Status rename_held(const WorkLock& lock, const std::string& from, const std::string& to) {
+    if (Status s = held_for(lock, to); !s) return s;
+    if (auto h = find_holder(from)) return Status::failure(h->message());
+    if (std::rename(from.c_str(), to.c_str()) != 0)
+        return Status::failure(system_message("cannot rename " + from + " to", to, errno));
+    renew_holds(to);
+    return Status::success();
+}
+
+}  // namespace zolm::kit

@@ -1,0 +1,82 @@
+// The one write path: every replace, truncate, removal or rename of a file
+// a person can see goes through a hold taken here first, and the one lock
+// wait of the package.
+//
+// - hold_for_write takes the file's lock (WorkLock) on the file the name
+//   gives (a symbolic link followed), after every lock that covers the
+//   name is free (holders.h: the file's own, its data file family's, a
+//   hold through a hard link): a holder is waited for as the package
+//   waits (say the line at once, wait at most the stated time) or, with
+//   no time to wait, refused at once; the refusal names the file and the
+//   holder. Then, for a writer of one kind of file, an existing file must
+//   be of that kind. Only then may the caller delete, truncate, rename or
+//   replace it (SafeRewrite, or remove_held / rename_held below).
+// - wait_for_lock is the lock wait itself: the listing, the plot file and
+//   the save file wait through it.
+#pragma once
+
+#include "platform/kit/base/status.h"
+#include "platform/kit/files/holders.h"
+#include "platform/kit/files/workfile.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace zolm::kit {
+
+// Puts one line on the console at once, with its line end: the caller's
+// console (a screen program shows it its own way). Empty: nothing is said.
+using SayLine = std::function<void(const std::string& line)>;
+
+// " NAME is in use by another program (process N): waiting for it at most
+// S seconds ...": the line said once when a wait starts.
+std::string waiting_line(const Holder& holder, int seconds);
+
+// How a hold (wait_for_lock, hold_for_write) came out: a failure's message names the file and why
+// it is left as it was.
+struct [[nodiscard]] WriteHold : Status {
+    std::optional<Holder> holder;  // the program that holds the file, when that was the reason
+    bool wrong_kind = false;       // the file is of another kind
+};
+
+// Takes lock on file (a local path; the caller resolves links as it
+// wants the lock keyed), waiting up to seconds while another program
+// holds it or any lock covering its name; says waiting_line at once when
+// it must wait. A lock that cannot be made at all (a folder the program may
+// not write) lets the caller go on unlocked (success, lock not held). A
+// holder that does not let go in time fails, naming the file and the
+// holder. Already held by lock: success at once.
+WriteHold wait_for_lock(WorkLock& lock, const std::string& file, int seconds, const SayLine& say = {});
+
+// What a writer asks of its target before it changes it.
+struct WriteRule {
+    // How long another program's hold is waited for; 0 refuses at once.
+    int wait_seconds = 0;
+    SayLine say;
+    // For a writer of one kind of file: whether the existing regular file
+    // at path is of that kind. Empty: any file may be replaced.
+    std::function<bool(const std::string& path)> kind;
+    // Why a file of another kind is left (" is not a save file"): it
+    // follows the file's name in the refusal.
+    std::string not_kind = " is a file of another kind";
+};
+
+// Takes the hold a writer needs before it replaces, truncates, removes or
+// renames target (a local path), under rule. A name this program holds
+// already (owned_work_file, or lock holding it) is its own: no lock is
+// taken again. On success lock holds the file (unless its lock cannot be
+// made at all), until the caller lets it go.
+WriteHold hold_for_write(WorkLock& lock, const std::string& target, const WriteRule& rule = {});
+
+// The file a hold is taken on for target: target with its links followed
+// (the file a write reaches), or target itself when that fails.
+std::string hold_target(const std::string& target);
+
+// Removes target, or renames from over to, only under a hold: refused,
+// with words saying so, when lock does not hold target (to) and this
+// program does not hold it otherwise, or another program holds it.
+Status remove_held(const WorkLock& lock, const std::string& target);
+Status rename_held(const WorkLock& lock, const std::string& from, const std::string& to);
+
+}  // namespace zolm::kit
