@@ -15,6 +15,8 @@
 #include "dataentry/tests/survey.h"
 #include "platform/kit/files/workfile.h"
 #include "testkit/files.h"
+#include "testkit/program_pty.h"
+#include "testkit/program_run.h"
 
 namespace {
 
@@ -194,8 +196,14 @@ TEST(KiKeeping, MissingCasesOpenReadOnlyUntilTheUserChooses) {
             << ki.boxed();
         EXPECT_EQ(ki.run("<Alt-O>demo<Enter>xn<Enter>"), 3);
         EXPECT_EQ(ki.row(1, 0, 22), "age        score      ");
+        // The first key typed into it says so, and is refused.
+        EXPECT_EQ(ki.run("<Alt-O>demo<Enter>xn<Enter>3"), 3);
+        EXPECT_NE(ki.boxed().find(missing + ": the file is read-only. Values cannot be keyed into it."),
+                  std::string::npos)
+            << ki.boxed();
+        EXPECT_EQ(ki.row(0, 40, 13), "Read-only    ");
         EXPECT_EQ(ki.run("<Alt-O>demo<Enter>xn<Enter>33<Enter>4<Enter>"), 3);
-        EXPECT_NE(ki.boxed().find(missing + ": the file is read-only."), std::string::npos) << ki.boxed();
+        EXPECT_EQ(ki.row(2, 0, 21), "                     ");
         EXPECT_EQ(fs::exists(ki.dir / "demo.KIA"), empty);
         EXPECT_EQ(case_bytes(ki, "demo"), 0u);
         // Chosen: the file takes cases again.
@@ -336,6 +344,79 @@ TEST(KiKeeping, ASignalSavesTheKeyedCases) {
         EXPECT_EQ(ki.run("<Alt-O>demo<Enter>"), 3);
         EXPECT_EQ(ki.row(5, 0, 21), "        60          3");
         EXPECT_EQ(ki.row(6, 0, 21), "        70          4");
+    }
+}
+
+// Every command that leaves the row or the session keeps what was keyed
+// into it: case 2's age keyed as 99 (Enter), then the command. The row
+// then shows 99, and after the save that follows the file holds it.
+TEST(KiKeeping, EveryCommandThatLeavesTheRowKeepsItsValues) {
+    const struct {
+        const char* command;
+        const char* keys;                             // the command and its dialog
+        const char* rest;                             // what then saves and ends ki
+        const char* shown = "        99          7";  // the row after the command ("" none)
+    } commands[] = {
+        {"F4 (a selection)", "<F4>age > 0<Enter>", "<Alt-S><Esc><Esc>"},
+        {"F3 Go to case", "<F3>g<Enter>3<Enter>", "<Alt-S><Esc><Esc>"},
+        {"Alt-G", "<Alt-G>1<Enter>", "<Alt-S><Esc><Esc>"},
+        {"Alt-O", "<Alt-O>y<Enter>demo<Enter>", "<Esc><Esc>"},
+        {"Alt-V", "<Alt-V>y<Enter>", "<Esc>n<Enter><Esc><Esc>", "        99        ***"},  // keyed again
+        {"Alt-T", "<Alt-T><Esc>", "<Alt-S><Esc><Esc>"},
+        {"Alt-J", "<Alt-J>y<Enter>imp.txt<Enter><Enter>", "<Esc><Esc>"},
+        {"Ctrl-Home", "<Ctrl-Home>", "<Alt-S><Esc><Esc>"},
+        {"Esc (quit)", "<Esc>y<Enter>", "<Esc>", ""},
+    };
+    for (const auto& c : commands) {
+        SCOPED_TRACE(c.command);
+        KiRun ki;
+        ASSERT_EQ(ki.run(kMakeDemo), 0);
+        ki.dir.put("imp.txt", "1 2\n");
+        const std::string keyed = std::string("<Alt-O>demo<Enter><Down>99<Enter>") + c.keys;
+        EXPECT_EQ(ki.run(keyed), 3);
+        if (*c.shown) {
+            EXPECT_TRUE(ki.shows(c.shown)) << ki.row(0, 0, 80) << "\n" << ki.row(3, 0, 80);
+        }
+        EXPECT_EQ(ki.run(keyed + c.rest), 0);
+        EXPECT_EQ(ki.run("<Alt-O>demo<Enter>"), 3);
+        EXPECT_EQ(ki.row(3, 0, 21), "        99          7");
+    }
+}
+
+// A hang-up or a closed window while a value is typed into its field
+// keeps that value too, as Alt-S would: 4 Enter 14 Enter 24, the window
+// closed, and the new case holds 4 and 14, the next one 24.
+TEST(KiKeeping, AHangUpKeepsTheValueBeingTyped) {
+    for (const bool ignored : {false, true}) {
+        SCOPED_TRACE(ignored ? "window closed, hang-ups ignored" : "hang-up");
+        KiRun ki;
+        ASSERT_EQ(ki.run(kMakeDemo), 0);
+        testkit::PtyProgram p;
+        ASSERT_TRUE(p.start(ki.dir.path(), {testkit::program_path("ki")}, {"TMPDIR=" + (ki.dir / "tmp")}, ignored));
+        const auto shows = [&p](const std::string& text) {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            do {
+                p.drain(50);
+                if (testkit::terminal_text(p.output()).find(text) != std::string::npos) return true;
+            } while (std::chrono::steady_clock::now() < until);
+            return false;
+        };
+        ASSERT_TRUE(shows("Quit")) << testkit::terminal_text(p.output());
+        p.type("\x1bo");
+        ASSERT_TRUE(shows("Enter")) << testkit::terminal_text(p.output());
+        p.type("demo\r");
+        ASSERT_TRUE(shows("File: demo")) << testkit::terminal_text(p.output());
+        p.type("\x1b[1;5F\x1b[B");  // Ctrl-End, Down: a new case
+        ASSERT_TRUE(shows("Case:      4")) << testkit::terminal_text(p.output());
+        p.type("4\r14\r24");
+        ASSERT_TRUE(shows("Case:      5")) << testkit::terminal_text(p.output());
+        ASSERT_TRUE(p.wait_key_wait(30));
+        if (!ignored) p.signal(SIGHUP);
+        p.hang_up();
+        EXPECT_EQ(p.wait_end(30), ignored ? 4 : 128 + SIGHUP);
+        EXPECT_EQ(ki.run("<Alt-O>demo<Enter>"), 3);
+        EXPECT_EQ(ki.row(5, 0, 21), "         4         14");
+        EXPECT_EQ(ki.row(6, 0, 21), "        24        ***");
     }
 }
 
