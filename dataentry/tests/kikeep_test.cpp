@@ -383,6 +383,33 @@ TEST(KiKeeping, EveryCommandThatLeavesTheRowKeepsItsValues) {
     }
 }
 
+// ki on a pseudo-terminal, as in a terminal window, in the directory of
+// the run ki (whose data files it sees).
+struct PtyKi {
+    testkit::PtyProgram p;
+    bool start(const KiRun& ki, bool ignore_hangup = false) {
+        return p.start(ki.dir.path(), {testkit::program_path("ki")}, {"TMPDIR=" + (ki.dir / "tmp")}, ignore_hangup);
+    }
+    std::string screen() const { return testkit::terminal_text(p.output()); }
+    // Whether the terminal comes to show text (within a generous bound).
+    bool shows(const std::string& text) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        do {
+            p.drain(50);
+            if (screen().find(text) != std::string::npos) return true;
+        } while (std::chrono::steady_clock::now() < until);
+        return false;
+    }
+    // The opening menu, then demo opened.
+    bool open_demo() {
+        if (!shows("Quit")) return false;
+        p.type("\x1bo");
+        if (!shows("Enter")) return false;
+        p.type("demo\r");
+        return shows("File: demo");
+    }
+};
+
 // A hang-up or a closed window while a value is typed into its field
 // keeps that value too, as Alt-S would: 4 Enter 14 Enter 24, the window
 // closed, and the new case holds 4 and 14, the next one 24.
@@ -391,33 +418,59 @@ TEST(KiKeeping, AHangUpKeepsTheValueBeingTyped) {
         SCOPED_TRACE(ignored ? "window closed, hang-ups ignored" : "hang-up");
         KiRun ki;
         ASSERT_EQ(ki.run(kMakeDemo), 0);
-        testkit::PtyProgram p;
-        ASSERT_TRUE(p.start(ki.dir.path(), {testkit::program_path("ki")}, {"TMPDIR=" + (ki.dir / "tmp")}, ignored));
-        const auto shows = [&p](const std::string& text) {
-            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-            do {
-                p.drain(50);
-                if (testkit::terminal_text(p.output()).find(text) != std::string::npos) return true;
-            } while (std::chrono::steady_clock::now() < until);
-            return false;
-        };
-        ASSERT_TRUE(shows("Quit")) << testkit::terminal_text(p.output());
-        p.type("\x1bo");
-        ASSERT_TRUE(shows("Enter")) << testkit::terminal_text(p.output());
-        p.type("demo\r");
-        ASSERT_TRUE(shows("File: demo")) << testkit::terminal_text(p.output());
-        p.type("\x1b[1;5F\x1b[B");  // Ctrl-End, Down: a new case
-        ASSERT_TRUE(shows("Case:      4")) << testkit::terminal_text(p.output());
-        p.type("4\r14\r24");
-        ASSERT_TRUE(shows("Case:      5")) << testkit::terminal_text(p.output());
-        ASSERT_TRUE(p.wait_key_wait(30));
-        if (!ignored) p.signal(SIGHUP);
-        p.hang_up();
-        EXPECT_EQ(p.wait_end(30), ignored ? 4 : 128 + SIGHUP);
+        PtyKi t;
+        ASSERT_TRUE(t.start(ki, ignored));
+        ASSERT_TRUE(t.open_demo()) << t.screen();
+        t.p.type("\x1b[1;5F\x1b[B");  // Ctrl-End, Down: a new case
+        ASSERT_TRUE(t.shows("Case:      4")) << t.screen();
+        t.p.type("4\r14\r24");
+        ASSERT_TRUE(t.shows("Case:      5")) << t.screen();
+        ASSERT_TRUE(t.p.wait_key_wait(30));
+        if (!ignored) t.p.signal(SIGHUP);
+        t.p.hang_up();
+        EXPECT_EQ(t.p.wait_end(30), ignored ? 4 : 128 + SIGHUP);
         EXPECT_EQ(ki.run("<Alt-O>demo<Enter>"), 3);
         EXPECT_EQ(ki.row(5, 0, 21), "         4         14");
         EXPECT_EQ(ki.row(6, 0, 21), "        24        ***");
     }
+}
+
+// On a terminal every box of an import is drawn while ki waits for its
+// key: the question, the file's name, the count of errors and the end
+// note, import after import; and the Edit menu's "Go to case" prompt.
+// (Whether a program has taken the keys typed cannot be told from the
+// terminal's side at once: the pseudo-terminal hands bytes on in its own
+// time, both ways. So each box is waited for, within a generous bound.)
+TEST(KiKeeping, BoxesAreDrawnOnATerminal) {
+    KiRun ki;
+    ASSERT_EQ(ki.run(kMakeDemo), 0);
+    ki.dir.put("imp.txt", "1 2\n3 x\n");
+    PtyKi t;
+    ASSERT_TRUE(t.start(ki));
+    ASSERT_TRUE(t.open_demo()) << t.screen();
+    constexpr int kImports = 13;
+    int drawn = 0;
+    for (int i = 0; i < kImports; ++i) {
+        SCOPED_TRACE(i);
+        t.p.type("\x1bj");
+        ASSERT_TRUE(t.shows("Append to this file, continue? (y/n)")) << t.screen();
+        t.p.type("y\r");
+        ASSERT_TRUE(t.shows("Enter name of import file:")) << t.screen();
+        t.p.type("imp.txt\r");
+        const bool errors = t.shows("1 error(s) in") && t.shows("read errfile.txt");
+        EXPECT_TRUE(errors) << t.screen();
+        t.p.type(" ");
+        const bool finished = t.shows("The importing is finished");
+        EXPECT_TRUE(finished) << t.screen();
+        t.p.type(" ");
+        ASSERT_TRUE(t.shows("Case:      1")) << t.screen();
+        drawn += errors && finished ? 1 : 0;
+    }
+    EXPECT_EQ(drawn, kImports);
+    t.p.type("\x1bOR");  // F3, the Edit menu: Go to case
+    ASSERT_TRUE(t.shows("Go to case")) << t.screen();
+    t.p.type("g\r");
+    EXPECT_TRUE(t.shows("Enter case number")) << t.screen();
 }
 
 // Alt-O onto a data file that another program holds says so before the
