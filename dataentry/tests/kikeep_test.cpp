@@ -356,6 +356,7 @@ TEST(KiKeeping, EveryCommandThatLeavesTheRowKeepsItsValues) {
         const char* keys;                             // the command and its dialog
         const char* rest;                             // what then saves and ends ki
         const char* shown = "        99          7";  // the row after the command ("" none)
+        const char* keyed = "<Down>99<Enter>";        // case 2's age keyed
     } commands[] = {
         {"F4 (a selection)", "<F4>age > 0<Enter>", "<Alt-S><Esc><Esc>"},
         {"F3 Go to case", "<F3>g<Enter>3<Enter>", "<Alt-S><Esc><Esc>"},
@@ -366,13 +367,14 @@ TEST(KiKeeping, EveryCommandThatLeavesTheRowKeepsItsValues) {
         {"Alt-J", "<Alt-J>y<Enter>imp.txt<Enter><Enter>", "<Esc><Esc>"},
         {"Ctrl-Home", "<Ctrl-Home>", "<Alt-S><Esc><Esc>"},
         {"Esc (quit)", "<Esc>y<Enter>", "<Esc>", ""},
+        {"F4 in the form view", "<F4>age > 0<Enter>", "<Esc><Alt-S><Esc><Esc>", "99", "<Down><F6>99<Enter>"},
     };
     for (const auto& c : commands) {
         SCOPED_TRACE(c.command);
         KiRun ki;
         ASSERT_EQ(ki.run(kMakeDemo), 0);
         ki.dir.put("imp.txt", "1 2\n");
-        const std::string keyed = std::string("<Alt-O>demo<Enter><Down>99<Enter>") + c.keys;
+        const std::string keyed = std::string("<Alt-O>demo<Enter>") + c.keyed + c.keys;
         EXPECT_EQ(ki.run(keyed), 3);
         if (*c.shown) {
             EXPECT_TRUE(ki.shows(c.shown)) << ki.row(0, 0, 80) << "\n" << ki.row(3, 0, 80);
@@ -383,33 +385,6 @@ TEST(KiKeeping, EveryCommandThatLeavesTheRowKeepsItsValues) {
     }
 }
 
-// ki on a pseudo-terminal, as in a terminal window, in the directory of
-// the run ki (whose data files it sees).
-struct PtyKi {
-    testkit::PtyProgram p;
-    bool start(const KiRun& ki, bool ignore_hangup = false) {
-        return p.start(ki.dir.path(), {testkit::program_path("ki")}, {"TMPDIR=" + (ki.dir / "tmp")}, ignore_hangup);
-    }
-    std::string screen() const { return testkit::terminal_text(p.output()); }
-    // Whether the terminal comes to show text (within a generous bound).
-    bool shows(const std::string& text) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        do {
-            p.drain(50);
-            if (screen().find(text) != std::string::npos) return true;
-        } while (std::chrono::steady_clock::now() < until);
-        return false;
-    }
-    // The opening menu, then demo opened.
-    bool open_demo() {
-        if (!shows("Quit")) return false;
-        p.type("\x1bo");
-        if (!shows("Enter")) return false;
-        p.type("demo\r");
-        return shows("File: demo");
-    }
-};
-
 // A hang-up or a closed window while a value is typed into its field
 // keeps that value too, as Alt-S would: 4 Enter 14 Enter 24, the window
 // closed, and the new case holds 4 and 14, the next one 24.
@@ -418,7 +393,7 @@ TEST(KiKeeping, AHangUpKeepsTheValueBeingTyped) {
         SCOPED_TRACE(ignored ? "window closed, hang-ups ignored" : "hang-up");
         KiRun ki;
         ASSERT_EQ(ki.run(kMakeDemo), 0);
-        PtyKi t;
+        ki_test::KiTerminal t;
         ASSERT_TRUE(t.start(ki, ignored));
         ASSERT_TRUE(t.open_demo()) << t.screen();
         t.p.type("\x1b[1;5F\x1b[B");  // Ctrl-End, Down: a new case
@@ -445,7 +420,7 @@ TEST(KiKeeping, BoxesAreDrawnOnATerminal) {
     KiRun ki;
     ASSERT_EQ(ki.run(kMakeDemo), 0);
     ki.dir.put("imp.txt", "1 2\n3 x\n");
-    PtyKi t;
+    ki_test::KiTerminal t;
     ASSERT_TRUE(t.start(ki));
     ASSERT_TRUE(t.open_demo()) << t.screen();
     constexpr int kImports = 13;
