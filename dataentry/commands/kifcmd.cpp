@@ -96,6 +96,7 @@ void file_menu(Session& s, const KiWindows& w) {
 }
 
 void field_edit(Session& s, const KiWindows& w, int k) {
+    if (s.refuse_keying()) return;
     const FormState& m = s.form;
     const Variable& v = s.var();
     const int r = typevalue(s, w, w.data, m.line, kFormValue, fieldwidth(v), kFormMaxField, k);

@@ -297,6 +297,9 @@ void select_table(Session& s) {
     std::string text = seltext(s.f.selection);
     for (;;) {
         if (!ask_selection(s, text)) return;
+        // The rows change under the selection: the row keyed is stored
+        // first, as a move off it stores it (verifying, it is compared).
+        if (!(s.f.verify ? verleave(s) : commitkeep(s) == 1)) return;
         const std::int64_t row0 = t.rows[0] > 0 ? t.rows[0] : 1;
         const int r = selcond_table(s.f, t.selection, &s.store, text, t.rows, row0, s.env);
         if (r == 0) return;
@@ -318,6 +321,9 @@ void select_form(Session& s) {
     std::string text = seltext(s.f.selection);
     for (;;) {
         if (!ask_selection(s, text)) return;
+        // The case shown is read again under the selection: a changed one
+        // is stored first.
+        if (t.changed && !s.f.verify && !storeform(s)) return;
         const int r = selcond_form(s.f, t.selection, &s.store, text, s.form.caseno, s.env);
         if (r >= 0) break;
         showenv(s.env, s.settings);

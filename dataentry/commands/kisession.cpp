@@ -63,15 +63,17 @@ bool savecontinue(Session& s) {
         s.bell();
         return false;
     }
+    // A file that cannot be saved says why, whether or not anything changed.
+    if (!s.store.read_only().empty()) {
+        s.msgbox(s.store.read_only());
+        return false;
+    }
     if (commitkeep(s) != 1) return false;
     if (auto st = save_command(s.f, &s.store, s.settings); !st) {
         // The keys queued behind the save (the move that started an
-        // autosave) are not the answer to its message: they run after it.
-        std::vector<int> queued;
-        while (curses::pushed_keys() > 0) queued.push_back(curses::getch());
+        // autosave, the keys typed ahead) run after its message.
         s.msgbox(st.message);
         showenv(s.env, s.settings);
-        for (auto k = queued.rbegin(); k != queued.rend(); ++k) curses::ungetch(*k);
         return false;
     }
     s.layout_unsaved = false;

@@ -185,6 +185,7 @@ void edit_header(Session& s, const KiWindows& w) {
 }
 
 void cell_edit(Session& s, const KiWindows& w, const RunState& run, int k) {
+    if (s.refuse_keying()) return;
     // Keyed again, a case keeps its identification values.
     if (s.f.verify && s.var().id == 1 && !s.pending) {
         s.bell();

@@ -70,19 +70,8 @@ bool start(Session& s) {
     }
     // The report is opened first: a file under its name that the person
     // keeps leaves no place for the differences, so nothing is verified.
-    const std::string report = vername(s.f.name);
-    const VerStamp now = verstamp();
-    s.report = VerifyReport{};
-    s.report.header(false, now.time, now.date);
-    bool declined = false;
-    const auto ask = [&s, &declined](const std::string& question) {
-        declined = !asker(s)(question);
-        return !declined;
-    };
-    s.report_open = static_cast<bool>(verappend(report, s.report.text, ask));
-    s.report.text.clear();
-    if (declined) {
-        s.msgbox(report + " was not replaced: verification did not start.");
+    if (auto st = veropen(s, false); !st) {
+        s.msgbox(st.message);
         return false;
     }
 
@@ -93,12 +82,7 @@ bool start(Session& s) {
     t.changed = false;
     readrow(s);
     s.store.isgoto(t.rows[static_cast<std::size_t>(row)]);
-    if (s.report_open) {
-        s.keynote = plain_name(s.f) + ".ver contains VERIFY report";
-    } else {
-        s.bell();
-        s.msgbox(" something is wrong");
-    }
+    if (s.report_open) s.keynote = plain_name(s.f) + ".ver contains VERIFY report";
     return true;
 }
 

@@ -115,6 +115,10 @@ bool cmpslot(const Variable& v, const std::string& a, const std::string& b) {
     if (a[at] != b[at]) return true;
     if (static_cast<std::uint8_t>(a[at]) == kSlotEmpty) return false;
     const auto n = static_cast<std::size_t>(slot_size(v) - 1);
+    // A text is compared as the person sees it and keys it: under an upper
+    // or lower case rule, letters that differ only in case are the same.
+    if (v.type == kText && (v.style == 1 || v.style == 2))
+        return styled_text(v, a.substr(at + 1, n)) != styled_text(v, b.substr(at + 1, n));
     return a.compare(at + 1, n, b, at + 1, n) != 0;
 }
 

@@ -17,7 +17,8 @@ namespace zolm::ki {
 std::string vername(std::string_view datafile);
 
 // Whether the variable differs between the two records: the status bytes
-// differ, or both are present and the value bytes differ.
+// differ, or both are present and the values differ (a text under an upper
+// or lower case rule compared as that rule shows it, else byte by byte).
 bool cmpslot(const Variable& v, const std::string& a, const std::string& b);
 // The index of the first variable in list order that differs between the
 // keyed and the stored record, or -1 (the caller sounds the bell).

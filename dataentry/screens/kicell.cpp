@@ -5,6 +5,7 @@
 #include "dataentry/logic/kivalue.h"
 #include "dataentry/screens/kikeys.h"
 #include "dataentry/screens/kiwin.h"
+#include "platform/kit/base/ending.h"
 
 namespace zolm::ki {
 
@@ -17,12 +18,33 @@ std::string rtrim(std::string t) {
     return t;
 }
 
+// While a value is typed: when the program is ended meanwhile (a hang-up,
+// the window closed, a kill), the value as typed so far goes into the
+// record buffer, as Enter would put it there, before the row is kept.
+class TypedKept {
+public:
+    TypedKept(Session& s, const std::string& typing)
+        : id_(kit::add_ending_action([&s, &typing] {
+              const Variable& v = s.var();
+              const std::string text = v.type == kText ? typing : rtrim(typing);
+              if (text.find_first_not_of(' ') == std::string::npos) return;
+              if (storeval(v, s.t.rec, text, nullptr) != 1) return;
+              s.t.changed = true;
+              s.t.line = rowline(s.f.vars, static_cast<std::size_t>(s.t.length), s.t.rec);
+          })) {}
+    ~TypedKept() { kit::drop_ending_action(id_); }
+    TypedKept(const TypedKept&) = delete;
+    TypedKept& operator=(const TypedKept&) = delete;
+
+private:
+    int id_;
+};
+
 }  // namespace
 
 void bottom_message(const KiWindows& w, std::string_view text, const Settings& s) {
     puttext(w.keys, 1, 0, text, kScreenWidth, kTitleNormal, s);
-    curses::wrefresh(w.keys);
-    curses::wgetch(w.keys);
+    curses::wgetanswer(w.keys);
     puttext(w.keys, 1, 0, "", kScreenWidth, kTitleNormal, s);
     curses::wrefresh(w.keys);
 }
@@ -38,18 +60,23 @@ int typevalue(Session& s, const KiWindows& w, curses::Window* win, int line, int
     std::string text;
     curses::curs_set(1);
     int result = 0;
-    switch (v.type) {
-        case kNumeric:
-            result = editnum(win, line, col, text, maxnum, width, kDataSelect, s.settings);
-            break;
-        case kText:
-            result = editfld(win, line, col, text, v.length, width, kDataSelect, s.settings);
-            break;
-        case kCategory:
-            result = editfld(win, line, col, text, static_cast<int>(kItemWidth), width, kDataSelect, s.settings);
-            break;
-        default:
-            result = editfld(win, line, col, text, 30, width, kDataSelect, s.settings);
+    {
+        std::string typing;
+        const TypedKept kept(s, typing);
+        switch (v.type) {
+            case kNumeric:
+                result = editnum(win, line, col, text, maxnum, width, kDataSelect, s.settings, &typing);
+                break;
+            case kText:
+                result = editfld(win, line, col, text, v.length, width, kDataSelect, s.settings, &typing);
+                break;
+            case kCategory:
+                result = editfld(win, line, col, text, static_cast<int>(kItemWidth), width, kDataSelect, s.settings,
+                                 &typing);
+                break;
+            default:
+                result = editfld(win, line, col, text, 30, width, kDataSelect, s.settings, &typing);
+        }
     }
     curses::curs_set(0);
     if (result == kEditCancelled || result == kEditAltC) return 0;

@@ -101,6 +101,8 @@ void drawstatus(const Session& s, const KiWindows& w, bool autosave) {
     }
     puttext(w.status, 0, 0, status, kScreenWidth, kTitleNormal, st);
     if (s.f.verify) puttext(w.status, 0, 40, "Verifying    ", 13, kTitleSelect, st);
+    else if (s.read_only || !s.store.read_only().empty())
+        puttext(w.status, 0, 40, "Read-only    ", 13, kTitleSelect, st);
     puttext(w.status, 1, 0, cut(t.header, t.offset, kScreenWidth), kScreenWidth, kTitleNormal, st);
     const Variable& cur = s.var();
     const int width = std::min(cur.width, kScreenWidth - t.scol);

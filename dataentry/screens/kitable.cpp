@@ -99,6 +99,28 @@ kit::Status take_data_file(kit::WorkLock& lock, const kit::WorkLock& held, const
     return kit::Status::success();
 }
 
+kit::Status veropen(Session& s, bool opened) {
+    const std::string report = vername(s.f.name);
+    const VerStamp now = verstamp();
+    s.report = VerifyReport{};
+    s.report.header(opened, now.time, now.date);
+    bool declined = false;
+    const auto ask = [&s, &declined](const std::string& question) {
+        const std::string a = s.ask ? s.ask(question) : std::string();
+        declined = a.empty() || (a[0] != 'y' && a[0] != 'Y');
+        return !declined;
+    };
+    const kit::Status written = verappend(report, s.report.text, ask);
+    s.report_open = written.ok;
+    s.report.text.clear();
+    // A file under the report's name that the person keeps leaves no place
+    // for the differences: nothing is verified.
+    if (declined) return kit::Status::failure(report + " was not replaced: verification did not start.");
+    // The box sounds the bell.
+    if (!written) msgbox(written.message + " The differences of this period are not reported.", s.settings);
+    return kit::Status::success();
+}
+
 kit::Status setup_table(Session& s) {
     TableState& t = s.t;
     DataFile& f = s.f;
@@ -214,22 +236,7 @@ kit::Status setup_table(Session& s) {
     t.line = rowline(f.vars, static_cast<std::size_t>(t.length), t.rec);
     t.status_dirty = true;
     if (f.verify) {
-        const VerStamp now = verstamp();
-        s.report = VerifyReport{};
-        s.report.header(true, now.time, now.date);
-        bool declined = false;
-        const auto ask = [&s, &declined](const std::string& question) {
-            const std::string a = s.ask ? s.ask(question) : std::string();
-            declined = a.empty() || (a[0] != 'y' && a[0] != 'Y');
-            return !declined;
-        };
-        const std::string report = vername(f.name);
-        s.report_open = static_cast<bool>(verappend(report, s.report.text, ask));
-        s.report.text.clear();
-        // A file under the report's name that the person keeps leaves no
-        // place for the differences: nothing is verified.
-        if (declined) return kit::Status::failure(report + " was not replaced: verification did not start.");
-        if (!s.report_open) s.bell();
+        if (auto st = veropen(s, true); !st) return st;
     }
     s.defs_at_setup = definition_image(f);
     if (s.debug_level() == 2) {

@@ -99,6 +99,7 @@ struct Session {
     std::string keynote;                      // shown below the key bar while verifying
     bool layout_unsaved = false;              // the case records took a slot layout not yet on disk
     std::vector<std::uint8_t> defs_at_setup;  // the definitions as the table was set up (definition_image)
+    bool refusal_said = false;                // a read-only file's refusal of keys was shown
 
     // The run's debug level, when the session has a run.
     const int* debug = nullptr;
@@ -109,6 +110,16 @@ struct Session {
     void push(int key) { pushed.push_back(key); }
     void bell() { env.bell(); }
     void msgbox(std::string text) { env.msgbox(std::move(text)); }
+    // A file whose cases cannot be stored (read only in part, its cases
+    // missing or not fitting) takes no keys: the first key typed into it
+    // says why, the others sound the bell. True when the key was refused.
+    bool refuse_keying() {
+        if (store.read_only().empty()) return false;
+        bell();
+        if (!refusal_said) msgbox(store.read_only() + " Values cannot be keyed into it.");
+        refusal_said = true;
+        return true;
+    }
     // A record with every slot empty.
     std::string blank_record() const { return std::string(static_cast<std::size_t>(f.reclen), '\x01'); }
 };
@@ -134,6 +145,14 @@ std::string header_line(const std::vector<Variable>& vars, int length);
 // in its verification report (the bell when it cannot be written). A
 // failure to open the case file is returned.
 kit::Status setup_table(Session& s);
+
+// Opens the verification report of a period (opened: the file was opened
+// for verification, else Alt-V started it): its header is appended. A file
+// found under the report's name is asked about; when the person keeps it,
+// the failure names it and verification does not start. A report that
+// cannot be written otherwise is said in a message box, with why; the
+// period goes on without it (report_open false).
+kit::Status veropen(Session& s, bool opened);
 
 // Takes lock on the data file name for this session, unless held holds it
 // already; a file another program holds is refused, naming the file and

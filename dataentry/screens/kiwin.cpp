@@ -138,12 +138,14 @@ void puttext(curses::Window* w, int row, int col, std::string_view text, int wid
     curses::wmove(w, row, col);
 }
 
-int editfld(curses::Window* w, int row, int col, std::string& dest, int n, int vis, int tstyle, const Settings& s) {
+int editfld(curses::Window* w, int row, int col, std::string& dest, int n, int vis, int tstyle, const Settings& s,
+            std::string* typing) {
     if (n <= 0) return kEditCancelled;
     dest.resize(static_cast<std::size_t>(n), ' ');
     kit::LineEdit edit(rtrim(dest), static_cast<std::size_t>(n));
     curses::wattrset(w, attr_of(text_style(s, tstyle)));
     for (;;) {
+        if (typing != nullptr) *typing = edit.text();
         show_field(w, row, col, edit, vis);
         const int k = curses::wgetch(w);
         const bool cross = edit_modes().crosscheck != 0;
@@ -177,11 +179,13 @@ int editfld(curses::Window* w, int row, int col, std::string& dest, int n, int v
     }
 }
 
-int editnum(curses::Window* w, int row, int col, std::string& dest, int n, int vis, int tstyle, const Settings& s) {
+int editnum(curses::Window* w, int row, int col, std::string& dest, int n, int vis, int tstyle, const Settings& s,
+            std::string* typing) {
     if (n <= 0) return kEditCancelled;
     kit::LineEdit edit("", static_cast<std::size_t>(n));
     curses::wattrset(w, attr_of(text_style(s, tstyle)));
     for (;;) {
+        if (typing != nullptr) *typing = edit.text();
         show_field(w, row, col, edit, vis);
         const int k = curses::wgetch(w);
         if (k == ck::kEnter || k == ck::kLineFeed || k == ck::kTab || k == ck::alt('S')) {
@@ -256,7 +260,8 @@ void msgbox(std::string_view message, const Settings& s) {
         curses::wrefresh(p.win);
     }
     kibell(s);
-    curses::wgetch(p.win);
+    // A key typed ahead of the message is not taken as having read it.
+    curses::wgetanswer(p.win);
     rmbox(p);
     curses::curs_set(1);
 }
@@ -267,8 +272,7 @@ int numnote(const Settings& s) {
     puttext(p.win, 2, 0, "    <Alt><A> to modify variable attributes,", 50, 2, s);
     puttext(p.win, 3, 0, "    such as variable name, type, etc. ", 44, 2, s);
     puttext(p.win, 4, 0, "    Press any key to begin data entry.", 44, 2, s);
-    curses::wrefresh(p.win);
-    const int k = curses::wgetch(p.win);
+    const int k = curses::wgetanswer(p.win);
     rmbox(p);
     if (k == ck::alt('A')) {
         curses::ungetch(k);
@@ -538,8 +542,7 @@ void keylist(const std::vector<std::string>& texts, const Settings& s) {
     curses::wattrset(w, attr_of(text_style(s, 3)));
     curses::werase(w);
     for (std::size_t i = 0; i < texts.size() && i < 21; ++i) puttext(w, static_cast<int>(i), 5, texts[i], 70, 3, s);
-    curses::wrefresh(w);
-    curses::wgetch(w);
+    curses::wgetanswer(w);
     curses::delwin(w);
     curses::scr_restore(under, 2, 0, 22, 79);
 }

@@ -58,12 +58,16 @@ void puttext(curses::Window* w, int row, int col, std::string_view text, int wid
 // Text line editor on dest (n characters, shown vis wide, scrolling
 // sideways): 0 Esc (dest unchanged), 1 confirmed, 2 left with Up or Down
 // (fed back), 3 Alt-C (fed back, dest unchanged). dest ends n characters
-// long, blank-padded.
-int editfld(curses::Window* w, int row, int col, std::string& dest, int n, int vis, int tstyle, const Settings& s);
+// long, blank-padded. typing, when given, holds the text as typed so far
+// after every key (what the field shows if the program ends meanwhile).
+int editfld(curses::Window* w, int row, int col, std::string& dest, int n, int vis, int tstyle, const Settings& s,
+            std::string* typing = nullptr);
 // Numeric line editor: the field starts blank and takes ".", "-", "+" and
 // digits; dest receives the text without trailing blanks. 0 for Esc or a
-// blank entry, 1 confirmed, 2 left with Up or Down (fed back).
-int editnum(curses::Window* w, int row, int col, std::string& dest, int n, int vis, int tstyle, const Settings& s);
+// blank entry, 1 confirmed, 2 left with Up or Down (fed back). typing as
+// for editfld.
+int editnum(curses::Window* w, int row, int col, std::string& dest, int n, int vis, int tstyle, const Settings& s,
+            std::string* typing = nullptr);
 // Name editor: editfld until the name (without trailing blanks) holds none
 // of "+- =*()&%/;|><"; 1 with a valid name, 0 when the editor was left
 // otherwise.

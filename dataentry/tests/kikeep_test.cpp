@@ -15,6 +15,8 @@
 #include "dataentry/tests/survey.h"
 #include "platform/kit/files/workfile.h"
 #include "testkit/files.h"
+#include "testkit/program_pty.h"
+#include "testkit/program_run.h"
 
 namespace {
 
@@ -194,8 +196,14 @@ TEST(KiKeeping, MissingCasesOpenReadOnlyUntilTheUserChooses) {
             << ki.boxed();
         EXPECT_EQ(ki.run("<Alt-O>demo<Enter>xn<Enter>"), 3);
         EXPECT_EQ(ki.row(1, 0, 22), "age        score      ");
+        // The first key typed into it says so, and is refused.
+        EXPECT_EQ(ki.run("<Alt-O>demo<Enter>xn<Enter>3"), 3);
+        EXPECT_NE(ki.boxed().find(missing + ": the file is read-only. Values cannot be keyed into it."),
+                  std::string::npos)
+            << ki.boxed();
+        EXPECT_EQ(ki.row(0, 40, 13), "Read-only    ");
         EXPECT_EQ(ki.run("<Alt-O>demo<Enter>xn<Enter>33<Enter>4<Enter>"), 3);
-        EXPECT_NE(ki.boxed().find(missing + ": the file is read-only."), std::string::npos) << ki.boxed();
+        EXPECT_EQ(ki.row(2, 0, 21), "                     ");
         EXPECT_EQ(fs::exists(ki.dir / "demo.KIA"), empty);
         EXPECT_EQ(case_bytes(ki, "demo"), 0u);
         // Chosen: the file takes cases again.
@@ -337,6 +345,107 @@ TEST(KiKeeping, ASignalSavesTheKeyedCases) {
         EXPECT_EQ(ki.row(5, 0, 21), "        60          3");
         EXPECT_EQ(ki.row(6, 0, 21), "        70          4");
     }
+}
+
+// Every command that leaves the row or the session keeps what was keyed
+// into it: case 2's age keyed as 99 (Enter), then the command. The row
+// then shows 99, and after the save that follows the file holds it.
+TEST(KiKeeping, EveryCommandThatLeavesTheRowKeepsItsValues) {
+    const struct {
+        const char* command;
+        const char* keys;                             // the command and its dialog
+        const char* rest;                             // what then saves and ends ki
+        const char* shown = "        99          7";  // the row after the command ("" none)
+        const char* keyed = "<Down>99<Enter>";        // case 2's age keyed
+    } commands[] = {
+        {"F4 (a selection)", "<F4>age > 0<Enter>", "<Alt-S><Esc><Esc>"},
+        {"F3 Go to case", "<F3>g<Enter>3<Enter>", "<Alt-S><Esc><Esc>"},
+        {"Alt-G", "<Alt-G>1<Enter>", "<Alt-S><Esc><Esc>"},
+        {"Alt-O", "<Alt-O>y<Enter>demo<Enter>", "<Esc><Esc>"},
+        {"Alt-V", "<Alt-V>y<Enter>", "<Esc>n<Enter><Esc><Esc>", "        99        ***"},  // keyed again
+        {"Alt-T", "<Alt-T><Esc>", "<Alt-S><Esc><Esc>"},
+        {"Alt-J", "<Alt-J>y<Enter>imp.txt<Enter><Enter>", "<Esc><Esc>"},
+        {"Ctrl-Home", "<Ctrl-Home>", "<Alt-S><Esc><Esc>"},
+        {"Esc (quit)", "<Esc>y<Enter>", "<Esc>", ""},
+        {"F4 in the form view", "<F4>age > 0<Enter>", "<Esc><Alt-S><Esc><Esc>", "99", "<Down><F6>99<Enter>"},
+    };
+    for (const auto& c : commands) {
+        SCOPED_TRACE(c.command);
+        KiRun ki;
+        ASSERT_EQ(ki.run(kMakeDemo), 0);
+        ki.dir.put("imp.txt", "1 2\n");
+        const std::string keyed = std::string("<Alt-O>demo<Enter>") + c.keyed + c.keys;
+        EXPECT_EQ(ki.run(keyed), 3);
+        if (*c.shown) {
+            EXPECT_TRUE(ki.shows(c.shown)) << ki.row(0, 0, 80) << "\n" << ki.row(3, 0, 80);
+        }
+        EXPECT_EQ(ki.run(keyed + c.rest), 0);
+        EXPECT_EQ(ki.run("<Alt-O>demo<Enter>"), 3);
+        EXPECT_EQ(ki.row(3, 0, 21), "        99          7");
+    }
+}
+
+// A hang-up or a closed window while a value is typed into its field
+// keeps that value too, as Alt-S would: 4 Enter 14 Enter 24, the window
+// closed, and the new case holds 4 and 14, the next one 24.
+TEST(KiKeeping, AHangUpKeepsTheValueBeingTyped) {
+    for (const bool ignored : {false, true}) {
+        SCOPED_TRACE(ignored ? "window closed, hang-ups ignored" : "hang-up");
+        KiRun ki;
+        ASSERT_EQ(ki.run(kMakeDemo), 0);
+        ki_test::KiTerminal t;
+        ASSERT_TRUE(t.start(ki, ignored));
+        ASSERT_TRUE(t.open_demo()) << t.screen();
+        t.p.type("\x1b[1;5F\x1b[B");  // Ctrl-End, Down: a new case
+        ASSERT_TRUE(t.shows("Case:      4")) << t.screen();
+        t.p.type("4\r14\r24");
+        ASSERT_TRUE(t.shows("Case:      5")) << t.screen();
+        ASSERT_TRUE(t.p.wait_key_wait(30));
+        if (!ignored) t.p.signal(SIGHUP);
+        t.p.hang_up();
+        EXPECT_EQ(t.p.wait_end(30), ignored ? 4 : 128 + SIGHUP);
+        EXPECT_EQ(ki.run("<Alt-O>demo<Enter>"), 3);
+        EXPECT_EQ(ki.row(5, 0, 21), "         4         14");
+        EXPECT_EQ(ki.row(6, 0, 21), "        24        ***");
+    }
+}
+
+// On a terminal every box of an import is drawn while ki waits for its
+// key: the question, the file's name, the count of errors and the end
+// note, import after import; and the Edit menu's "Go to case" prompt.
+// (Whether a program has taken the keys typed cannot be told from the
+// terminal's side at once: the pseudo-terminal hands bytes on in its own
+// time, both ways. So each box is waited for, within a generous bound.)
+TEST(KiKeeping, BoxesAreDrawnOnATerminal) {
+    KiRun ki;
+    ASSERT_EQ(ki.run(kMakeDemo), 0);
+    ki.dir.put("imp.txt", "1 2\n3 x\n");
+    ki_test::KiTerminal t;
+    ASSERT_TRUE(t.start(ki));
+    ASSERT_TRUE(t.open_demo()) << t.screen();
+    constexpr int kImports = 13;
+    int drawn = 0;
+    for (int i = 0; i < kImports; ++i) {
+        SCOPED_TRACE(i);
+        t.p.type("\x1bj");
+        ASSERT_TRUE(t.shows("Append to this file, continue? (y/n)")) << t.screen();
+        t.p.type("y\r");
+        ASSERT_TRUE(t.shows("Enter name of import file:")) << t.screen();
+        t.p.type("imp.txt\r");
+        const bool errors = t.shows("1 error(s) in") && t.shows("read errfile.txt");
+        EXPECT_TRUE(errors) << t.screen();
+        t.p.type(" ");
+        const bool finished = t.shows("The importing is finished");
+        EXPECT_TRUE(finished) << t.screen();
+        t.p.type(" ");
+        ASSERT_TRUE(t.shows("Case:      1")) << t.screen();
+        drawn += errors && finished ? 1 : 0;
+    }
+    EXPECT_EQ(drawn, kImports);
+    t.p.type("\x1bOR");  // F3, the Edit menu: Go to case
+    ASSERT_TRUE(t.shows("Go to case")) << t.screen();
+    t.p.type("g\r");
+    EXPECT_TRUE(t.shows("Enter case number")) << t.screen();
 }
 
 // Alt-O onto a data file that another program holds says so before the

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -14,6 +15,7 @@
 #include "dataentry/store/kidch.h"
 #include "dataentry/tests/kiscreen.h"
 #include "testkit/files.h"
+#include "testkit/program_pty.h"
 #include "testkit/program_run.h"
 
 namespace ki_test {
@@ -91,6 +93,37 @@ struct KiRun {
         std::vector<std::string> names;
         for (const auto& e : std::filesystem::directory_iterator(dir / "tmp")) names.push_back(e.path().filename());
         return names;
+    }
+};
+
+// ki on a pseudo-terminal, as in a terminal window, in the directory of
+// the run ki (whose data files it sees).
+struct KiTerminal {
+    testkit::PtyProgram p;
+    // prelude: shell commands before ki starts (limits), as KiRun's.
+    bool start(const KiRun& ki, bool ignore_hangup = false, const std::string& prelude = "") {
+        const std::string ki_path = testkit::program_path("ki");
+        std::vector<std::string> argv = {ki_path};
+        if (!prelude.empty()) argv = {"/bin/sh", "-c", prelude + " exec " + testkit::shell_quote(ki_path)};
+        return p.start(ki.dir.path(), argv, {"TMPDIR=" + (ki.dir / "tmp")}, ignore_hangup);
+    }
+    std::string screen() const { return testkit::terminal_text(p.output()); }
+    // Whether the terminal comes to show text (within a generous bound).
+    bool shows(const std::string& text) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        do {
+            p.drain(50);
+            if (screen().find(text) != std::string::npos) return true;
+        } while (std::chrono::steady_clock::now() < until);
+        return false;
+    }
+    // The opening menu, then demo opened.
+    bool open_demo() {
+        if (!shows("Quit")) return false;
+        p.type("\x1bo");
+        if (!shows("Enter")) return false;
+        p.type("demo\r");
+        return shows("File: demo");
     }
 };
 

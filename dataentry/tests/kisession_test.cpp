@@ -2,6 +2,8 @@
 // the table and in the form, saving, quitting and opening the file again.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "dataentry/commands/kisession.h"
 #include "dataentry/screens/kiform.h"
 #include "dataentry/store/kidch.h"
@@ -246,17 +248,32 @@ TEST_F(SessionTest, AltVFromTheFormViewVerifiesInTheTableView) {
     EXPECT_EQ(bells, 0);
 }
 
-// A report that cannot be written: the bell and " something is wrong",
-// then verification goes on without it.
+// A report that cannot be written, whether Alt-V starts the period or the
+// file is opened for verification: the bell and a message saying why, the
+// same from both; verification then goes on without it.
 TEST_F(SessionTest, VerificationGoesOnWithoutAReportThatCannotBeWritten) {
-    testkit::TempDir dir;
-    const DataFile open = open_file(dir, 2, 2);
-    dir.mkdir("T.ver");
-    const auto rows = shown_at_end([&] { play(open, "<Alt-V>"); });
-    EXPECT_EQ(rows[11].substr(16, 20), " something is wrong ") << rows[11];
-    play(open, "<Alt-V><Enter><Right>5<Enter><Down><Esc>n<Enter><Esc>");
-    EXPECT_EQ(bells, 3);  // the report, the difference, the difference left
-    EXPECT_TRUE(std::filesystem::is_directory(dir / "T.ver"));
+    for (const bool opened : {false, true}) {
+        SCOPED_TRACE(opened ? "opened for verification" : "Alt-V");
+        testkit::TempDir dir;
+        DataFile open = open_file(dir, 2, 2);
+        open.verify = opened ? 1 : 0;
+        dir.mkdir("T.ver");
+        const std::string start = opened ? "" : "<Alt-V>";
+        const auto rows = shown_at_end([&] { play(open, start); });
+        std::string box;  // the box's words, one blank between
+        for (int r = 0; r < 25; ++r) {
+            std::istringstream words(rows[static_cast<std::size_t>(r)].substr(16, 49));
+            for (std::string w; words >> w;) box += " " + w;
+        }
+        EXPECT_NE(box.find("T.ver is not a file: the report is not written there. The differences of this period "
+                           "are not reported."),
+                  std::string::npos)
+            << box;
+        bells = 0;
+        play(open, start + "<Enter><Right>5<Enter><Down><Esc>n<Enter><Esc>");
+        EXPECT_EQ(bells, 3);  // the report, the difference, the difference left
+        EXPECT_TRUE(std::filesystem::is_directory(dir / "T.ver"));
+    }
 }
 
 }  // namespace

@@ -47,7 +47,17 @@ TEST(Verify, CmpslotComparesStatusThenBytes) {
     EXPECT_EQ(firstdiff(file.f, idonly(file.f, file.stored), file.stored), 2);
     file.f.vars[1].id = 0;
     std::string m;
-    ASSERT_EQ(storeval(v[2], file.keyed, "First remark", &m), 1);  // case counts
+    // A text is compared as its case rule shows it: under upper case,
+    // "First remark" is the stored "first remark"; kept as typed, the case
+    // counts.
+    ASSERT_EQ(storeval(v[2], file.keyed, "First remark", &m), 1);
+    EXPECT_EQ(firstdiff(file.f, file.keyed, file.stored), -1);
+    file.f.vars[2].style = 2;
+    EXPECT_EQ(firstdiff(file.f, file.keyed, file.stored), -1);
+    file.f.vars[2].style = 0;
+    EXPECT_EQ(firstdiff(file.f, file.keyed, file.stored), 2);
+    file.f.vars[2].style = 1;
+    ASSERT_EQ(storeval(v[2], file.keyed, "First remarks", &m), 1);
     EXPECT_EQ(firstdiff(file.f, file.keyed, file.stored), 2);
     file.keyed[static_cast<std::size_t>(v[1].slot)] = static_cast<char>(kSlotEmpty);
     EXPECT_EQ(firstdiff(file.f, file.keyed, file.stored), 1);

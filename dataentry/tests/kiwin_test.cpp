@@ -138,12 +138,16 @@ TEST_F(Windows, NumberBoxReturnsTheWholeNumber) {
     EXPECT_EQ(confirmed, 0);
 }
 
+// The box is answered by a key typed, never by a key the program pushed
+// for later (the move that started an autosave): that one waits for after
+// it.
 TEST_F(Windows, MessageBoxWaitsForAKeyAndRings) {
     keys("x");
-    curses::ungetch(0);  // the message box reads the pushed key
+    curses::ungetch(0);
     msgbox("The file already exists.", settings);
     EXPECT_EQ(bells, 1);
-    EXPECT_EQ(keys_left(), 1u);
+    EXPECT_EQ(keys_left(), 0u);
+    EXPECT_EQ(curses::pushed_keys(), 1);
     EXPECT_EQ(row(11, 0, 79), std::string(80, ' '));
 }
 

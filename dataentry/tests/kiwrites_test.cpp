@@ -271,9 +271,10 @@ TEST(KiWrites, ACutDefinitionFileIsNeverWrittenBack) {
                               "read-only."),
               std::string::npos)
         << ki.boxed();
-    // A case keyed; a save as; a cross check added and a quit.
+    // A case keyed (the first key is refused, saying why); a save as; a
+    // cross check added and a quit.
     for (const std::string keys :
-         {"<Enter>77<Enter>", "<Enter><Ctrl-S>copy<Enter>", "<Enter><Alt-K>age > 100<Down><Down>Too old<Alt-S><Esc>"}) {
+         {"<Enter>7", "<Enter><Ctrl-S>copy<Enter>", "<Enter><Alt-K>age > 100<Down><Down>Too old<Alt-S><Esc>"}) {
         SCOPED_TRACE(keys);
         EXPECT_EQ(ki.run("<Alt-O>demo<Enter>" + keys), 3);
         EXPECT_NE(ki.boxed().find("the definition file ends early: the file is read-only."), std::string::npos)

@@ -417,6 +417,18 @@ int wgetch(Window* w) {
 
 int getch() { return wgetch(stdscr()); }
 
+int wgetanswer(Window* w) {
+    State& s = state();
+    if (valid(w)) wrefresh(w);
+    // The pushed keys are the program's own, ahead of the answer too.
+    std::vector<int> pushed = std::move(s.pushed);
+    s.pushed.clear();
+    const int k = key_number(screen().wait_answer_key());
+    pushed.insert(pushed.end(), s.pushed.begin(), s.pushed.end());
+    s.pushed = std::move(pushed);
+    return k;
+}
+
 int ungetch(int code) {
     auto& q = state().pushed;
     if (static_cast<int>(q.size()) >= kKeyQueueSize) return ERR;

@@ -162,6 +162,11 @@ void beep();
 // refreshed when it has changes.
 int wgetch(Window* w);
 int getch();
+// Reads the answer to what the window shows (a message's "press any
+// key"): the window is refreshed, and the key is one typed after that
+// (the screen's wait_answer_key). The keys pushed back and the keys typed
+// before are kept, in their order, for the reads after it.
+int wgetanswer(Window* w);
 // Pushes a key number back in front of the keyboard; ERR when the queue
 // holds kKeyQueueSize keys.
 int ungetch(int code);

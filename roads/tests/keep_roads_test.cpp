@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "dataentry/logic/kivalue.h"
 #include "dataentry/store/kidch.h"
 #include "dataentry/tests/kirun.h"
 #include "hosts/tests/host_run.h"
@@ -142,44 +143,179 @@ Left ki_autosave_road() {
     return left;
 }
 
-// ki on a terminal, its window closed while a row is keyed: the terminal
-// hangs up (the hang-up comes twice, as from the shell and from the
-// terminal) or, with hang-ups ignored, only its input ends. The row keyed
-// is stored and the data file saved.
+// ki on a terminal, its window closed while a row is keyed and a value of
+// the next row is still in its field: the terminal hangs up (the hang-up
+// comes twice, as from the shell and from the terminal) or, with hang-ups
+// ignored, only its input ends. The rows keyed, the value in the field
+// included, are stored and the data file saved.
 Left ki_closed_window_road() {
     Left left{kNotes, ""};
     for (const bool ignored : {false, true}) {
         ki_test::KiRun ki;
         if (ki.run(ki_test::kMakeDemo) != 0) return {"(demo not made)", ""};
-        testkit::PtyProgram p;
-        if (!p.start(ki.dir.path(), {testkit::program_path("ki")}, {"TMPDIR=" + (ki.dir / "tmp")}, ignored))
-            return {"(no pseudo-terminal)", ""};
-        const auto shows = [&p](const std::string& text) {
-            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-            do {
-                p.drain(50);
-                if (testkit::terminal_text(p.output()).find(text) != std::string::npos) return true;
-            } while (std::chrono::steady_clock::now() < until);
-            return false;
-        };
-        if (!shows("Quit")) return {"(no opening menu)", testkit::terminal_text(p.output())};
-        p.type("\x1bo");
-        if (!shows("Enter")) return {"(no name prompt)", testkit::terminal_text(p.output())};
-        p.type("demo\r");
-        if (!shows("File: demo")) return {"(demo not opened)", testkit::terminal_text(p.output())};
-        p.type("\x1b[1;5F");  // Ctrl-End
-        if (!shows("Case:      3")) return {"(not at the end)", testkit::terminal_text(p.output())};
-        p.type("\x1b[B60\r3\r");
-        if (!shows("Case:      5")) return {"(row not keyed)", testkit::terminal_text(p.output())};
-        if (!ignored) p.signal(SIGHUP);
-        p.hang_up();
-        const int rc = p.wait_end(20);
+        ki_test::KiTerminal t;
+        if (!t.start(ki, ignored)) return {"(no pseudo-terminal)", ""};
+        if (!t.open_demo()) return {"(demo not opened)", t.screen()};
+        t.p.type("\x1b[1;5F");  // Ctrl-End
+        if (!t.shows("Case:      3")) return {"(not at the end)", t.screen()};
+        t.p.type("\x1b[B60\r3\r7");
+        if (!t.shows("Case:      5") || !t.p.wait_key_wait(30)) return {"(row not keyed)", t.screen()};
+        if (!ignored) t.p.signal(SIGHUP);
+        t.p.hang_up();
+        const int rc = t.p.wait_end(20);
         left.shown += "exit " + std::to_string(rc) + "\n";
         if (rc != (ignored ? 4 : 128 + SIGHUP)) left.file = "exit " + std::to_string(rc);
         ki.run("<Alt-O>demo<Enter>");
         left.shown += ki_shown(ki);
         if (ki.row(5, 0, 21) != "        60          3") left.file = "the row keyed was lost: " + ki.row(5, 0, 21);
+        if (ki.row(6, 0, 21) != "         7        ***") left.file = "the value typed was lost: " + ki.row(6, 0, 21);
     }
+    return left;
+}
+
+// ki: case 2's age keyed as 99 (Enter), then F4 and a selection, then
+// Alt-S: the row shows 99, and the file holds it.
+Left ki_selection_road() {
+    ki_test::KiRun ki;
+    if (ki.run(ki_test::kMakeDemo) != 0) return {"(demo not made)", ""};
+    const std::string keyed = "<Alt-O>demo<Enter><Down>99<Enter><F4>age > 0<Enter>";
+    ki.run(keyed);
+    Left left{kNotes, ki_shown(ki)};
+    if (!ki.shows("        99          7")) left.file = "the value keyed is not shown";
+    ki.run(keyed + "<Alt-S><Esc><Esc>");
+    ki.run("<Alt-O>demo<Enter>");
+    left.shown += ki_shown(ki);
+    if (ki.row(3, 0, 21) != "        99          7") left.file = "the value keyed was not stored: " + ki.row(3, 0, 21);
+    return left;
+}
+
+// demo made, its definition file made larger than a file may grow under a
+// limit of 8,192 bytes (a limit that stands for a full disk): false when
+// it could not be made so.
+bool demo_beyond_the_limit(ki_test::KiRun& ki) {
+    if (ki.run(ki_test::kMakeDemo) != 0) return false;
+    zolm::ki::DataFile f;
+    f.name = ki.dir / "demo";
+    if (!zolm::ki::getchk(f).ok) return false;
+    const std::string never = "age < -1" + std::string(zolm::ki::kCondWidth - 8, ' ');  // as the check editor keeps it
+    for (int i = 0; i < 40; ++i) f.checks.push_back({never, "", "never", "", ""});
+    return zolm::ki::putchk(f).ok && fs::file_size(ki.dir / "demo.DCH") > 8192;
+}
+
+constexpr const char* kFullDisk = "trap '' XFSZ; ulimit -f 16;";  // 8,192 bytes (blocks of 512 bytes)
+
+// ki with autosave on and the disk full, the rows after the tenth typed
+// ahead (27 Enter 127 Enter 227 Enter) while the autosave's failure is
+// shown: the message waits for a key typed after it, and the keys typed
+// ahead go on into their cells: 27 and 127 in one row, 227 in the next.
+// On the headless screen (the keys typed at one wait, the answer at the
+// next) and on a terminal alike.
+Left ki_typed_ahead_road() {
+    Left left{kNotes, ""};
+    ki_test::KiRun ki;
+    if (!demo_beyond_the_limit(ki)) return {"(demo not made beyond the limit)", ""};
+    const auto stored = [&left](const std::string& row13, const std::string& row14, const char* where) {
+        if (row13 != "        27        127" || row14.substr(0, 10) != "       227")
+            left.file = std::string(where) + ": stored " + row13 + " / " + row14;
+    };
+    std::string keys = "<Alt-O>demo<Enter><Alt--><Ctrl-End><Down>";
+    for (int i = 1; i <= 10; ++i) keys += std::to_string(60 + i) + "<Enter>" + std::to_string(i) + "<Enter>";
+    ki.prelude = kFullDisk;
+    ki.run(keys + "<Wait>27<Enter>127<Enter>227<Enter>");
+    left.shown += ki_shown(ki);
+    if (ki.boxed().find("File too large") == std::string::npos) left.file = "headless: no message";
+    ki.run(keys + "<Wait>27<Enter>127<Enter>227<Enter><Wait><Enter>");
+    left.shown += ki_shown(ki);
+    stored(ki.row(13, 0, 21), ki.row(14, 0, 21), "headless");
+
+    ki_test::KiTerminal t;
+    if (!t.start(ki, false, kFullDisk)) return {"(no pseudo-terminal)", ""};
+    if (!t.open_demo()) return {"(demo not opened)", t.screen()};
+    t.p.type("\x1b-\x1b[1;5F\x1b[B");  // Alt-minus (autosave on), Ctrl-End, Down
+    if (!t.shows("Case:      4")) return {"(no new case)", t.screen()};
+    for (int i = 1; i <= 10; ++i) t.p.type(std::to_string(60 + i) + "\r" + std::to_string(i) + "\r");
+    if (!t.shows("Case:     14")) return {"(rows not keyed)", t.screen()};
+    t.p.type("27\r127\r227\r");
+    if (!t.shows("too large")) return {"terminal: no message", t.screen()};
+    t.p.type("\r");
+    if (!t.shows("       227")) left.file = "terminal: the rows typed ahead did not arrive";
+    left.shown += t.screen();
+    const std::vector<std::string> rows = testkit::terminal_rows(t.p.output());
+    stored(rows.at(13).substr(0, 21), rows.at(14).substr(0, 21), "terminal");
+    return left;
+}
+
+// ki on a data file whose definition file is cut short: the first key
+// typed into a cell says that the file is read-only and is refused; the
+// status line says so; nothing is written.
+Left ki_read_only_keying_road() {
+    ki_test::KiRun ki;
+    if (ki.run(ki_test::kMakeDemo) != 0) return {"(demo not made)", ""};
+    const std::string whole = testkit::read_text(ki.dir / "demo.DCH");
+    const std::string cut = whole.substr(0, whole.size() - 3);
+    ki.dir.put("demo.DCH", cut);
+    const std::string kia = testkit::read_text(ki.dir / "demo.KIA");
+    ki.run("<Alt-O>demo<Enter><Enter><Down>6");
+    Left left{kNotes, ki_shown(ki)};
+    if (ki.row(0, 40, 9) != "Read-only") left.file = "the status line does not say read-only";
+    ki.run("<Alt-O>demo<Enter><Enter><Down>60<Enter>3<Enter><Alt-S><Enter><Esc><Esc>");
+    left.shown += ki_shown(ki);
+    if (testkit::read_text(ki.dir / "demo.DCH") != cut || testkit::read_text(ki.dir / "demo.KIA") != kia)
+        left.file = "the data file was written";
+    return left;
+}
+
+// ki on a terminal importing a file with a value in error: the count of
+// errors and the end note are drawn while ki waits for their keys.
+Left ki_import_boxes_road() {
+    ki_test::KiRun ki;
+    if (ki.run(ki_test::kMakeDemo) != 0) return {"(demo not made)", ""};
+    ki.dir.put("imp.txt", "1 2\n3 x\n");
+    ki_test::KiTerminal t;
+    if (!t.start(ki)) return {"(no pseudo-terminal)", ""};
+    if (!t.open_demo()) return {"(demo not opened)", t.screen()};
+    t.p.type("\x1bjy\r");
+    if (!t.shows("Enter name of import file:")) return {"(no name asked)", t.screen()};
+    t.p.type("imp.txt\r");
+    Left left{kNotes, ""};
+    if (!t.shows("read errfile.txt")) left.file = "the count of errors was not drawn";
+    left.shown += t.screen();
+    t.p.type(" ");
+    if (!t.shows("The importing is finished")) left.file = "the end note was not drawn";
+    left.shown += t.screen();
+    return left;
+}
+
+// ki verifying a text variable kept in capitals: the case holds "minor",
+// and "MINOR" keyed again is what the person saw; no difference is
+// reported.
+Left ki_verify_case_road() {
+    ki_test::KiRun ki;
+    zolm::ki::DataFile f;
+    f.name = ki.dir / "ver";
+    f.vars = {zolm::ki::mkvar("id", 0), zolm::ki::mkvar("name", 0)};
+    f.vars[0].id = 1;
+    f.vars[1].type = zolm::ki::kText;
+    f.vars[1].length = 8;
+    f.vars[1].style = 1;  // shown in capitals
+    f.reclen = zolm::ki::setslots(f);
+    f.no_cases = 0;
+    f.cases = 1;
+    f.selection.assign(zolm::ki::kSelectionWidth, ' ');
+    if (!zolm::ki::putchk(f).ok) return {"(definitions not written)", ""};
+    std::string rec(static_cast<std::size_t>(f.reclen), static_cast<char>(zolm::ki::kSlotEmpty));
+    std::string message;
+    if (zolm::ki::storeval(f.vars[0], rec, "1", &message) != 1 ||
+        zolm::ki::storeval(f.vars[1], rec, "minor", &message) != 1)
+        return {"(case not made)", message};
+    ki.dir.put("ver.KIA", rec);
+    ki.run("<Alt-O>ver<Enter>");
+    Left left{kNotes, ki_shown(ki)};
+    ki.run("<Alt-O>ver<Enter><Alt-V><Right>MINOR<Enter><Down><Alt-V>n<Enter><Esc><Esc>");
+    const std::string report = read_or_none(ki.dir / "ver.ver");
+    left.shown += ki_shown(ki) + "\nver.ver:" + report;
+    if (report.find("Verification") == std::string::npos) left.file = "no report";
+    if (report.find("MINOR") != std::string::npos) left.file = "a difference the person cannot see was reported";
     return left;
 }
 
@@ -308,7 +444,14 @@ TEST(KeepRoads, EveryRoadLeavesThePersonsFileOrAsks) {
         {"ki", "definition file cut inside its case count", "the file is opened read-only.",
          [] { return ki_cut_road(); }},
         {"ki", "autosave onto a disk that is full", "File too large", [] { return ki_autosave_road(); }},
-        {"ki", "window closed while a row is keyed", "        60          3", [] { return ki_closed_window_road(); }},
+        {"ki", "window closed while a row is keyed, a value in its field", "         7        ***",
+         [] { return ki_closed_window_road(); }},
+        {"ki", "F4 (a selection) after a value keyed", "        99          7", [] { return ki_selection_road(); }},
+        {"ki", "autosave onto a full disk, rows typed ahead", "File too large", [] { return ki_typed_ahead_road(); }},
+        {"ki", "keys into a definition file cut short", "Values cannot be keyed into it.",
+         [] { return ki_read_only_keying_road(); }},
+        {"ki", "an import's boxes on a terminal", "read errfile.txt", [] { return ki_import_boxes_road(); }},
+        {"ki", "verification of a text keyed in another case", "Verification", [] { return ki_verify_case_road(); }},
         {"trax", "target file that exists", "Target file already exist", [] { return trax_road(); }},
         {"zolm", "OUT= naming the input under Overwrite", "nothing ran", [] { return driver_road("EXAMPLE.INP"); }},
         {"zolmmenu", "RUN's output naming the input under Overwrite", "is the input file: nothing ran",

@@ -148,6 +148,31 @@ TEST_F(CursesFixture, PushedKeysComeFirstLastPushedFirst) {
     EXPECT_EQ(pushed_keys(), 0);
 }
 
+// The answer to what a window shows is a key typed after it is shown: the
+// keys pushed and the keys typed before it wait, in their order, for the
+// reads after it. A script without <Wait> is typed ahead whole, for the
+// prompts to come: its next key answers, as before.
+TEST_F(CursesFixture, AnAnswerIsAKeyTypedAfterTheWindowShows) {
+    scr = std::make_unique<kit::Screen>(
+        std::make_unique<kit::HeadlessBackend>(kit::parse_key_script("ab<Wait>c<Wait>d"), ""));
+    initscr(*scr);
+    EXPECT_EQ(getch(), 'a');  // "b" was typed with it
+    ASSERT_EQ(ungetch(key::kDown), OK);
+    Window* w = newwin(1, 10, 12, 0);
+    mvwaddstr(w, 0, 0, "message");
+    EXPECT_EQ(wgetanswer(w), 'c');
+    EXPECT_EQ(row(12, 0, 6), "message");
+    EXPECT_EQ(getch(), key::kDown);
+    EXPECT_EQ(getch(), 'b');
+    EXPECT_EQ(getch(), 'd');
+
+    start("xy");
+    ASSERT_EQ(ungetch(key::kDown), OK);
+    EXPECT_EQ(wgetanswer(stdscr()), 'x');
+    EXPECT_EQ(getch(), key::kDown);
+    EXPECT_EQ(getch(), 'y');
+}
+
 TEST_F(CursesFixture, ReadingAKeyShowsTheWindowFirst) {
     start("x");
     Window* w = newwin(1, 10, 12, 0);

@@ -279,6 +279,25 @@ Key Screen::wait_key() {
         return k;
     }
     flush();
+    if (!ahead_.empty()) {
+        const Key k = ahead_.front();
+        ahead_.pop_front();
+        return k;
+    }
+    return note_key(backend_->wait_key(cells_));
+}
+
+Key Screen::wait_answer_key() {
+    end_if_signalled();
+    // What the answer is asked for is on the screen before anything typed
+    // is looked at: a key typed after this moment answers it.
+    flush();
+    if (backend_->keeps_typed_ahead()) return wait_key();
+    if (waiting_) {
+        ahead_.push_front(*waiting_);  // it was the first of them
+        waiting_.reset();
+    }
+    while (auto k = backend_->poll_key()) ahead_.push_back(note_key(*k));
     return note_key(backend_->wait_key(cells_));
 }
 
@@ -286,12 +305,20 @@ bool Screen::key_waiting() {
     end_if_signalled();
     if (waiting_) return true;
     flush();
-    if (auto k = backend_->poll_key()) waiting_ = note_key(*k);
+    if (!ahead_.empty()) {
+        waiting_ = ahead_.front();
+        ahead_.pop_front();
+    } else if (auto k = backend_->poll_key()) {
+        waiting_ = note_key(*k);
+    }
     return waiting_.has_value();
 }
 
 void Screen::discard_keys() {
-    if (!backend_->keeps_typed_ahead()) waiting_.reset();
+    if (!backend_->keeps_typed_ahead()) {
+        waiting_.reset();
+        ahead_.clear();
+    }
     backend_->discard_keys();
 }
 

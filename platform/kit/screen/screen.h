@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <span>
@@ -88,6 +89,13 @@ public:
     // Waits for a key (the screen is brought up to date first). The Ins key
     // toggles the Insert state, as on the PC.
     Key wait_key();
+    // Waits for the answer to what the screen shows now (a message's
+    // "press any key"): a key typed after it is shown, never one typed
+    // before. The keys typed ahead of it are set aside and stay waiting, in
+    // their order, for the reads after it. A back end that keeps typed-ahead
+    // keys (a key script without <Wait>, whose keys are all meant for the
+    // prompts to come) sets none aside: its next key answers.
+    Key wait_answer_key();
     // True when a key is waiting; the key stays for wait_key().
     bool key_waiting();
     // The key waiting, if any; it stays for wait_key().
@@ -136,6 +144,7 @@ private:
     std::array<Window, kMaxWindow + 1> windows_{};
     std::uint8_t* target_ = nullptr;  // off-screen image, or null
     std::optional<Key> waiting_;
+    std::deque<Key> ahead_;  // keys typed ahead of an answer, for the reads after it
     bool insert_ = false;
 };
 

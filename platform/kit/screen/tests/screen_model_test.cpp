@@ -290,5 +290,29 @@ TEST(ScreenKeys, WaitMarkersTypeKeysWhenTheProgramWaits) {
     EXPECT_FALSE(scr.key_waiting());
 }
 
+// An answer (to a message's "press any key") is a key typed after the
+// question is shown: the keys typed ahead of it, the one tested for
+// included, are set aside and come after it in their order; discarding
+// drops them with the rest. A script without <Wait> is typed ahead whole
+// for the prompts to come: its next key answers.
+TEST(ScreenKeys, AnAnswerIsAKeyTypedAfterTheQuestionShows) {
+    Screen scr(std::make_unique<HeadlessBackend>(parse_key_script("abc<Wait>d<Wait>ef<Wait>g"), ""));
+    EXPECT_EQ(key_code(scr.wait_key()), 'a');
+    EXPECT_TRUE(scr.key_waiting());  // "b", and "c" behind it
+    EXPECT_EQ(key_code(scr.wait_answer_key()), 'd');
+    EXPECT_EQ(key_code(scr.wait_key()), 'b');
+    EXPECT_TRUE(scr.key_waiting());
+    EXPECT_EQ(key_code(scr.wait_key()), 'c');
+    EXPECT_EQ(key_code(scr.wait_key()), 'e');  // "f" typed with it
+    EXPECT_EQ(key_code(scr.wait_answer_key()), 'g');
+    scr.discard_keys();
+    EXPECT_FALSE(scr.key_waiting());
+
+    Screen all(std::make_unique<HeadlessBackend>(parse_key_script("xy").keys, ""));
+    EXPECT_TRUE(all.key_waiting());
+    EXPECT_EQ(key_code(all.wait_answer_key()), 'x');
+    EXPECT_EQ(key_code(all.wait_key()), 'y');
+}
+
 }  // namespace
 }  // namespace zolm::kit
