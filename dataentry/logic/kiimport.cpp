@@ -331,50 +331,101 @@ kit::Result<ImportCounts> free_format(std::istream& in, DataFile& f, CaseStore& 
     return imp.finish(ok, errfile);
 }
 
-// The case inside which the data lines that follow end (they end inside a
-// case when their count is no whole number of cases, or when the last has
-// no line end), or 0; the stream is put back where it was.
-std::int64_t port_cut_case(std::istream& in, std::size_t nlines) {
-    const auto start = in.tellg();
-    std::int64_t count = 0;
-    bool ended = true;
+// One line of a port file's data; false at the end of the file. ended:
+// whether its line end came (a last line may lack it).
+bool data_line(std::istream& in, std::string& line, bool& ended) {
+    line.clear();
+    ended = false;
+    bool any = false;
     for (int c; (c = in.get()) != std::char_traits<char>::eof();) {
-        if (ended) ++count;
-        ended = c == '\n';
+        any = true;
+        if (c == '\n') {
+            ended = true;
+            break;
+        }
+        if (line.size() < 4096) line += static_cast<char>(c);
+    }
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return any;
+}
+
+// How one case of a port file's data lines is laid out: its lines, the
+// columns its fields reach on its last line, and the record advances its
+// format holds after its last value (where an earlier writer left empty
+// records).
+struct CaseLayout {
+    std::size_t lines = 1, reach = 0, trailing = 0;
+};
+
+enum class PortCase { whole, end, cut };
+
+// Reads one case: its lines, then each empty line that stands where the
+// format's trailing record advances are (it belongs to the case; a line
+// with characters is the next case's, and the stream is put back before
+// it). A case is cut when the data end before its last line, or when its
+// last line has no line end and stops before the end of its last field.
+PortCase port_case(std::istream& in, const CaseLayout& c, std::vector<std::string>& lines) {
+    std::size_t got = 0;
+    bool ended = true;
+    for (auto& l : lines) {
+        if (!data_line(in, l, ended)) break;
+        ++got;
+    }
+    if (got == 0) return PortCase::end;
+    if (got < c.lines || (!ended && lines.back().size() < c.reach)) return PortCase::cut;
+    std::string next;
+    for (std::size_t k = 0; k < c.trailing && ended; ++k) {
+        in.clear();
+        const auto at = in.tellg();
+        if (!data_line(in, next, ended)) break;
+        if (!next.empty()) {
+            in.clear();
+            in.seekg(at);
+            break;
+        }
+    }
+    return PortCase::whole;
+}
+
+// The case inside which the data lines that follow end, or 0; the stream
+// is put back where it was.
+std::int64_t port_cut_case(std::istream& in, const CaseLayout& c) {
+    const auto start = in.tellg();
+    std::vector<std::string> lines(c.lines);
+    std::int64_t count = 0, cut = 0;
+    for (PortCase p; (p = port_case(in, c, lines)) != PortCase::end; ++count) {
+        if (p == PortCase::cut) {
+            cut = count + 1;
+            break;
+        }
     }
     in.clear();
     in.seekg(start);
-    const auto per_case = static_cast<std::int64_t>(std::max<std::size_t>(nlines, 1));
-    if (count == 0 || (ended && count % per_case == 0)) return 0;
-    return (count - 1) / per_case + 1;
+    return cut;
 }
 
 kit::Result<ImportCounts> port_cases(std::istream& in, DataFile& f, CaseStore& store, const std::string& errfile) {
     const std::string format = port_format(in);
-    const auto layout = port_layout(format, f.vars.size());
+    CaseLayout c;
+    const auto layout = port_layout(format, f.vars.size(), &c.trailing);
     const std::vector<PortField> fields = layout ? *layout : port_fields(format, f.vars.size());
     // A case takes the lines up to that of its last field.
-    const std::size_t nlines = fields.empty() ? 1 : fields.back().line + 1;
+    c.lines = fields.empty() ? 1 : fields.back().line + 1;
+    for (const PortField& fd : fields)
+        if (fd.line + 1 == c.lines) c.reach = std::max(c.reach, fd.col + static_cast<std::size_t>(fd.width));
     // A file cut inside a case is refused before any case is stored, as
     // every program of the package refuses it: its data lines are whole
-    // cases, the last one ending with its line end.
-    if (const std::int64_t cut = port_cut_case(in, nlines); cut > 0)
+    // cases, the last one holding every field it is read for.
+    if (const std::int64_t cut = port_cut_case(in, c); cut > 0)
         return kit::Status::failure("ends inside case " + std::to_string(cut) +
                                     ": the file is incomplete, and none of its cases are used.");
     Import imp(f, store);
     bool ok = true;
-    std::vector<std::string> lines(nlines);
-    for (;;) {
-        std::size_t got = 0;
-        for (auto& l : lines) {
-            if (!port_line(in, l, 4096)) break;
-            ++got;
-        }
-        if (got == 0) break;
+    std::vector<std::string> lines(c.lines);
+    while (port_case(in, c, lines) == PortCase::whole) {
         imp.start_case();
         for (std::size_t j = 0; j < f.vars.size() && j < fields.size(); ++j) {
             const PortField& fd = fields[j];
-            if (fd.line >= got) break;
             const auto width = static_cast<std::size_t>(fd.width);
             std::string value = fd.col < lines[fd.line].size() ? lines[fd.line].substr(fd.col, width) : "";
             value.resize(width, ' ');
@@ -387,7 +438,6 @@ kit::Result<ImportCounts> port_cases(std::istream& in, DataFile& f, CaseStore& s
             }
         }
         if (!(ok = imp.store_case())) break;
-        if (got < nlines) break;
     }
     return imp.finish(ok, errfile);
 }

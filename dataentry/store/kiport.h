@@ -101,10 +101,13 @@ struct PortField {
 // placed as the package's other programs write and read them: repeat
 // counts, groups, X, T, "/" and reversion (a format that runs out of items
 // starts a new line at its last group). The case's lines end with the
-// line of its last field: items and slashes after it are not read. None
-// when the text is not a format those programs take; empty when it holds
-// no data item.
-std::optional<std::vector<PortField>> port_layout(std::string_view format, std::size_t n);
+// line of its last field: items and slashes after it are not read.
+// trailing, when given, receives the slashes after the last field before
+// the format's next item or end: where an earlier writer left empty
+// records that belong to the case. None when the text is not a format
+// those programs take; empty when it holds no data item.
+std::optional<std::vector<PortField>> port_layout(std::string_view format, std::size_t n,
+                                                  std::size_t* trailing = nullptr);
 
 // A new variable of a port file (mkportvar): its column width is the field
 // width + 1 (at least 10 for a text), at most 79.

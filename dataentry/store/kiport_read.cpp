@@ -95,7 +95,8 @@ bool fmtitem(std::string_view token, FormatItem& item) {
     return false;
 }
 
-std::optional<std::vector<PortField>> port_layout(std::string_view format, std::size_t n) {
+std::optional<std::vector<PortField>> port_layout(std::string_view format, std::size_t n, std::size_t* trailing) {
+    if (trailing) *trailing = 0;
     // The text up to the ")" that closes its first "(".
     const auto open = format.find('(');
     if (open == std::string_view::npos) return std::nullopt;
@@ -112,7 +113,7 @@ std::optional<std::vector<PortField>> port_layout(std::string_view format, std::
     units::Format f;
     if (units::compile_format(format.substr(open, end - open + 1), f) != 0 || f.code.empty()) return std::nullopt;
     std::vector<PortField> out;
-    for (const units::FieldPlace& p : units::place_fields(f, n, kMostCaseLines)) {
+    for (const units::FieldPlace& p : units::place_fields(f, n, kMostCaseLines, trailing)) {
         const bool text = p.op == units::FmtOp::Alpha;
         const int width = std::clamp(p.width, 0, 4096);
         out.push_back({p.line, p.column, width, text ? kText : kNumeric,

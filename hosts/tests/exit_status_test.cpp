@@ -56,6 +56,22 @@ TEST(ExitStatus, ARunWhoseListingHoldsAnErrorNeverEndsWithZero) {
              kGood + "/FINISH\n",
          1,
          {"*** ERROR IN THE XV COMMAND OF THE PL PARAGRAPH.", "'Z'  IS NOT AN ACCEPTABLE LIST ELEMENT."}},
+        // A data error: the value is taken as missing and the run goes on,
+        // but its listing holds an error.
+        {"a value that is no number in free data",
+         "/PROBLEM TITLE IS 'BAD'.\n/INPUT VARIABLES = 2. FORMAT IS FREE. FILE IS 'bad.dat'.\n/END\n/FINISH\n",
+         1,
+         {"*** DATA ERROR *** NON NUMERIC CHARACTERS IN CASE NO.      2", "PROGRAM ZA IS A STAND-IN"}},
+        {"a free data record whose last value runs past the record length",
+         "/PROBLEM TITLE IS 'LONG'.\n/INPUT VARIABLES = 2. FORMAT IS FREE. FILE IS 'long.dat'.\n/END\n/FINISH\n",
+         1,
+         {"*** DATA ERROR *** THE LAST VALUE OF A RECORD OF CASE 2 RUNS ON PAST THE RECORD LENGTH 80.",
+          "PROGRAM ZA IS A STAND-IN"}},
+        {"a field that is no number in formatted data",
+         "/PROBLEM TITLE IS 'FORM'.\n/INPUT VARIABLES = 2. FORMAT IS '(2F3.0)'. FILE IS 'form.dat'.\n/END\n"
+         "/FINISH\n",
+         1,
+         {"++ D A T A   E R R O R(S)  IN CASE NO.     2", "PROGRAM ZA IS A STAND-IN"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -64,6 +80,9 @@ TEST(ExitStatus, ARunWhoseListingHoldsAnErrorNeverEndsWithZero) {
         h.write("ZOLMINIT.INI", "ZA01G02R02V01M00E01D\nrun.inp\nrun.out\n");
         h.write("run.inp", c.instructions);
         h.write("plain.txt", "not a save file\n");
+        h.write("bad.dat", "1  2\nx5 4\n3  4\n");
+        h.write("form.dat", "  1  2\n x5  4\n  3  4\n");
+        h.write("long.dat", "1 2\n3" + std::string(78, ' ') + "25\n5 6\n");
         EXPECT_EQ(h.run(), c.code) << h.read("run.out");
         const std::string out = h.read("run.out");
         for (const std::string& s : c.shown) EXPECT_NE(out.find(s), std::string::npos) << s << "\n" << out;

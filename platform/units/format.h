@@ -79,8 +79,12 @@ struct FieldPlace {
 };
 // The places of the first n items. Fewer when the format places no more
 // (it passes its end twice, or runs on without an item) or when an item
-// would stand past line most_lines.
-std::vector<FieldPlace> place_fields(const Format& format, std::size_t n, std::size_t most_lines);
+// would stand past line most_lines. trailing, when given, receives the
+// record advances ("/") the format holds after the n-th item, before its
+// next item or its end (0 when that item has repeats left): where a
+// formatted WRITE of n values writes empty records after the last one.
+std::vector<FieldPlace> place_fields(const Format& format, std::size_t n, std::size_t most_lines,
+                                     std::size_t* trailing = nullptr);
 
 // An output item: an integer, a real or a text.
 using OutItem = std::variant<std::int64_t, double, std::string_view>;

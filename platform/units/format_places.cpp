@@ -4,8 +4,9 @@
 
 namespace zolm::units {
 
-std::vector<FieldPlace> place_fields(const Format& f, std::size_t n, std::size_t most_lines) {
+std::vector<FieldPlace> place_fields(const Format& f, std::size_t n, std::size_t most_lines, std::size_t* trailing) {
     std::vector<FieldPlace> out;
+    if (trailing) *trailing = 0;
     if (!f.has_data) return out;
     struct Level {
         std::size_t begin;
@@ -16,8 +17,17 @@ std::vector<FieldPlace> place_fields(const Format& f, std::size_t n, std::size_t
     int ends = 0;  // format ends passed without an item between them
     // Steps without an item: a format whose groups hold no item ends.
     constexpr long kMostIdle = 1L << 20;
-    for (long idle = 0; out.size() < n && ip < f.code.size() && idle < kMostIdle; ++idle) {
+    // After the n-th item (trailing asked for, the item's repeats used up):
+    // the record advances counted up to the next item or the format's end.
+    bool after = false;
+    for (long idle = 0; (out.size() < n || after) && ip < f.code.size() && idle < kMostIdle; ++idle) {
         const FmtCode& c = f.code[ip];
+        if (after && (c.op == FmtOp::End || c.op <= FmtOp::Alpha)) break;
+        if (after && c.op == FmtOp::Slash) {
+            *trailing += static_cast<std::size_t>(std::max(c.repeat, 1));
+            ++ip;
+            continue;
+        }
         const auto w = static_cast<std::size_t>(std::max(c.w, 0));
         switch (c.op) {
             case FmtOp::GroupBegin:
@@ -66,10 +76,12 @@ std::vector<FieldPlace> place_fields(const Format& f, std::size_t n, std::size_t
                 break;
             default:  // a data item
                 if (line > most_lines) return out;
-                for (std::int32_t r = 0; r < c.repeat && out.size() < n; ++r) {
+                std::int32_t r = 0;
+                for (; r < c.repeat && out.size() < n; ++r) {
                     out.push_back({line, col, c.w, c.op, c.d});
                     col += w;
                 }
+                after = trailing && out.size() == n && r == c.repeat;
                 ends = 0;
                 idle = 0;
                 ++ip;

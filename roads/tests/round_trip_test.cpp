@@ -446,8 +446,9 @@ namespace {
 // ---------------------------------------------------------------------------
 // A portable file cut short, read by every program that reads the
 // package's portable file: each names the file as cut inside the case the
-// cut falls in, and takes none of its cases; a cut where a case ends leaves
-// whole cases that every program takes.
+// cut falls in, and takes none of its cases; a cut where a case ends, with
+// or without the line end of its last line, leaves whole cases that every
+// program takes.
 
 // What each program says of the portable file: the host's listing, the
 // plot program's screen after the open, ki's box after Alt-F9, and the
@@ -537,7 +538,7 @@ TEST(PortCut, EveryReaderNamesTheCaseACutFallsIn) {
         {"at a record end", second, true},
         {"at a record end, its line end lost", second - 1, true},
         {"inside a continuation record", second + 20, true},
-        {"the case's last line end lost", end - 1, true},
+        {"the case's last line end lost", end - 1, false},
         {"at a case end", end, false},
     };
     const std::vector<std::pair<const char*, std::function<std::string(const fs::path&)>>> readers = {

@@ -143,14 +143,16 @@ protected:
 };
 
 // Cases read by the compiled input format. The data lines of a portable
-// file end with the file: a file that ends inside a line was cut there,
-// and the case that holds the line is refused.
+// file end with the file: a case whose fields reach past the end of a
+// last line without its line end was cut there, and is refused; a last
+// line that holds every field read from it is whole.
 class FormattedReader final : public RawDataReader {
 public:
     bool open() override {
         RawDataReader::open();
         const auto& pr = problm();
         portable_ = sfstat().input_kind == 2;
+        formst().portable = portable_;
         ends_open_ = portable_ && cases::file_ends_inside_line(run_units().file_name(pr.input_unit), size_);
         return true;
     }
@@ -165,7 +167,8 @@ private:
         // The case ran into the end of the file: inside a line, or after
         // some of its lines (the data end where the file still held bytes).
         const bool read = s == CaseStatus::read || s == CaseStatus::read_with_errors || s == CaseStatus::rejected;
-        if (read && ends_open_ && run_units().position(unit, at) == units::IOS_OK && at >= size_)
+        if (read && ends_open_ && run_units().position(unit, at) == units::IOS_OK && at >= size_ &&
+            formst().reach > formst().length)
             input_cut_short(unit, true, caseno - 1);
         if ((s == CaseStatus::end || s == CaseStatus::ended) && before >= 0 && before < size_)
             input_cut_short(unit, true, caseno - 1);

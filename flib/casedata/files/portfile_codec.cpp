@@ -178,7 +178,8 @@ const units::Format& fmt_g166() {
     return f;
 }
 
-int TextWriter::write_values(RecordChannel& c, const units::Format& f, std::span<const float> values, float missing) {
+int TextWriter::write_values(RecordChannel& c, const units::Format& f, std::span<const float> values, float missing,
+                             bool portable) {
     if (f.code.empty()) return units::IOS_FORMAT;
     struct Level {
         std::size_t begin;
@@ -223,6 +224,7 @@ int TextWriter::write_values(RecordChannel& c, const units::Format& f, std::span
                 ++ip;
                 break;
             case units::FmtOp::Slash:
+                if (portable && item >= values.size()) return line.end();
                 for (std::int32_t i = 0; i < code.repeat && st == units::IOS_OK; ++i) st = line.end();
                 idle += code.repeat;
                 ++ip;
@@ -403,12 +405,16 @@ int write_format_text(RecordChannel& c, std::string_view text) {
 
 int PortLines::next() {
     const int st = c_.read_line(line_);
-    // A line the end of the file cut short is no whole record: the file
-    // ends there.
-    return st == units::IOS_OK && c_.cut() ? units::IOS_END : st;
+    // A line without its line end (the end of the file came inside it) is
+    // whole where it holds every field read from it.
+    open_ = st == units::IOS_OK && c_.cut();
+    return st;
 }
 
+bool PortLines::reaches(std::size_t end) const { return !open_ || end <= line_.size(); }
+
 int PortLines::field_int(std::size_t col, std::size_t w, std::int32_t& v) const {
+    if (!reaches(col + w)) return units::IOS_END;
     std::string pad;
     std::int64_t x = 0;
     if (int st = units::read_int_field(field(line_, col, w, pad), x)) return st;
@@ -436,6 +442,7 @@ int PortLines::names(std::int64_t count, std::vector<Name8>& out) {
     do {
         if (int st = next()) return st;
         for (std::size_t k = 0; k < 10 && static_cast<std::int64_t>(out.size()) < count; ++k) {
+            if (!reaches(8 * k + 8)) return units::IOS_END;
             const std::string_view f = field(line_, 8 * k, 8, pad);
             Name8 n;
             std::copy(f.begin(), f.end(), n.begin());
@@ -452,6 +459,7 @@ int PortLines::reals(std::int64_t count, std::vector<float>& out) {
         if (int st = next()) return st;
         for (std::size_t k = 0; k < 6 && static_cast<std::int64_t>(out.size()) < count; ++k) {
             float v = 0.0f;
+            if (!reaches(20 + 12 * k)) return units::IOS_END;
             if (int st = units::read_real_field(field(line_, 8 + 12 * k, 12, pad), 5, 0, v)) return st;
             out.push_back(v);
         }
@@ -467,6 +475,7 @@ int PortLines::words(std::int64_t count, std::int32_t c, std::string& out) {
     while (got < count) {
         if (int st = next()) return st;
         const std::int64_t n = std::min(per_line, count - got);
+        if (!reaches(static_cast<std::size_t>(n * c))) return units::IOS_END;
         out += field(line_, 0, static_cast<std::size_t>(n * c), pad);
         // Each line's characters fill whole words of this machine.
         while (out.size() % 4 != 0) out += ' ';
@@ -477,6 +486,7 @@ int PortLines::words(std::int64_t count, std::int32_t c, std::string& out) {
 
 int PortLines::header(DataSet& d) {
     if (int st = next()) return st;
+    if (!reaches(80)) return units::IOS_END;
     std::string pad;
     for (const auto& [col, v] : {std::pair<std::size_t, std::int32_t*>{0, &d.kind},
                                  {4, &d.values},
@@ -501,6 +511,8 @@ namespace {
 constexpr long kMaxReadIdle = 1 << 20;
 
 struct Damaged {};
+// A field reaches past the end of a line the end of the file cut short.
+struct Cut {};
 
 // A field of asterisks (blanks around them allowed) is a missing value, as
 // the case reader takes it: the writer puts it where a missing code does
@@ -543,21 +555,23 @@ bool missing_text(std::string_view f) {
 
 int FormatReader::read(std::int64_t n, std::vector<float>& out) {
     out.clear();
-    struct Frame {
-        std::size_t start;
-        std::int64_t repeat, pass;
-    };
     std::vector<Frame> stack;
+    // The last field item still had repeats when the values ran out.
+    bool repeats_left = false;
     std::size_t i = 0;
     std::int64_t col = 1;
     long idle = 0;
     std::string field;
+    // The line in hand has no line end: the end of the file came inside
+    // it. Its fields are whole only where its characters reach their end.
+    bool open_line = false;
     auto at = [&](std::size_t k) {
         if (k >= w_.size()) throw Damaged{};
         return w_[k];
     };
     auto take = [&](std::int32_t w) {
         if (w <= 0 || w > units::kMaxFormatNumber) throw Damaged{};
+        if (open_line && col - 1 + w > static_cast<std::int64_t>(line_.size())) throw Cut{};
         field.assign(static_cast<std::size_t>(w), ' ');
         if (col >= 1 && static_cast<std::size_t>(col) <= line_.size()) {
             const auto from = static_cast<std::size_t>(col - 1);
@@ -579,7 +593,7 @@ int FormatReader::read(std::int64_t n, std::vector<float>& out) {
                     break;
                 case kFmtRecord:
                     if (int st = c_.read_line(line_)) return st;
-                    if (c_.cut()) return kLineCut;
+                    open_line = c_.cut();
                     col = 1;
                     i += 1;
                     break;
@@ -590,7 +604,8 @@ int FormatReader::read(std::int64_t n, std::vector<float>& out) {
                     const bool scaled = code == kFmtScaled || code == kFmtScaledE;
                     const std::int32_t r = at(i + 1), w = at(i + 2), d = at(i + 3);
                     const std::int32_t k = scaled ? at(i + 4) : 0;
-                    for (std::int32_t j = 0; j < r && static_cast<std::int64_t>(out.size()) < n; ++j) {
+                    std::int32_t j = 0;
+                    for (; j < r && static_cast<std::int64_t>(out.size()) < n; ++j) {
                         take(w);
                         float v = 0.0f;
                         if (all_stars(field)) {
@@ -603,12 +618,14 @@ int FormatReader::read(std::int64_t n, std::vector<float>& out) {
                         out.push_back(v);
                         idle = 0;
                     }
+                    repeats_left = j < r;
                     i += scaled ? 5 : 4;
                     break;
                 }
                 case kFmtChar: {
                     const std::int32_t r = at(i + 1), w = at(i + 2);
-                    for (std::int32_t j = 0; j < r && static_cast<std::int64_t>(out.size()) < n; ++j) {
+                    std::int32_t j = 0;
+                    for (; j < r && static_cast<std::int64_t>(out.size()) < n; ++j) {
                         take(w);
                         if (missing_text(field)) {
                             out.push_back(missing_);
@@ -622,6 +639,7 @@ int FormatReader::read(std::int64_t n, std::vector<float>& out) {
                         out.push_back(v);
                         idle = 0;
                     }
+                    repeats_left = j < r;
                     i += 3;
                     break;
                 }
@@ -650,7 +668,7 @@ int FormatReader::read(std::int64_t n, std::vector<float>& out) {
                 case kFmtEnd: {
                     const std::int32_t g = at(i + 1);
                     if (int st = c_.read_line(line_)) return st;
-                    if (c_.cut()) return kLineCut;
+                    open_line = c_.cut();
                     col = 1;
                     stack.resize(1);
                     if (g == 1) {
@@ -665,10 +683,60 @@ int FormatReader::read(std::int64_t n, std::vector<float>& out) {
                     throw Damaged{};
             }
         }
+        if (!repeats_left) trailing_records(stack, i);
     } catch (const Damaged&) {
         return units::IOS_FORMAT;
+    } catch (const Cut&) {
+        return kLineCut;
     }
     return units::IOS_OK;
+}
+
+void FormatReader::trailing_records(std::vector<Frame>& stack, std::size_t i) {
+    // The format followed on from the case's last value, without values:
+    // each record advance met before the next field or the format's end
+    // is a record an earlier writer left empty. It belongs to the case
+    // when it is empty; a line with characters is the next case's.
+    auto at = [&](std::size_t k) {
+        if (k >= w_.size()) throw Damaged{};
+        return w_[k];
+    };
+    for (long idle = 0; idle < kMaxReadIdle; ++idle) {
+        switch (at(i)) {
+            case kFmtGroup:
+                if (at(i + 1) <= 0 || stack.size() > static_cast<std::size_t>(kFmtMaxDepth)) throw Damaged{};
+                stack.push_back({i, at(i + 1), 0});
+                i += 3;
+                break;
+            case kFmtGroupEnd: {
+                if (stack.size() < 2 || static_cast<std::size_t>(at(i + 1)) != stack.back().start + 1) throw Damaged{};
+                Frame& f = stack.back();
+                if (++f.pass < f.repeat) {
+                    i = f.start + 3;
+                } else {
+                    stack.pop_back();
+                    i += 2;
+                }
+                break;
+            }
+            case kFmtColumn:
+            case kFmtSkip:
+                i += 2;
+                break;
+            case kFmtRecord: {
+                std::string next;
+                if (c_.read_line(next) != units::IOS_OK) return;
+                if (!next.empty()) {
+                    c_.backspace();
+                    return;
+                }
+                i += 1;
+                break;
+            }
+            default:  // a field or the format's end
+                return;
+        }
+    }
 }
 
 }  // namespace zolm::cases

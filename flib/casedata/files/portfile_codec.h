@@ -48,8 +48,13 @@ public:
     // that it reads back as a number and not as asterisks; the missing
     // codes M, 2M and -2M are written so that they read back as the same
     // code, never as a number (M, and a code with no room, as asterisks).
-    // Returns the channel's status.
-    int write_values(RecordChannel& c, const units::Format& f, std::span<const float> values, float missing);
+    // portable: the data records of a portable file, whose case ends with
+    // the record of its last value: a "/" after it ends that record and
+    // the WRITE, never writing an empty record. Otherwise the format is
+    // run on to its next field or its end, "/" writing records as a
+    // formatted WRITE does. Returns the channel's status.
+    int write_values(RecordChannel& c, const units::Format& f, std::span<const float> values, float missing,
+                     bool portable = false);
 
 private:
     std::string line_, field_;
@@ -76,8 +81,10 @@ int write_format_text(RecordChannel& c, std::string_view text);
 // values are collected as the lines arrive, so a count the file cannot
 // hold ends at the end of the file, never in a large allocation. Each
 // returns the channel's status: 0, -1 at the end of the file (also when
-// the file ends inside a line: what the line holds is not whole), or an
-// error (a field that is not a number of its kind).
+// a field reaches past the end of a line that the end of the file cut
+// short: a last line without its line end is whole where it holds every
+// field read from it), or an error (a field that is not a number of its
+// kind).
 class PortLines {
 public:
     explicit PortLines(RecordChannel& c) : c_(c) {}
@@ -94,9 +101,13 @@ public:
 
 private:
     int next();
+    // Whether the line holds the characters up to column end (from 0): a
+    // line with its line end does, whatever its length.
+    bool reaches(std::size_t end) const;
     int field_int(std::size_t col, std::size_t w, std::int32_t& v) const;
     RecordChannel& c_;
     std::string line_;
+    bool open_ = false;  // the line in hand has no line end
 };
 
 // Reads the data records of a portable file through its data format
@@ -105,7 +116,7 @@ private:
 // 6, fields 1/-1/2/-2/3, column 4, skip 5, inner group end 9 g, end 8 g
 // reverting to the group at word g). A field of asterisks is the missing
 // code.
-// FormatReader's status for a file that ends inside a line.
+// FormatReader's status for a field cut short by the end of the file.
 inline constexpr int kLineCut = units::IOS_DAMAGED;
 
 class FormatReader {
@@ -117,12 +128,25 @@ public:
     // reader takes them: a field of asterisks or a text field that starts
     // with "*" is M, a number near M is M, and one at 2M or beyond is 2M
     // (-2M below). Returns the channel's status: 0, -1 at the end
-    // of the file, kLineCut when the file ends inside a line the read
-    // took (its last field may have lost digits), or an error (also for
-    // damaged format words).
+    // of the file, kLineCut when a field reaches past the end of a line
+    // that the end of the file cut short (a last line without its line
+    // end is whole where it holds every field read from it), or an error
+    // (also for damaged format words). After the last value, each record
+    // advance the format holds before its next field or its end takes
+    // the next line when that line is empty (an earlier writer wrote an
+    // empty record there; it belongs to the case) and leaves a line with
+    // characters to the next case.
     int read(std::int64_t n, std::vector<float>& out);
 
 private:
+    struct Frame {
+        std::size_t start;
+        std::int64_t repeat, pass;
+    };
+    // After a case's last value: the empty records an earlier writer left
+    // at the record advances the format holds before its next field.
+    void trailing_records(std::vector<Frame>& stack, std::size_t i);
+
     std::span<const std::int32_t> w_;
     RecordChannel& c_;
     float missing_;

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "flib/casedata/records/formrc_common.h"
 #include "flib/casedata/records/formrc_field.h"
@@ -12,7 +13,10 @@
 #include "flib/casedata/records/formst.h"
 #include "flib/instructions/format/format_compile.h"
 #include "flib/runtime/base/messages.h"
+#include "flib/runtime/run/flunit.h"
 #include "flib/runtime/run/listing.h"
+#include "platform/units/iostat.h"
+#include "platform/units/units.h"
 
 namespace zolm {
 
@@ -51,6 +55,7 @@ private:
     }
     void push();
     void group_end();
+    bool empty_record_follows();
     bool fields(std::int32_t code);
     bool new_record();
     void end_of_data(std::int32_t status);
@@ -142,6 +147,7 @@ bool Walk::fields(std::int32_t code) {
             }
             a_.column += width;  // at most one past the record area
         }
+        s_.reach = std::max<std::int64_t>(s_.reach, a_.column - 1);
         s_.position = pos + (kind == kFmtScaled ? 5 : 4);
         return true;
     }
@@ -175,9 +181,22 @@ bool Walk::fields(std::int32_t code) {
             }
         }
         a_.column = clip_column(first + width);
+        s_.reach = std::max(s_.reach, first + width - 1);
     }
     s_.position = pos + (kind == kFmtChar ? 3 : kind == kFmtScaled ? 5 : 4);
     return true;
+}
+
+// After a portable file's case: takes the next record when it is empty,
+// else leaves it where it is.
+bool Walk::empty_record_follows() {
+    auto& u = run_units();
+    std::int64_t at = 0;
+    if (a_.unit <= 0 || u.position(a_.unit, at) != units::IOS_OK) return false;
+    std::string line;
+    if (u.read_line(a_.unit, line) == units::IOS_OK && line.empty()) return true;
+    u.reposition(a_.unit, at);
+    return false;
 }
 
 // A record advance: false when the call ends (end of data, failure).
@@ -188,7 +207,10 @@ bool Walk::new_record() {
     table_.record_done();
     DataSource src{a_.unit, a_.pending, a_.instruction_unit, a_.listing_unit, a_.qinter};
     for (;;) {
-        const Read r = next_record(src, a_.rec, a_.nw, false);
+        std::string_view whole;
+        const Read r = next_record(src, a_.rec, a_.nw, false, &whole);
+        s_.length = static_cast<std::int64_t>(whole.size());
+        s_.reach = 0;
         if (r == Read::record) break;
         if (r == Read::failure) {
             a_.stat = kReadFailure;
@@ -304,6 +326,10 @@ void Walk::run() {
                 }
                 case kFmtRecord:
                     ++s_.position;
+                    if (s_.portable && i_ >= a_.nv) {
+                        if (!empty_record_follows()) return case_end();
+                        break;
+                    }
                     if (!new_record()) return;
                     break;
                 case kFmtColumn: {

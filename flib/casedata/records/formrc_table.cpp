@@ -7,6 +7,7 @@
 #include "flib/casedata/records/formrc.h"
 #include "flib/casedata/records/formrc_common.h"
 #include "flib/runtime/base/blbuf.h"
+#include "flib/runtime/base/messages.h"
 #include "flib/runtime/run/listing.h"
 
 namespace zolm::readers {
@@ -44,6 +45,8 @@ void Table::head(std::int32_t i) {
 }
 
 void Table::bad_field(std::int32_t i, std::string_view field, std::int32_t offset, char ch) {
+    // A data error in the listing: the run ends with exit code 1.
+    note_error_written();
     if (!head_written_ || a_.page_lines >= a_.page_length) head(i);
     head_written_ = true;
     bad_record_ = true;

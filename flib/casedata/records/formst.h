@@ -20,6 +20,13 @@ struct FORMST {
     std::int32_t position = 1;          // next word of the compiled format (from 1)
     std::int32_t record_words = 0;      // 64-bit words per input record (set by the case reader)
     std::int32_t expected_records = 0;  // records per case the format simulation expected
+    // The data lines of a portable file (set by the case reader): a case
+    // ends with the record of its last value; a record advance after it
+    // takes the next record only when that is empty (an earlier writer
+    // left it there).
+    bool portable = false;
+    std::int64_t length = 0;  // characters of the record in hand
+    std::int64_t reach = 0;   // the last column a field of it was read from
 };
 
 // The run's reader state; start_formst() gives it its start values.

@@ -127,6 +127,12 @@ private:
         LINUP(reserve, 0);
         for (const auto& l : lines) listing(a_.listing_unit, l);
     }
+    // A data error in the listing: the run ends with exit code 1, as after
+    // every other error it lists.
+    void data_error(std::int32_t reserve, std::initializer_list<std::string> lines) {
+        message(reserve, lines);
+        note_error_written();
+    }
 
     FreeArgs& a_;
     std::span<char> area_;
@@ -157,6 +163,7 @@ void Scan::flush_bad_record() {
     bad_record_ = false;
     LINUP(3, 1);
     listing(a_.listing_unit, " *** DATA ERROR *** NON NUMERIC CHARACTERS IN CASE NO. " + int_w(a_.caseno, 6));
+    note_error_written();
     listing(a_.listing_unit, "");
     list_area(a_.listing_unit, area_, a_.line_size);
     if (fits_) {
@@ -185,16 +192,16 @@ bool Scan::over_limit() {
 }
 
 void Scan::delete_for_records(std::int32_t due) {
-    message(5, {"", " *** DATA ERROR ***  CASE NO. " + int_w(a_.caseno, 6) + " IS DELETED.",
-                " IT WOULD TAKE " + int_w(case_records_, 3) + " RECORD(S) TO READ " + int_w(due, 5) + " VARIABLES.",
-                " BUT, AS DEFINED BY CASE ONE, THERE MUST BE " + int_w(a_.records, 3) + " RECORD(S) PER CASE.", ""});
+    data_error(5, {"", " *** DATA ERROR ***  CASE NO. " + int_w(a_.caseno, 6) + " IS DELETED.",
+                   " IT WOULD TAKE " + int_w(case_records_, 3) + " RECORD(S) TO READ " + int_w(due, 5) + " VARIABLES.",
+                   " BUT, AS DEFINED BY CASE ONE, THERE MUST BE " + int_w(a_.records, 3) + " RECORD(S) PER CASE.", ""});
     a_.stat = kCaseDeleted;
     count_error();
 }
 
 void Scan::more_data() {
-    message(2, {" *** DATA ERROR *** RECORD FOR CASE " + int_w(a_.caseno, 6),
-                " CONTAINS MORE DATA THAN IS REQUESTED. CASE DELETED."});
+    data_error(2, {" *** DATA ERROR *** RECORD FOR CASE " + int_w(a_.caseno, 6),
+                   " CONTAINS MORE DATA THAN IS REQUESTED. CASE DELETED."});
     a_.stat = kCaseDeleted;
     count_error();
 }
@@ -277,9 +284,9 @@ void Scan::long_record(std::string_view whole) {
 // A number the record length cuts: a data error of the case, the value
 // missing.
 void Scan::cut_value() {
-    message(2, {" *** DATA ERROR *** THE LAST VALUE OF A RECORD OF CASE " + std::to_string(a_.caseno) +
-                    " RUNS ON PAST THE RECORD LENGTH " + std::to_string(limit_) + ".",
-                " IT IS TAKEN AS MISSING."});
+    data_error(2, {" *** DATA ERROR *** THE LAST VALUE OF A RECORD OF CASE " + std::to_string(a_.caseno) +
+                       " RUNS ON PAST THE RECORD LENGTH " + std::to_string(limit_) + ".",
+                   " IT IS TAKEN AS MISSING."});
     set(i_, a_.missing);
     if (a_.stat == kCaseRead) a_.stat = kCaseWithErrors;
     if (!bad_record_ && !counted_) {
@@ -421,8 +428,8 @@ void Scan::slash() {
         i_ = 1;
         return;
     }
-    message(3, {"", " *** DATA ERROR *** SLASH FOUND AFTER VARIABLE " + int_w(reached, 4),
-                " IN CASE NO. " + int_w(a_.caseno, 5) + " THE CASE IS NOT USED. "});
+    data_error(3, {"", " *** DATA ERROR *** SLASH FOUND AFTER VARIABLE " + int_w(reached, 4),
+                   " IN CASE NO. " + int_w(a_.caseno, 5) + " THE CASE IS NOT USED. "});
     a_.stat = kCaseDeleted;
     flush_bad_record();
     count_error();

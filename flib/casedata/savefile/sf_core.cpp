@@ -105,6 +105,7 @@ static void reset_sfwork() {
     w.target.clear();
     w.io_status = 0;
     w.kind = 0;
+    w.portable = false;
     w.fout_text.clear();
     w.fout_ok = false;
     w.wide.clear();

@@ -83,6 +83,7 @@ struct SFWORK {
     bool replace_asked = false;
     std::int32_t io_status = 0;  // first failure while writing the data set
     std::int32_t kind = 0;       // kind of the data set being written (1..4)
+    bool portable = false;       // its data records are those of a portable file
     cases::SaveFileWriter writer;
     cases::TextWriter text;
     std::string fout_src;   // output FORMAT text as read for a record

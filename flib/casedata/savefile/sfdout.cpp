@@ -57,7 +57,8 @@ void emit(float w, std::string_view fout) {
                 wk.fout_text.assign(fout);
                 wk.fout_ok = units::compile_format(fout, wk.fout) == units::IOS_OK;
             }
-            sf::note_status(wk.fout_ok ? wk.text.write_values(channel, wk.fout, vals, m) : units::IOS_FORMAT);
+            sf::note_status(wk.fout_ok ? wk.text.write_values(channel, wk.fout, vals, m, wk.portable)
+                                       : units::IOS_FORMAT);
             return;
         default:
             sf::note_status(wk.writer.case_record(channel, w, vals));

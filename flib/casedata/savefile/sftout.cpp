@@ -279,6 +279,7 @@ void sftout(std::int32_t nv, std::int32_t l1, std::int32_t l2, std::span<const s
     sf::describe_data_set(a);
     sf.per_record = d.nval;
     sf::sfwork().kind = d.set.kind;
+    sf::sfwork().portable = c.kind_out == 6;
     if (pr.nkept > 0 && pr.nsave_missing > 0) {
         LINUP(0, 5);
         GETSEM(-1,

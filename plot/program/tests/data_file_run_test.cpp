@@ -62,8 +62,8 @@ protected:
 };
 
 // A text variable is left out of the variable list with a note naming it;
-// the numbers are charted. A portable file without its last line end was
-// cut inside its last case: it is named so, as the hosts name it.
+// the numbers are charted. A portable file without its last line end
+// whose last line holds all its fields is read whole, as the hosts read it.
 TEST_F(DataFileRun, TextVariablesAreLeftOutWithANote) {
     {
         const std::string por = testkit::read_text(dir / "txt.por");
@@ -85,8 +85,9 @@ TEST_F(DataFileRun, TextVariablesAreLeftOutWithANote) {
         EXPECT_NE(list.find("WEIGHT"), std::string::npos) << list;
         EXPECT_EQ(list.find("NAME"), std::string::npos) << list;
     }
-    const std::string cut = open(1, "noend.por", "");
-    EXPECT_NE(cut.find("noend.por ends inside case 5: the file is incomplete"), std::string::npos) << cut;
+    // Its last line end lost, the file still holds every value: it opens.
+    const std::string whole = open(1, "noend.por", "");
+    EXPECT_NE(whole.find("noend.por: text variables left out of the charts: NAME"), std::string::npos) << whole;
 }
 
 // A data file cut inside a case is named so, not called a file of another

@@ -176,9 +176,9 @@ namespace {
 
 // A portable file that ends inside a case was cut: it is refused with the
 // file and the case named, never charted with fewer cases, wherever the
-// cut falls (a last line without its line end was cut too, as every
-// program of the package takes it). A cut where a case ends cannot be
-// told from the file's end.
+// cut falls. A last line without its line end that holds all its fields
+// is whole, as every program of the package takes it. A cut where a case
+// ends cannot be told from the file's end.
 TEST_F(PortSourceTest, CutFilesAreRefused) {
     const std::string head = header(3, 4, 4) + "   1   1   2   3\nX       Y       Z       \n(2F8.1/F12.1)   \n";
     const std::string first = "     1.5     2.5\n         3.5\n", second = "     4.5     5.5\n -0.2999E+33\n";
@@ -186,6 +186,8 @@ TEST_F(PortSourceTest, CutFilesAreRefused) {
     EXPECT_EQ(ptvars().Ncase, 2);
     ASSERT_TRUE(read(head + first).ok);
     EXPECT_EQ(ptvars().Ncase, 1);
+    ASSERT_TRUE(read(head + first + second.substr(0, second.size() - 1)).ok);
+    EXPECT_EQ(ptvars().Ncase, 2);
     const char* inside = "in.por ends inside case 2: the file is incomplete";
     const struct {
         const char* place;
@@ -196,7 +198,7 @@ TEST_F(PortSourceTest, CutFilesAreRefused) {
         {"at a record end", head + first + "     4.5     5.5\n", inside},
         {"at a record end, its line end lost", head + first + "     4.5     5.5", inside},
         {"inside a continuation record", head + first + "     4.5     5.5\n -0.29", inside},
-        {"the last line end lost", head + first + second.substr(0, second.size() - 1), inside},
+        {"inside the last field, its line end lost", head + first + second.substr(0, second.size() - 2), inside},
         {"inside the description", head.substr(0, head.size() - 6),
          "in.por ends inside its description: the file is incomplete"},
     };
