@@ -1,5 +1,6 @@
 #include <array>
 
+#include "convert/filters/dfile_status.h"
 #include "convert/formats/formats.h"
 
 namespace zolm::convert {
@@ -45,19 +46,16 @@ int OpenWithFilter(const std::string& name, std::string_view wanted, std::span<c
         progress->clear(kStatusColumn, kStatusWidth);
         progress->show(63, "Reading file ...");
     }
-    filters::DFileHandle* h = nullptr;
-    if (filters::DFileOpenRead(&h, name.c_str(), nullptr, 0) != 1 || !h) {
+    const kit::Result<filters::DFileHandle*> opened = filters::DFileOpenReading(name);
+    if (!opened) {
         // A file the library knows but cannot hold is said to be so.
-        int error = 0;
-        filters::DFileGetLastError(&error);
-        message = error == filters::kErrDimensions ? std::string(kTooLarge) : std::string(kUnrecognizable);
+        const kit::ReadStatus why = filters::DFileStatus(0);
+        message = why.kind == filters::kErrDimensions ? std::string(kTooLarge) : std::string(kUnrecognizable);
         // A reader that found the file damaged says where and what.
-        char said[256] = {};
-        filters::DFileGetLastErrorText(said, sizeof said);
-        if (said[0] != '\0' && !std::string_view(said).starts_with("Error: Code="))
-            message = "< " + std::string(said) + ". >";
+        if (!why.message.empty() && !why.message.starts_with("Error: Code=")) message = "< " + why.message + ". >";
         return -1;
     }
+    filters::DFileHandle* h = *opened;
     char filter[64] = {}, code[64] = {};
     if (filters::DFileGetFilter1(h, nullptr, filter, code, nullptr) != 1) {
         message = "SYSERR: DFileGetFilter1 Failed.";

@@ -4,6 +4,7 @@
 #include <ctime>
 #include <set>
 
+#include "convert/filters/dfile_status.h"
 #include "convert/portwrite/spss_source.h"
 #include "convert/portwrite/table_source.h"
 #include "convert/wq1/wq1.h"
@@ -183,24 +184,12 @@ int WritePortFile(const std::string& source, const std::string& target, const st
         return r;
     }
     filters::DFileHandle* h = nullptr;
-    if (OpenFilterFile(source, code, &h) != 1) {
-        char said[256] = {};
-        filters::DFileGetLastErrorText(said, sizeof said);
-        message = cannot + (said[0] ? std::string(" ") + said : std::string());
+    if (const kit::ReadStatus opened = filters::DFileStatus(OpenFilterFile(source, code, &h)); !opened) {
+        message = cannot + (opened.message.empty() ? std::string() : " " + opened.message);
         return -1;
     }
     // What the library left out or changed while it read the file.
-    std::vector<std::string> read_notes;
-    if (const int n = filters::DFileGetNotes(nullptr, 0); n > 1) {
-        std::string text(static_cast<std::size_t>(n), '\0');
-        filters::DFileGetNotes(text.data(), n);
-        text.resize(static_cast<std::size_t>(n - 1));
-        for (std::size_t at = 0; at < text.size();) {
-            const std::size_t end = std::min(text.find('\n', at), text.size());
-            if (end > at) read_notes.push_back(text.substr(at, end - at));
-            at = end + 1;
-        }
-    }
+    const std::vector<std::string> read_notes = filters::DFileNoteLines();
     FilterSource table(h, !names_row, code.rfind("DBF", 0) == 0);
     const int r = WritePortFile(table, target, code_name, message, stamp, progress, notes);
     if (r == 1 && notes) notes->insert(notes->end(), read_notes.begin(), read_notes.end());

@@ -12,12 +12,18 @@
 
 #include "flib/casedata/files/portfile_codec.h"
 #include "flib/casedata/files/record_channel.h"
+#include "flib/instructions/paragraphs/ingrp.h"
+#include "platform/kit/base/shown.h"
 #include "platform/kit/files/bytesource.h"
 #include "platform/kit/files/rewrite.h"
 
 namespace zolm::convert {
 
 namespace {
+
+// A note quotes the first 40 characters of a source's text, its control
+// characters shown (kit::shown_text).
+constexpr std::size_t kQuoted = 40;
 
 // The widest number field the rule gives before decimals are given up.
 constexpr std::int32_t kNumberWidth = kPortNumberWidth;
@@ -37,6 +43,7 @@ bool missing_text(std::string_view t) {
 }
 
 bool has_control(std::string_view t) { return std::any_of(t.begin(), t.end(), is_control); }
+bool has_text_control(std::string_view t) { return std::any_of(t.begin(), t.end(), is_text_control); }
 
 std::string with_crlf(std::string_view lf) {
     std::string out;
@@ -185,6 +192,84 @@ std::string shown_value(double v) {
     return b;
 }
 
+// The value labels of the source as the data set's category codes and
+// names (its grouping tables): for each numeric column with labels, a
+// code block (the column's position, minus the number of codes, the
+// codes, ascending) and a name block (the position, the number of names,
+// the names).
+// A code that the portable file's code field (E12.5) does not give back,
+// the missing value and the package's codes are left out, and a name is
+// cut to 8 characters; the notes say so.
+std::vector<std::string> group_names(const std::vector<ValueLabels>& labels, std::span<const PortColumn> cols,
+                                     cases::DataSet& d) {
+    std::vector<std::string> lost, cut, notes;
+    cases::Grouping& g = d.groups;
+    for (std::size_t c = 0; c < cols.size(); ++c) {
+        g.code_at.push_back(0);
+        g.name_at.push_back(0);
+        if (c >= labels.size() || labels[c].empty()) continue;
+        const std::string name = name8_text(d.names[c]);
+        if (cols[c].is_text()) {
+            lost.push_back(name);
+            continue;
+        }
+        std::vector<std::pair<float, Name8>> kept;
+        bool cut_one = false, lost_one = false;
+        for (const auto& [value, label] : labels[c]) {
+            const float x = static_cast<float>(value);
+            char b[40];
+            std::snprintf(b, sizeof b, "%12.5E", value);
+            if (package_value(value) != Held::value || static_cast<float>(std::strtod(b, nullptr)) != x) {
+                lost_one = true;
+                continue;
+            }
+            std::string text = label.substr(0, 8);
+            std::replace_if(text.begin(), text.end(), is_text_control, '?');
+            cut_one = cut_one || label.find_first_not_of(' ', 8) != std::string::npos;
+            kept.emplace_back(x, name8(text));
+        }
+        if (lost_one) lost.push_back(name);
+        if (cut_one) cut.push_back(name);
+        if (kept.empty()) continue;
+        // The codes in ascending order, each once: a sorted block.
+        std::stable_sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        kept.erase(
+            std::unique(kept.begin(), kept.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
+            kept.end());
+        const auto n = static_cast<float>(kept.size());
+        const auto j = static_cast<float>(c + 1);
+        g.code_at.back() = static_cast<std::int32_t>(g.codes.size() + 3);
+        g.name_at.back() = static_cast<std::int32_t>(g.names.size() + 3);
+        g.codes.insert(g.codes.end(), {j, -n});
+        g.names.insert(g.names.end(), {nams_header(j), nams_header(n)});
+        g.head.resize(g.names.size(), 1);
+        for (const auto& [x, label] : kept) {
+            g.codes.push_back(x);
+            g.names.push_back(label);
+            g.head.push_back(0);
+        }
+    }
+    if (g.codes.empty()) {
+        g = {};
+    } else {
+        d.grouped = true;
+        d.kind = 4;
+    }
+    const auto listed = [](const std::vector<std::string>& names) {
+        std::string out;
+        for (std::size_t i = 0; i < names.size() && i < 8; ++i) out += (i ? ", " : "") + names[i];
+        if (names.size() > 8) out += " AND " + std::to_string(names.size() - 8) + " MORE";
+        return out;
+    };
+    if (!lost.empty())
+        notes.push_back("THE VALUE LABELS OF " + listed(lost) +
+                        " ARE NOT KEPT: THE PACKAGE NAMES ONLY NUMBERS, WITH CODES OF AT MOST 6 DIGITS.");
+    if (!cut.empty())
+        notes.push_back("THE VALUE LABELS OF " + listed(cut) +
+                        " ARE CUT TO 8 CHARACTERS: THE PACKAGE'S CATEGORY NAMES HOLD NO MORE.");
+    return notes;
+}
+
 }  // namespace
 
 void measure_cell(PortColumn& col, const PortCell& cell) {
@@ -231,11 +316,15 @@ void measure_cell(PortColumn& col, const PortCell& cell) {
 
 std::string cell_field(const PortColumn& col, const PortCell& cell) {
     const std::string missing(static_cast<std::size_t>(col.field_width()), '*');
-    if (cell.kind == PortCell::Kind::number && col.descriptor[0] == 'E' && std::isfinite(cell.number)) {
+    // The codes above the maximum and below the minimum (2M and -2M) fit
+    // an E field only; elsewhere they are missing.
+    const bool code = cell.kind == PortCell::Kind::empty && cell.beyond != 0;
+    if ((code || cell.kind == PortCell::Kind::number) && col.descriptor[0] == 'E' && std::isfinite(cell.number)) {
         const auto point = col.descriptor.find('.');
         const int d = point == std::string::npos ? 1 : std::max(1, std::atoi(col.descriptor.c_str() + point + 1));
+        const double v = code ? 2.0 * cell.beyond * kPackageMissing : cell.number;
         const std::string f =
-            printed(("%" + std::to_string(col.field_width()) + "." + std::to_string(d - 1) + "E").c_str(), cell.number);
+            printed(("%" + std::to_string(col.field_width()) + "." + std::to_string(d - 1) + "E").c_str(), v);
         return f.size() == missing.size() ? f : missing;
     }
     if (cell.kind == PortCell::Kind::number && !col.is_text() && std::isfinite(cell.number)) {
@@ -255,24 +344,11 @@ std::string cell_field(const PortColumn& col, const PortCell& cell) {
     }
     if (cell.kind == PortCell::Kind::text && col.is_text() && !missing_text(cell.text)) {
         std::string t = cell.text.substr(0, 4);
-        std::replace_if(t.begin(), t.end(), is_control, '?');
+        std::replace_if(t.begin(), t.end(), is_text_control, '?');
         t.resize(static_cast<std::size_t>(col.width), ' ');
         return t;
     }
     return missing;
-}
-
-std::string quoted_text(std::string_view text, std::size_t most) {
-    std::string out;
-    std::size_t n = 0;
-    for (; n < text.size() && n < most; ++n) {
-        const char c = text[n];
-        if (c == '\x7f') out += "^?";
-        else if (is_control(c)) out += {'^', static_cast<char>(c + 64)};
-        else out += c;
-    }
-    if (n < text.size()) out += "...";
-    return out;
 }
 
 std::string port_name(const PortColumn& col, const PortCell* cell, std::size_t c) {
@@ -280,8 +356,8 @@ std::string port_name(const PortColumn& col, const PortCell* cell, std::size_t c
     if (cell && cell->kind == PortCell::Kind::text) n = cell->text;
     if (cell && cell->kind == PortCell::Kind::number) n = cell_field(col, *cell);
     n.erase(0, std::min(n.find_first_not_of(' '), n.size()));
-    n = n.substr(0, 8);
-    if (n.find_first_not_of("* ") == std::string::npos) n = "X(" + std::to_string(c + 1) + ")";
+    n.erase(n.find_last_not_of(' ') + 1);
+    if (n.substr(0, 8).find_first_not_of("* ") == std::string::npos) n = "X(" + std::to_string(c + 1) + ")";
     return n;
 }
 
@@ -317,11 +393,28 @@ int WritePortFile(PortSource& source, const std::string& target, std::string_vie
         if (!has_control(names[c])) continue;
         std::string n = names[c];
         std::replace_if(n.begin(), n.end(), is_control, '_');
-        name_notes.push_back("COLUMN " + std::to_string(c + 1) + ": THE NAME \"" + quoted_text(names[c]) +
+        name_notes.push_back("COLUMN " + std::to_string(c + 1) + ": THE NAME \"" +
+                             kit::shown_text(names[c], kit::TextSet::pc, kQuoted) +
                              "\" HOLDS CONTROL CHARACTERS: EACH IS WRITTEN AS \"_\".");
         names[c] = std::move(n);
     }
+    // A name cut to its 8 characters, or made different from another
+    // column's, is noted.
+    const std::vector<std::string> given = names;
     unique_port_names(names);
+    for (std::size_t c = 0; c < names.size(); ++c) {
+        std::string was = given[c];
+        was.erase(was.find_last_not_of(' ') + 1);
+        if (names[c] == was) continue;
+        std::string first8 = was.substr(0, 8);
+        first8.erase(first8.find_last_not_of(' ') + 1);
+        const char* why = was.size() <= 8      ? "ANOTHER COLUMN HAS THE NAME"
+                          : names[c] == first8 ? "A NAME HOLDS 8 CHARACTERS"
+                                               : "A NAME HOLDS 8 CHARACTERS, AND ANOTHER COLUMN HAS THE FIRST 8";
+        name_notes.push_back("COLUMN " + std::to_string(c + 1) + ": THE NAME \"" +
+                             kit::shown_text(was, kit::TextSet::pc, kQuoted) + "\" IS WRITTEN AS " + names[c] + ": " +
+                             why + ".");
+    }
     for (std::size_t c = 0; c < names.size(); ++c) {
         show_status(shown, "Processing2 (0," + std::to_string(c) + ")");
         if (shown.escape()) {
@@ -349,6 +442,7 @@ int WritePortFile(PortSource& source, const std::string& target, std::string_vie
         d.names.push_back(name8(i < names.size() ? names[i] : "X(" + std::to_string(i + 1) + ")"));
         d.formats.push_back(cols[i].format_code());
     }
+    const std::vector<std::string> unkept = group_names(source.categories(), cols, d);
     d.format = port_format(cols);
     d.format_words = static_cast<std::int32_t>(d.format.size() / 4);
     d.chars_per_word = 4;
@@ -421,7 +515,7 @@ int WritePortFile(PortSource& source, const std::string& target, std::string_vie
                 const std::string text = cell.text.substr(0, cell.text.find_last_not_of(' ') + 1);
                 if (!cols[i].is_text() && !text.empty()) count(textless[i], row, text);
                 else if (text.size() > static_cast<std::size_t>(cols[i].width)) count(cut[i], row, text);
-                if (cols[i].is_text() && has_control(text.substr(0, 4))) count(controls[i], row, text);
+                if (cols[i].is_text() && has_text_control(text.substr(0, 4))) count(controls[i], row, text);
             }
             const std::string f = cell_field(cols[i], cell);
             // A number wider than its column's field would be lost.
@@ -457,7 +551,7 @@ int WritePortFile(PortSource& source, const std::string& target, std::string_vie
                                   ? std::string("1 TEXT HOLDING CONTROL CHARACTERS IS")
                                   : std::to_string(controls[i].count) + " TEXTS HOLDING CONTROL CHARACTERS ARE") +
                              " WRITTEN WITH \"?\" FOR EACH (FIRST: CASE " + std::to_string(controls[i].first) + ", \"" +
-                             quoted_text(controls[i].text) + "\").");
+                             kit::shown_text(controls[i].text, kit::TextSet::pc, kQuoted) + "\").");
     }
     for (std::size_t i = 0; notes && source.note_texts() && i < cols.size(); ++i) {
         const std::string name = name8_text(d.names[i]);
@@ -467,15 +561,19 @@ int WritePortFile(PortSource& source, const std::string& target, std::string_vie
         if (textless[i].count > 0)
             notes->push_back("VARIABLE " + name + ": " + times(textless[i].count, "IN A NUMERIC COLUMN") +
                              " SET MISSING (FIRST: CASE " + std::to_string(textless[i].first) + ", \"" +
-                             quoted_text(textless[i].text) + "\").");
+                             kit::shown_text(textless[i].text, kit::TextSet::pc, kQuoted) + "\").");
         if (cut[i].count > 0)
             notes->push_back(
                 "VARIABLE " + name + ": " +
                 times(cut[i].count, ("LONGER THAN " + std::to_string(cols[i].width) + " CHARACTERS").c_str()) +
-                " CUT (FIRST: CASE " + std::to_string(cut[i].first) + ", \"" + quoted_text(cut[i].text) +
-                "\" BECOMES \"" + quoted_text(cut[i].text.substr(0, static_cast<std::size_t>(cols[i].width))) + "\").");
+                " CUT (FIRST: CASE " + std::to_string(cut[i].first) + ", \"" +
+                kit::shown_text(cut[i].text, kit::TextSet::pc, kQuoted) + "\" BECOMES \"" +
+                kit::shown_text(cut[i].text.substr(0, static_cast<std::size_t>(cols[i].width)), kit::TextSet::pc,
+                                kQuoted) +
+                "\").");
     }
     if (notes) notes->insert(notes->end(), name_notes.begin(), name_notes.end());
+    if (notes) notes->insert(notes->end(), unkept.begin(), unkept.end());
     if (notes) notes->insert(notes->end(), source.source_notes().begin(), source.source_notes().end());
     if (kit::Status s = rw.commit(); !s) {
         message = "Error: writing \"" + target + "\" failed: " + s.message;

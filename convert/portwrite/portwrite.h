@@ -13,6 +13,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "convert/port_cell.h"
@@ -60,21 +61,23 @@ void measure_cell(PortColumn& col, const PortCell& cell);
 // The cell's field: a number by the descriptor (Ew.d: the source's value
 // with d significant digits; Fw.d: never more digits than its shortest
 // form that reads back as the same double (a database's N(w,d) field: its
-// d decimals), the decimals filled with zeros), a text cut to 4 characters in
-// the column's width (a blank or empty text: blanks; a control character:
-// "?"), and "*" over the whole field for a missing value (an empty cell, a
-// text that starts with a lone "*", and a text in a numeric column).
+// d decimals), the decimals filled with zeros), a text cut to 4 characters
+// in the column's width (a blank or empty text: blanks; a control
+// character other than TAB: "?"), and "*" over the whole field for a
+// missing value (an empty cell, a text that starts with a lone "*", and a
+// text in a numeric column); an empty cell that stands for the code above
+// the maximum or below the minimum is that code in an E field.
 std::string cell_field(const PortColumn& col, const PortCell& cell);
-// A text of a source as a note quotes it: control characters shown as
-// visible text ("^[" for ESC), cut to its first `most` characters with
-// "..." after them.
-inline constexpr std::size_t kQuotedText = 40;
-std::string quoted_text(std::string_view text, std::size_t most = kQuotedText);
 // Whether a byte is a control character (below 32, or DEL).
 inline bool is_control(char c) { return static_cast<unsigned char>(c) < 32 || c == '\x7f'; }
+// Whether a byte may not stand in a text of a data file: a control
+// character other than TAB, which is text (a line end would break the
+// file's lines, ESC would command the terminal of whoever shows it).
+inline bool is_text_control(char c) { return c != '\t' && is_control(c); }
 // The name of column c (from 0) from its cell in the names row (null:
-// none): the text, or the number as its field, cut to 8 characters; an
-// empty name or one of "*" only becomes X(c + 1).
+// none): the text, or the number as its field, without blanks around it
+// (the writer cuts it to 8 characters, with a note); an empty name or one
+// whose first 8 characters are "*" only becomes X(c + 1).
 std::string port_name(const PortColumn& col, const PortCell* cell, std::size_t c);
 // Makes the names all different, as the package's readers want them: a
 // name cut to 8 characters that an earlier column has already is changed
@@ -85,6 +88,9 @@ void unique_port_names(std::vector<std::string>& names);
 // where a record of 80 columns is full, padded with blanks to a multiple
 // of 4 characters.
 std::string port_format(std::span<const PortColumn> cols);
+
+// A column's value labels: values with their names, in the source's order.
+using ValueLabels = std::vector<std::pair<double, std::string>>;
 
 // What the writer converts: a source that measures its columns (or knows
 // their descriptors) and gives its cases one after the other.
@@ -101,6 +107,9 @@ public:
     // one, read by describe(); nothing: the header's label holds the date
     // and time of the conversion.
     virtual std::optional<std::string> label() const { return std::nullopt; }
+    // The value labels of each column, read by describe(): the data set's
+    // category codes and names (none: no categories).
+    virtual std::vector<ValueLabels> categories() const { return {}; }
 
     // Where describe() shows the source's size and the cell it measures;
     // none: nothing shown.
@@ -136,8 +145,9 @@ inline constexpr const char* kConversionAbort = "            ***** Abort: Conver
 // above the missing code M, is missing; one below the smallest single-
 // precision number is 0. Each such value gets a line in notes, naming its
 // case and column ("CASE 3, VARIABLE X: THE VALUE 1E+40 IS ..."). A name
-// holding control characters is written with "_" for each, and texts
-// holding them with "?" for each, with a note. Texts
+// holding control characters is written with "_" for each, and one cut
+// to 8 characters or made different from another's is noted; texts
+// holding them (TAB is text) with "?" for each, with a note. Texts
 // in a numeric column (set missing) and texts cut to their column's 4
 // characters get one line per column, with the count and the first case;
 // the source's own notes follow.

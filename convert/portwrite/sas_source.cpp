@@ -11,21 +11,6 @@ kit::Status SasSource::start() {
                                                             : "* The file is not a SAS transport file.");
 }
 
-void SasSource::cells_of(std::vector<PortCell>& cells) const {
-    cells.assign(values_.size(), PortCell{});
-    for (std::size_t i = 0; i < values_.size(); ++i) {
-        // SAS's blank text is a blank text of the package, not a missing one.
-        if (values_[i].missing && reader_->variables()[i].type == 1) continue;
-        if (reader_->variables()[i].type == 1) {
-            cells[i].kind = PortCell::Kind::number;
-            cells[i].number = values_[i].number;
-        } else {
-            cells[i].kind = PortCell::Kind::text;
-            cells[i].text = values_[i].text;
-        }
-    }
-}
-
 int SasSource::describe(std::vector<PortColumn>& cols, std::vector<std::string>& names, std::string& message) {
     if (kit::Status s = start(); !s) {
         message = s.message;
@@ -40,7 +25,7 @@ int SasSource::describe(std::vector<PortColumn>& cols, std::vector<std::string>&
     int r = 0;
     while ((r = reader_->next_observation(values_)) == 1) {
         ++n;
-        cells_of(cells);
+        sas_cells(reader_->variables(), values_, cells);
         for (std::size_t i = 0; i < cells.size(); ++i) measure_cell(cols[i], cells[i]);
     }
     if (r < 0) {
@@ -61,7 +46,7 @@ kit::Result<bool> SasSource::next_case(std::vector<PortCell>& cells) {
     const int r = reader_ ? reader_->next_observation(values_) : 0;
     if (r < 0) return kit::Status::failure(reader_->message());
     if (r != 1) return false;
-    cells_of(cells);
+    sas_cells(reader_->variables(), values_, cells);
     return true;
 }
 

@@ -19,7 +19,6 @@ public:
 private:
     // Opens the file and reads its descriptors.
     kit::Status start();
-    void cells_of(std::vector<PortCell>& cells) const;
 
     kit::ByteSource& src_;
     std::unique_ptr<SasTransportReader> reader_;

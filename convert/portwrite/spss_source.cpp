@@ -33,7 +33,7 @@ int SpssSource::describe(std::vector<PortColumn>& cols, std::vector<std::string>
             c.descriptor = "F" + std::to_string(v.print_width) + "." + std::to_string(v.print_decimals);
         }
         cols.push_back(c);
-        names.push_back(v.name);
+        names.push_back(v.given_name);
     }
     return 1;
 }
@@ -42,17 +42,7 @@ kit::Result<bool> SpssSource::next_case(std::vector<PortCell>& cells) {
     const int r = reader_.next_case(values_);
     if (r < 0) return kit::Status::failure(reader_.message());
     if (r != 1) return false;
-    cells.assign(values_.size(), PortCell{});
-    for (std::size_t i = 0; i < values_.size(); ++i) {
-        const SpssValue& v = values_[i];
-        if (reader_.variables()[i].is_string()) {
-            cells[i].kind = PortCell::Kind::text;
-            cells[i].text = v.text;
-        } else if (!v.missing) {
-            cells[i].kind = PortCell::Kind::number;
-            cells[i].number = v.number;
-        }
-    }
+    spss_cells(reader_.variables(), values_, cells);
     return true;
 }
 

@@ -227,6 +227,7 @@ int SasTransportReader::next_observation(std::vector<SasValue>& out) {
         SasValue& v = out[i];
         if (vars_[i].type == 1) {
             v.missing = IBMtoIEEE(b, v.number) == 9;
+            if (v.missing && b[0] != 0x2E) v.special = static_cast<char>(b[0] == 0x5F ? '_' : b[0]);
         } else {
             v.missing = character_missing(b);
             if (!v.missing) {
@@ -237,6 +238,26 @@ int SasTransportReader::next_observation(std::vector<SasValue>& out) {
         }
     }
     return 1;
+}
+
+void sas_cells(const std::vector<SasVariable>& vars, const std::vector<SasValue>& values,
+               std::vector<PortCell>& cells) {
+    cells.assign(values.size(), PortCell{});
+    for (std::size_t i = 0; i < values.size() && i < vars.size(); ++i) {
+        const SasValue& v = values[i];
+        PortCell& c = cells[i];
+        if (vars[i].type != 1) {
+            // SAS's blank text is a blank text of the package, not a
+            // missing one.
+            c.kind = PortCell::Kind::text;
+            c.text = v.text;
+        } else if (!v.missing) {
+            c.kind = PortCell::Kind::number;
+            c.number = v.number;
+        } else {
+            c.beyond = v.special == kSasAbove ? 1 : v.special == kSasBelow ? -1 : 0;
+        }
+    }
 }
 
 }  // namespace zolm::convert

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "convert/port_cell.h"
 #include "platform/kit/files/bytesource.h"
 
 namespace zolm::convert {
@@ -31,6 +32,8 @@ struct SasVariable {
 
 struct SasValue {
     bool missing = false;
+    // A special missing value's letter ("A" to "Z", "_"); 0 for ".".
+    char special = 0;
     double number = 0;
     std::string text;  // a character value, in the package's character set
 };
@@ -49,6 +52,18 @@ int IBMtoIEEE(std::span<const std::uint8_t> bytes, double& value);
 // "?" and is counted in lost.
 std::string sas_text_to_package(std::string_view latin1, std::int64_t* lost = nullptr);
 std::string package_text_to_sas(std::string_view cp437, std::int64_t* lost = nullptr);
+
+// The special missing values that stand for the package's codes above a
+// variable's maximum (".H") and below its minimum (".L"); "." is the
+// package's missing value, and the other special ones have no code of
+// their own in the package.
+inline constexpr char kSasAbove = 'H', kSasBelow = 'L';
+
+// An observation's values as the package's cells: a number, a text (a
+// blank one too), or missing ("." and the special values; ".H" and ".L"
+// as the package's codes above the maximum and below the minimum). The
+// one conversion the converter and the data manager use.
+void sas_cells(const std::vector<SasVariable>& vars, const std::vector<SasValue>& values, std::vector<PortCell>& cells);
 
 class SasTransportReader {
 public:

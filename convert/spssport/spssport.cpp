@@ -269,7 +269,8 @@ bool SpssPortReader::read_dictionary() {
                 SpssVariable v;
                 std::int32_t skip = 0;
                 if (!number(0, kSpssMaxString, "a variable's width", v.width)) return false;
-                v.name = charset_.to_package(counted(8));
+                v.given_name = charset_.to_package(counted(kSpssLongestName));
+                v.name = v.given_name.substr(0, 8);
                 if (!good()) return false;
                 if (!number(0, 255, "a print format's type", v.print_type) ||
                     !number(0, kSpssMaxString, "a print format's width", v.print_width) ||
@@ -317,8 +318,21 @@ bool SpssPortReader::read_dictionary() {
                 if (!good() || !number(0, kSpssMaxLabels, "the number of value labels", pairs)) return false;
                 for (const SpssVariable* v : labelled) const_cast<SpssVariable*>(v)->value_labels += pairs;
                 for (std::int32_t i = 0; i < pairs && good(); ++i) {
-                    skip_value(*first);
-                    if (good()) counted(0);
+                    // A number's label is kept; a string's is passed over.
+                    double x = 0;
+                    if (first->is_string()) {
+                        skip_value(*first);
+                    } else {
+                        x = getval();
+                        if (state_ == SpssState::end) fail("* Error in getval() - invalid data (at Z)");
+                    }
+                    const bool sysmis = state_ == SpssState::missing;
+                    if (sysmis) state_ = SpssState::normal;
+                    if (!good()) break;
+                    std::string label = charset_.to_package(counted(kSpssMaxLabel));
+                    if (!good() || first->is_string() || sysmis) continue;
+                    for (const SpssVariable* v : labelled)
+                        if (!v->is_string()) const_cast<SpssVariable*>(v)->labels.emplace_back(x, label);
                 }
                 break;
             }
@@ -363,6 +377,29 @@ int SpssPortReader::next_case(std::vector<SpssValue>& out) {
     }
     state_ = SpssState::normal;
     return 1;
+}
+
+void spss_cells(const std::vector<SpssVariable>& vars, const std::vector<SpssValue>& values,
+                std::vector<PortCell>& cells) {
+    cells.assign(values.size(), PortCell{});
+    for (std::size_t i = 0; i < values.size() && i < vars.size(); ++i) {
+        if (vars[i].is_string()) {
+            cells[i].kind = PortCell::Kind::text;
+            cells[i].text = values[i].text;
+        } else if (!values[i].missing) {
+            cells[i].kind = PortCell::Kind::number;
+            cells[i].number = values[i].number;
+        }
+    }
+}
+
+std::vector<std::vector<std::pair<double, std::string>>> spss_categories(const std::vector<SpssVariable>& vars) {
+    std::vector<std::vector<std::pair<double, std::string>>> out;
+    for (const SpssVariable& v : vars) {
+        out.push_back(v.labels);
+        if (v.is_string() && v.value_labels > 0) out.back().emplace_back(0, "");
+    }
+    return out;
 }
 
 }  // namespace zolm::convert

@@ -10,8 +10,10 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "convert/port_cell.h"
 #include "platform/kit/files/bytesource.h"
 
 namespace zolm::convert {
@@ -25,9 +27,14 @@ inline constexpr std::int32_t kSpssMaxString = 32767;
 inline constexpr std::size_t kSpssMaxField = 256;
 // The most value-label pairs of one record and documents lines.
 inline constexpr std::int32_t kSpssMaxLabels = 1000000;
+// The characters kept of a value label, and of a name (the format's names
+// have at most 8; a longer one is cut to 8 and kept whole for a note).
+inline constexpr std::size_t kSpssMaxLabel = 255;
+inline constexpr std::size_t kSpssLongestName = 64;
 
 struct SpssVariable {
     std::string name;        // the first 8 characters
+    std::string given_name;  // the name as the file gives it (64 characters kept)
     std::int32_t width = 0;  // 0 numeric, else the string's length
     std::int32_t print_type = 0, print_width = 0, print_decimals = 0;
     std::string label;
@@ -36,6 +43,9 @@ struct SpssVariable {
     // character set lacks (each became "?").
     std::int64_t lost_characters = 0;
     std::int64_t value_labels = 0;  // value labels the file gives it
+    // A number variable's value labels: each value (not the system-missing
+    // one) with its label, in the file's order (255 characters kept).
+    std::vector<std::pair<double, std::string>> labels;
     bool is_string() const { return width > 0; }
 };
 
@@ -72,6 +82,18 @@ private:
 // The table the package writes, and its texts in the file's bytes.
 std::string spss_character_table();
 std::string package_text_to_spss(std::string_view cp437, std::int64_t* lost = nullptr);
+
+// A case's values as the package's cells: a number, a text, or missing
+// (the system-missing value). The one conversion the converter and the
+// data manager use.
+void spss_cells(const std::vector<SpssVariable>& vars, const std::vector<SpssValue>& values,
+                std::vector<PortCell>& cells);
+
+// The variables' value labels as the package's category names take them:
+// a number variable's values with their labels; a string variable with
+// labels gets one empty entry (the package names numbers only, so the
+// writer notes them as not kept).
+std::vector<std::vector<std::pair<double, std::string>>> spss_categories(const std::vector<SpssVariable>& vars);
 
 class SpssPortReader {
 public:

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "convert/filters/dfile.h"
+#include "convert/filters/dfile_status.h"
 #include "convert/portwrite/filter_source.h"
 #include "platform/kit/files/names.h"
 
@@ -18,18 +19,12 @@ using namespace filters;
 
 bool OwnFormat(const std::string& code) { return code == "ZOLM" || code == "SAS" || code == "SPSS" || code == "WQ1"; }
 
-// The notes the library left on its last open or close: what it left out
-// or had to change.
+// The notes the library left on its last open or close (what it left out
+// or had to change), each ending in a line end.
 std::string Notes() {
-    std::array<char, 1024> notes{};
-    DFileGetNotes(notes.data(), static_cast<int>(notes.size()));
-    return notes.data();
-}
-
-std::string LastErrorText() {
-    std::array<char, 256> said{};
-    DFileGetLastErrorText(said.data(), static_cast<int>(said.size()));
-    return said.data();
+    std::string text;
+    for (const std::string& line : DFileNoteLines()) text += line + "\n";
+    return text;
 }
 
 // The target can be written: its directory exists and takes new files, and
@@ -86,7 +81,7 @@ int CopyAll(DFileHandle* in, DFileHandle* out, std::uint32_t rows, std::uint32_t
         if (!DFileColGetAttributes(in, static_cast<int>(c), &type, &width, &decimals, &flags, name.data(),
                                    static_cast<int>(name.size())) ||
             !DFileColSetAttributes(out, static_cast<int>(c), type, width, decimals, flags, name.data())) {
-            message = "Error: column " + std::to_string(c + 1) + " cannot be copied. " + LastErrorText();
+            message = "Error: column " + std::to_string(c + 1) + " cannot be copied. " + DFileStatus(0).message;
             return -9;
         }
         if (Escape(p)) return -1;
@@ -96,7 +91,7 @@ int CopyAll(DFileHandle* in, DFileHandle* out, std::uint32_t rows, std::uint32_t
             Show(p, "Processing (" + std::to_string(r) + "," + std::to_string(c) + ")");
             if (!DFileSetCursor(in, r, c, 0) || !DFileSetCursor(out, r, c, 0) || !CopyCell(in, out)) {
                 message = "Error: cell (" + std::to_string(r) + "," + std::to_string(c) + ") cannot be copied. " +
-                          LastErrorText();
+                          DFileStatus(0).message;
                 return -9;
             }
         }
@@ -120,7 +115,7 @@ int ConvertDFile(const std::string& source, const std::string& scode, const std:
     const std::string out_name = kit::local_name(target).value_or(target);
     DFileHandle* in = nullptr;
     if (OpenFilterFile(in_name, scode, &in) != 1) {
-        message = "Error in opening the file \"" + source + "\". File may not exist. " + LastErrorText();
+        message = "Error in opening the file \"" + source + "\". File may not exist. " + DFileStatus(0).message;
         return -1;
     }
     const std::string read_notes = Notes();
@@ -139,7 +134,7 @@ int ConvertDFile(const std::string& source, const std::string& scode, const std:
     int used = 0;
     int result = 1;
     if (!DFileGetDimensions(in, &rows, &cols, &used)) {
-        message = "Error: the size of \"" + source + "\" cannot be read. " + LastErrorText();
+        message = "Error: the size of \"" + source + "\" cannot be read. " + DFileStatus(0).message;
         result = -9;
     } else {
         Show(progress, "SIZE: Row=" + std::to_string(rows) + ", Col=" + std::to_string(cols) + "   ");
@@ -147,7 +142,7 @@ int ConvertDFile(const std::string& source, const std::string& scode, const std:
             message = "< The datafile exceeds the program limit of 256 variables/columns. >";
             result = -1;
         } else if (!DFileSetDimensions(out, rows, cols, used)) {
-            message = "Error: the size of \"" + target + "\" cannot be set. " + LastErrorText();
+            message = "Error: the size of \"" + target + "\" cannot be set. " + DFileStatus(0).message;
             result = -9;
         } else {
             result = CopyAll(in, out, rows, cols, progress, message);
@@ -158,11 +153,9 @@ int ConvertDFile(const std::string& source, const std::string& scode, const std:
     // A target that is not complete is not written: the old file stays.
     if (result != 1) DFileSetAbort(out, 1, 0);
     DFileClearError();
-    const int closed = DFileClose(out);
-    int error = 0;
-    DFileGetLastError(&error);
-    if (result == 1 && (closed != 1 || error != 0)) {
-        message = "Error: \"" + target + "\" cannot be written. " + LastErrorText();
+    const kit::ReadStatus closed = DFileStatus(DFileClose(out));
+    if (result == 1 && (!closed || DFileNoError() != 1)) {
+        message = "Error: \"" + target + "\" cannot be written. " + DFileStatus(0).message;
         return -9;
     }
     if (result == 1) message = read_notes + Notes();

@@ -7,6 +7,7 @@
 #include "convert/trax/trax_cmdfile.h"
 #include "convert/trax/trax_swap.h"
 #include "platform/kit/base/cp437.h"
+#include "platform/kit/base/shown.h"
 #include "platform/kit/files/bytesource.h"
 #include "platform/kit/files/environ.h"
 #include "platform/kit/files/replaceasked.h"
@@ -116,7 +117,7 @@ std::vector<std::string> ListingDetails(std::size_t most) {
             const auto at = line.find(marker);
             if (at == std::string::npos) continue;
             (marker[4] == 'E' ? errors : notes)
-                .push_back(quoted_text(line.substr(at + std::char_traits<char>::length(marker)), std::string::npos));
+                .push_back(kit::shown_text(line.substr(at + std::char_traits<char>::length(marker)), kit::TextSet::pc));
         }
     }
     errors.insert(errors.end(), notes.begin(), notes.end());

@@ -49,15 +49,13 @@ std::vector<std::string> SpssNotes(kit::ByteSource& in, const std::string& targe
     std::vector<std::string> notes;
     SpssPortReader spss(in);
     if (spss.is_SPSSFile() != 1 || !spss.SPSSgetFileInfo()) return notes;
-    std::vector<std::string> valued, labelled, long_labels;
+    // Value labels become the package's category names: the data manager
+    // notes those that no target keeps.
+    std::vector<std::string> labelled, long_labels;
     for (const SpssVariable& v : spss.variables()) {
-        if (v.value_labels > 0) valued.push_back(v.name);
         if (!v.label.empty()) labelled.push_back(v.name);
         if (v.label.size() > 40) long_labels.push_back(v.name);
     }
-    if (!valued.empty())
-        notes.push_back("THE VALUE LABELS OF " + Count(valued.size(), "VARIABLE", "VARIABLES") + " (" + Names(valued) +
-                        ") ARE NOT KEPT: " + NoPlace(target));
     LabelNotes(labelled, long_labels, target, notes);
     if (!spss.weight().empty())
         notes.push_back("THE WEIGHT VARIABLE " + spss.weight() +

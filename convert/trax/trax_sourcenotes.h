@@ -1,6 +1,7 @@
 // What a conversion through the data manager does not carry from an SPSS
-// portable or SAS transport source into the target: value labels, a
-// weight variable, variable labels, data sets after the first. Read from
+// portable or SAS transport source into the target: a weight variable,
+// variable labels, data sets after the first (the data manager notes the
+// value labels it does not carry). Read from
 // the source with the converter's own readers, one note each.
 #pragma once
 

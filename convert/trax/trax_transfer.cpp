@@ -11,6 +11,7 @@
 #include "convert/trax/trax_formats.h"
 #include "convert/trax/trax_listing.h"
 #include "convert/trax/trax_sourcenotes.h"
+#include "platform/kit/base/shown.h"
 #include "platform/kit/files/bytesource.h"
 #include "platform/kit/files/names.h"
 #include "platform/kit/files/replaceasked.h"
@@ -61,7 +62,7 @@ std::string FormatName(const std::string& text) {
 }
 
 // A line of the listing: its control characters shown, never written.
-std::string Shown(std::string_view line) { return quoted_text(line, std::string_view::npos); }
+std::string Shown(std::string_view line) { return kit::shown_text(line, kit::TextSet::pc); }
 
 // The heading of the listing "ZOLMTRAX.OUT": the files read and written.
 std::string Heading(const TransferRequest& r, std::string_view eol) {

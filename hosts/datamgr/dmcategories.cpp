@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "convert/single.h"
 #include "flib/instructions/paragraphs/ingrp.h"
 #include "flib/runtime/base/wsarrays.h"
 
@@ -60,7 +61,7 @@ std::vector<Categories> categories(std::int32_t n, std::span<const float> vals, 
             if (k >= codes) break;
             const float x = vals[static_cast<std::size_t>(p - 1 + k)];
             if (x == m || std::fabs(x) == 2 * m || !std::isfinite(x)) continue;
-            c.labels.emplace_back(x, name);
+            c.labels.emplace_back(convert::single_as_double(x), name);
         }
     }
     return out;

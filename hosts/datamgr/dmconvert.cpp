@@ -345,6 +345,14 @@ std::string write_outside(const Command& c, const Conversion& in, std::vector<st
         notes.push_back("THE TEXTS OF " + listed_names(lost) + " HOLD CHARACTERS THAT THE " +
                         (c.kind == FileKind::sas ? "SAS TRANSPORT" : "SPSS PORTABLE") +
                         " FILE CANNOT HOLD: EACH IS WRITTEN AS \"?\".");
+    std::vector<std::string> beyond;
+    for (std::size_t i = 0; i < w->beyond_codes().size() && i < names.size(); ++i)
+        if (w->beyond_codes()[i] > 0) beyond.push_back(names[i]);
+    if (!beyond.empty())
+        notes.push_back("THE CODES ABOVE THE MAXIMUM AND BELOW THE MINIMUM OF " + listed_names(beyond) +
+                        (c.kind == FileKind::sas
+                             ? " ARE WRITTEN AS SAS'S SPECIAL MISSING VALUES .H AND .L."
+                             : " ARE WRITTEN AS THE MISSING VALUE: THE SPSS PORTABLE FILE HAS NO CODE FOR THEM."));
     std::vector<std::string> blanked;
     for (std::size_t i = 0; i < w->missing_texts().size() && i < names.size(); ++i)
         if (w->missing_texts()[i] > 0) blanked.push_back(names[i]);

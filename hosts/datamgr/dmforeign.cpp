@@ -1,15 +1,18 @@
 #include "hosts/datamgr/dmforeign.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <limits>
 #include <memory>
 #include <optional>
+#include <set>
 
 #include "convert/portwrite/portwrite.h"
 #include "convert/sasxport/sasxport.h"
+#include "convert/single.h"
 #include "convert/spssport/spssport.h"
 #include "flib/runtime/base/filenames.h"
 #include "platform/kit/files/bytesource.h"
@@ -69,7 +72,7 @@ public:
             return start(message) ? 1 : -1;
         }
         for (const auto& v : spss_reader_->variables()) {
-            names.push_back(v.name);
+            names.push_back(v.given_name);
             labels_.push_back(v.label);
             if (v.is_string()) {
                 cols.push_back(column(true, -10 * std::clamp(std::max(v.print_width, v.width), 1, 4)));
@@ -85,12 +88,88 @@ public:
     }
 
     kit::Result<bool> next_case(std::vector<convert::PortCell>& cells) override {
-        const kit::Result<bool> got = next_raw(cells);
-        if (got && !*got) note_lost_characters();
+        const kit::Result<bool> got = next_raw(cells, true);
+        if (got && *got) {
+            ++row_;
+            note_narrowed(cells);
+        }
+        if (got && !*got) {
+            note_lost_characters();
+            note_specials();
+            if (narrowed_.count > 0)
+                notes_.push_back("THE VALUES OF " + listed_names(narrowed_.names) +
+                                 " HOLD MORE DIGITS THAN THE PACKAGE'S SINGLE PRECISION KEEPS: THEY GO THROUGH "
+                                 "SINGLE PRECISION (FIRST: CASE " +
+                                 std::to_string(narrowed_.first_case) + ", " + narrowed_.first + ").");
+        }
         return got;
     }
 
+    std::vector<convert::ValueLabels> categories() const override {
+        if (sas_ || !spss_reader_) return {};
+        return convert::spss_categories(spss_reader_->variables());
+    }
+
 private:
+    // A number that the package's single precision does not give back as
+    // it was (a double of SAS or SPSS with more digits).
+    void note_narrowed(const std::vector<convert::PortCell>& cells) {
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            const double v = cells[i].number;
+            if (cells[i].kind != convert::PortCell::Kind::number || convert::kept_in_single(v)) continue;
+            // Values beyond single precision are noted by the writer.
+            if (std::fabs(v) > std::numeric_limits<float>::max() ||
+                std::fabs(static_cast<float>(v)) >= convert::kPackageMissing ||
+                std::fabs(v) < std::numeric_limits<float>::min())
+                continue;
+            const std::string name = sas_ ? sas_reader_->variables()[i].name : spss_reader_->variables()[i].name;
+            if (std::find(narrowed_.names.begin(), narrowed_.names.end(), name) == narrowed_.names.end())
+                narrowed_.names.push_back(name);
+            if (narrowed_.count++ == 0) {
+                narrowed_.first_case = row_;
+                narrowed_.first = name + ", " + shortest(v) + " BECOMES " +
+                                  shortest(convert::single_as_double(static_cast<float>(v)));
+            }
+        }
+    }
+
+    static std::string shortest(double v) {
+        char b[40];
+        const auto r = std::to_chars(b, b + sizeof b, v);
+        return r.ec == std::errc() ? std::string(b, r.ptr) : std::string();
+    }
+
+    // SAS's special missing values: ".H" and ".L" are the package's codes
+    // above the maximum and below the minimum; the others have no code of
+    // their own and are read as the missing value.
+    void note_specials() {
+        std::vector<std::string> mapped, unmapped;
+        std::string letters;
+        for (std::size_t i = 0; i < specials_.size(); ++i) {
+            bool other = false, code = false;
+            for (const char c : specials_[i]) {
+                const bool maps = c == convert::kSasAbove || c == convert::kSasBelow;
+                code = code || maps;
+                other = other || !maps;
+                if (!maps && letters.find(c) == std::string::npos) letters += c;
+            }
+            if (code) mapped.push_back(sas_reader_->variables()[i].name);
+            if (other) unmapped.push_back(sas_reader_->variables()[i].name);
+        }
+        std::sort(letters.begin(), letters.end());
+        std::string shown;
+        for (const char c : letters) shown += std::string(shown.empty() ? "" : ", ") + "." + c;
+        if (!mapped.empty())
+            notes_.push_back("THE SPECIAL MISSING VALUES .H AND .L OF " + listed_names(mapped) +
+                             " ARE READ AS THE PACKAGE'S CODES ABOVE THE MAXIMUM (.H) AND BELOW THE MINIMUM (.L).");
+        const bool one = letters.size() == 1;
+        if (!unmapped.empty())
+            notes_.push_back(std::string(one ? "THE SPECIAL MISSING VALUE " : "THE SPECIAL MISSING VALUES ") + shown +
+                             " OF " + listed_names(unmapped) + (one ? " IS" : " ARE") +
+                             " READ AS THE PACKAGE'S MISSING VALUE: THE PACKAGE HAS NO CODE OF ITS OWN FOR " +
+                             (one ? "IT." : "THEM."));
+    }
+
     // One note for the texts that held characters the package's set lacks.
     void note_lost_characters() {
         std::vector<std::string> lost;
@@ -154,42 +233,27 @@ private:
         return false;
     }
 
-    kit::Result<bool> next_raw(std::vector<convert::PortCell>& cells) {
-        int r = 0;
+    // The next case's cells; track: the special missing values are noted
+    // (the pass that writes the cases, not the one that measures them).
+    kit::Result<bool> next_raw(std::vector<convert::PortCell>& cells, bool track = false) {
         if (sas_) {
             std::vector<convert::SasValue> values;
-            r = sas_reader_->next_observation(values);
+            const int r = sas_reader_->next_observation(values);
             if (r < 0) return kit::Status::failure(sas_reader_->message());
             if (r != 1) return false;
-            cells.assign(values.size(), convert::PortCell{});
-            for (std::size_t i = 0; i < values.size(); ++i) {
-                // SAS's blank text is a blank text of the package, not a
-                // missing one.
-                if (values[i].missing && sas_reader_->variables()[i].type == 1) continue;
-                if (sas_reader_->variables()[i].type == 1) {
-                    cells[i].kind = convert::PortCell::Kind::number;
-                    cells[i].number = values[i].number;
-                } else {
-                    cells[i].kind = convert::PortCell::Kind::text;
-                    cells[i].text = values[i].text;
-                }
+            if (track) {
+                specials_.resize(values.size());
+                for (std::size_t i = 0; i < values.size(); ++i)
+                    if (values[i].special != 0) specials_[i].insert(values[i].special);
             }
+            convert::sas_cells(sas_reader_->variables(), values, cells);
             return true;
         }
         std::vector<convert::SpssValue> values;
-        r = spss_reader_->next_case(values);
+        const int r = spss_reader_->next_case(values);
         if (r < 0) return kit::Status::failure(spss_reader_->message());
         if (r != 1) return false;
-        cells.assign(values.size(), convert::PortCell{});
-        for (std::size_t i = 0; i < values.size(); ++i) {
-            if (spss_reader_->variables()[i].is_string()) {
-                cells[i].kind = convert::PortCell::Kind::text;
-                cells[i].text = values[i].text;
-            } else if (!values[i].missing) {
-                cells[i].kind = convert::PortCell::Kind::number;
-                cells[i].number = values[i].number;
-            }
-        }
+        convert::spss_cells(spss_reader_->variables(), values, cells);
         return true;
     }
 
@@ -199,6 +263,13 @@ private:
     std::vector<std::string>& labels_;
     std::unique_ptr<convert::SasTransportReader> sas_reader_;
     std::unique_ptr<convert::SpssPortReader> spss_reader_;
+    std::int64_t row_ = 0;
+    std::vector<std::set<char>> specials_;
+    struct {
+        std::int64_t count = 0, first_case = 0;
+        std::string first;
+        std::vector<std::string> names;
+    } narrowed_;
 };
 
 }  // namespace

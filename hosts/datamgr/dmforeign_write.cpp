@@ -10,7 +10,9 @@
 
 #include "convert/portwrite/portwrite.h"
 #include "convert/sasxport/sasxport.h"
+#include "convert/single.h"
 #include "convert/spssport/spssport.h"
+#include "platform/kit/base/shown.h"
 
 namespace zolm::dm {
 
@@ -30,11 +32,11 @@ std::string four_chars(float x, float m) {
     return s;
 }
 
-// A text as an outside file holds it: each control character (a byte
-// below 32, or DEL) written "?" and counted in lost.
+// A text as an outside file holds it: each control character but TAB
+// written "?" and counted in lost.
 std::string without_controls(std::string s, std::int64_t& lost) {
     for (char& c : s) {
-        if (static_cast<unsigned char>(c) >= 32 && c != '\x7f') continue;
+        if (!convert::is_text_control(c)) continue;
         c = '?';
         ++lost;
     }
@@ -48,11 +50,11 @@ std::string two(int v) {
 }
 
 // A label as a file holds it: at most `most` characters, each control
-// character "?".
+// character but TAB "?".
 std::string label_text(std::string_view label, std::size_t most) {
     std::string out(label.substr(0, most));
     for (char& c : out)
-        if (static_cast<unsigned char>(c) < 32 || c == '\x7f') c = '?';
+        if (convert::is_text_control(c)) c = '?';
     out.erase(out.find_last_not_of(' ') + 1);
     return out;
 }
@@ -71,6 +73,7 @@ public:
         vars_.assign(vars.begin(), vars.end());
         lost_.assign(vars_.size(), 0);
         missing_texts_.assign(vars_.size(), 0);
+        beyond_.assign(vars_.size(), 0);
         for (int i = 0; i < 5; ++i) put(padded("ASCII SPSS PORT FILE", 40));
         put(convert::spss_character_table());
         put("SPSSPORT");
@@ -128,9 +131,10 @@ public:
                 missing_texts_[i] += x == m_;
                 text(convert::package_text_to_spss(without_controls(four_chars(x, m_), lost_[i]), &lost_[i]));
             } else if (is_missing(x, m_)) {
+                beyond_[i] += std::fabs(x) == 2 * m_;
                 put("*.");
             } else {
-                number(x);
+                number(convert::single_as_double(x));
             }
         }
         return ok_;
@@ -190,6 +194,7 @@ public:
         vars_.assign(vars.begin(), vars.end());
         lost_.assign(vars_.size(), 0);
         missing_texts_.assign(vars_.size(), 0);
+        beyond_.assign(vars_.size(), 0);
         const std::string stamp = sas_stamp(now);
         const auto header = [&](std::string_view kind, std::string_view tail) {
             record("HEADER RECORD*******" + padded(kind, 8) + "HEADER RECORD!!!!!!!" + std::string(tail));
@@ -239,10 +244,12 @@ public:
                 missing_texts_[i] += x == m_;
                 data_ += convert::package_text_to_sas(without_controls(four_chars(x, m_), lost_[i]), &lost_[i]);
             } else if (is_missing(x, m_)) {
-                data_ += '.';
+                const bool beyond = std::fabs(x) == 2 * m_;
+                beyond_[i] += beyond;
+                data_ += !beyond ? '.' : x > 0 ? convert::kSasAbove : convert::kSasBelow;
                 data_ += std::string(7, '\0');
             } else {
-                const auto b = ieee_to_ibm(x);
+                const auto b = ieee_to_ibm(convert::single_as_double(x));
                 data_.append(reinterpret_cast<const char*>(b.data()), b.size());
             }
         }
@@ -408,8 +415,7 @@ std::vector<std::string> outside_names(std::span<const std::string> names, std::
         }
         taken.insert(n);
         if (n != given)
-            changed.push_back("VARIABLE " + convert::quoted_text(given, std::string::npos) + " IS WRITTEN AS " + n +
-                              ".");
+            changed.push_back("VARIABLE " + kit::shown_text(given, kit::TextSet::pc) + " IS WRITTEN AS " + n + ".");
         out.push_back(n);
     }
     return out;

@@ -3,8 +3,10 @@
 // strings) and the SAS transport file of version 5 (80-byte records, one
 // data set, IBM hexadecimal floating point). Both take the variables of a
 // data set and its cases one after the other and hand their bytes to a
-// sink; the package's missing code and the codes above the maximum and
-// below the minimum are written as the format's missing value.
+// sink; the package's missing code is written as the format's missing
+// value, the codes above the maximum and below the minimum as SAS's ".H"
+// and ".L" (SPSS: its missing value). A single-precision value is written
+// as the shortest decimal that reads back as the same single.
 #pragma once
 
 #include <array>
@@ -49,10 +51,15 @@ public:
     // Missing texts written so far, per variable: neither format has a
     // missing text, and each is written blank.
     const std::vector<std::int64_t>& missing_texts() const { return missing_texts_; }
+    // The package's codes above the maximum and below the minimum written
+    // so far, per variable: SAS keeps them as its special missing values
+    // ".H" and ".L", SPSS writes them as its one missing value.
+    const std::vector<std::int64_t>& beyond_codes() const { return beyond_; }
 
 protected:
     std::vector<std::int64_t> lost_;
     std::vector<std::int64_t> missing_texts_;
+    std::vector<std::int64_t> beyond_;
 };
 
 // missing is the package's missing code M (M, 2 M and -2 M are missing).

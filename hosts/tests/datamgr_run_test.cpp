@@ -646,7 +646,8 @@ std::optional<std::vector<std::string>> outside_rows(const HostRun& x, const std
 // Every source into every target the data manager takes, with a data set
 // of ordinary values, a missing value, the codes above the maximum and
 // below the minimum, a missing and an empty text: the package's codes stay
-// codes in its own files and are the format's missing value in the others,
+// codes in its own files and in SAS's (its special missing values .H and
+// .L) and are the format's missing value in SPSS's,
 // and a missing text is blank there (with a note: neither format has a
 // missing text), never "****"; a blank text comes back blank. Each target is read
 // back by the package and, for SPSS and SAS targets, by PSPP and pandas
@@ -712,9 +713,11 @@ TEST(DataManagerRun, EveryValueArrivesAsWhatItIs) {
                     << what << x.read("ZOLMTRAX.OUT");
             }
             const auto package = package_rows(x.read(t == 1 ? out : "BACK.SAV"), texts);
-            // A package file keeps the codes; an outside file has none.
+            // A package file keeps the codes; a SAS file keeps them as its
+            // special missing values .H and .L; an SPSS file has none.
             std::vector<std::string> want = own_source ? package_source : outside_source;
-            if (own_source && !own_target) want = {"1 12.5 'ABCD'", "2 MISSING ''", "3 MISSING ''", "4 MISSING 'WXYZ'"};
+            if (own_source && t == 2) want = {"1 12.5 'ABCD'", "2 MISSING ''", "3 MISSING ''", "4 MISSING 'WXYZ'"};
+            if (own_source && t == 3) want = {"1 12.5 'ABCD'", "2 MISSING ''", "3 GT MAX ''", "4 LT MIN 'WXYZ'"};
             EXPECT_EQ(package, want) << what << ", read by the package";
             for (const auto& row : package) std::cout << "[ " << what << " | package ] " << row << "\n";
             if (own_target) continue;
@@ -897,6 +900,82 @@ TEST(DataManagerRun, CategoryNamesBecomeValueLabels) {
         }
     }
     if (skipped) GTEST_SKIP() << "GNU PSPP (pspp) is not installed: the outside reader not run";
+}
+
+// SPSS value labels of numbers become the package's category names, and
+// come back as value labels: SPSS to the package's portable file to SPSS.
+// A string's labels and a label longer than a category name are noted.
+TEST(DataManagerRun, ValueLabelsBecomeCategoryNames) {
+    DataManagerRun x;
+    x.write("P.POR", fixture("spssport/tests/data/people.por"));
+    ASSERT_EQ(x.convert("'P.POR'. FORMAT IS SPSS.", "'Z.POR'. PORT. CODE = PEOPLE."), 0) << x.read("ZOLMTRAX.OUT");
+    const std::string listing = x.read("ZOLMTRAX.OUT");
+    for (const char* note : {"THE VALUE LABELS OF NAME ARE NOT KEPT: THE PACKAGE NAMES ONLY NUMBERS, WITH CODES OF AT "
+                             "MOST 6 DIGITS.",
+                             "THE VALUE LABELS OF SCORE ARE CUT TO 8 CHARACTERS: THE PACKAGE'S CATEGORY NAMES HOLD NO "
+                             "MORE."})
+        EXPECT_NE(listing.find(note), std::string::npos) << note << "\n" << listing;
+    EXPECT_EQ(listing.find("NO PLACE"), std::string::npos) << listing;
+    ASSERT_EQ(x.convert("'Z.POR'. PORT. CODE IS 'PEOPLE  '.", "'BACK.POR'. FORMAT IS SPSS."), 0)
+        << x.read("ZOLMTRAX.OUT");
+    const auto in = zolm::kit::open_read_source(x.path("BACK.POR"));
+    ASSERT_TRUE(in);
+    zolm::convert::SpssPortReader r(*in);
+    ASSERT_EQ(r.is_SPSSFile(), 1);
+    ASSERT_TRUE(r.SPSSgetFileInfo()) << r.message();
+    ASSERT_EQ(r.variables().size(), 7u);
+    EXPECT_EQ(r.variables()[2].labels, (std::vector<std::pair<double, std::string>>{{99, "Not take"}}));
+    const auto dict = pspp_dictionary(x, "BACK.POR");
+    if (!dict) GTEST_SKIP() << "GNU PSPP (pspp) is not installed: the outside reader not run";
+    EXPECT_TRUE(std::regex_search(*dict, std::regex("\\|SCORE +99\\.00 +\\|Not take\\|"))) << *dict;
+}
+
+// A SAS double goes through the package's single precision with a note;
+// a single leaves as its shortest decimal (0.1, 45.2). SAS's special
+// missing values .H and .L are the package's codes above the maximum and
+// below the minimum, and come back as .H and .L; any other (.A) is the
+// missing value, with a note.
+TEST(DataManagerRun, SasDigitsAndSpecialMissingValues) {
+    DataManagerRun x;
+    x.write("D.XPT", fixture("sasxport/tests/data/digits.xpt"));
+    ASSERT_EQ(x.convert("'D.XPT'. FORMAT IS SAS.", "'D.POR'. FORMAT IS SPSS."), 0) << x.read("ZOLMTRAX.OUT");
+    const std::string listing = x.read("ZOLMTRAX.OUT");
+    for (const char* note :
+         {"THE VALUES OF X HOLD MORE DIGITS THAN THE PACKAGE'S SINGLE PRECISION KEEPS: THEY GO THROUGH SINGLE "
+          "PRECISION (FIRST: CASE 1, X, 123456.789 BECOMES 123456.79).",
+          "THE SPECIAL MISSING VALUES .H AND .L OF Y ARE READ AS THE PACKAGE'S CODES ABOVE THE MAXIMUM (.H) AND "
+          "BELOW THE MINIMUM (.L).",
+          "THE SPECIAL MISSING VALUE .A OF Y IS READ AS THE PACKAGE'S MISSING VALUE: THE PACKAGE HAS NO CODE OF ITS "
+          "OWN FOR IT.",
+          "THE CODES ABOVE THE MAXIMUM AND BELOW THE MINIMUM OF Y ARE WRITTEN AS THE MISSING VALUE: THE SPSS "
+          "PORTABLE FILE HAS NO CODE FOR THEM."})
+        EXPECT_NE(listing.find(note), std::string::npos) << note << "\n" << listing;
+    {
+        const auto in = zolm::kit::open_read_source(x.path("D.POR"));
+        ASSERT_TRUE(in);
+        zolm::convert::SpssPortReader r(*in);
+        ASSERT_EQ(r.is_SPSSFile(), 1);
+        ASSERT_TRUE(r.SPSSgetFileInfo()) << r.message();
+        std::vector<zolm::convert::SpssValue> v;
+        std::vector<double> xs;
+        while (r.next_case(v) == 1) xs.push_back(v[0].number);
+        EXPECT_EQ(xs, (std::vector<double>{123456.79, 0.1, 45.2, 1.0}));
+    }
+    ASSERT_EQ(x.convert("'D.XPT'. FORMAT IS SAS.", "'Z.POR'. PORT. CODE = DIGITS."), 0) << x.read("ZOLMTRAX.OUT");
+    ASSERT_EQ(x.convert("'Z.POR'. PORT. CODE IS 'DIGITS  '.", "'BACK.XPT'. FORMAT IS SAS."), 0)
+        << x.read("ZOLMTRAX.OUT");
+    EXPECT_NE(x.read("ZOLMTRAX.OUT")
+                  .find("THE CODES ABOVE THE MAXIMUM AND BELOW THE MINIMUM OF Y ARE WRITTEN AS SAS'S SPECIAL MISSING "
+                        "VALUES .H AND .L."),
+              std::string::npos)
+        << x.read("ZOLMTRAX.OUT");
+    const std::string back = x.read("BACK.XPT");
+    std::string specials;
+    // Y of each observation: the second 8 bytes after the observation header.
+    const auto obs = back.find("HEADER RECORD*******OBS     HEADER RECORD");
+    ASSERT_NE(obs, std::string::npos);
+    for (std::size_t k = 0; k < 4; ++k) specials += back[obs + 80 + 16 * k + 8];
+    EXPECT_EQ(specials, ".HL.");
 }
 
 }  // namespace

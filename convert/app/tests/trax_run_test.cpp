@@ -326,9 +326,8 @@ TEST(TraxRun, ASecondConverterInTheSameDirectoryIsRefusedTheCommandFile) {
     // The converter's note of what the data manager could not keep follows.
     EXPECT_TRUE(
         listing.ends_with("OUT.POR  (ZOLM port file (fixed format) (.POR))\n\n FIRST\n *** NOTE *** THE "
-                          "VALUE LABELS OF 2 VARIABLES (NAME, SCORE) ARE NOT KEPT: THE PACKAGE'S FILE HAS NO "
-                          "PLACE FOR THEM.\n *** NOTE *** THE LABELS OF 2 VARIABLES (ID, SCORE) ARE NOT KEPT: THE "
-                          "PACKAGE'S FILE HAS NO PLACE FOR THEM.\n"))
+                          "LABELS OF 2 VARIABLES (ID, SCORE) ARE NOT KEPT: THE PACKAGE'S FILE HAS NO PLACE FOR "
+                          "THEM.\n"))
         << listing;
 }
 
@@ -640,7 +639,7 @@ TEST(TraxRun, AnEscTypedDuringTheWorkKeepsTheResult) {
 }
 
 // SAS zeros in every form are 0 and its Latin-1 texts keep their
-// characters, through the data manager to an SPSS portable file and to the
+// characters (a TAB too), through the data manager to an SPSS portable file and to the
 // package's portable file; PSPP's texts reach a SAS file in Latin-1. A SAS
 // target is labelled from its source's label, or not at all. The listing
 // names the files read and written.
@@ -657,17 +656,14 @@ TEST(TraxRun, ZerosAndTextsArriveWhole) {
           "FILE. . . IS     OUT.POR", "KIND. . . IS     SPSS PORTABLE FILE"})
         EXPECT_NE(listing.find(line), std::string::npos) << line << "\n" << listing;
     EXPECT_EQ(listing.find("INPUT ZOLM FILE"), std::string::npos) << listing;
-    EXPECT_NE(listing.find("1 TEXT HOLDING CONTROL CHARACTERS IS WRITTEN WITH \"?\" FOR EACH (FIRST: CASE 3, "
-                           "\"tab^Ihere\")."),
-              std::string::npos)
-        << listing;
+    // A TAB is text: kept, and no note says otherwise.
+    EXPECT_EQ(listing.find("CONTROL CHARACTERS"), std::string::npos) << listing;
     {
         zolm::kit::MemorySource src(t.read("OUT.POR"));
         zolm::convert::SpssPortReader r(src);
         ASSERT_EQ(r.is_SPSSFile(), 1);
         ASSERT_TRUE(r.SPSSgetFileInfo()) << r.message();
-        // A tab is a control character: written "?", with a note.
-        const char* texts[] = {"caf?", "M?ll", "tab?", "??  ", "?o  ", "    ", "??  ", "x   "};
+        const char* texts[] = {"caf?", "M?ll", "tab\t", "??  ", "?o  ", "    ", "??  ", "x   "};
         std::vector<zolm::convert::SpssValue> v;
         for (int i = 0; i < 8; ++i) {
             ASSERT_EQ(r.next_case(v), 1) << r.message();
@@ -683,7 +679,7 @@ TEST(TraxRun, ZerosAndTextsArriveWhole) {
     zolm::cases::DataSet d;
     const auto rows = zolm::convert::test::read_back(t.read("SP.POR"), d, 1e30f);
     ASSERT_EQ(rows.size(), 8u);
-    const char* cp437[] = {"caf\x82", "M\x81ll", "tab?", "\x8E\x99  "};
+    const char* cp437[] = {"caf\x82", "M\x81ll", "tab\t", "\x8E\x99  "};
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(rows[static_cast<std::size_t>(i)][1], 0.0f) << i;
         char text[4];
@@ -699,7 +695,7 @@ TEST(TraxRun, ZerosAndTextsArriveWhole) {
     EXPECT_EQ(r.label(), "") << "PSPP's file has no label: no date and time either";
     ASSERT_TRUE(r.SASgetFileInfo()) << r.message();
     std::vector<zolm::convert::SasValue> v;
-    for (const char* want : {"caf\x82", "M\x81ll", "tab?", "\x8E\x99", "?o", "\xF1 5\xF8"}) {
+    for (const char* want : {"caf\x82", "M\x81ll", "tab\t", "\x8E\x99", "?o", "\xF1 5\xF8"}) {
         ASSERT_EQ(r.next_observation(v), 1) << r.message();
         EXPECT_EQ(v[1].text, want);
     }

@@ -2,6 +2,7 @@
 // offset (binary formats) or the line (text formats) where it stopped, in
 // the last error's text when the open fails or keeps an error number, in
 // the notes when it keeps the cells before a cut.
+#include "convert/filters/dfile_status.h"
 #include "convert/filters/tests/test_util.h"
 
 #include <fstream>
@@ -226,6 +227,16 @@ TEST_F(ReadPlaces, DamagedFilesNameTheFileAndWhereTheReaderStopped) {
         DFileGetNotes(notes, sizeof notes);
         EXPECT_STREQ(text, c.errorText);
         EXPECT_STREQ(notes, c.notes);
+        // The same at the library's edge, as the converter takes it.
+        const kit::ReadStatus s = DFileStatus(c.opened);
+        EXPECT_EQ(s.ok, c.opened == 1);
+        if (!s.ok) {
+            EXPECT_EQ(s.kind, c.error);
+            EXPECT_EQ(s.message, c.errorText);
+        }
+        std::string lines;
+        for (const std::string& line : DFileNoteLines()) lines += line + "\n";
+        EXPECT_EQ(lines, c.notes);
         if (h != nullptr) DFileClose(h);
     }
 }
@@ -239,6 +250,9 @@ TEST_F(ReadPlaces, OtherErrorsGiveTheTextOfTheirNumber) {
     EXPECT_EQ(DFileOpenRead(&h, dir.file("missing.wk1").c_str(), "WK1", 0), 0);
     EXPECT_EQ(DFileGetLastErrorText(text, sizeof text), 18);
     EXPECT_STREQ(text, "Error: Code=[E10]");
+    const kit::Result<DFileHandle*> opened = DFileOpenReading(dir.file("missing.wk1"), "WK1");
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(opened.message(), "Error: Code=[E10]");
 }
 
 }  // namespace

@@ -66,6 +66,8 @@ TEST(PortColumn, MeasuringAndFields) {
         {{txt(""), none()}, "A1", -10, {" ", "*"}},
         // A control character is never written as itself.
         {{txt("\x1b]0;PWNED\x07"), txt("a\x7f")}, "A4", -40, {"?]0;", "a?  "}},
+        // A TAB is text: it is written as it is.
+        {{txt("a\tb"), txt("\t")}, "A3", -30, {"a\tb", "\t  "}},
         {{none(), none()}, "F1.0", 10, {"*", "*"}},
         // A text among numbers is a missing value; a lone "*" is one too.
         {{num(7), txt("seven"), txt("* x")}, "F8.6", 86, {"7.000000", "********", "********"}},
@@ -115,14 +117,6 @@ TEST(PortColumn, NumbersKeepTheirDigits) {
         for (std::size_t i = 0; i < c.values.size(); ++i)
             EXPECT_EQ(cell_field(col, num(c.values[i])), c.fields[i]) << c.values[i];
     }
-}
-
-// A note quotes a text of the source with its control characters shown
-// and cut to its first 40 characters.
-TEST(PortColumn, QuotedTexts) {
-    EXPECT_EQ(quoted_text("\x1b]0;PWNED\x07 xyzzy\x7f"), "^[]0;PWNED^G xyzzy^?");
-    EXPECT_EQ(quoted_text(std::string(50, 'm')), std::string(40, 'm') + "...");
-    EXPECT_EQ(quoted_text("M\x81ller"), "M\x81ller");
 }
 
 TEST(PortColumn, FormatBreaksRecordsAt80Columns) {
@@ -253,6 +247,27 @@ TEST_F(PortWrite, ControlCharactersNeverReachTheFile) {
                          "COLUMN 1: THE NAME \"^[[2Jab\" HOLDS CONTROL CHARACTERS: EACH IS WRITTEN AS \"_\"."}));
 }
 
+// A name cut to the package's 8 characters, or made different from another
+// column's, is noted with the name it had and the one written.
+TEST_F(PortWrite, ChangedNamesAreNoted) {
+    TableSource src(
+        {{txt("Longname1"), txt("Longname2"), txt("Short"), txt("Short")}, {num(1), num(2), num(3), num(4)}}, true);
+    std::string message;
+    std::vector<std::string> notes;
+    ASSERT_EQ(WritePortFile(src, path("n.por"), "N", message, nullptr, nullptr, &notes), 1) << message;
+    cases::DataSet d;
+    read_back(slurp(path("n.por")), d);
+    ASSERT_EQ(d.variables(), 4u);
+    EXPECT_EQ(name_view(d.names[0]), "Longname");
+    EXPECT_EQ(name_view(d.names[1]), "Longnam2");
+    EXPECT_EQ(name_view(d.names[3]), "Short2");
+    EXPECT_EQ(notes, (std::vector<std::string>{
+                         "COLUMN 1: THE NAME \"Longname1\" IS WRITTEN AS Longname: A NAME HOLDS 8 CHARACTERS.",
+                         "COLUMN 2: THE NAME \"Longname2\" IS WRITTEN AS Longnam2: A NAME HOLDS 8 CHARACTERS, AND "
+                         "ANOTHER COLUMN HAS THE FIRST 8.",
+                         "COLUMN 4: THE NAME \"Short\" IS WRITTEN AS Short2: ANOTHER COLUMN HAS THE NAME."}));
+}
+
 // PSPP's portable file through the writer: its print formats become the
 // columns' descriptors and the values come back as PSPP listed them, to
 // the decimals of the formats.
@@ -261,11 +276,24 @@ TEST_F(PortWrite, SpssFileReadsBack) {
     kit::MemorySource bytes(spss);
     SpssSource src(bytes);
     std::string message;
-    ASSERT_EQ(WritePortFile(src, path("p.por"), "PEOPLE", message, nullptr), 1) << message;
+    std::vector<std::string> notes;
+    ASSERT_EQ(WritePortFile(src, path("p.por"), "PEOPLE", message, nullptr, nullptr, &notes), 1) << message;
     cases::DataSet d;
     const auto got = read_back(slurp(path("p.por")), d);
     ASSERT_EQ(d.variables(), 7u);
     EXPECT_EQ(name_view(d.names[5]), "PAY");
+    // SCORE's value label is its category name (cut to 8 characters);
+    // NAME's, of a string, is not kept. The notes say so.
+    ASSERT_TRUE(d.grouped);
+    EXPECT_EQ(d.groups.code_at, (std::vector<std::int32_t>{0, 0, 3, 0, 0, 0, 0}));
+    EXPECT_EQ(d.groups.codes, (std::vector<float>{3, -1, 99}));
+    ASSERT_EQ(d.groups.names.size(), 3u);
+    EXPECT_EQ(name_view(d.groups.names[2]), "Not take");
+    EXPECT_EQ(notes, (std::vector<std::string>{
+                         "THE VALUE LABELS OF NAME ARE NOT KEPT: THE PACKAGE NAMES ONLY NUMBERS, WITH CODES OF AT "
+                         "MOST 6 DIGITS.",
+                         "THE VALUE LABELS OF SCORE ARE CUT TO 8 CHARACTERS: THE PACKAGE'S CATEGORY NAMES HOLD NO "
+                         "MORE."}));
     ASSERT_EQ(got.size(), 4u);
     const float m = kMissing;
     // ID, SCORE, BIG, PAY and PART of PSPP's listing.

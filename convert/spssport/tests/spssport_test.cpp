@@ -107,9 +107,10 @@ TEST(SpssPortReader, LongNumberFields) {
 }
 
 // Every variable, label and value of PSPP's file, against PSPP's listing
-// (people.listing.txt): value labels, missing-value records (a value, a
-// range and a string), a variable label between variable records and a
-// document record are passed over.
+// (people.listing.txt): a number's value labels are kept, a string's are
+// counted; missing-value records (a value, a range and a string), a
+// variable label between variable records and a document record are
+// passed over.
 TEST(SpssPortReader, ReadsTheFileWrittenByPspp) {
     const Read r = read_all(fixture("people.por"));
     ASSERT_EQ(r.recognised, 1);
@@ -123,6 +124,9 @@ TEST(SpssPortReader, ReadsTheFileWrittenByPspp) {
     EXPECT_EQ(r.vars[2].print_type, 5);
     EXPECT_EQ(r.vars[2].print_decimals, 2);
     EXPECT_FALSE(r.vars[5].is_string()) << "a DOLLAR format is a number";
+    EXPECT_EQ(r.vars[2].labels, (std::vector<std::pair<double, std::string>>{{99, "Not taken"}}));
+    EXPECT_EQ(r.vars[1].value_labels, 1);
+    EXPECT_TRUE(r.vars[1].labels.empty());
     ASSERT_EQ(r.cases.size(), 4u) << r.message;
     EXPECT_EQ(r.end, 0);
     const double m = NAN;

@@ -347,7 +347,7 @@ TEST(Transfer, DbaseAndLotusFilesBecomePortableFiles) {
 }
 
 // What the data manager cannot carry from an SPSS or SAS source to the
-// target, read by the converter for its listing: value labels, a weight,
+// target, read by the converter for its listing: a weight,
 // variable labels where the target has no place for them, a second data
 // set; nothing for another format.
 TEST(Transfer, SourceNotesNameWhatIsNotKept) {
@@ -367,13 +367,10 @@ TEST(Transfer, SourceNotesNameWhatIsNotKept) {
         {data + "spssport/tests/data/people.por",
          "SPSS",
          "ZOLM",
-         {"THE VALUE LABELS OF 2 VARIABLES (NAME, SCORE) ARE NOT KEPT: THE PACKAGE'S FILE HAS NO PLACE FOR THEM.",
-          "THE LABELS OF 2 VARIABLES (ID, SCORE) ARE NOT KEPT: THE PACKAGE'S FILE HAS NO PLACE FOR THEM."}},
-        {data + "spssport/tests/data/people.por",
-         "SPSS",
-         "SAS",
-         {"THE VALUE LABELS OF 2 VARIABLES (NAME, SCORE) ARE NOT KEPT: THE SAS TRANSPORT FILE HAS NO PLACE FOR "
-          "THEM."}},
+         {"THE LABELS OF 2 VARIABLES (ID, SCORE) ARE NOT KEPT: THE PACKAGE'S FILE HAS NO PLACE FOR THEM."}},
+        // Value labels are the data manager's to note: it carries those
+        // of numbers as category names.
+        {data + "spssport/tests/data/people.por", "SPSS", "SAS", {}},
         {data + "spssport/tests/data/weight.por",
          "SPSS",
          "ZOLM",

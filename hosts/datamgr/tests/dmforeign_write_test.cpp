@@ -89,8 +89,11 @@ TEST(OutsideWriter, FilesReadBackWhole) {
     // file's lines.
     float controls;
     std::memcpy(&controls, "\r\n\x1bX", 4);
+    // A TAB is text, kept as it is.
+    float tab;
+    std::memcpy(&tab, "a\tb ", 4);
     const std::vector<std::vector<float>> rows = {
-        {1, text, 12.25f}, {2, m, m}, {3, controls, 2 * m}, {4, text, -2 * m}};
+        {1, text, 12.25f}, {2, m, m}, {3, controls, 2 * m}, {4, text, -2 * m}, {0.1f, tab, 45.2f}};
     std::tm now{};
     now.tm_year = 126;
     now.tm_mday = 14;
@@ -150,7 +153,11 @@ TEST(OutsideWriter, FilesReadBackWhole) {
                 }
             EXPECT_EQ(r.message(), "");
         }
-        ASSERT_EQ(numbers.size(), 12u) << sas;
+        ASSERT_EQ(numbers.size(), 15u) << sas;
+        // A single leaves as the shortest decimal that gives it back.
+        EXPECT_EQ(numbers[12], 0.1) << sas;
+        EXPECT_EQ(numbers[14], 45.2) << sas;
+        EXPECT_EQ(texts[13].substr(0, 3), "a\tb") << sas;
         EXPECT_EQ(numbers[2], 12.25);
         EXPECT_EQ(texts[1].substr(0, 3), "Ann");
         EXPECT_EQ(texts[4].find_first_not_of(' '), std::string::npos) << "a missing text is blank";

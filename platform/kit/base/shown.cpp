@@ -1,5 +1,6 @@
 #include "platform/kit/base/shown.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace zolm::kit {
@@ -43,10 +44,11 @@ std::size_t utf8_length(std::string_view s, char32_t& cp) {
 
 }  // namespace
 
-std::string shown_text(std::string_view bytes) {
+std::string shown_text(std::string_view bytes, TextSet set, std::size_t most) {
     std::string out;
-    out.reserve(bytes.size());
-    for (std::size_t i = 0; i < bytes.size();) {
+    out.reserve(std::min(bytes.size(), most));
+    std::size_t i = 0;
+    for (; i < bytes.size() && i < most;) {
         const auto c = static_cast<std::uint8_t>(bytes[i]);
         if (c < 0x20 || c == 0x7F) {
             out += '^';
@@ -54,7 +56,7 @@ std::string shown_text(std::string_view bytes) {
             ++i;
             continue;
         }
-        if (c < 0x80) {
+        if (c < 0x80 || set == TextSet::pc) {
             out += static_cast<char>(c);
             ++i;
             continue;
@@ -70,6 +72,7 @@ std::string shown_text(std::string_view bytes) {
         out.append(bytes.substr(i, n));
         i += n;
     }
+    if (i < bytes.size()) out += "...";
     return out;
 }
 

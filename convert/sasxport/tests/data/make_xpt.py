@@ -178,12 +178,27 @@ SPECIAL_ROWS = [
 ]
 
 
+# A double with more digits than a single holds, singles' shortest forms,
+# and the special missing values .A, .H and .L beside ".".
+DIGITS_VARS = [
+    (b"X", b"", 1, 8),
+    (b"Y", b"", 1, 8),
+]
+DIGITS_ROWS = [
+    (123456.789, "A"),
+    (0.1, "H"),
+    (45.2, "L"),
+    (1.0, None),
+]
+
+
 def main():
     write("people", b"PEOPLE", VARS, ROWS)
     write("wide", b"WIDE", WIDE_VARS, WIDE_ROWS)
     write("codes", b"CODES", CODES_VARS, CODES_ROWS)
     write("limits", b"LIMITS", LIMITS_VARS, LIMITS_ROWS)
     write("zeros_texts", b"SPECIAL", SPECIAL_VARS, SPECIAL_ROWS)
+    write("digits", b"DIGITS", DIGITS_VARS, DIGITS_ROWS)
 
 
 main()

@@ -33,4 +33,19 @@ TEST(ShownText, ControlCharactersBecomeVisible) {
     for (const Case& c : cases) EXPECT_EQ(shown_text(c.in), c.out) << c.out;
 }
 
+// A text of the PC set keeps its bytes from 128 up, which are characters
+// there; its controls are shown as in UTF-8. A text cut at `most` bytes
+// ends in "...", never inside a UTF-8 character.
+TEST(ShownText, PcSetAndCut) {
+    using zolm::kit::TextSet;
+    EXPECT_EQ(shown_text("M\x81ller\x1b[2J\x9b", TextSet::pc), "M\x81ller^[[2J\x9b");
+    EXPECT_EQ(shown_text("\x1b]0;PWNED\x07 xyzzy\x7f", TextSet::pc), "^[]0;PWNED^G xyzzy^?");
+    EXPECT_EQ(shown_text(std::string(50, 'm'), TextSet::pc, 40), std::string(40, 'm') + "...");
+    EXPECT_EQ(shown_text(std::string(40, 'm'), TextSet::pc, 40), std::string(40, 'm'));
+    EXPECT_EQ(shown_text("ab\xc3\xa9"
+                         "cd",
+                         TextSet::utf8, 3),
+              "ab\xc3\xa9...");
+}
+
 }  // namespace

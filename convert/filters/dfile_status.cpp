@@ -1,0 +1,45 @@
+#include "convert/filters/dfile_status.h"
+
+#include <algorithm>
+
+#include "convert/filters/dfile.h"
+
+namespace zolm::filters {
+
+kit::ReadStatus DFileStatus(int result) {
+    kit::ReadStatus s;
+    if (result == 1) return s;
+    s.ok = false;
+    DFileGetLastError(&s.kind);
+    if (const int n = DFileGetLastErrorText(nullptr, 0); n > 1) {
+        s.message.assign(static_cast<std::size_t>(n), '\0');
+        DFileGetLastErrorText(s.message.data(), n);
+        s.message.resize(static_cast<std::size_t>(n - 1));
+    }
+    return s;
+}
+
+kit::Result<DFileHandle*> DFileOpenReading(const std::string& name, const char* code) {
+    DFileHandle* h = nullptr;
+    const int r = DFileOpenRead(&h, name.c_str(), code, 0);
+    if (r == 1 && h) return h;
+    if (h) DFileClose(h);
+    return DFileStatus(0);
+}
+
+std::vector<std::string> DFileNoteLines() {
+    std::vector<std::string> lines;
+    const int n = DFileGetNotes(nullptr, 0);
+    if (n <= 1) return lines;
+    std::string text(static_cast<std::size_t>(n), '\0');
+    DFileGetNotes(text.data(), n);
+    text.resize(static_cast<std::size_t>(n - 1));
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = std::min(text.find('\n', at), text.size());
+        if (end > at) lines.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    return lines;
+}
+
+}  // namespace zolm::filters

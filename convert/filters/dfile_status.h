@@ -1,0 +1,27 @@
+// The filter library at its edge with the rest of the converter: a call's
+// 1/0 result as the kit's outcome, carrying the library's last error
+// number and its text, and the notes of its last open or close as lines.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "convert/filters/dfile_handle.h"
+#include "platform/kit/base/status.h"
+
+namespace zolm::filters {
+
+// The outcome of a library call that gave result (1: success). A failure
+// carries the last error number (kind) and its text: what went wrong and
+// where, naming the file, or "Error: Code=[E%d]" when the library has no
+// more to say (empty with no error number).
+kit::ReadStatus DFileStatus(int result);
+
+// Opens the file for reading (DFileOpenRead; code null or empty:
+// detected): the handle, or why there is none.
+kit::Result<DFileHandle*> DFileOpenReading(const std::string& name, const char* code = nullptr);
+
+// The notes of the last open or close (DFileGetNotes), one per line.
+std::vector<std::string> DFileNoteLines();
+
+}  // namespace zolm::filters
