@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "platform/gkit/fit.h"
+
 namespace zolm::plotout {
 
 int HpglDevice::Open(int) {
@@ -20,6 +22,13 @@ int HpglDevice::Point(int opcode, int x, int y) {
 int HpglDevice::Attribute(int opcode, int value) {
     if (opcode == gkit::kDevPen) writer_.Pen(value);
     if (opcode == gkit::kDevLineStyle) writer_.LineStyle(value);
+    return 0;
+}
+
+int HpglDevice::Window(std::span<const std::uint8_t> b) {
+    if (b.size() < 8) return 0;
+    const auto word = [&b](std::size_t i) { return static_cast<std::int16_t>(b[2 * i] | (b[2 * i + 1] << 8)); };
+    writer_.Window(word(0), word(1), word(2), word(3));
     return 0;
 }
 
@@ -220,13 +229,10 @@ int ScreenDevice::Window(std::span<const std::uint8_t> b) {
 
 std::array<int, 2> ScreenDevice::OnScreen(int x, int y) const {
     if (!windowSet_) return {x, y};
-    // A window of no width puts every point at the middle of that axis.
-    auto map = [](int v, int w0, int w1, int a0, int a1) {
-        const long long span = static_cast<long long>(w1) - w0;
-        if (span == 0) return a0 + (a1 - a0) / 2;
-        return static_cast<int>(a0 + (static_cast<long long>(v) - w0) * (static_cast<long long>(a1) - a0) / span);
-    };
-    return {map(x, window_[0], window_[2], area_[0], area_[2]), map(y, window_[1], window_[3], area_[1], area_[3])};
+    // The picture keeps its shape on the screen.
+    const gkit::WindowFit fit({window_[0], window_[1], window_[2], window_[3]},
+                              {area_[0], area_[1], area_[2], area_[3]});
+    return {static_cast<int>(fit.X(x)), static_cast<int>(fit.Y(y))};
 }
 
 int ScreenDevice::EndPicture() {

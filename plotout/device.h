@@ -52,11 +52,14 @@ class HpglDevice : public PlotDevice {
 public:
     explicit HpglDevice(const DriverImage& driver) : writer_(out_, driver) {}
     int Open(int port) override;
-    int BeginPicture(int) override { return 0; }
+    int BeginPicture(int) override {
+        writer_.BeginPicture();
+        return 0;
+    }
     int EndPicture() override { return 0; }
     int Point(int opcode, int x, int y) override;
     int Attribute(int opcode, int value) override;
-    int Window(std::span<const std::uint8_t>) override { return 0; }
+    int Window(std::span<const std::uint8_t> operands) override;
     int Text(std::span<const std::uint8_t> text) override;
     const std::string& Output() const override { return out_.Text(); }
 

@@ -1,6 +1,11 @@
 // HP-GL output and penout.
 #include "plotout/hpgl.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <numeric>
+
 #include "platform/gkit/linestyle.h"
 #include "plotout/outfile.h"
 #include "plotout/records.h"
@@ -25,11 +30,54 @@ void HpglWriter::Pen(int pen) {
     out_.Put(';');
 }
 
+double HpglPatternLength(int style, const std::array<int, 4>& window, const std::array<int, 4>& area) {
+    const auto pattern = gkit::DashPattern(style);
+    if (pattern.empty()) return 0;
+    const auto diagonal = [](const std::array<int, 4>& r) {
+        return std::hypot(static_cast<double>(r[2]) - r[0], static_cast<double>(r[3]) - r[1]);
+    };
+    const double plotter = diagonal(area);
+    // A picture of no size takes the whole area's.
+    const double picture = diagonal(window) > 0 ? diagonal(window) : plotter;
+    if (!(plotter > 0)) return 0;
+    const int steps = std::accumulate(pattern.begin(), pattern.end(), 0);
+    const double percent = 100.0 * steps * picture / kHpglStepsPerDiagonal / plotter;
+    // The plotter takes lengths above 0 up to 100.
+    return std::clamp(percent, 0.01, 100.0);
+}
+
+std::string HpglWriter::LineType() const {
+    const int type = gkit::HpglLineType(style_);
+    std::string text = "LT";
+    if (type != 0) {
+        text += std::to_string(type);
+        const std::array<int, 4> area{driver_.GdWord(13), driver_.GdWord(14), driver_.GdWord(15), driver_.GdWord(16)};
+        const double length = HpglPatternLength(style_, windowSet_ ? window_ : area, area);
+        if (length > 0) {
+            char number[24];
+            std::snprintf(number, sizeof number, ",%.3f", length);
+            text += number;
+        }
+    }
+    return text + ";";
+}
+
 void HpglWriter::LineStyle(int style) {
-    const int type = gkit::HpglLineType(style);
-    out_.Put("LT");
-    if (type != 0) out_.Int(type);
-    out_.Put(';');
+    style_ = style;
+    lineType_ = LineType();
+    out_.Put(lineType_);
+}
+
+void HpglWriter::Window(int x1, int y1, int x2, int y2) {
+    if (windowSet_) return;
+    windowSet_ = true;
+    window_ = {x1, y1, x2, y2};
+    // The pattern in force takes the picture's length.
+    if (gkit::HpglLineType(style_) == 0) return;
+    const std::string type = LineType();
+    if (type == lineType_) return;
+    lineType_ = type;
+    out_.Put(lineType_);
 }
 
 void HpglWriter::Text(std::span<const std::uint8_t> text) {
@@ -47,6 +95,12 @@ void HpglWriter::Record(const gkit::DevPlotRecord& r) {
             break;
         case gkit::kDevLineStyle:
             LineStyle(r.Word(0));
+            break;
+        case gkit::kDevBeginPicture:
+            BeginPicture();
+            break;
+        case gkit::kDevWindow:
+            Window(r.Word(0), r.Word(1), r.Word(2), r.Word(3));
             break;
         case gkit::kDevText:
             Text(r.Bytes());

@@ -2,6 +2,7 @@
 // penout itself (device plot file to an HP-GL text file).
 #pragma once
 
+#include <array>
 #include <ostream>
 #include <span>
 #include <string>
@@ -24,17 +25,39 @@ public:
     // Pen change through the driver's pen table.
     void Pen(int pen);
     // Line style (opcode 8): "LT;" for a solid line, else the plotter's
-    // line type of the style's dashes.
+    // line type of the style's dashes and its length ("LT3,0.880;"), the
+    // length scaled to the picture (see HpglPatternLength).
     void LineStyle(int style);
+    // A picture's window (opcode 11): the first of a picture sets the
+    // length of its dash patterns (a dashed style in force is written again
+    // with it).
+    void Window(int x1, int y1, int x2, int y2);
+    // A new picture takes the window of its own first opcode 11.
+    void BeginPicture() { windowSet_ = false; }
     // Text records hold plotter instructions and go out unchanged.
     void Text(std::span<const std::uint8_t> text);
     // Translates one record (records without HP-GL meaning write nothing).
     void Record(const gkit::DevPlotRecord& record);
 
 private:
+    std::string LineType() const;  // "LTn,length;" of the style in force
     TextOut& out_;
     const DriverImage& driver_;
+    int style_ = 1;
+    bool windowSet_ = false;
+    std::array<int, 4> window_{};
+    std::string lineType_;  // the line type written last
 };
+
+// The length of the HP-GL line type of a style, as the plotter takes it: in
+// percent of the diagonal of its drawing area (the driver's drawable area,
+// a plotter's default P1 and P2), for a pattern whose steps are a fixed
+// share of the picture's diagonal (window: the picture's area, x1 y1 x2 y2),
+// so that every pattern shows a few times over a legend's short sample
+// whatever the size of the plot. 0 for a solid style.
+double HpglPatternLength(int style, const std::array<int, 4>& window, const std::array<int, 4>& area);
+// The share of a picture's diagonal that one step of a pattern takes.
+inline constexpr int kHpglStepsPerDiagonal = 600;
 
 // Translates the records after the signature to HP-GL; returns 0 at the end
 // of the file, 4 after a bad opcode, a record cut short or a failed read

@@ -2,6 +2,7 @@
 #include "plotout/postscript.h"
 
 #include "platform/gkit/linestyle.h"
+#include "platform/gkit/paper.h"
 #include "plotout/outfile.h"
 #include "plotout/records.h"
 
@@ -27,19 +28,12 @@ void PsWriter::EndPicture() {
     out_.Put("stroke\nrestore\nshowpage\n");
 }
 
-// A window of no width (or none at all) puts every point at the middle of
-// that page axis instead of dividing by zero.
-long long PsWriter::PageX(int y) const {
-    const long long span = static_cast<long long>(ymax_) - ymin_;
-    if (span == 0) return kLeft + kWidth / 2;
-    return (y - static_cast<long long>(ymin_)) * kWidth / span + kLeft;
-}
+// The window keeps its shape on the page: one scale both ways, centred
+// across the page or along it. A window of no width (or none at all) puts
+// every point at the middle of that page axis instead of dividing by zero.
+long long PsWriter::PageX(int y) const { return fit_.X(y); }
 
-long long PsWriter::PageY(int x) const {
-    const long long span = static_cast<long long>(xmax_) - xmin_;
-    if (span == 0) return kBottom + kHeight / 2;
-    return (static_cast<long long>(xmin_) - x) * kHeight / span + kHeight + kBottom;
-}
+long long PsWriter::PageY(int x) const { return kBottom + kHeight - fit_.Y(x); }
 
 void PsWriter::PagePoint(int x, int y) {
     lastX_ = PageX(y);
@@ -51,18 +45,16 @@ void PsWriter::PagePoint(int x, int y) {
 }
 
 void PsWriter::Pen(int pen) {
-    // Red, green and blue in hundredths.
-    static constexpr int kPaper[16][3] = {
-        {0, 0, 0},    {0, 0, 0},     {0, 60, 0},   {0, 55, 60},  {80, 0, 0},    {60, 0, 60},  {60, 40, 0}, {50, 50, 50},
-        {30, 30, 30}, {20, 20, 100}, {20, 75, 20}, {10, 70, 75}, {100, 30, 30}, {85, 30, 85}, {85, 65, 0}, {0, 0, 0}};
-    const int c = (pen % 16 + 16) % 16;
+    // The colour the pen prints in (light colours print dark on paper).
+    const int c = gkit::PaperColour(pen);
     if (c == pen_) return;
     pen_ = c;
     // A colour holds for the lines stroked after it: the path drawn so far
     // keeps the colour it was drawn in, and goes on from where it stood.
     if (path_) out_.Put("stroke\n");
+    const std::array<int, 3> ink = gkit::PaperRgb(c);
     for (int k = 0; k < 3; ++k) {
-        const int v = kPaper[c][k];
+        const int v = ink[static_cast<std::size_t>(k)];
         out_.Put(v == 100 ? "1" : v == 0 ? "0" : ".");
         if (v != 100 && v != 0) {
             out_.Put(static_cast<char>('0' + v / 10));
@@ -127,10 +119,8 @@ void PsWriter::Draw(int x, int y) {
 void PsWriter::Window(int x1, int y1, int x2, int y2) {
     if (windowSet_) return;
     windowSet_ = true;
-    xmin_ = x1;
-    ymin_ = y1;
-    xmax_ = x2;
-    ymax_ = y2;
+    // The plot's y runs along the page's X, its x down the page.
+    fit_ = gkit::WindowFit({y1, x1, y2, x2}, {kLeft, 0, kLeft + kWidth, kHeight});
 }
 
 void PsWriter::Text(std::span<const std::uint8_t> text) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/gkit/devplot.h"
+#include "platform/gkit/fit.h"
 #include "plotout/textout.h"
 
 namespace zolm::plotout {
@@ -24,11 +25,11 @@ public:
     void EndPicture();
     void Move(int x, int y);
     void Draw(int x, int y);
-    // The first window of a picture sets its coordinate range.
+    // The first window of a picture sets its coordinate range: the window
+    // fills as much of the page as it can at its own shape.
     void Window(int x1, int y1, int x2, int y2);
-    // The pen's colour on paper: the dark pens (0, 1 and 15, white on the
-    // screen) black, the others the screen's colours, darkened where paper
-    // would lose them.
+    // The pen's colour on paper (platform/gkit/paper.h): light colours
+    // print in the ink of their dark partners.
     void Pen(int pen);
     // Line style (opcode 8): the dashes of the style ("[] 0 setdash" for a
     // solid line), in force from the next line on; it holds from picture to
@@ -51,7 +52,7 @@ private:
     int style_ = 1;  // the line style asked for
     bool inPicture_ = false;
     long long lastX_ = 0, lastY_ = 0;
-    std::int32_t xmin_ = 0, ymin_ = 0, xmax_ = 0, ymax_ = 0;
+    gkit::WindowFit fit_{{0, 0, 0, 0}, {18, 0, 593, 719}};
 };
 
 // Translates the records after the signature; returns 0 at the end of the

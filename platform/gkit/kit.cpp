@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/gkit/linestyle.h"
 #include "platform/kit/files/bytesource.h"
 #include "platform/kit/files/files.h"
 #include "platform/kit/files/rewrite.h"
@@ -150,22 +151,40 @@ void Kit::PlotChar(float x, float y, unsigned char c) {
     const double dx = (geodev_.GdWord(15) - geodev_.GdWord(13) + 1) / static_cast<double>(w);
     const double dy = (geodev_.GdWord(16) - geodev_.GdWord(14) + 1) / static_cast<double>(h);
     const bool vertical = path_ % 2 != 0;
-    for (const Glyph::Point& p : g->points) {
-        // Along the text and across it, in inches; y of the glyph runs down.
-        const float along = static_cast<float>(p.x) * s * expansion_;
-        const float across = -(static_cast<float>(p.y) - kCapMiddle) * s;
-        const float px = vertical ? x - across : x + along;
-        const float py = vertical ? y + along : y + across;
-        const double ddx = std::clamp((px - window_[0]) * dx, -40000.0, 40000.0) + geodev_.GdWord(13);
-        const double ddy = std::clamp((py - window_[1]) * dy, -40000.0, 40000.0) + geodev_.GdWord(14);
-        const int ix = static_cast<int>(std::clamp(ddx, -32768.0, 32767.0));
-        const int iy = static_cast<int>(std::clamp(ddy, -32768.0, 32767.0));
-        if (p.pen_up) {
-            device_->Move(ix, iy);
-        } else {
-            device_->Draw(ix, iy);
+    DrawSolid([&] {
+        for (const Glyph::Point& p : g->points) {
+            // Along the text and across it, in inches; y of the glyph runs down.
+            const float along = static_cast<float>(p.x) * s * expansion_;
+            const float across = -(static_cast<float>(p.y) - kCapMiddle) * s;
+            const float px = vertical ? x - across : x + along;
+            const float py = vertical ? y + along : y + across;
+            const double ddx = std::clamp((px - window_[0]) * dx, -40000.0, 40000.0) + geodev_.GdWord(13);
+            const double ddy = std::clamp((py - window_[1]) * dy, -40000.0, 40000.0) + geodev_.GdWord(14);
+            const int ix = static_cast<int>(std::clamp(ddx, -32768.0, 32767.0));
+            const int iy = static_cast<int>(std::clamp(ddy, -32768.0, 32767.0));
+            if (p.pen_up) {
+                device_->Move(ix, iy);
+            } else {
+                device_->Draw(ix, iy);
+            }
         }
-    }
+    });
+}
+
+float Kit::StrokeColumnPlace(float first, float step, int n, int i) {
+    const float k = static_cast<float>(i - 1);
+    if (step >= 0) return first + k * step;
+    // Running down from first: the last character's place is the lowest,
+    // and the text starts there.
+    return first + static_cast<float>(std::max(n - 1, 0)) * step - k * step;
+}
+
+void Kit::DrawSolid(const std::function<void()>& draw) {
+    const int style = geodev_.Word(kDriverAttributes + 6);
+    const bool dashed = style > kSolidStyle && device_;
+    if (dashed) SetLineStyle(kSolidStyle);
+    draw();
+    if (dashed) SetLineStyle(style);
 }
 
 void Kit::NoteLabel(float x0, float y0, float x1, float y1, bool vertical, std::string_view text) {

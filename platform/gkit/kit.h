@@ -144,8 +144,19 @@ public:
     void SetCharacterExpansion(float f) { expansion_ = f; }
     void SetTextPath(int path) { path_ = path; }
     // Draws character c of the loaded font centred on (x, y) in inches
-    // (PLOTCHAR); nothing without a loaded font.
+    // (PLOTCHAR), in solid lines whatever the line style; nothing without
+    // a loaded font. On a vertical path (1 or 3) the glyph is turned a
+    // quarter turn to the left, so that the text reads upward.
     void PlotChar(float x, float y, unsigned char c);
+    // Where character i (1..n) of a stroke text on a vertical path stands
+    // along the path, when the caller steps its characters from first by
+    // step: the text reads upward whichever way the path runs, so the first
+    // character stands lowest (a path running down, 3, is laid out from
+    // its lower end). The one rule of reading order for turned stroke text.
+    static float StrokeColumnPlace(float first, float step, int n, int i);
+    // Runs draw in solid lines, the line style in force put back after it:
+    // marks and characters are drawn whole after a dashed line.
+    void DrawSolid(const std::function<void()>& draw);
     // The advances of text in the loaded font at the character height
     // (GTXTLN): adv[1] half the first character, adv[i] from character i - 1
     // to i, adv[n + 1] half the last, in inches; their sum from 2 to n is

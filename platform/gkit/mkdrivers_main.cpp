@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/gkit/driver.h"
+#include "platform/gkit/paper.h"
 
 namespace {
 
@@ -41,6 +42,17 @@ bool Write(const std::string& path, const DriverSpec& spec, std::ofstream& libra
     return !out.fail();
 }
 
+// The plotter's pens by the colour they print (the pens of a plotter's
+// carousel: 1 black, 2 red, 3 green, 4 blue, 5 cyan, 6 magenta): each
+// screen colour goes to the pen of the ink it prints in on paper, brown
+// and dark grey in black.
+DriverSpec PlotterPens(DriverSpec s) {
+    static constexpr int kPenOfInk[16] = {1, 4, 3, 5, 2, 6, 1, 1, 1, 4, 3, 5, 2, 6, 1, 1};
+    for (std::size_t i = 0; i < s.penTable.size(); ++i)
+        s.penTable[i] = static_cast<std::uint8_t>(kPenOfInk[zolm::gkit::PaperColour(static_cast<int>(i))]);
+    return s;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -50,10 +62,10 @@ int main(int argc, char** argv) {
     }
     const std::string dir = std::string(argv[1]) + "/";
     std::ofstream library(dir + "DRIVERS.DRV", std::ios::binary | std::ios::trunc);
-    const bool ok = Write(dir + "VGA.DRV", Driver("ZPLOTSC1", 0, "SCREEN", 639, 479, 64, 16), library) &&
-                    Write(dir + "HP7475.DRV", Driver("ZPLOTHP1", 2, "HPGL", 10299, 7649, 1016, 8), library) &&
-                    Write(dir + "LASER.DRV", Driver("ZPLOTPS1", 1, "PS", 7999, 10499, 1000, 2), library) &&
-                    library.flush();
+    const bool ok =
+        Write(dir + "VGA.DRV", Driver("ZPLOTSC1", 0, "SCREEN", 639, 479, 64, 16), library) &&
+        Write(dir + "HP7475.DRV", PlotterPens(Driver("ZPLOTHP1", 2, "HPGL", 10299, 7649, 1016, 8)), library) &&
+        Write(dir + "LASER.DRV", Driver("ZPLOTPS1", 1, "PS", 7999, 10499, 1000, 2), library) && library.flush();
     library.close();
     const bool written = ok && !library.fail();
     if (!written) std::fprintf(stderr, "Cannot write the driver files in %s\n", argv[1]);

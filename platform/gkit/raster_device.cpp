@@ -24,6 +24,7 @@ RasterDevice::RasterDevice(std::array<int, 4> area, Presenter present) : area_(a
 
 void RasterDevice::BeginPicture() {
     dash_.Restart();
+    lastPattern_ = nullptr;
     std::fill(raster_.pixels.begin(), raster_.pixels.end(), background_);
     raster_.labels.clear();
 }
@@ -37,6 +38,13 @@ void RasterDevice::Label(int x0, int y0, int x1, int y1, bool vertical, std::str
     l.vertical = vertical;
     l.colour = colour_;
     l.text.assign(text.substr(0, 80));
+    // A text written again from the same place in the same row (a text
+    // being typed) takes the place of the one before.
+    for (kit::RasterLabel& old : raster_.labels)
+        if (!old.vertical && !vertical && old.x0 == l.x0 && old.y0 == l.y0 && old.y1 == l.y1) {
+            old = std::move(l);
+            return;
+        }
     raster_.labels.push_back(std::move(l));
 }
 
@@ -56,7 +64,12 @@ void RasterDevice::Pixel(int x, int y, int& px, int& py) const {
 
 void RasterDevice::LineStyle(int style) {
     dash_.SetStyle(style, std::max(1, (raster_.width + kDashSteps - 1) / kDashSteps));
-    dash_.Restart();
+    // A pattern taken up again after solid marks (a line graph's markers)
+    // runs on where it stood; another pattern starts afresh.
+    const auto pattern = DashPattern(style);
+    if (pattern.empty()) return;
+    if (pattern.data() != lastPattern_) dash_.Restart();
+    lastPattern_ = pattern.data();
 }
 
 void RasterDevice::Move(int x, int y) {

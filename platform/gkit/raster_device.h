@@ -44,7 +44,8 @@ private:
     std::uint8_t background_ = 0;
     int x_ = 0, y_ = 0;
     DashWalker dash_;
-    bool joined_ = false;  // the last call drew a line
+    const std::uint8_t* lastPattern_ = nullptr;  // the dashed pattern set last
+    bool joined_ = false;                        // the last call drew a line
 };
 
 // The devices a program binds by default: a screen driver on the console

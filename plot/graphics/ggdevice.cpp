@@ -154,9 +154,13 @@ void GGGETRES(float& resx, float& resy) {
     const std::string name = driver_name();
     switch (d.Type()) {
         case 0:
-            // The screen's page never depends on the print device.
+            // The screen's page never depends on the print device. An
+            // export drawn on the screen's device goes to paper, not to the
+            // screen: it takes one resolution both ways, the page fitting
+            // the drawable area, so that the file keeps the plot's shape.
             resx = (maxx - minx + 1) / kScreenPageWidth;
             resy = (maxy - miny + 1) / kScreenPageHeight;
+            if (ggstate().Qexport) resx = resy = std::min(resx, resy);
             return;
         case 1:
             if (name.starts_with("HIDMP")) {
@@ -187,8 +191,9 @@ void GGGETRES(float& resx, float& resy) {
             }
             return;
         case 2:
-            resx = (maxx - minx + 1) / 10;
-            resy = (maxy - miny + 1) * 0.1f;
+            // A plotter's units are the same length both ways: its longer
+            // side is taken as 10 inches, so that a plot keeps its shape.
+            resx = resy = std::max(maxx - minx + 1, maxy - miny + 1) / 10;
             return;
         default:
             resolution_error("Bad GDtype");

@@ -224,18 +224,21 @@ void GGSYMB(std::int32_t isym, float h) {
     GGSYMSIZ(h, sx, sy);
     const int px = ggstate().GGpix[0], py = ggstate().GGpix[1];
     gkit::Kit& kit = ggkit();
-    bool first = true;
-    for (int e : strokes) {
-        const int p = e < 0 ? -e : e;
-        const int x = px + (p / 10 - 3) * sx, y = py + (p % 10 - 5) * sy;
-        const bool up = first ? (isym < 0 || k >= 32) : e < 0;
-        if (up) {
-            kit.MoveTo(x, y);
-        } else {
-            kit.DrawTo(x, y);
+    // A mark or character is drawn whole, whatever line was drawn before.
+    kit.DrawSolid([&] {
+        bool first = true;
+        for (int e : strokes) {
+            const int p = e < 0 ? -e : e;
+            const int x = px + (p / 10 - 3) * sx, y = py + (p % 10 - 5) * sy;
+            const bool up = first ? (isym < 0 || k >= 32) : e < 0;
+            if (up) {
+                kit.MoveTo(x, y);
+            } else {
+                kit.DrawTo(x, y);
+            }
+            first = false;
         }
-        first = false;
-    }
+    });
     if (isym < 0) kit.MoveTo(px, py);
 }
 
@@ -330,16 +333,20 @@ void GGTEXT(float h, int angle, std::int16_t pen, std::string_view text, int n, 
     const float startX = x, startY = y;
     float hh = h;
     int level = 0;
+    int position = 0;  // the step along the text of the character drawn
     auto draw = [&](int code, bool symbol) {
         if (stroke && !symbol) {
-            GGPOST(x, y, 0);
-            kit.PlotChar(x, y, static_cast<unsigned char>(code));
+            // Turned stroke text reads upward (the kit's rule of order).
+            const float at = vertical ? gkit::Kit::StrokeColumnPlace(startY, dy, n, position) : y;
+            GGPOST(x, at, 0);
+            kit.PlotChar(x, at, static_cast<unsigned char>(code));
             return;
         }
         GGMOVE(x, y, 0);
         GGSYMB(symbol ? -code : code, hh);
     };
     for (int i = 1; i <= n; ++i) {
+        ++position;
         const char c = text[static_cast<std::size_t>(i - 1)];
         if (c == '^' || c == '~') {
             level += c == '^' ? 1 : -1;

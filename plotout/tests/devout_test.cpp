@@ -282,8 +282,9 @@ TEST(Devout, PlaysToTheScreen) {
 }
 
 // A picture whose window is larger than the screen is scaled onto the
-// screen, not drawn in device units and cut: its frame along the window's
-// edges lies along the raster's edges.
+// screen, not drawn in device units and cut, and keeps its shape: its frame
+// along the window's edges (1000 by 800) fills the screen's height and
+// stands in the middle of its width, as wide as it is high times 1.25.
 TEST(Devout, TheScreenHonoursThePicturesWindow) {
     DevoutRun d;
     gkit::DevPlotWriter w(kHpglSig);
@@ -316,19 +317,27 @@ TEST(Devout, TheScreenHonoursThePicturesWindow) {
     const kit::Raster& r = shown->raster();
     ASSERT_EQ(r.width, 640);
     ASSERT_EQ(r.height, 480);
-    // Every pixel of the four edges is set: the far corner (1000, 800)
-    // reaches the raster's top right.
+    // The frame's sides: the columns and rows wholly drawn.
+    std::vector<int> columns, rows;
     for (int x = 0; x < r.width; ++x) {
-        EXPECT_NE(r.at(x, 0), 0) << x;
-        EXPECT_NE(r.at(x, r.height - 1), 0) << x;
+        int n = 0;
+        for (int y = 0; y < r.height; ++y) n += r.at(x, y) != 0;
+        if (n == r.height) columns.push_back(x);
     }
     for (int y = 0; y < r.height; ++y) {
-        EXPECT_NE(r.at(0, y), 0) << y;
-        EXPECT_NE(r.at(r.width - 1, y), 0) << y;
+        int n = 0;
+        for (int x = columns.empty() ? 0 : columns.front(); x <= (columns.empty() ? -1 : columns.back()); ++x)
+            n += r.at(x, y) != 0;
+        if (!columns.empty() && n == columns.back() - columns.front() + 1) rows.push_back(y);
     }
-    // The line from the middle ends in the top right corner.
-    EXPECT_NE(r.at(319, 240), 0);
-    EXPECT_NE(r.at(479, 120), 0);
+    ASSERT_EQ(columns.size(), 2u);
+    ASSERT_EQ(rows, (std::vector<int>{0, r.height - 1}));
+    const double shape = double(columns[1] - columns[0]) / double(rows[1] - rows[0]);
+    EXPECT_NEAR(shape, 1.25, 0.025);
+    EXPECT_NEAR(columns[0], r.width - 1 - columns[1], 1);
+    // The line from the middle ends in the frame's top right corner.
+    EXPECT_NE(r.at((columns[0] + columns[1]) / 2, 240), 0);
+    EXPECT_NE(r.at(columns[1] - 1, 1), 0);
 }
 
 TEST(Devout, Errors) {

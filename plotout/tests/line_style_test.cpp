@@ -40,16 +40,34 @@ std::string StyledPlot(const gkit::DevSignature& sig) {
     return w.Bytes();
 }
 
-const std::string kHpgl = "SP1;PU0,0;PD1000,0;LT2;PD1000,1000;LT;PU0,1000;PD0,0;LT3;PU0,0;PD0,1000;";
+// The plotter's area is 10299 by 7649 units, the pictures 1000 by 1000: a
+// step of a pattern is a 600th of the picture's diagonal, the length of a
+// line type the pattern's steps in percent of the area's diagonal.
+const std::string kHpgl = "SP1;PU0,0;PD1000,0;LT2,0.037;PD1000,1000;LT;PU0,1000;PD0,0;LT3,0.092;PU0,0;PD0,1000;";
+// A driver of an HP-GL plotter or a PostScript printer with its area.
+std::string PlotterDriver(const gkit::DevSignature& sig, int kind, const char* device) {
+    gkit::DriverSpec spec;
+    spec.name = sig;
+    spec.kind = kind;
+    spec.device = device;
+    spec.maxX = 10299;
+    spec.maxY = 7649;
+    const auto pens = Pens();
+    std::copy(pens.begin(), pens.end(), spec.penTable.begin());
+    const auto image = MakeDriverImage(spec);
+    return std::string(image.begin(), image.end());
+}
+// The square pictures keep their shape: 575 points each way, in the middle
+// of the page's length.
 const std::string kPs =
     "%!PS-Adobe-3.0\n"
-    "save\n.01 setlinewidth\n18 755 moveto\n18 36 lineto\n"
-    "stroke\n[3 3] 0 setdash\n18 36 moveto\n593 36 lineto\n"
-    "stroke\n[] 0 setdash\n593 36 moveto\n"
-    "stroke\n593 755 moveto\n18 755 lineto\n"
-    "stroke\n[9 6] 0 setdash\n18 755 moveto\n"
+    "save\n.01 setlinewidth\n18 683 moveto\n18 108 lineto\n"
+    "stroke\n[3 3] 0 setdash\n18 108 moveto\n593 108 lineto\n"
+    "stroke\n[] 0 setdash\n593 108 moveto\n"
+    "stroke\n593 683 moveto\n18 683 lineto\n"
+    "stroke\n[9 6] 0 setdash\n18 683 moveto\n"
     "stroke\nrestore\nshowpage\n"
-    "save\n.01 setlinewidth\n[9 6] 0 setdash\n18 755 moveto\n593 755 lineto\n"
+    "save\n.01 setlinewidth\n[9 6] 0 setdash\n18 683 moveto\n593 683 lineto\n"
     "stroke\nrestore\nshowpage\n";
 
 TEST(LineStyles, PenoutAndPageoutDrawTheDashes) {
@@ -59,7 +77,7 @@ TEST(LineStyles, PenoutAndPageoutDrawTheDashes) {
         gkit::DevSignature sig{};
         ASSERT_TRUE(reader.ReadSignature(sig));
         DriverImage driver;
-        const std::string bytes = DriverBytes(kHpglSig, 2, "HPGL");
+        const std::string bytes = PlotterDriver(kHpglSig, 2, "HPGL");
         const std::vector<std::uint8_t> image(bytes.begin(), bytes.end());
         ASSERT_GE(driver.Load(image), 0);
         TextOut out;
@@ -93,7 +111,7 @@ TEST(LineStyles, DevoutPrintsTheDashes) {
     };
     for (const Case& c : {Case{kHpglSig, "HPGL", kHpgl}, Case{kPsSig, "PS", kPs}}) {
         WriteFile(dir / "p.dev", StyledPlot(c.sig));
-        WriteFile(dir / "d.drv", DriverBytes(c.sig, 1, c.device));
+        WriteFile(dir / "d.drv", PlotterDriver(c.sig, 1, c.device));
         std::ostringstream err;
         EXPECT_EQ(RunDevout({dir / "p.dev", dir / "d.drv", "LPT1", "0"}, err, [](int) {}), 0) << err.str();
         EXPECT_EQ(ReadFile(printed), c.want) << c.device;

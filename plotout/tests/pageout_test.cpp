@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <sstream>
+#include <vector>
 
 #include "plotout/postscript.h"
 #include "plotout/tests/fixtures.h"
@@ -47,14 +49,30 @@ TEST(Pageout, GoldenTwoPicturesToAFileAndToStdout) {
     EXPECT_EQ(piped, golden);
 }
 
+// A window of the page's own shape (719 by 575 along the plot's x and y)
+// fills the page; any other keeps its shape, at the largest size the page
+// holds, in the middle of the page the other way.
 TEST(Pageout, PageCoordinatesAndStrokes) {
-    gkit::DevPlotWriter w(kPsSig);
-    w.BeginPicture();
-    w.Window(0, 0, 1000, 1000);
-    w.Move(0, 0);
-    w.Draw(1000, 0);
-    w.EndPicture();
-    EXPECT_EQ(Pages(w.Bytes()), "save\n.01 setlinewidth\n18 755 moveto\n18 36 lineto\nstroke\nrestore\nshowpage\n");
+    struct Case {
+        std::array<int, 4> window;
+        std::string page;
+    };
+    const std::vector<Case> cases{
+        {{0, 0, 1438, 1150}, "18 755 moveto\n18 36 lineto\n593 36 lineto\n"},
+        {{0, 0, 1000, 1000}, "18 683 moveto\n18 108 lineto\n593 108 lineto\n"},   // square
+        {{0, 0, 2000, 1000}, "125 755 moveto\n125 36 lineto\n485 36 lineto\n"},   // long and low
+        {{100, 0, 900, 1600}, "18 540 moveto\n18 252 lineto\n593 252 lineto\n"},  // tall
+    };
+    for (const Case& c : cases) {
+        gkit::DevPlotWriter w(kPsSig);
+        w.BeginPicture();
+        w.Window(c.window[0], c.window[1], c.window[2], c.window[3]);
+        w.Move(c.window[0], c.window[1]);
+        w.Draw(c.window[2], c.window[1]);
+        w.Draw(c.window[2], c.window[3]);
+        w.EndPicture();
+        EXPECT_EQ(Pages(w.Bytes()), "save\n.01 setlinewidth\n" + c.page + "stroke\nrestore\nshowpage\n");
+    }
 
     // Two moves in a row: stroke between them; opcode 1 does not end the file;
     // the next picture's first window applies.
@@ -70,7 +88,7 @@ TEST(Pageout, PageCoordinatesAndStrokes) {
     v.Move(1000, 1000);
     v.EndPicture();
     EXPECT_EQ(Pages(v.Bytes()),
-              "save\n.01 setlinewidth\n593 36 moveto\nstroke\n18 755 moveto\n"
+              "save\n.01 setlinewidth\n593 108 moveto\nstroke\n18 683 moveto\n"
               "stroke\nrestore\nshowpage\n"
               "save\n.01 setlinewidth\n305 396 moveto\nstroke\nrestore\nshowpage\n");
 }
@@ -83,7 +101,7 @@ TEST(Pageout, MissingOrFlatWindowPutsPointsMidPage) {
     w.Draw(5, 50);
     w.EndPicture();
     EXPECT_EQ(Pages(w.Bytes()),
-              "305 395 moveto\nsave\n.01 setlinewidth\n305 395 lineto\n"
+              "305 396 moveto\nsave\n.01 setlinewidth\n305 396 lineto\n"
               "stroke\nrestore\nshowpage\n");
 }
 

@@ -338,9 +338,13 @@ std::optional<GraphicsMode> forced_graphics_mode(const char* value) {
     return std::nullopt;
 }
 
-TerminalAnswer read_terminal_answer(KeyByteStream& in, int timeout_ms) {
-    using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(0, timeout_ms));
+TerminalAnswer read_terminal_answer(KeyByteStream& in, int timeout_ms, const AnswerClock& clock) {
+    using std::chrono::milliseconds;
+    const auto now_ms = [&clock] {
+        if (clock) return clock();
+        return std::chrono::ceil<milliseconds>(std::chrono::steady_clock::now().time_since_epoch());
+    };
+    const milliseconds deadline = now_ms() + milliseconds(std::max(0, timeout_ms));
     TerminalAnswer a;
     std::string seq;  // an escape sequence being read
     // A sequence that is no answer is something typed: it goes to the keys.
@@ -349,10 +353,8 @@ TerminalAnswer read_terminal_answer(KeyByteStream& in, int timeout_ms) {
         seq.clear();
     };
     for (;;) {
-        const auto now = Clock::now();
-        const int left = now >= deadline
-                             ? 0
-                             : static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count());
+        const milliseconds now = now_ms();
+        const int left = now >= deadline ? 0 : static_cast<int>((deadline - now).count());
         const int b = in.read_byte(left);
         if (b == KeyByteStream::kEnd) break;
         if (b == KeyByteStream::kTimeout) {
@@ -392,7 +394,7 @@ TerminalAnswer read_terminal_answer(KeyByteStream& in, int timeout_ms) {
             }
         }
         // Much typed while waiting: the answer is not coming among it.
-        if (Clock::now() > deadline || a.typed.size() > 4096) break;
+        if (now_ms() > deadline || a.typed.size() > 4096) break;
     }
     to_keys();
     return a;

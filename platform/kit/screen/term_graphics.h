@@ -6,7 +6,9 @@
 // ends write and read the terminal.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,7 +41,10 @@ struct TerminalAnswer {
 };
 // Reads the terminal's answer to kGraphicsQuery from in, waiting at most
 // timeout_ms in all; never waits longer, whatever comes or does not come.
-TerminalAnswer read_terminal_answer(KeyByteStream& in, int timeout_ms);
+// The time is read from clock (the steady clock when none is given), so a
+// test can run the wait on a clock of its own.
+using AnswerClock = std::function<std::chrono::milliseconds()>;
+TerminalAnswer read_terminal_answer(KeyByteStream& in, int timeout_ms, const AnswerClock& clock = {});
 
 // How a terminal shows pictures: the forced mode, else Sixel when the
 // terminal answered that it has them and told its cell size, else braille,

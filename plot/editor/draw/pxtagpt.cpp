@@ -77,6 +77,15 @@ void PXGETTAG(std::string_view message, std::string& tag, int& count, int& funct
             gg_new_pen(pen);
             GGSYMB(-static_cast<unsigned char>(tag[static_cast<std::size_t>(i - 1)]), h);
         };
+        // The tag as typed so far, for a screen that shows texts in
+        // character cells (a blank when all is rubbed out); each note takes
+        // the place of the one before.
+        auto note = [&] {
+            gg_new_pen(g.Pencode[2]);
+            const std::string typed = count > 0 ? tag.substr(0, static_cast<std::size_t>(count)) : " ";
+            ggkit().NoteLabel(end + 0.5f * w, y - 0.5f * h, end + (static_cast<float>(typed.size()) + 0.5f) * w,
+                              y + 0.5f * h, false, typed);
+        };
         for (;;) {
             std::uint8_t ch = 0;
             int code = 0;
@@ -93,11 +102,13 @@ void PXGETTAG(std::string_view message, std::string& tag, int& count, int& funct
                 tag[static_cast<std::size_t>(count)] = static_cast<char>(ch);
                 ++count;
                 draw(count, g.Pencode[2]);
+                note();
             } else if (function == fn::kBackspace && count >= 1) {
                 draw(count, 0);
                 gg_new_pen(g.Pencode[2]);
                 tag[static_cast<std::size_t>(count - 1)] = ' ';
                 --count;
+                note();
             } else {
                 GGBEEP(false);
             }

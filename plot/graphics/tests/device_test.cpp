@@ -24,10 +24,17 @@ TEST_F(DeviceTest, ResolutionByDriverType) {
         int kpdev;  // after the load
     };
     const Case cases[] = {
-        {"HIDMPX", 1, "C1", 8000, 10000, 1000, 1000, 3}, {"HIDMP", 1, "C2", 8000, 10000, 200, 200, 3},
-        {"HIDMP", 1, "CM", 8000, 10000, 254, 254, 3},    {"HIDMP", 1, "CN", 8000, 10000, 1016, 1016, 3},
-        {"IBM7A", 1, "  ", 2400, 1800, 240, 180, 3},     {"JISP", 1, "  ", 2400, 1800, 254, 254, 3},
-        {"LASER", 1, "  ", 2400, 1800, 1000, 1000, 3},   {"PLOT", 2, "  ", 9999, 7999, 1000, 800, 3},
+        {"HIDMPX", 1, "C1", 8000, 10000, 1000, 1000, 3},
+        {"HIDMP", 1, "C2", 8000, 10000, 200, 200, 3},
+        {"HIDMP", 1, "CM", 8000, 10000, 254, 254, 3},
+        {"HIDMP", 1, "CN", 8000, 10000, 1016, 1016, 3},
+        {"IBM7A", 1, "  ", 2400, 1800, 240, 180, 3},
+        {"JISP", 1, "  ", 2400, 1800, 254, 254, 3},
+        {"LASER", 1, "  ", 2400, 1800, 1000, 1000, 3},
+        // A plotter's longer side is 10 inches, its units as long both ways
+        // (a plot keeps its shape on the plotter).
+        {"PLOT", 2, "  ", 9999, 7999, 1000, 1000, 3},
+        {"PLOT", 2, "  ", 7999, 9999, 1000, 1000, 3},
     };
     for (const Case& c : cases) {
         gkit::DriverSpec s = spec(c.name, c.type, c.maxX, c.maxY);

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
+#include <vector>
 
 #include "flib/runtime/base/pcunits.h"
 #include "flib/runtime/base/records.h"
@@ -11,6 +16,7 @@
 #include "platform/kit/pictures/raster.h"
 #include "platform/kit/pictures/tests/png_hash.h"
 #include "platform/kit/processes/process.h"
+#include "platform/kit/screen/term_graphics.h"
 #include "plot/graphics/ggdevice.h"
 #include "plot/graphics/ggdraw.h"
 #include "plot/graphics/gghcopy.h"
@@ -102,6 +108,162 @@ TEST_F(HandoverTest, StrokeTextAsPng) {
     // upward at the left.
     int width = 0, height = 0;
     EXPECT_EQ(kit_test::png_pixel_hash(dir / "stroke.png", width, height), 15651003627050515851u);
+}
+
+// Where the ink of a text standing up the picture lies: its centre of
+// weight, from the column's foot (0) to its top (1). The text "M  ." has
+// nearly all its ink in its first character, so a text whose first
+// character stands lowest has its weight low.
+struct Ink {
+    double weighted = 0, all = 0, lo = 1e18, hi = -1e18;
+    void add(double y, double weight) {
+        weighted += y * weight;
+        all += weight;
+        lo = std::min(lo, y), hi = std::max(hi, y);
+    }
+    double centre() const { return all > 0 && hi > lo ? (weighted / all - lo) / (hi - lo) : -1; }
+};
+// Lines (x0, y0, x1, y1), y up, weighed by their length (a dot counts).
+Ink line_ink(const std::vector<std::array<double, 4>>& lines) {
+    Ink ink;
+    for (const auto& l : lines) {
+        const double length = std::hypot(l[2] - l[0], l[3] - l[1]) + 1;
+        ink.add(l[1], length / 2);
+        ink.add(l[3], length / 2);
+    }
+    return ink;
+}
+// HP-GL "PU"/"PD" points.
+Ink hpgl_ink(const std::string& text) {
+    std::vector<std::array<double, 4>> lines;
+    double x = 0, y = 0;
+    std::istringstream in(text);
+    for (std::string t; std::getline(in, t, ';');) {
+        double nx = 0, ny = 0;
+        if (t.size() < 3 || (!t.starts_with("PU") && !t.starts_with("PD"))) continue;
+        if (std::sscanf(t.c_str() + 2, "%lf,%lf", &nx, &ny) != 2) continue;
+        if (t[1] == 'D') lines.push_back({x, y, nx, ny});
+        x = nx, y = ny;
+    }
+    return line_ink(lines);
+}
+// PostScript "moveto"/"lineto": the page's X is the plot's y.
+Ink ps_ink(const std::string& text) {
+    std::vector<std::array<double, 4>> lines;
+    double x = 0, y = 0;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        double X = 0, Y = 0;
+        char op[16] = {};
+        if (std::sscanf(line.c_str(), "%lf %lf %15s", &X, &Y, op) != 3) continue;
+        if (std::string(op) == "lineto") lines.push_back({-y, x, -Y, X});
+        x = X, y = Y;
+    }
+    return line_ink(lines);
+}
+// A raster's pixels other than its background; its rows run down.
+Ink raster_ink(const kit::Raster& r) {
+    const std::uint8_t back = kit::raster_background(r);
+    Ink ink;
+    for (int y = 0; y < r.height; ++y)
+        for (int x = 0; x < r.width; ++x)
+            if (r.at(x, y) != back) ink.add(r.height - 1 - y, 1);
+    return ink;
+}
+
+// A text standing up the picture (the layer's path 3, as the plot editor
+// writes its Y-axis label) reads in order on every device, in every font:
+// a stroke font turns its letters a quarter turn and reads upward (the
+// first letter lowest), the bitmap and the default font stack their
+// letters upright and read down. The screen's raster, the Sixel image made from it, the
+// braille and block cells (letters upright in a column, read down), the
+// HP-GL and PostScript exports, and devout playing the hardcopy file to a
+// plotter and a printer.
+TEST_F(HandoverTest, TextUpThePictureReadsInOrderOnEveryDevice) {
+    const bool fonts = std::filesystem::exists(std::string(ZOLM_BIN_DIR) + "/TR.FNT");
+    std::vector<std::string> codes{"BM"};
+    if (fonts) codes.insert(codes.end(), {"SR", "DR", "TR", "CR", "TI", "CI", "SS", "CS"});
+    const std::string bin = std::string(ZOLM_BIN_DIR) + "/";
+    dir.put("print.sh", "#!/bin/sh\ncp \"$1\" \"$(dirname \"$0\")/printed\"\n");
+    std::filesystem::permissions(dir / "print.sh", std::filesystem::perms::owner_all);
+    const std::string laser = driver("laser.drv", [] {
+        gkit::DriverSpec s = spec("ZPLOTHP1", 1, 10299, 7649);
+        s.device = "PS";
+        return s;
+    }());
+    const auto label = [] {
+        GGMOVE(2, 4, 0);
+        GGTEXT(0.6f, 3, 15, "M  .", 4, -1, 0);
+    };
+    for (const std::string& code : codes) {
+        SCOPED_TRACE(code);
+        // The bitmap font and the default font (Simplex Roman, drawn from
+        // the layer's own stroke table) stack upright letters.
+        const bool stroke = code != "BM" && code != "SR";
+        ggstate().FontID = font_id({code[0], code[1]});
+        // The first letter's weight lies low (stroke fonts) or high (the
+        // bitmap font's upright stack).
+        const auto reads_in_order = [stroke](const Ink& ink, const std::string& device) {
+            SCOPED_TRACE(device);
+            ASSERT_GT(ink.all, 0);
+            if (stroke) {
+                EXPECT_LT(ink.centre(), 0.4);
+            } else {
+                EXPECT_GT(ink.centre(), 0.6);
+            }
+        };
+        // The screen.
+        kit::Raster shown;
+        services().graphics.devices = gkit::StandardDevices([&shown](const kit::Raster& r) { shown = r; });
+        ggluns().Kpdev = 1;
+        ggstate().Qexport = false;
+        GGLODDRV(1);
+        ASSERT_EQ(trimmed(ggnames().Fonts[0]), code);
+        GGON();
+        label();
+        GGOFF();
+        reads_in_order(raster_ink(shown), "screen");
+        if (const char* keep = std::getenv("ZOLM_KEEP_PNG")) {
+            ASSERT_TRUE(kit::write_png(std::string(keep) + "/turned-" + code + ".png", shown).ok);
+        }
+        int sw = 0, sh = 0;
+        kit::TermCanvas sixel{kit::GraphicsMode::kSixel, 80, 25, 10, 20};
+        kit::sixel_size(shown, sixel, sw, sh);
+        reads_in_order(raster_ink(kit::scaled_raster(shown, sw, sh)), "Sixel");
+        // Braille and blocks show the text in cells: "M" above ".".
+        for (const auto mode : {kit::GraphicsMode::kBraille, kit::GraphicsMode::kHalfBlock}) {
+            const std::string cells = kit::term_picture(shown, {mode, 80, 25, 0, 0});
+            const std::size_t m = cells.find('M'), dot = cells.find('.');
+            ASSERT_NE(m, std::string::npos);
+            ASSERT_NE(dot, std::string::npos);
+            EXPECT_LT(m, dot) << (mode == kit::GraphicsMode::kBraille ? "braille" : "blocks");
+        }
+        // The exports, through the plotter's driver.
+        services().graphics.devices = nullptr;
+        for (const bool postscript : {false, true}) {
+            start("<Enter><Enter>");
+            ggluns().Kpdev = 2;
+            ggstate().Qexport = true;
+            put_text(ggnames().GGhpglfile, dir / "out.hgl");
+            put_text(ggnames().GGpsfile, dir / "out.ps");
+            GGON(postscript);
+            label();
+            ASSERT_TRUE(GGFLUSH(postscript));
+        }
+        reads_in_order(hpgl_ink(testkit::read_text(dir / "out.hgl")), "HP-GL export (penout)");
+        reads_in_order(ps_ink(testkit::read_text(dir / "out.ps")), "PostScript export (pageout)");
+        // devout plays the hardcopy file to a plotter and to a printer.
+        for (const bool postscript : {false, true}) {
+            std::filesystem::remove(dir / "printed");
+            const auto r = kit::run_program(
+                std::vector<std::string>{"/usr/bin/env", "ZOLMPRINT=" + std::string(dir / "print.sh"), bin + "devout",
+                                         std::string(dir / "work"), postscript ? laser : plotter_driver, "LPT1", "0"});
+            ASSERT_TRUE(r.succeeded()) << r.message;
+            const std::string printed = testkit::read_text(dir / "printed");
+            reads_in_order(postscript ? ps_ink(printed) : hpgl_ink(printed),
+                           postscript ? "devout to a printer" : "devout to a plotter");
+        }
+    }
 }
 
 TEST_F(HandoverTest, CommandsByOutput) {

@@ -34,11 +34,19 @@ constexpr float kPageMargin = 0.05f;
 // The titles' least distances from the axes.
 constexpr float kXTitleBelow = 0.45f, kYTitleLeft = 0.65f;
 
-// The page is 10 by 8 inches; the device shows it on its drawable area.
-float page_x() { return ggstate().GGsize[0] > 0 ? ggstate().GGsize[0] / 10.0f : 1.0f; }
-float page_y() { return ggstate().GGsize[1] > 0 ? ggstate().GGsize[1] / 8.0f : 1.0f; }
-
+// The page is 10 by 8 inches; the device shows it on its drawable area,
+// the screen over all of it, paper (a printer, a plotter, an export) at one
+// scale both ways, so that the chart keeps its shape.
 bool hardcopy() { return ggstate().Qexport || ggluns().Kpdev != 1; }
+float page_scale(int axis) {
+    const GGSTATE& g = ggstate();
+    const float x = g.GGsize[0] > 0 ? g.GGsize[0] / 10.0f : 1.0f;
+    const float y = g.GGsize[1] > 0 ? g.GGsize[1] / 8.0f : 1.0f;
+    if (hardcopy()) return std::min(x, y);
+    return axis == 0 ? x : y;
+}
+float page_x() { return page_scale(0); }
+float page_y() { return page_scale(1); }
 
 std::string label_text(float v) {
     if (std::fabs(v) < 1e-6f) v = 0;

@@ -271,7 +271,7 @@ protected:
 
 TEST_F(ChartDraw, LineGraph) {
     choose(1, {2, 4});  // WEIGHT and SCORE, each with a missing value
-    EXPECT_EQ(check("line"), 7420912231504715093u);
+    EXPECT_EQ(check("line"), 11389777839013782159u);
 }
 
 TEST_F(ChartDraw, Scatterplot) {
@@ -297,7 +297,7 @@ TEST_F(ChartDraw, Histogram) {
 
 TEST_F(ChartDraw, BoxPlot) {
     choose(5, {1, 2, 4});
-    EXPECT_EQ(check("box"), 1226354166921418303u);
+    EXPECT_EQ(check("box"), 144981889984203603u);
     EXPECT_EQ(boxst().nbox, 3);
     EXPECT_EQ(boxst().box[1].n, 19);  // WEIGHT has one missing value
 }
@@ -366,7 +366,7 @@ TEST_F(ChartDraw, ErrorBars) {
     EXPECT_EQ(check("errorbar"), 14015164384007858686u);
     ptopts().Layout = 2;
     choose(6, {1, 2}, {3});  // grouped by GROUP
-    EXPECT_EQ(check("errorbar-groups"), 13171905701755430063u);
+    EXPECT_EQ(check("errorbar-groups"), 2748628096802266799u);
     EXPECT_EQ(errst().Ngrp, 3);
 }
 
@@ -400,7 +400,7 @@ TEST_F(ChartDraw, ExportedGroupsHaveTheirColoursAndHatches) {
         std::vector<std::uint32_t> rgb;
         ASSERT_TRUE(kit::read_png_rgb(dir / "groups-ps.png", w, h, rgb));
         // Red, green and blue of the pens on paper.
-        const std::array<std::array<int, 3>, 3> colours{{{217, 166, 0}, {204, 0, 0}, {0, 153, 0}}};
+        const std::array<std::array<int, 3>, 3> colours{{{128, 77, 0}, {204, 0, 0}, {0, 153, 0}}};
         for (const auto& c : colours) {
             const auto near = [&c](std::uint32_t p) {
                 const int r = static_cast<int>((p >> 16) & 0xFF), g = static_cast<int>((p >> 8) & 0xFF),
@@ -410,7 +410,9 @@ TEST_F(ChartDraw, ExportedGroupsHaveTheirColoursAndHatches) {
             EXPECT_GT(std::count_if(rgb.begin(), rgb.end(), near), 20) << c[0] << " " << c[1] << " " << c[2];
         }
         const std::string ps = testkit::read_text(dir / "chart.PS");
-        EXPECT_NE(ps.find(".85 .65 0 setrgbcolor"), std::string::npos);
+        // Yellow (14) prints dark, in brown.
+        EXPECT_NE(ps.find(".5 .3 0 setrgbcolor"), std::string::npos);
+        EXPECT_EQ(ps.find(".85 .65 0 setrgbcolor"), std::string::npos);
     }
 }
 
@@ -422,7 +424,7 @@ TEST_F(ChartDraw, HardcopySlicesAndBarsMatchTheirLegend) {
     choose(3, {3});
     check("pie");
     const std::string ps = testkit::read_text(dir / "chart.PS");
-    for (const char* colour : {".85 .65 0 setrgbcolor", ".8 0 0 setrgbcolor", "0 .6 0 setrgbcolor"}) {
+    for (const char* colour : {".5 .3 0 setrgbcolor", ".8 0 0 setrgbcolor", "0 .6 0 setrgbcolor"}) {
         std::size_t n = 0;
         for (std::size_t at = ps.find(colour); at != std::string::npos; at = ps.find(colour, at + 1)) ++n;
         EXPECT_GE(n, 2u) << colour;

@@ -29,7 +29,7 @@ struct Segment {
     double length() const { return std::hypot(x1 - x0, y1 - y0); }
 };
 
-// HP-GL: "SPn;" pens, "LT;"/"LTn;" line types, "PU" and "PD" points.
+// HP-GL: "SPn;" pens, "LT;"/"LTn,length;" line types, "PU" and "PD" points.
 std::vector<Segment> hpgl_segments(const std::string& text) {
     std::vector<Segment> out;
     std::string pen = "1", dash = "LT";
@@ -268,7 +268,7 @@ TEST_F(LineTypes, EveryElementIsDashedOnEveryDevice) {
         {"line graph: series 1 (solid)", 1, ' ', 3, "0 .55 .6", 1, "LT", "[]"},
         {"line graph: series 2", 1, ' ', 4, ".8 0 0", 2, "LT3", "[9 6]"},
         {"line graph: series 3", 1, ' ', 5, ".6 0 .6", 3, "LT2", "[3 3]"},
-        {"line graph: series 4", 1, ' ', 6, ".6 .4 0", 4, "LT4", "[18 6 3 6]"},
+        {"line graph: series 4", 1, ' ', 6, ".5 .3 0", 4, "LT4", "[18 6 3 6]"},
         {"error bars: the first variable's means joined (solid)", 6, ' ', 3, "0 .55 .6", 1, "LT", "[]"},
         {"error bars: the second variable's means joined", 6, ' ', 4, ".8 0 0", 2, "LT3", "[9 6]"},
     };
@@ -316,7 +316,21 @@ TEST_F(LineTypes, EveryElementIsDashedOnEveryDevice) {
               Output{"PostScript", part(of_pen(ps, row.paper, share), row.which), row.dash},
               Output{"printer", part(of_pen(printed, std::to_string(row.pen), share), row.which), style}}) {
             EXPECT_EQ(o.lines.size(), screen.size()) << o.name;
-            for (const Segment& s : o.lines) EXPECT_EQ(s.dash, o.dash) << o.name;
+            for (const Segment& s : o.lines) {
+                if (std::string(o.name) != "HP-GL" || row.style == 1) {
+                    EXPECT_EQ(s.dash, o.dash) << o.name;
+                    continue;
+                }
+                // The plotter's line type with its length, in percent of
+                // the diagonal of the plotter's area (10299 by 7649): the
+                // whole pattern shows along every line, the key's short
+                // sample included.
+                const std::size_t comma = s.dash.find(',');
+                ASSERT_NE(comma, std::string::npos) << s.dash;
+                EXPECT_EQ(s.dash.substr(0, comma), o.dash);
+                const double pattern = std::stod(s.dash.substr(comma + 1)) / 100 * std::hypot(10299.0, 7649.0);
+                EXPECT_LE(pattern, s.length()) << s.dash << " along " << s.length();
+            }
         }
     }
 }

@@ -53,25 +53,35 @@ TEST(TermGraphics, TheAnswerIsReadAndKeysTypedMeanwhileKept) {
 }
 
 // A terminal that never answers is waited for as long as the time-out
-// says, and one that sends without end does not hold the program: both
-// reads end unanswered.
+// says, no longer, and one that sends without end does not hold the
+// program: both reads end unanswered. The silent terminal runs on a clock
+// of its own that each wait for a byte moves on by the wait asked.
 TEST(TermGraphics, TheTimeOutHolds) {
-    using Clock = std::chrono::steady_clock;
+    struct Silent : KeyByteStream {
+        std::chrono::milliseconds now{5000};
+        std::vector<int> waits;
+        int read_byte(int timeout_ms) override {
+            waits.push_back(timeout_ms);
+            now += std::chrono::milliseconds(timeout_ms);
+            return kTimeout;
+        }
+    } silent;
+    const TerminalAnswer quiet = read_terminal_answer(silent, 200, [&silent] { return silent.now; });
+    EXPECT_FALSE(quiet.answered);
+    ASSERT_FALSE(silent.waits.empty());
+    EXPECT_EQ(silent.waits.front(), 200);
+    EXPECT_EQ(silent.now, std::chrono::milliseconds(5200));
+
     int fds[2];
     ASSERT_EQ(::pipe(fds), 0);
     {
-        FdKeyStream silent(fds[0]);
-        const auto t0 = Clock::now();
-        const TerminalAnswer a = read_terminal_answer(silent, 200);
-        const auto took = Clock::now() - t0;
-        EXPECT_FALSE(a.answered);
-        EXPECT_GE(took, std::chrono::milliseconds(190));
         // Bytes put back are read before the terminal's.
+        FdKeyStream put_back(fds[0]);
         ASSERT_EQ(::write(fds[1], "b", 1), 1);
-        silent.unread("a\x1b");
-        EXPECT_EQ(silent.read_byte(0), 'a');
-        EXPECT_EQ(silent.read_byte(0), 0x1b);
-        EXPECT_EQ(silent.read_byte(0), 'b');
+        put_back.unread("a\x1b");
+        EXPECT_EQ(put_back.read_byte(0), 'a');
+        EXPECT_EQ(put_back.read_byte(0), 0x1b);
+        EXPECT_EQ(put_back.read_byte(0), 'b');
     }
     ::close(fds[0]);
     ::close(fds[1]);
