@@ -1,5 +1,6 @@
-// Fuzzes the SPSS portable-file reader: recognition, the description and
-// every case up to the data's end.
+// Fuzzes the SPSS portable-file reader: recognition, the description (the
+// value labels as category names) and every case up to the data's end, as
+// the package's cells.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -10,8 +11,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     zolm::kit::MemorySource src(std::span<const std::uint8_t>(data, size));
     zolm::convert::SpssPortReader r(src);
     if (r.is_SPSSFile() != 1 || !r.SPSSgetFileInfo()) return 0;
+    (void)zolm::convert::spss_categories(r.variables());
     std::vector<zolm::convert::SpssValue> values;
-    while (r.next_case(values) == 1) {
-    }
+    std::vector<zolm::convert::PortCell> cells;
+    while (r.next_case(values) == 1) zolm::convert::spss_cells(r.variables(), values, cells);
     return 0;
 }

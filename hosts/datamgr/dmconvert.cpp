@@ -345,6 +345,12 @@ std::string write_outside(const Command& c, const Conversion& in, std::vector<st
         notes.push_back("THE TEXTS OF " + listed_names(lost) + " HOLD CHARACTERS THAT THE " +
                         (c.kind == FileKind::sas ? "SAS TRANSPORT" : "SPSS PORTABLE") +
                         " FILE CANNOT HOLD: EACH IS WRITTEN AS \"?\".");
+    std::vector<std::string> tabbed;
+    for (std::size_t i = 0; i < w->tabs().size() && i < names.size(); ++i)
+        if (w->tabs()[i] > 0) tabbed.push_back(names[i]);
+    if (!tabbed.empty())
+        notes.push_back("THE TEXTS OF " + listed_names(tabbed) +
+                        " HOLD TABS, WHICH THE SPSS PORTABLE FILE'S CHARACTER SET LACKS: EACH IS WRITTEN AS A BLANK.");
     std::vector<std::string> beyond;
     for (std::size_t i = 0; i < w->beyond_codes().size() && i < names.size(); ++i)
         if (w->beyond_codes()[i] > 0) beyond.push_back(names[i]);

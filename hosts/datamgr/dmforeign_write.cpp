@@ -43,6 +43,13 @@ std::string without_controls(std::string s, std::int64_t& lost) {
     return s;
 }
 
+// The SPSS portable file's character set has no TAB (its readers take
+// the byte for none of their characters): each is written as a blank.
+std::string untabbed(std::string s) {
+    std::replace(s.begin(), s.end(), '\t', ' ');
+    return s;
+}
+
 std::string two(int v) {
     char b[8];
     std::snprintf(b, sizeof b, "%02d", v);
@@ -74,6 +81,7 @@ public:
         lost_.assign(vars_.size(), 0);
         missing_texts_.assign(vars_.size(), 0);
         beyond_.assign(vars_.size(), 0);
+        tabs_.assign(vars_.size(), 0);
         for (int i = 0; i < 5; ++i) put(padded("ASCII SPSS PORT FILE", 40));
         put(convert::spss_character_table());
         put("SPSSPORT");
@@ -105,7 +113,7 @@ public:
             if (!v.label.empty()) {
                 std::int64_t lost = 0;
                 put("C");
-                text(convert::package_text_to_spss(label_text(v.label, 255), &lost));
+                text(convert::package_text_to_spss(untabbed(label_text(v.label, 255)), &lost));
             }
         }
         // The value labels, a record for each variable that has them.
@@ -117,7 +125,7 @@ public:
             number(static_cast<double>(v.value_labels.size()));
             for (const auto& [value, name] : v.value_labels) {
                 number(value);
-                text(convert::package_text_to_spss(label_text(name, 60)));
+                text(convert::package_text_to_spss(untabbed(label_text(name, 60))));
             }
         }
         put("F");
@@ -129,7 +137,9 @@ public:
             const float x = i < values.size() ? values[i] : m_;
             if (vars_[i].text) {
                 missing_texts_[i] += x == m_;
-                text(convert::package_text_to_spss(without_controls(four_chars(x, m_), lost_[i]), &lost_[i]));
+                std::string t = without_controls(four_chars(x, m_), lost_[i]);
+                tabs_[i] += std::count(t.begin(), t.end(), '\t');
+                text(convert::package_text_to_spss(untabbed(std::move(t)), &lost_[i]));
             } else if (is_missing(x, m_)) {
                 beyond_[i] += std::fabs(x) == 2 * m_;
                 put("*.");
@@ -195,6 +205,7 @@ public:
         lost_.assign(vars_.size(), 0);
         missing_texts_.assign(vars_.size(), 0);
         beyond_.assign(vars_.size(), 0);
+        tabs_.assign(vars_.size(), 0);
         const std::string stamp = sas_stamp(now);
         const auto header = [&](std::string_view kind, std::string_view tail) {
             record("HEADER RECORD*******" + padded(kind, 8) + "HEADER RECORD!!!!!!!" + std::string(tail));

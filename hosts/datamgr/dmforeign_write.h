@@ -6,7 +6,8 @@
 // sink; the package's missing code is written as the format's missing
 // value, the codes above the maximum and below the minimum as SAS's ".H"
 // and ".L" (SPSS: its missing value). A single-precision value is written
-// as the shortest decimal that reads back as the same single.
+// as the shortest decimal that reads back as the same single. A TAB of a
+// text is kept (SPSS, whose character set has none: a blank).
 #pragma once
 
 #include <array>
@@ -55,11 +56,16 @@ public:
     // so far, per variable: SAS keeps them as its special missing values
     // ".H" and ".L", SPSS writes them as its one missing value.
     const std::vector<std::int64_t>& beyond_codes() const { return beyond_; }
+    // TABs of the texts written so far, per variable: the SPSS portable
+    // file's character set has none, and each is written as a blank (SAS
+    // keeps them).
+    const std::vector<std::int64_t>& tabs() const { return tabs_; }
 
 protected:
     std::vector<std::int64_t> lost_;
     std::vector<std::int64_t> missing_texts_;
     std::vector<std::int64_t> beyond_;
+    std::vector<std::int64_t> tabs_;
 };
 
 // missing is the package's missing code M (M, 2 M and -2 M are missing).

@@ -656,14 +656,18 @@ TEST(TraxRun, ZerosAndTextsArriveWhole) {
           "FILE. . . IS     OUT.POR", "KIND. . . IS     SPSS PORTABLE FILE"})
         EXPECT_NE(listing.find(line), std::string::npos) << line << "\n" << listing;
     EXPECT_EQ(listing.find("INPUT ZOLM FILE"), std::string::npos) << listing;
-    // A TAB is text: kept, and no note says otherwise.
+    // A TAB is text, but the SPSS portable file's character set has none.
     EXPECT_EQ(listing.find("CONTROL CHARACTERS"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("THE TEXTS OF T HOLD TABS, WHICH THE SPSS PORTABLE FILE'S CHARACTER SET LACKS: EACH IS "
+                           "WRITTEN AS A BLANK."),
+              std::string::npos)
+        << listing;
     {
         zolm::kit::MemorySource src(t.read("OUT.POR"));
         zolm::convert::SpssPortReader r(src);
         ASSERT_EQ(r.is_SPSSFile(), 1);
         ASSERT_TRUE(r.SPSSgetFileInfo()) << r.message();
-        const char* texts[] = {"caf?", "M?ll", "tab\t", "??  ", "?o  ", "    ", "??  ", "x   "};
+        const char* texts[] = {"caf?", "M?ll", "tab ", "??  ", "?o  ", "    ", "??  ", "x   "};
         std::vector<zolm::convert::SpssValue> v;
         for (int i = 0; i < 8; ++i) {
             ASSERT_EQ(r.next_case(v), 1) << r.message();

@@ -89,7 +89,7 @@ TEST(OutsideWriter, FilesReadBackWhole) {
     // file's lines.
     float controls;
     std::memcpy(&controls, "\r\n\x1bX", 4);
-    // A TAB is text, kept as it is.
+    // A TAB is text.
     float tab;
     std::memcpy(&tab, "a\tb ", 4);
     const std::vector<std::vector<float>> rows = {
@@ -157,7 +157,10 @@ TEST(OutsideWriter, FilesReadBackWhole) {
         // A single leaves as the shortest decimal that gives it back.
         EXPECT_EQ(numbers[12], 0.1) << sas;
         EXPECT_EQ(numbers[14], 45.2) << sas;
-        EXPECT_EQ(texts[13].substr(0, 3), "a\tb") << sas;
+        // SAS keeps a TAB; the SPSS portable file's character set has
+        // none: a blank, counted for a note.
+        EXPECT_EQ(texts[13].substr(0, 3), sas ? "a\tb" : "a b") << sas;
+        EXPECT_EQ(w->tabs()[1], sas ? 0 : 1) << sas;
         EXPECT_EQ(numbers[2], 12.25);
         EXPECT_EQ(texts[1].substr(0, 3), "Ann");
         EXPECT_EQ(texts[4].find_first_not_of(' '), std::string::npos) << "a missing text is blank";
