@@ -89,24 +89,41 @@ bool range_missing(const ScatterSection& s, std::int32_t v) {
 }
 
 // Minimum and maximum of every variable whose range is still to be found;
-// missing values are left out.
+// missing values are left out. A bound stated alone (XMIN, XMAX, YMIN or
+// YMAX, or a limit of the VARIABLE paragraph) is kept: only the end not
+// stated (M in the minima, -M in the maxima) comes from the data.
 void find_ranges(const ScatterSection& s) {
-    std::vector<std::int32_t> wanted;
+    const float big = plot_big();
+    struct Wanted {
+        std::int32_t v;
+        bool lo, hi;  // the end is still to be found
+        float dlo, dhi;
+    };
+    std::vector<Wanted> wanted;
     for (const PlotEntry& e : s.entries)
         for (std::int32_t v : {e.x, e.y})
-            if (range_missing(s, v) && std::find(wanted.begin(), wanted.end(), v) == wanted.end()) wanted.push_back(v);
+            if (range_missing(s, v) &&
+                std::none_of(wanted.begin(), wanted.end(), [v](const Wanted& w) { return w.v == v; })) {
+                const auto i = static_cast<std::size_t>(v - 1);
+                const bool lo = !(s.minima[i] < big), hi = !(s.maxima[i] > -big);
+                // Both ends stated the wrong way round: the data widen them.
+                if (!lo && !hi) wanted.push_back({v, true, true, s.minima[i], s.maxima[i]});
+                else wanted.push_back({v, lo, hi, big, -big});
+            }
     if (wanted.empty()) return;
-    const float big = plot_big();
     CaseScan scan(s);
     while (scan.next()) {
-        for (std::int32_t v : wanted) {
-            const float x = scan.value(v);
+        for (Wanted& w : wanted) {
+            const float x = scan.value(w.v);
             if (!(x > -big && x < big)) continue;
-            auto& lo = s.minima[static_cast<std::size_t>(v - 1)];
-            auto& hi = s.maxima[static_cast<std::size_t>(v - 1)];
-            lo = std::min(lo, x);
-            hi = std::max(hi, x);
+            w.dlo = std::min(w.dlo, x);
+            w.dhi = std::max(w.dhi, x);
         }
+    }
+    for (const Wanted& w : wanted) {
+        const auto i = static_cast<std::size_t>(w.v - 1);
+        if (w.lo) s.minima[i] = w.dlo;
+        if (w.hi) s.maxima[i] = w.dhi;
     }
 }
 

@@ -281,3 +281,101 @@ TEST(BatchRoad, AnOutputNeverReplacesAnInput) {
 }
 
 }  // namespace
+
+namespace {
+
+// A bound stated for an axis of a printer plot is kept, alone or with
+// another: only the end not stated comes from the data. A = B = 1..10 on a
+// plot of 20 by 10; each row gives the tick labels of the vertical and the
+// horizontal axis (in order of value) and the points counted, N.
+TEST(BatchRoad, AStatedPlotBoundIsKept) {
+    const struct {
+        const char* bounds;
+        std::vector<double> y, x;
+        int n;
+    } table[] = {
+        {"", {5, 10}, {3, 6, 9}, 10},
+        {"XMIN = 4.", {5, 10}, {4, 6, 8, 10}, 7},
+        {"XMAX = 7.", {5, 10}, {2, 4, 6}, 7},
+        {"YMIN = 4.", {6, 9}, {3, 6, 9}, 7},
+        {"YMAX = 7.", {3, 6}, {3, 6, 9}, 7},
+        {"XMIN = 4. XMAX = 7.", {5, 10}, {4, 5, 6, 7}, 4},
+        {"YMIN = 4. YMAX = 7.", {4, 6}, {3, 6, 9}, 4},
+        {"XMIN = 4. YMIN = 4.", {6, 9}, {4, 6, 8, 10}, 7},
+        {"XMAX = 7. YMAX = 7.", {3, 6}, {2, 4, 6}, 7},
+    };
+    std::string data;
+    for (int i = 1; i <= 10; ++i) data += std::to_string(i) + " " + std::to_string(i) + "\n";
+    const std::regex number("-?\\d+\\.?\\d*");
+    auto numbers = [&](const std::string& text) {
+        std::vector<double> out;
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), number); it != std::sregex_iterator(); ++it)
+            out.push_back(std::stod(it->str()));
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.bounds);
+        GroupOne h;
+        h.write("ab.dat", data);
+        h.write("run.inp",
+                "/PROBLEM TITLE IS 'BOUNDS'.\n/INPUT VARIABLES = 2. FORMAT IS FREE. FILE IS 'ab.dat'.\n"
+                "/VARIABLE NAMES ARE A, B.\n/PLOT XVAR = A. YVAR = B. SIZE = 20, 10. " +
+                    std::string(row.bounds) + " STAT = COR.\n/END\n/FINISH\n");
+        ASSERT_EQ(h.run(), 0) << h.read("run.out");
+        const std::string out = h.read("run.out");
+        // The frame's lines up to "N =": its edges are the lines of dots,
+        // ticks and marks from column 10 on; the vertical axis's labels
+        // stand left of it (the axis name in column 1 left out), the
+        // horizontal axis's under it.
+        const std::size_t top = out.find("\n         .."), n_at = out.find("\nN =", top);
+        ASSERT_NE(top, std::string::npos) << out;
+        ASSERT_NE(n_at, std::string::npos) << out;
+        std::vector<std::string> lines;
+        for (std::size_t at = top + 1; at < n_at;) {
+            const std::size_t end = std::min(out.find('\n', at), n_at);
+            lines.push_back(out.substr(at, end - at));
+            at = end + 1;
+        }
+        std::vector<std::size_t> edges;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            std::string l = lines[i];
+            l.erase(l.find_last_not_of(' ') + 1);
+            if (l.size() > 10 && l.find_first_not_of(' ') == 9 && l.find(' ', 9) == std::string::npos)
+                edges.push_back(i);
+        }
+        ASSERT_GE(edges.size(), 2u) << out.substr(top, n_at - top);
+        std::string y_labels, x_labels;
+        for (std::size_t i = edges[0] + 1; i < edges[1]; ++i) y_labels += " " + lines[i].substr(1, 8);
+        for (std::size_t i = edges[1] + 1; i < lines.size(); ++i) x_labels += " " + lines[i];
+        EXPECT_EQ(numbers(y_labels), row.y) << out.substr(top, n_at - top);
+        EXPECT_EQ(numbers(x_labels), row.x) << out.substr(top, n_at - top);
+        EXPECT_EQ(std::stoi(out.substr(n_at + 4, 6)), row.n) << out.substr(top, n_at - top);
+    }
+}
+
+// A plot size that is no size is refused, and the plots keep the size in
+// use, which the listing names.
+TEST(BatchRoad, ABadPlotSizeKeepsTheSizeInUse) {
+    GroupOne h;
+    std::string data;
+    for (int i = 1; i <= 10; ++i) data += std::to_string(i) + " " + std::to_string(i) + "\n";
+    h.write("ab.dat", data);
+    h.write("run.inp",
+            "/PROBLEM TITLE IS 'SIZE'.\n/INPUT VARIABLES = 2. FORMAT IS FREE. FILE IS 'ab.dat'.\n"
+            "/VARIABLE NAMES ARE A, B.\n/PLOT XVAR = A. YVAR = B. SIZE = 0, 10.\n/END\n/FINISH\n");
+    EXPECT_EQ(h.run(), 1);
+    const std::string out = h.read("run.out");
+    EXPECT_NE(out.find("SIZE = 0, 10 IS NOT ACCEPTABLE.  THE WIDTH AND THE HEIGHT ARE 1 OR MORE."), std::string::npos)
+        << out;
+    EXPECT_NE(out.find("THE PLOTS KEEP THE SIZE IN USE, 50, 40."), std::string::npos) << out;
+    // The plot drawn is 50 positions wide: its frame's edge of dots and
+    // ticks runs 50 + 3 columns (a plot 20 wide, 23).
+    const std::size_t top = out.find("\n         ..");
+    ASSERT_NE(top, std::string::npos) << out;
+    const std::size_t end = out.find('\n', top + 1);
+    const std::string edge = out.substr(top + 10, end - top - 10);
+    EXPECT_EQ(edge.find_last_not_of(' ') + 1, 53u) << edge;
+}
+
+}  // namespace

@@ -387,9 +387,12 @@ void Reader::run() {
         const bool bad = (siz.has(0) && siz.iv[0] < 1) || (siz.has(1) && siz.iv[1] < 1);
         if (bad) {
             const auto shown = [&](std::size_t k) { return siz.has(k) ? std::to_string(siz.iv[k]) : std::string("*"); };
-            command_error("PLOT", "SIZE",
-                          {" SIZE = " + shown(0) + ", " + shown(1) +
-                           " IS NOT ACCEPTABLE.  THE WIDTH AND THE HEIGHT ARE 1 OR MORE."});
+            // The size in use is kept, and named.
+            command_error(
+                "PLOT", "SIZE",
+                {" SIZE = " + shown(0) + ", " + shown(1) +
+                     " IS NOT ACCEPTABLE.  THE WIDTH AND THE HEIGHT ARE 1 OR MORE.",
+                 " THE PLOTS KEEP THE SIZE IN USE, " + std::to_string(lp_[1]) + ", " + std::to_string(lp_[2]) + "."});
         } else {
             if (siz.has(0)) lp_[1] = siz.iv[0];
             if (siz.has(1)) lp_[2] = siz.iv[1];
