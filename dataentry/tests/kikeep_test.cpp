@@ -201,7 +201,7 @@ TEST(KiKeeping, MissingCasesOpenReadOnlyUntilTheUserChooses) {
         EXPECT_NE(ki.boxed().find(missing + ": the file is read-only. Values cannot be keyed into it."),
                   std::string::npos)
             << ki.boxed();
-        EXPECT_EQ(ki.row(0, 40, 13), "Read-only    ");
+        EXPECT_EQ(ki.row(0, 38, 20), "  Read-only         ");
         EXPECT_EQ(ki.run("<Alt-O>demo<Enter>xn<Enter>33<Enter>4<Enter>"), 3);
         EXPECT_EQ(ki.row(2, 0, 21), "                     ");
         EXPECT_EQ(fs::exists(ki.dir / "demo.KIA"), empty);
