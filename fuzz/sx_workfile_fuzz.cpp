@@ -1,6 +1,8 @@
 // The editor's work file with a saved state: the input is the file. The
-// editor starts on it (taking the state over or starting fresh), shows the
-// text and saves its state again, without a crash or a hang.
+// editor starts on it (taking the state over, starting fresh, or keeping a
+// file it cannot read whole aside and recovering the lines it still
+// holds), shows the text and saves its state again, without a crash or a
+// hang. The recovery is also run on the bytes alone.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,8 +10,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -18,6 +22,7 @@
 #include "flib/runtime/run/pcgetcfg.h"
 #include "platform/kit/screen/screen.h"
 #include "sx/core/sxprim.h"
+#include "sx/core/sxrecover.h"
 #include "sx/core/sxscreen.h"
 #include "sx/editor/sxedit.h"
 #include "sx_fuzz_support.h"
@@ -40,5 +45,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         SXFINISH(index, step);
     }
     sx_close_work();
+    (void)sx_recover_lines(std::span(data, size), 100);
+    // The copies a damaged file was kept as go, so that the next input
+    // finds the same names free.
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(dir, ec))
+        if (e.path().extension() == ".BAD") std::filesystem::remove(e.path(), ec);
     return 0;
 }

@@ -13,6 +13,7 @@
 #include "menu/mxrun.h"
 #include "menu/pcmakcfg.h"
 #include "platform/kit/base/shown.h"
+#include "platform/kit/files/environ.h"
 #include "platform/kit/files/files.h"
 #include "platform/kit/files/runlock.h"
 #include "sx/console/startup_screens.h"
@@ -112,6 +113,35 @@ int launcher_main(const std::vector<std::string>& args) {
         // holds.
         PCMAKCFG(1, error);
     }
+    // The command line is read before the screen opens: a line it refuses
+    // is named on the errors first, so that without a terminal the person
+    // learns what was wrong with it, not only that the screen needs one.
+    std::array<std::int16_t, 4> settings{};
+    mx1_start_settings(settings);
+    std::array<InstalledEntry, kInstalledCapacity> installed{};
+    std::int16_t count = 0;
+    MXONLINE(installed, kInstalledCapacity, count);
+    LaunchRequest r;
+    if (count == 0) {
+        r.exit_code = 2;
+    } else if (count > 0) {
+        const SplitWords split = mx1_split_words(args);
+        // The tenth word may be empty (a quoted '').
+        if (split.too_many || !split.refused.empty()) {
+            // A word is shown in full only while it fits the box.
+            const std::string shown = split.refused.size() > 30 ? split.refused.substr(0, 27) + "..." : split.refused;
+            r.error_line1 = "Invalid Command Line Argument \"" + shown + "\"";
+            r.error_line2 = split.too_many ? "-- More than 9 words given." : "-- Word longer than 4095 characters.";
+        } else {
+            r = mx1_read_command(split.words,
+                                 std::span<const InstalledEntry>(installed.data(), static_cast<std::size_t>(count)),
+                                 settings);
+        }
+        const auto kind = kit::get_env("ZOLM_SCREEN");
+        if (!r.error_line1.empty() && (!kind || *kind != "headless"))
+            std::fprintf(stderr, "zolm90: ZOLM Command Line Error: %s%s%s\n", r.error_line1.c_str(),
+                         sx_trim(r.error_line2).empty() ? "" : " ", std::string(sx_trim(r.error_line2)).c_str());
+    }
     XVIDEO(x.Jvmode);
     MX2INIT();
     // The start-up file of the last run is left as it is until a program is
@@ -127,30 +157,8 @@ int launcher_main(const std::vector<std::string>& args) {
         SXERR(zolm::kit::shown_text(cfg.substr(cfg.find_last_of("/\\") + 1)) + ": " + (*config_note)[1]);
     }
 
-    std::array<std::int16_t, 4> settings{};
-    mx1_start_settings(settings);
-
-    std::array<InstalledEntry, kInstalledCapacity> installed{};
-    std::int16_t count = 0;
-    MXONLINE(installed, kInstalledCapacity, count);
     if (count < 0) return finish(4, "", rowoff);
-
-    LaunchRequest r;
-    if (count == 0) {
-        r.exit_code = 2;
-    } else {
-        const SplitWords split = mx1_split_words(args);
-        // The tenth word may be empty (a quoted '').
-        if (split.too_many || !split.refused.empty()) {
-            // A word is shown in full only while it fits the box.
-            const std::string shown = split.refused.size() > 30 ? split.refused.substr(0, 27) + "..." : split.refused;
-            r.error_line1 = "Invalid Command Line Argument \"" + shown + "\"";
-            r.error_line2 = split.too_many ? "-- More than 9 words given." : "-- Word longer than 4095 characters.";
-        } else {
-            r = mx1_read_command(split.words,
-                                 std::span<const InstalledEntry>(installed.data(), static_cast<std::size_t>(count)),
-                                 settings);
-        }
+    if (count > 0) {
         if (!r.tail) return finish(r.exit_code, r.running, rowoff);
         if (!r.error_line1.empty()) {
             int row = rowoff + kErrorBoxRowOffset;

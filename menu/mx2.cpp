@@ -405,7 +405,14 @@ int menu_main(const std::vector<std::string>& args) {
         // Back from a run that stopped on a failure: the menu shows it and
         // waits for a key before it takes one.
         if (parsed->digit == 4 && m.notice.empty()) {
-            if (auto failure = mx_run_failure(trimmed(s.OUTFILE), started)) m.notice = *failure;
+            // The driver passes the run's exit code: a run that failed is
+            // said even when its listing names no error.
+            std::optional<int> status;
+            if (const auto code = kit::get_env("ZOLM_RUN_STATUS");
+                code && !code->empty() && code->find_first_not_of("0123456789") == std::string::npos &&
+                code->size() < 4)
+                status = std::stoi(*code);
+            if (auto failure = mx_run_failure(trimmed(s.OUTFILE), started, status)) m.notice = *failure;
         }
     }
     // A start-up file left by an earlier run goes. The menu writes a new one

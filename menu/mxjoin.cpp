@@ -2,11 +2,13 @@
 
 #include <vector>
 
+#include "flib/runtime/base/pcstuff.h"
 #include "flib/runtime/run/pcgetcfg.h"
 #include "menu/mxconfig.h"
 #include "menu/mxcustom.h"
 #include "menu/mxsetrun.h"
 #include "menu/mxview.h"
+#include "platform/kit/files/keepwrite.h"
 #include "sx/core/sxscreen.h"
 #include "sx/core/sxtext.h"
 #include "sx/editor/sxedit.h"
@@ -41,11 +43,23 @@ void mx_show_help(std::string_view topic) { SXHELP(4, topic, "*"); }
 // is what the menu shows, whatever a later form said.
 void mx_configure(int item, std::string& message) {
     std::string failure;
-    const auto after_form = [&](bool last) {
+    // "Not changed" is said of the file only when no form of the chain
+    // wrote it: the forms whose settings were written are named instead.
+    const std::string cfg = trimmed(pcstuff().CFGFILE);
+    kit::FileStamp before = kit::stamp_file(cfg);
+    std::string saved;
+    const auto after_form = [&](bool last, const char* form) {
+        const kit::FileStamp now = kit::stamp_file(cfg);
+        if (!(now == before)) {
+            saved += (saved.empty() ? "" : " and ") + std::string(form);
+            before = now;
+        }
         const std::string said = sx_unread_message();
         if (said.rfind("Error ", 0) == 0) failure = said;
         if (!last) return;
-        message = failure.empty() ? said : failure;
+        if (failure.empty() && said.ends_with(" not changed.") && !saved.empty())
+            message = saved + " saved in " + cfg.substr(cfg.find_last_of("/\\") + 1) + "; the rest not changed.";
+        else message = failure.empty() ? said : failure;
         SXMSGCLR();
     };
     // The work files' names follow the directories as they now stand,
@@ -56,15 +70,15 @@ void mx_configure(int item, std::string& message) {
     } rename;
     std::int16_t go_on = 0;
     MXSETRUN(go_on);
-    after_form(go_on == 0);
+    after_form(go_on == 0, "Run Settings");
     if (go_on == 0) return;
     std::int16_t cancelled = 0;
     MXCUSTOM(cancelled);
     const bool config = item == kNetworkConfigure && cancelled == 0;
-    after_form(!config);
+    after_form(!config, "Program Defaults");
     if (!config) return;
     MXCONFIG(cancelled);
-    after_form(true);
+    after_form(true, "Configuration Files");
 }
 
 }  // namespace zolm

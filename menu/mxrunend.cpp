@@ -21,18 +21,32 @@ std::string bare(std::string_view line) {
 
 }  // namespace
 
-std::optional<std::string> mx_run_failure(const std::string& listing, const kit::FileStamp& started) {
+std::optional<std::string> mx_run_failure(const std::string& listing, const kit::FileStamp& started,
+                                          std::optional<int> status) {
     constexpr std::size_t kMostRead = std::size_t{8} << 20;
+    if (status && *status == 0) return std::nullopt;
+    const std::string named = "the listing " + listing;
+    const auto by_code = [&]() -> std::optional<std::string> {
+        if (!status) return std::nullopt;
+        return "The run ended with exit code " + std::to_string(*status) + ": see " + named + ".";
+    };
     const kit::FileStamp written = kit::stamp_file(listing);
-    if (!started.exists || !written.exists || written.mtime_ns < started.mtime_ns) return std::nullopt;
+    if (!started.exists || !written.exists || written.mtime_ns < started.mtime_ns) return by_code();
     const auto local = kit::resolve_name(listing);
-    if (!local) return std::nullopt;
+    if (!local) return by_code();
     const auto text = kit::read_regular_file(*local, kMostRead);
-    if (!text) return std::nullopt;
-    return mx_listing_failure(*text);
+    if (!text) return by_code();
+    if (auto failure = mx_listing_failure(*text, status.has_value())) return failure;
+    return by_code();
 }
 
-std::optional<std::string> mx_listing_failure(std::string_view text) {
+std::optional<std::string> mx_listing_failure(std::string_view text, bool failed) {
+    // A listing appended to holds earlier runs: this run's part begins at
+    // its last heading.
+    if (const std::size_t at = text.rfind("ZOLM STATISTICAL SOFTWARE"); at != std::string_view::npos) {
+        const std::size_t line = text.rfind('\n', at);
+        text.remove_prefix(line == std::string_view::npos ? 0 : line + 1);
+    }
     std::vector<std::string> lines;
     for (std::size_t at = 0; at < text.size();) {
         const std::size_t nl = std::min(text.find('\n', at), text.size());
@@ -41,16 +55,15 @@ std::optional<std::string> mx_listing_failure(std::string_view text) {
     }
     for (const std::string& l : lines)
         if (l.find("*** FAILURE ***") != std::string::npos) return l;
-    // Every run ends its listing with PROGRAM TERMINATED; one stopped by an
-    // error has that error right before it (an orderly end, the note that
-    // the instructions are over).
-    const auto filled = [](const std::string& l) { return !l.empty(); };
-    const auto last = std::find_if(lines.rbegin(), lines.rend(), filled);
-    if (last == lines.rend() || *last != "PROGRAM TERMINATED") return std::nullopt;
-    const auto before = std::find_if(std::next(last), lines.rend(), filled);
-    if (before == lines.rend() || !before->starts_with("***") || before->find("ERROR") == std::string::npos)
-        return std::nullopt;
-    return *before;
+    // The run's first error, wherever it stands (the summary lines of the
+    // problem may follow the end). Without the run's exit code, only an
+    // error the run stopped on counts: PROGRAM TERMINATED after it.
+    const auto error = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
+        return l.starts_with("***") && l.find("ERROR") != std::string::npos;
+    });
+    if (error == lines.end()) return std::nullopt;
+    if (!failed && std::find(error, lines.end(), "PROGRAM TERMINATED") == lines.end()) return std::nullopt;
+    return *error;
 }
 
 }  // namespace zolm

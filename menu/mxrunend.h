@@ -11,14 +11,19 @@
 
 namespace zolm {
 
-// What stopped the run whose listing this is, when the listing was written
-// since the start-up file whose stamp is started (the run's): its first
-// "*** FAILURE ***" line, or, for a listing that ends with "PROGRAM
-// TERMINATED" right after an error, that error's line; nothing for a run
+// What stopped the run whose listing this is, when status (the run's exit
+// code, when known) says it failed or is not known: the line of the
+// listing written since the start-up file whose stamp is started (the
+// run's) that says so (mx_listing_failure), else, for a run whose exit
+// code says it failed, that code and the listing's name; nothing for a run
 // that ended as it should.
-std::optional<std::string> mx_run_failure(const std::string& listing, const kit::FileStamp& started);
+std::optional<std::string> mx_run_failure(const std::string& listing, const kit::FileStamp& started,
+                                          std::optional<int> status = std::nullopt);
 
-// The same for the listing's text.
-std::optional<std::string> mx_listing_failure(std::string_view text);
+// The same for the listing's text (its last run's part): its first
+// "*** FAILURE ***" line, else its first "*** ... ERROR" line, wherever it
+// stands; when failed is false (the exit code is not known) only one that
+// "PROGRAM TERMINATED" follows.
+std::optional<std::string> mx_listing_failure(std::string_view text, bool failed = false);
 
 }  // namespace zolm

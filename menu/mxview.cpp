@@ -10,6 +10,7 @@
 #include "platform/kit/files/names.h"
 #include "platform/kit/files/scratch.h"
 #include "platform/kit/processes/printer.h"
+#include "platform/kit/widgets/textfit.h"
 #include "sx/core/sxkeys.h"
 #include "sx/core/sxscreen.h"
 #include "sx/core/sxtext.h"
@@ -77,7 +78,7 @@ void write_failed(bool opened, const std::string& target, const kit::Status& st)
 
 // Copies the marked range to target; a printer device gets it through a
 // scratch file handed to the printer.
-void copy_range(ViewerPage& page, const std::string& target, bool append) {
+void copy_range(ViewerPage& page, const std::string& target, bool append, const std::string& shown) {
     const kit::DeviceName device = kit::device_name(target);
     if (device.kind == kit::DeviceKind::printer) {
         std::string scratch;
@@ -92,8 +93,25 @@ void copy_range(ViewerPage& page, const std::string& target, bool append) {
         } else {
             const kit::PrintResult printed = kit::hand_to_printer(scratch, device.device);
             // Printed or not (no print command, or it failed) is said,
-            // with where the output was kept.
-            SXERR(kit::print_report(printed));
+            // with where the output was kept; what was printed is named by
+            // its lines and file, not by the scratch copy, which goes now.
+            const ViewerPage::Range range = page.marked_range();
+            const std::string lines = "Lines " + std::to_string(range.first) + " to " + std::to_string(range.last);
+            std::string said = kit::print_report(printed, lines);
+            if (!printed.printed && !printed.kept_file.empty()) {
+                // Whole on the row: why in short, and where the copy is.
+                const std::string head = lines + " not printed (" +
+                                         (printed.command.empty() ? "no print command" : "print failed") + "); copy ";
+                said = head + kit::fit_middle(printed.kept_file, head.size() + 12 < 79 ? 79 - head.size() : 12);
+            } else if (printed.printed) {
+                std::string command;
+                for (const std::string& w : kit::print_command()) command += (command.empty() ? "" : " ") + w;
+                const std::string tail = " printed with " + kit::fit_middle(command, 30);
+                const std::string head = lines + " of ";
+                const std::size_t room = head.size() + tail.size() + 12 < 79 ? 79 - head.size() - tail.size() : 12;
+                said = head + kit::fit_middle(shown, room) + tail;
+            }
+            SXERR(said);
         }
         (void)kit::delete_file(scratch);
         return;
@@ -203,13 +221,13 @@ void MXVIEW() {
                 MXFNVIEW(target, pattern, 2, status);
                 // The output dialog deleted a file to be overwritten: one
                 // still there is to be appended to.
-                if (status == 2) copy_range(page, target, kit::file_exists(target));
+                if (status == 2) copy_range(page, target, kit::file_exists(target), name);
                 return SxStep::redraw;
             }
             case 'T': {
                 std::string printer = trimmed(s.PRINTER);
                 if (printer.empty()) printer = "PRN";
-                copy_range(page, printer, false);
+                copy_range(page, printer, false, name);
                 return SxStep::redraw;
             }
             case 'F': {

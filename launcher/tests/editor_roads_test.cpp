@@ -104,6 +104,24 @@ TEST(EditorRoads, PromptAndItsEditorKeepTheListingAndTheText) {
     EXPECT_NE(listing.find("--- Following output appended to"), std::string::npos) << listing;
 }
 
+// Customize, "Bypass Editor", Save Settings, then a problem without
+// FINISH run with F6: after it the next problem is read from the console
+// (its prompt offers !E for the editor), not from an editor come back.
+TEST(EditorRoads, BypassEditorTakesTheNextProblemFromTheConsole) {
+    Roads d;
+    std::string typed;
+    for (const std::string& l : example_lines())
+        if (l != "/FINISH") typed += l + "<Enter>";
+    const std::string bypass = "<Wait><F5>c<Wait><End><Enter><Enter><Enter><Enter><Wait>";
+    const std::string pauses = "<Wait><Enter><Wait><Enter><Wait><Enter><Wait>";
+    d.key_script_per_start({"zolmgrp1"}, {bypass + typed + "<F6>" + pauses});
+    EXPECT_EQ(d.zolm("ZA /I"), 3) << d.console;
+    const std::string shown = testkit::ScreenDump::read(d.path("dump.1")).text();
+    EXPECT_NE(shown.find("No more ZOLM instructions."), std::string::npos) << shown;
+    EXPECT_NE(shown.find("ZOLM>"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find(" ZOLM ZA  File:"), std::string::npos) << shown;
+}
+
 // The menu's editor in the work folder: its exit code; its last screen is
 // in dump.txt.
 int menu_editor(Roads& d, const std::string& keys) {

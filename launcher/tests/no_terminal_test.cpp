@@ -86,6 +86,22 @@ TEST(NoTerminal, WithoutATerminalTheProgramSaysSoAndNothingGoesToItsOutput) {
     }
 }
 
+// A command line the launcher refuses, where there is no terminal: the
+// refusal is named on the errors before the screen says it needs one.
+TEST(NoTerminal, AnOptionErrorIsNamedBeforeTheTerminal) {
+    if (!zolm::kit::find_program("setsid")) GTEST_SKIP() << "setsid is not installed";
+    ScreenPrograms d;
+    for (const std::string args : {"ZA example.inp /X", "ZA /B /I"}) {
+        const std::string line =
+            "env -u ZOLM_SCREEN setsid -w " + d.prog("zolm") + " " + args + " < /dev/null > out.txt 2> err.txt";
+        d.run_line("sh -c " + testkit::shell_quote(line), "");
+        const std::string err = d.read("err.txt");
+        const std::size_t named = err.find("Error in Command Line Options: ");
+        EXPECT_NE(named, std::string::npos) << args << ": " << err;
+        EXPECT_LT(named, err.find("The screen needs a terminal")) << args << ": " << err;
+    }
+}
+
 // The menu's terminal made smaller while it waits shows a note, not the
 // menu wrapped and scrolled; enlarged again it shows the menu, and only
 // then takes a key typed meanwhile.

@@ -66,6 +66,19 @@ TEST(RunFeedback, AFailedRunIsShownOnTheMenu) {
     EXPECT_NE(menu.find(" ***  ERROR  *** MIST"), std::string::npos) << menu;
     EXPECT_NE(menu.find("MEMORY SHORTAGE.  <Press any key>"), std::string::npos) << menu;
     EXPECT_NE(menu.find("<Press any key>"), std::string::npos) << menu;
+    // An error the summary lines of the problem follow (a data file that
+    // is not there) is shown as well.
+    Road bad;
+    testkit::write_text(bad.work.dir + "/bad.inp",
+                        "/PROBLEM TITLE IS 'BAD'.\n/INPUT VARIABLES ARE 3. FORMAT IS '(3F6.1)'. "
+                        "FILE IS 'missing.dat'.\n/VARIABLE NAMES ARE SEX, HEIGHT, WEIGHT.\n/END\n/FINISH\n");
+    testkit::write_text(bad.work.dir + "/ZOLM90.CFG",
+                        "SETRUN : 1Input  2Output 3Rmode  4Vmode  0Omode  0Unused 0Unused 0Unused\n");
+    bad.key_script_per_start({"zolmmenu"}, {"<Enter><Enter><Wait>bad.inp<Enter>", "<Wait>"});
+    EXPECT_EQ(bad.zolm(""), 3) << bad.console;
+    EXPECT_EQ(testkit::ScreenDump::read(bad.path("dump.2")).trimmed_row(0),
+              " ***  ERROR  *** INPUT FILE DOES NOT EXIST.  <Press any key>")
+        << bad.dump_text("dump.2");
     // A run that ends as it should brings the menu back without a word.
     Road ok;
     testkit::write_text(ok.work.dir + "/ZOLM90.CFG",

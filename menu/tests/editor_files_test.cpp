@@ -4,6 +4,7 @@
 // command, so that both are alive at once.
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include "sx/tests/sxedit_fixture.h"
 #include "testkit/files.h"
@@ -176,7 +177,11 @@ TEST(EditorFiles, PrintSaysWhetherItPrinted) {
          "ZOLMPRINT=false",
          {"2 lines not printed: ", " ended with exit code 1", "The copy is in M1/zolm-prn-"},
          false},
-        {"a print command", "ZOLMPRINT='/bin/sh ../print.sh'", {"    2 lines printed w"}, true},
+        // Whole on the status line, naming what was printed and by what.
+        {"a print command",
+         "ZOLMPRINT='/bin/sh ../print.sh'",
+         {" 2 lines of the text (no file name) printed with /bin/sh ../print.sh "},
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.setup);
@@ -208,6 +213,65 @@ TEST(EditorFiles, PrintSaysWhetherItPrinted) {
 
 namespace sx_test {
 namespace {
+
+// The menu's EDIT on a work file that cannot be read whole (cut to two
+// thirds with its line records whole, a byte of its header changed, NULs,
+// random bytes): the file is kept aside byte for byte under a name no
+// earlier copy holds, the lines that can be read are the text, the status
+// line says so, and the new work file is the person's own (0600).
+TEST(EditorFiles, ADamagedWorkFileIsKeptAsideAndItsLinesRecovered) {
+    struct Case {
+        const char* what;
+        std::function<std::string(const std::string&)> damage;
+        const char* lines;  // the text shown, rows 1 to 3
+        const char* note;
+    };
+    const Case cases[] = {
+        {"cut to two thirds", [](const std::string& b) { return b.substr(0, b.size() * 2 / 3); }, "one|two|three",
+         "Work file damaged: 3 lines recovered; old file kept as ZOLMEDIT.TMP-2.BAD"},
+        {"a byte of the header changed",
+         [](const std::string& b) {
+             std::string d = b;
+             d[4] = 'X';
+             return d;
+         },
+         "one|two|three", "Work file damaged: 3 lines recovered; old file kept as ZOLMEDIT.TMP-2.BAD"},
+        {"NULs", [](const std::string& b) { return std::string(b.size(), '\0'); }, "||",
+         "Work file damaged: no line recovered; old file kept as ZOLMEDIT.TMP-2.BAD"},
+        {"random bytes",
+         [](const std::string& b) {
+             std::string d(b.size(), ' ');
+             unsigned x = 12345;
+             for (char& c : d) c = static_cast<char>((x = x * 1103515245 + 12345) >> 16);
+             return d;
+         },
+         "||", "Work file damaged: no line recovered; old file kept as ZOLMEDIT.TMP-2.BAD"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Folders f;
+        ASSERT_EQ(f.menu("m1", std::string(kEdit) + "one<Enter>two<Enter>three"), 3);
+        const std::string damaged = c.damage(f.read("m1/ZOLMEDIT.TMP"));
+        f.write("m1/ZOLMEDIT.TMP", damaged);
+        fs::permissions(f.path("m1/ZOLMEDIT.TMP"), fs::perms::owner_read | fs::perms::owner_write |
+                                                       fs::perms::group_read | fs::perms::others_read);
+        f.write("m1/ZOLMEDIT.TMP.BAD", "an earlier copy\n");
+        ASSERT_EQ(f.menu("m1", std::string(kEdit)), 3);
+        const testkit::ScreenDump shown = testkit::ScreenDump::read(f.path("m1/dump.txt"));
+        EXPECT_NE(shown.row(0).find(c.note), std::string::npos) << shown.text();
+        EXPECT_EQ(shown.trimmed_row(1) + "|" + shown.trimmed_row(2) + "|" + shown.trimmed_row(3), c.lines);
+        EXPECT_EQ(f.read("m1/ZOLMEDIT.TMP-2.BAD"), damaged);
+        EXPECT_EQ(f.read("m1/ZOLMEDIT.TMP.BAD"), "an earlier copy\n");
+        EXPECT_EQ(fs::status(f.path("m1/ZOLMEDIT.TMP")).permissions() & fs::perms::all,
+                  fs::perms::owner_read | fs::perms::owner_write);
+        // The recovered text is the work file's now: the next start resumes
+        // it without a word.
+        ASSERT_EQ(f.menu("m1", std::string(kEdit)), 3);
+        const testkit::ScreenDump next = testkit::ScreenDump::read(f.path("m1/dump.txt"));
+        EXPECT_EQ(next.row(0).find("damaged"), std::string::npos) << next.text();
+        EXPECT_EQ(next.trimmed_row(1) + "|" + next.trimmed_row(2) + "|" + next.trimmed_row(3), c.lines);
+    }
+}
 
 // Two menus share the configuration file of the program directory: menu B
 // (started from menu A's editor, so both are alive) sets the Output

@@ -113,6 +113,12 @@ TEST_F(Viewer, PrintHandsTheMarkedRangeToThePrinterOrWritesTheFileItNames) {
         testkit::ScopedEnv print("ZOLMPRINT", "/bin/sh " + dir.dir + "/print.sh");
         view("<Enter><Down>mt<F7>");
         EXPECT_EQ(read_text_file(dir.dir + "/printed"), marked);
+        // Whole on the row: the lines and the file printed, and the print
+        // command, never the scratch copy it was handed (gone by now).
+        const std::string line = row_text(backend->waits.back(), 0);
+        EXPECT_EQ(line.substr(0, 18), " Lines 2 to 23 of ") << line;
+        EXPECT_NE(line.find(" printed with /bin/sh "), std::string::npos) << line;
+        EXPECT_EQ(line.find("zolmview"), std::string::npos) << line;
     }
     {
         // A print command that fails is reported, with where the output is
@@ -120,7 +126,7 @@ TEST_F(Viewer, PrintHandsTheMarkedRangeToThePrinterOrWritesTheFileItNames) {
         testkit::ScopedEnv print("ZOLMPRINT", "/bin/sh " + dir.dir + "/fail.sh");
         view("<Enter><Down>mt<F7>");
         const std::string line = row_text(backend->waits.back(), 0);
-        EXPECT_EQ(line.substr(0, 21), " Not printed: /bin/sh") << line;
+        EXPECT_EQ(line.find(" Lines 2 to 23 not printed (print failed); copy /"), 0u) << line;
         EXPECT_NE(line.find("/zolm-prn-"), std::string::npos) << line;
     }
     {

@@ -309,7 +309,12 @@ TEST(MenuProgram, AFormsLastMessageStaysUntilTheNextKey) {
         {single + run_cancel, "Run Settings not changed.", "SINGLE CONFIGURE"},
         {single + run_no, "Run Settings not changed.", "Program Work Files"},
         {single + run_no + "<Esc>", "Configuration file not changed.", "SINGLE CONFIGURE"},
-        {network + run_no + "<Up><Enter><Esc>", "Configuration file not changed.", "NETWORK CONFIGURE"},
+        // A form that wrote the file is named; "not changed" is said of
+        // the file only when no form of the chain wrote it.
+        {network + run_no + "<Up><Enter><Esc>", "Program Defaults saved in ZOLM90.CFG; the rest not changed.",
+         "NETWORK CONFIGURE"},
+        {single + "<Enter><Enter><Enter><Enter><Enter><Enter><Esc>",
+         "Run Settings saved in ZOLM90.CFG; the rest not changed.", "SINGLE CONFIGURE"},
         {single + "<Esc><Down>", "", "SINGLE CONFIGURE"},  // the next key takes it away
     };
     for (const Case& c : cases) {

@@ -417,6 +417,59 @@ Left editor_road() {
     return {after == plot ? kNotes : after, testkit::ScreenDump::read(dir / "dump.txt").text()};
 }
 
+// The menu's editor in dir, keys after EDIT: the first row of the text
+// it shows at its end, and its screen.
+Left menu_editor_text(const testkit::TempDir& dir, const std::string& keys) {
+    testkit::ProgramRun r;
+    r.dir = dir.path();
+    r.command = testkit::shell_quote(testkit::program_path("zolmmenu")) + " 1";
+    r.keys = "<Down><Enter>" + keys;
+    testkit::run_program(r);
+    const testkit::ScreenDump shown = testkit::ScreenDump::read(dir / "dump.txt");
+    return {shown.trimmed_row(1) + "\n", shown.text()};
+}
+
+// The notes typed into the menu's editor and never saved (its key script
+// runs out), then the work file cut to two thirds (its line records
+// whole): the next EDIT shows the notes and says so, and the cut file is
+// kept aside whole.
+Left damaged_workfile_road() {
+    testkit::TempDir dir;
+    menu_editor_text(dir, "my notes");
+    const std::string whole = testkit::read_text(dir / "ZOLMEDIT.TMP");
+    const std::string cut = whole.substr(0, whole.size() * 2 / 3);
+    dir.put("ZOLMEDIT.TMP", cut);
+    Left left = menu_editor_text(dir, "");
+    if (read_or_none(dir / "ZOLMEDIT.TMP.BAD") != cut) left.file = "the cut work file was not kept whole";
+    return left;
+}
+
+// The notes typed into the menu's editor and never saved; then a run that
+// brings its own instructions (`zolm ZA example.inp /I`) asks whether to
+// save them first, Yes, and its key script runs out at "Save as File:".
+// The next `zolm ZA /I` and the menu's EDIT both show the notes.
+Left question_road() {
+    testkit::TempDir dir;
+    for (const char* f : {"example.inp", "example.dat"})
+        fs::copy_file(std::string(ZOLM_SOURCE_DIR) + "/examples/" + f, dir / f);
+    menu_editor_text(dir, "my notes");
+    const auto zolm = [&](const std::string& args, const std::string& keys) {
+        testkit::ProgramRun r;
+        r.dir = dir.path();
+        r.command = testkit::shell_quote(testkit::program_path("zolm")) + " " + args;
+        r.env = "DNEWS=" + testkit::shell_quote(fs::path(testkit::program_path("zolm")).parent_path().string());
+        r.keys = keys;
+        testkit::run_program(r);
+        return testkit::ScreenDump::read(dir / "dump.txt");
+    };
+    // The listing's pauses, then Yes to "Save Current File?".
+    Left left{"", zolm("ZA example.inp /I", "<Wait><Enter><Wait><Enter><Wait><Enter><Wait><Enter>").text()};
+    left.file = zolm("ZA /I", "<Wait>").trimmed_row(1) + "\n";
+    const Left menu = menu_editor_text(dir, "");
+    if (menu.file != left.file) left.file = "the menu's EDIT shows " + menu.file;
+    return left;
+}
+
 TEST(KeepRoads, EveryRoadLeavesThePersonsFileOrAsks) {
     const std::string plot =
         "/PROBLEM TITLE IS 'KEPT PLOT'.\n"
@@ -492,6 +545,11 @@ TEST(KeepRoads, EveryRoadLeavesThePersonsFileOrAsks) {
         {"penout", "output that is the input", "is the input file", [] { return plotout_road("penout"); }},
         {"zolmmenu", "the editor's Alt-S on a plot file opened", "Not saved: ex.plt is not a text file",
          [] { return editor_road(); }},
+        {"zolmmenu", "the editor on its work file cut to two thirds",
+         "Work file damaged: 1 line recovered; old file kept as ZOLMEDIT.TMP.BAD",
+         [] { return damaged_workfile_road(); }},
+        {"zolm", "the key script run out at the question before the host's editor",
+         "Save as File:", [] { return question_road(); }},
     };
     for (const Road& r : roads) {
         SCOPED_TRACE(std::string(r.program) + ": " + r.road);

@@ -97,6 +97,71 @@ int sx_write_work_record(std::int64_t pos, std::span<const std::uint8_t, kWorkRe
     return sx_work_open() ? sx_write_work(pos, rec) : kNoWorkFile;
 }
 
+int sx_read_work_all(std::size_t limit, std::vector<std::uint8_t>& out) {
+    kit::File& f = work().file;
+    if (!f.is_open()) return EBADF;
+    out.clear();
+    std::array<std::byte, 8192> buf{};
+    for (std::uint64_t pos = 0;;) {
+        const auto n = f.read_at(pos, buf);
+        if (!n) return f.error() != 0 ? f.error() : EIO;
+        if (*n == 0) return 0;
+        if (out.size() + *n > limit) return EFBIG;
+        for (std::size_t i = 0; i < *n; ++i) out.push_back(static_cast<std::uint8_t>(buf[i]));
+        pos += *n;
+    }
+}
+
+kit::Status sx_keep_aside(const std::string& name, std::string& kept_as) {
+    kit::File in;
+    if (kit::Status st = in.open(name, kit::Access::read); !st) return st;
+    for (int n = 1; n <= 999; ++n) {
+        const std::string bad = n == 1 ? name + ".BAD" : name + "-" + std::to_string(n) + ".BAD";
+        if (kit::file_exists(bad)) continue;
+        kit::File out;
+        if (kit::Status st = out.open(bad, kit::Access::create_new); !st) {
+            if (out.error() == EEXIST) continue;
+            return st;
+        }
+        std::array<std::byte, 8192> buf{};
+        bool copied = in.seek(0);
+        for (;;) {
+            const auto got = copied ? in.read(buf) : std::nullopt;
+            if (!got) {
+                copied = false;
+                break;
+            }
+            if (*got == 0) break;
+            if (!out.write(std::span(buf).first(*got))) {
+                copied = false;
+                break;
+            }
+        }
+        const std::string why = copied ? std::string() : (in.error() != 0 ? in : out).error_text();
+        if (!out.close() || !copied) {
+            const std::string reason = why.empty() ? out.error_text() : why;
+            (void)kit::delete_file(bad);
+            return kit::Status::failure("cannot copy " + name + " to " + bad + ": " + reason);
+        }
+        kept_as = bad;
+        in = kit::File{};
+        return kit::delete_file(name);
+    }
+    return kit::Status::failure("cannot keep " + name + " aside: its .BAD names are all taken");
+}
+
+kit::Status sx_set_work_aside(std::string& kept_as) {
+    const auto path = kit::local_name(sx_work_name());
+    if (!path || !work().file.is_open()) return kit::Status::failure("no work file is open");
+    // The lock stays: the file under the name is this editor's throughout.
+    work().file = kit::File{};
+    const kit::Status kept = sx_keep_aside(*path, kept_as);
+    kit::File f;
+    if (kit::Status st = kit::open_work_file(*path, f); !st) return st;
+    work().file = std::move(f);
+    return kept;
+}
+
 void sx_close_work() {
     work().file = kit::File{};
     work().lock.release();

@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/kit/base/status.h"
 
@@ -27,6 +28,17 @@ std::string sx_work_name();
 // the editor's record access goes to it.
 kit::Status sx_open_work();
 void sx_close_work();
+// The whole work file, at most limit bytes: 0, or the system's error code
+// (EFBIG when it is longer).
+int sx_read_work_all(std::size_t limit, std::vector<std::uint8_t>& out);
+// Keeps a damaged file aside: copied to NAME.BAD (or NAME-2.BAD, NAME-3.BAD
+// and so on: a copy kept before is never written over), then removed;
+// kept_as names the copy.
+kit::Status sx_keep_aside(const std::string& name, std::string& kept_as);
+// The open work file kept aside as sx_keep_aside does, and a new empty one
+// (mode 0600) opened in its place; when the copy cannot be made the file
+// is left as it was, opened again, and the failure returned.
+kit::Status sx_set_work_aside(std::string& kept_as);
 bool sx_work_open();
 // Whether a read or write of the work file failed (the disk, not the
 // editor, stopped it) since this was last asked; clears the mark.

@@ -154,6 +154,11 @@ struct SXVIEW {
     // Not part of the record: the editor's command loop runs (its status
     // line shows the flags beside a message).
     bool Active = false;
+    // Not part of the record: the start found the work file damaged; the
+    // text holds the lines recovered from it (Recovered), and Damage says
+    // so and where the damaged file was kept, for the status line.
+    bool Recovered = false;
+    std::string Damage;
 
     std::int16_t& rlen(int row) { return RLEN[static_cast<std::size_t>(row - 1)]; }
     static std::array<char, 150> blank_macnames() {

@@ -105,6 +105,8 @@ void SXERR(std::string_view message) {
     show_message(message, sxview().Active ? kBesideFlags : kWholeRow);
 }
 
+void sx_note(std::string_view message) { show_message(message, 79); }
+
 void SXMSGCLR() {
     SXSCREEN& s = sxscreen();
     s.Qfixit = true;

@@ -31,6 +31,9 @@ void WXITOA(std::int32_t n, std::string& text, int& len);
 // Shows text on the message line and sets Qwarn; a file's name in it as
 // the screen shows names (kit::local_to_typed).
 void SXERR(std::string_view text);
+// The same over the whole row, the flags beside it covered until the next
+// key: for a note the person must read whole (what became of the text).
+void sx_note(std::string_view text);
 // Removes the message and rebuilds the status line.
 void SXMSGCLR();
 // The message on the message line that no key has passed yet (without the

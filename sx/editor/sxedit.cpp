@@ -313,14 +313,19 @@ void SX(LineIndex rx, std::int32_t& quitvalue, std::string& pgmcode, std::int16_
             SXSAVCUR(rx, answer);
             keep_text = answer == 1;
         }
-        if (!(v.Ippend == 2 && !has_input) && !keep_text) SXCLRBUF(rx);
+        // The lines recovered from a damaged work file stay, unless the
+        // person let a run's instructions replace them.
+        const bool recovered = std::exchange(v.Recovered, false) && !(has_input && !keep_text);
+        const std::string damage = std::exchange(v.Damage, {});
+        if (!(v.Ippend == 2 && !has_input) && !keep_text && !recovered) SXCLRBUF(rx);
         // Shown after the buffer is emptied, which clears the message line.
         if (toobig) SXERR("Previous file too big for edit buffer");
+        else if (!damage.empty()) sx_note(damage);
         else if (after_run) SXERR(where_output_went());
         // Said again once a file the start reads has said how many lines
         // it read: the last word on the message line is where the run's
         // output went.
-        bool tell_run = after_run && !toobig;
+        bool tell_run = after_run && !toobig && damage.empty();
         // A fresh editor empties its text at its first start only, whatever
         // it starts with: from then on it keeps the last contents, so that
         // the text read from the input file is there after each run.
@@ -337,11 +342,11 @@ void SX(LineIndex rx, std::int32_t& quitvalue, std::string& pgmcode, std::int16_
             pc.INFILE.fill(' ');
             pending = 60;
             s.Qfilmod = false;
-        } else if (v.Ippend == 3) {
+        } else if (v.Ippend == 3 && !recovered) {
             put_text(sxviewc().Fname, trimmed(pc.HOME) + "ZOLM.LOG");
             pending = 60;
             s.Qfilmod = false;
-        } else if (!fresh) {
+        } else if (!fresh || recovered) {
             SXPAGE(rx, -6, v.Row + v.Offset);
         }
         for (;;) {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "flib/runtime/base/pcstuff.h"
 #include "platform/kit/base/cp437.h"
 #include "platform/kit/files/files.h"
 #include "platform/kit/files/names.h"
@@ -223,6 +224,25 @@ void SXGETFIL(LineIndex rx, std::string_view name, bool report, int& action, int
     action = s.Qfatal ? 1 : 2;
 }
 
+namespace {
+
+// What a print handed to the print command, whole on the status line: the
+// lines, the file they are of and the command (never the scratch copy it
+// was given, which is gone by the time the line is read).
+std::string printed_note(int count, bool marked) {
+    std::string command;
+    for (const std::string& w : kit::print_command()) command += (command.empty() ? "" : " ") + w;
+    const std::string head =
+        std::to_string(count) + (marked ? " marked" : "") + (count == 1 ? " line" : " lines") + " of ";
+    const std::string tail = " printed with " + kit::fit_middle(command, 30);
+    const std::string file = trimmed(sxviewc().Fname);
+    const std::string name = file.empty() ? "the text (no file name)" : file;
+    const std::size_t room = head.size() + tail.size() + 12 < 79 ? 79 - head.size() - tail.size() : 12;
+    return head + kit::fit_middle(name, room) + tail;
+}
+
+}  // namespace
+
 void SXPUTFIL(LineIndex rx, std::string_view name, bool report, int& action, int& count) {
     SXSCREEN& s = sxscreen();
     const SXVIEW& v = sxview();
@@ -285,7 +305,7 @@ void SXPUTFIL(LineIndex rx, std::string_view name, bool report, int& action, int
         // happen is no success, wherever the copy was kept.
         const kit::PrintResult r = kit::hand_to_printer(scratch.name(), device.device);
         if (r.printed) {
-            SXERR(kit::print_report(r, field(count, 4) + " lines"));
+            sx_note(printed_note(count, v.Qselect));
             action = 2;
             return;
         }

@@ -13,7 +13,9 @@
 #include "flib/runtime/run/pcgetcfg.h"
 #include "platform/kit/files/files.h"
 #include "platform/kit/files/rewrite.h"
+#include "platform/kit/widgets/textfit.h"
 #include "sx/core/sxkeys.h"
+#include "sx/core/sxrecover.h"
 #include "sx/core/sxscreen.h"
 #include "sx/core/sxtext.h"
 #include "sx/editor/sxcfgmerge.h"
@@ -52,10 +54,10 @@ void clear_screen() {
     if (scr.window(wunit::kWhole)) scr.clear_window(wunit::kWhole);
 }
 
-// Renames a damaged file aside; the line to show says where it went.
+// Keeps a damaged file aside; the line to show says where it went.
 std::string rename_aside(const std::string& name) {
-    const std::string bad = name + ".BAD";
-    if (kit::Status st = kit::rename_file(name, bad); !st) return " *** Could not rename the file: " + st.message;
+    std::string bad;
+    if (kit::Status st = sx_keep_aside(name, bad); !st) return " *** Could not keep the file aside: " + st.message;
     return " *** File renamed to " + bad + " ***";
 }
 
@@ -258,21 +260,61 @@ bool take_over_checked(LineIndex rx, std::span<const std::uint8_t, kWorkRecord> 
     return true;
 }
 
-// The saved state of the last editor call, checked; false to start fresh.
-// A state taken over stays named by the header until a record is taken
-// over it (sx_take_record), so that a call that ends without its finish
-// leaves it for the next one; one that is not sound is named no more.
-bool take_over_state(LineIndex rx, bool& toobig) {
+enum class Found { state, empty, damaged };
+
+// The saved state of the last editor call, checked and taken over; an
+// empty work file (a new one) starts fresh, and so does a sound state
+// whose text is too long for the index; any other file cannot be read
+// whole. A state taken over stays named by the header until a record is
+// taken over it (sx_take_record), so that a call that ends without its
+// finish leaves it for the next one.
+Found take_over_state(LineIndex rx, bool& toobig) {
     std::array<std::uint8_t, kWorkRecord> head{};
-    if (sx_read_work(0, head) != 0) return false;
-    if (static_cast<std::uint16_t>(i16_at(head, 4)) != kValidMark) return false;
+    std::array<std::uint8_t, 1> first{};
+    if (sx_read_work(0, first) != 0) return Found::empty;
+    if (sx_read_work(0, head) != 0) return Found::damaged;
+    if (static_cast<std::uint16_t>(i16_at(head, 4)) != kValidMark) return Found::damaged;
     if (take_over_checked(rx, head, toobig)) {
         sxview().Kept = true;
-        return true;
+        return Found::state;
     }
+    if (!toobig) return Found::damaged;
     put16(&head[4], 0);
     (void)sx_write_work(0, head);
-    return false;
+    return Found::empty;
+}
+
+// A work file that cannot be read whole: the lines it still holds are
+// read, the file is kept aside (never over a copy kept before) and a new
+// one made in its place. False, with the reason, when the file could not
+// be kept aside: it is then left as it was.
+bool keep_damaged(std::size_t most, std::vector<std::string>& lines, std::string& note, std::string& why) {
+    std::vector<std::uint8_t> bytes;
+    const std::size_t limit =
+        (std::size_t{kMaxRecord} + 1) * kWorkRecord + kStateFixed + 2 * most + kFileFixed + kMaxCutName + 2;
+    const int err = sx_read_work_all(limit, bytes);
+    if (err != 0 && err != EFBIG) {
+        why = std::strerror(err);
+        return false;
+    }
+    lines = sx_recover_lines(bytes, most);
+    std::string kept;
+    if (kit::Status st = sx_set_work_aside(kept); !st) {
+        why = st.message;
+        lines.clear();
+        return false;
+    }
+    // The copy lies beside the work file: its own name says which it is.
+    const std::size_t base = kept.find_last_of('/');
+    const std::string shown = base == std::string::npos ? kept : kept.substr(base + 1);
+    const std::string head =
+        "Work file damaged: " + (lines.empty() ? std::string("no line") : std::to_string(lines.size())) +
+        (lines.size() == 1 ? " line"
+         : lines.empty()   ? ""
+                           : " lines") +
+        " recovered; old file kept as ";
+    note = head + kit::fit_middle(shown, 79 > head.size() + 12 ? 79 - head.size() : 12);
+    return true;
 }
 
 }  // namespace
@@ -593,7 +635,24 @@ void SXINIT(LineIndex rx, std::int32_t unit, bool& toobig) {
         s.Qfatal = true;
         return;
     }
-    if (take_over_state(rx, toobig)) {
+    std::vector<std::string> recovered;
+    std::string damage;
+    const Found found = take_over_state(rx, toobig);
+    if (found == Found::damaged) {
+        std::string note, why;
+        if (!keep_damaged(rx.size(), recovered, note, why)) {
+            clear_screen();
+            console("The editor's work file " + work_name + " cannot be read whole,");
+            console("and it could not be kept aside: " + why);
+            console("The file is left as it is; move it away to start the editor.");
+            wait_any_key();
+            sx_close_work();
+            s.Qfatal = true;
+            return;
+        }
+        damage = note;
+    }
+    if (found == Found::state) {
         if (!s.Qmacmod) take_up_config();
     } else {
         s.JALun = 1;
@@ -624,6 +683,24 @@ void SXINIT(LineIndex rx, std::int32_t unit, bool& toobig) {
     s.fkey(kStateDumpFunction) = 313;  // Alt-F10, whatever the configuration says
     s.Jvmode = jvmode;
     note_config_shown();
+    // The lines recovered from a damaged work file are the text, changed
+    // since any file was saved.
+    v.Recovered = false;
+    v.Damage = damage;
+    if (!recovered.empty()) {
+        const SXVIEW kept_view = v;
+        v.Filsiz = static_cast<std::int32_t>(recovered.size());
+        for (std::size_t i = 0; i < recovered.size() && !s.Qfatal; ++i) {
+            const std::string& line = recovered[i];
+            if (!SXPUTLIN(rx, static_cast<int>(i) + 1, line, 1, static_cast<int>(line.size()))) {
+                v.Filsiz = std::max<std::int32_t>(1, static_cast<std::int32_t>(i));
+                break;
+            }
+        }
+        v.Recovered = !s.Qfatal;
+        if (!v.Recovered) v.Filsiz = kept_view.Filsiz;
+        s.Qfilmod = v.Recovered;
+    }
 }
 
 namespace {

@@ -63,7 +63,10 @@ TEST_F(SxEdit, ResumesTextAndCursorAfterAFreshStart) {
     EXPECT_EQ(read_saved(work()).lines, (std::vector<std::string>{"line one", "line two!", "three"}));
 }
 
-TEST_F(SxEdit, DamagedSavedStateStartsFresh) {
+// A saved state that is not sound: the work file is kept aside whole as
+// ".BAD" and the line records it holds come back as the text, marked
+// changed; a sound state whose text is longer than the index starts fresh.
+TEST_F(SxEdit, DamagedSavedStateKeepsItsLines) {
     // The golden work file holds "ab" and "cd"; its state starts at record 3.
     std::string sound;
     {
@@ -82,15 +85,15 @@ TEST_F(SxEdit, DamagedSavedStateStartsFresh) {
         std::vector<std::string> lines;
     } cases[] = {
         {"sound", 0, -99, 4000, {"ab", "cd"}},
-        {"no valid mark", 4, 0, 4000, {""}},
-        {"index entry 0", index_at, 0, 4000, {""}},
-        {"index entry not below Nexrec", index_at + 2, 3, 4000, {""}},
-        {"negative index entry", index_at, -4, 4000, {""}},
-        {"more than 25 rows", state, 30, 4000, {""}},
-        {"row length over 80", view + 48, 81, 4000, {""}},
-        {"cursor row outside the window", view, 0, 4000, {""}},
-        {"Nexrec not the state's record", view + 16, 2, 4000, {""}},
-        {"macro link outside the file", state + 212, 9, 4000, {""}},
+        {"no valid mark", 4, 0, 4000, {"ab", "cd"}},
+        {"index entry 0", index_at, 0, 4000, {"ab", "cd"}},
+        {"index entry not below Nexrec", index_at + 2, 3, 4000, {"ab", "cd"}},
+        {"negative index entry", index_at, -4, 4000, {"ab", "cd"}},
+        {"more than 25 rows", state, 30, 4000, {"ab", "cd"}},
+        {"row length over 80", view + 48, 81, 4000, {"ab", "cd"}},
+        {"cursor row outside the window", view, 0, 4000, {"ab", "cd"}},
+        {"Nexrec not the state's record", view + 16, 2, 4000, {"ab", "cd"}},
+        {"macro link outside the file", state + 212, 9, 4000, {"ab", "cd"}},
         {"more lines than the index holds", 0, -99, 1, {""}},
     };
     for (const auto& c : cases) {
@@ -101,9 +104,14 @@ TEST_F(SxEdit, DamagedSavedStateStartsFresh) {
             b[c.at + 1] = static_cast<char>((c.value >> 8) & 0xFF);
         }
         std::ofstream(work(), std::ios::binary) << b;
-        // A resumed text keeps its changed mark, so QUIT asks whether to save it.
+        const bool damaged = c.value != -99;
+        std::filesystem::remove(work() + ".BAD");
+        // A resumed or recovered text keeps its changed mark, so QUIT asks
+        // whether to save it.
         edit(c.lines.size() > 1 ? "<F7>n" : "<F7>", c.nmax);
         EXPECT_EQ(read_saved(work()).lines, c.lines) << c.what;
+        EXPECT_EQ(std::filesystem::exists(work() + ".BAD") ? read_text_file(work() + ".BAD") : "", damaged ? b : "")
+            << c.what;
         if (c.nmax == 1) {
             EXPECT_NE(shown(0).find("Previous file too big for edit buffer"), std::string::npos);
         }

@@ -66,10 +66,16 @@ Got next_line() {
         if (g.read.kind == LineRead::Kind::error) return g;
         if (u.stack.empty() && u.editor_text) {
             // The last problem of the editor's text has run: the editor
-            // takes the next one. A problem left unfinished in it reads on
-            // as an unfinished file does.
+            // takes the next one, or, when the person chose to bypass it,
+            // the console does (its prompt offers !E for the editor). A
+            // problem left unfinished in it reads on as an unfinished file
+            // does.
             u.editor_text = false;
             if (!pending_text()) {
+                if (runflg().editmode == 0) {
+                    u.keyboard = true;
+                    continue;
+                }
                 g.editor_done = true;
                 return g;
             }
