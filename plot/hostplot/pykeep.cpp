@@ -237,7 +237,7 @@ void claim_added(std::int32_t first, std::int32_t last, bool matrix) {
     claims().push_back({first, last, matrix});
 }
 
-bool PXKEEP(std::string_view file, std::span<const std::int16_t> list, std::int16_t count, std::int16_t minkeep,
+bool PYKEEP(std::string_view file, std::span<const std::int16_t> list, std::int16_t count, std::int16_t minkeep,
             bool end_of_problem) {
     auto& g = pxglobal();
     const bool usedef = g.Qusedef;
@@ -361,6 +361,6 @@ bool PXKEEP(std::string_view file, std::span<const std::int16_t> list, std::int1
     return written;
 }
 
-void keep_problem_plots() { PXKEEP(trimmed(ggluns().plotfile), {}, 0, kKeepAll, true); }
+void keep_problem_plots() { PYKEEP(trimmed(ggluns().plotfile), {}, 0, kKeepAll, true); }
 
 }  // namespace zolm::hostplot
