@@ -1336,11 +1336,14 @@ void plot_program_with_printer(const fs::path& dir, const std::string& devout) {
 }
 
 // The chart scratch files go when the program is ended by a signal (here
-// the printer command hangs the session up while a chart is printed).
+// the printer command hangs the session up while a chart is printed, and
+// runs on until the program is gone, a minute at most).
 TEST(PlotProgramEnd, ScratchFilesGoOnAHangUp) {
     const testkit::TempDir tmp("zolmplotsig");
     const fs::path dir = tmp.path();
-    plot_program_with_printer(dir, "#!/bin/sh\nkill -HUP $PPID\nsleep 5\n");
+    plot_program_with_printer(dir,
+                              "#!/bin/sh\nkill -HUP $PPID\ni=0\n"
+                              "while kill -0 $PPID 2>/dev/null && [ $i -lt 600 ]; do sleep 0.1; i=$((i + 1)); done\n");
     // The portable file, a histogram of HEIGHT, P to print it, ENTER at the
     // printer's prompt.
     std::string keys = "<Right><Enter>" + erase_offered(dir);
