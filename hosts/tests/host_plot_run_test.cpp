@@ -430,8 +430,9 @@ TEST(PlotRun, ARunAtItsPlotOfferLetsAnotherRunKeepItsPlots) {
 }
 
 // The viewer's Save As and Save Selected onto the plot file its own run
-// writes: the file is written (the run holds no lock on it meanwhile), and
-// the end of the problem does not add the saved plot a second time.
+// writes: the file is written (the run holds no lock on it meanwhile), the
+// end of the problem does not add the saved plot a second time, and the
+// listing names it under its number there.
 TEST(PlotRun, TheViewersSaveOntoItsOwnPlotFileWorks) {
     if (!stroke_font_built()) GTEST_SKIP() << kNoStrokeFont;
     // ENTER at the offer, ENTER on the drawn plot opens FILE, the item asks
@@ -453,6 +454,8 @@ TEST(PlotRun, TheViewersSaveOntoItsOwnPlotFileWorks) {
         EXPECT_EQ(file.find("SHOWN PLOT", at + 1), std::string::npos) << "the plot is in the file once\n" << h.console;
         // The save put it there: the end of the problem had nothing to add.
         EXPECT_EQ(h.read("run.out").find("Copying Plots from workfile"), std::string::npos) << h.read("run.out");
+        EXPECT_NE(h.read("run.out").find("--- Plot   1 has been added to PLOTFILE."), std::string::npos)
+            << h.read("run.out");
     }
 }
 
