@@ -19,8 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     zolm::kit::MemorySource m(rest);
     std::int32_t cases = 1000;
     const zolm::kit::Status read = zolm::read_raw_source(m, format, 1 + data[0] % 16, cases);
-    // A source refused says why.
+    // A source refused says why; one that stored cases stored no more than asked.
     if (!read.ok && read.message.empty()) __builtin_trap();
+    if (read.ok && (cases < 1 || cases > 1000)) __builtin_trap();
     zolm::fuzz::end_chart_source();
     return 0;
 }

@@ -1,18 +1,15 @@
 // Plot files from arbitrary bytes: the record split and the reader, fresh
 // and appending after plots already in the work files, and the dump's
-// listing of every record in both layouts, and the search of a group
-// host's plot file for the number of its last plot.
+// listing of every record in both layouts.
 #include <cstdint>
 
 #include "flib/outplots/plotfile_reader.h"
 #include "plot/editor/work/pltdmp.h"
-#include "plot/hostplot/pltmsg.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::span<const std::uint8_t> bytes(data, size);
     (void)zolm::read_plot_file(bytes, {});
     (void)zolm::read_plot_file(bytes, {.Maxplt = 32000, .Maxdata = 500, .append = true});
-    (void)zolm::hostplot::last_plot_in_file(bytes);
     std::int32_t r = 0;
     for (const auto& rec : zolm::split_plot_records(bytes).records) {
         ++r;

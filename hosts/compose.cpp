@@ -203,7 +203,7 @@ std::span<const std::string_view> host_hooks() {
                                                   "plot_files.pyhist",
                                                   "plot_files.pycount",
                                                   "plot_files.plot_count",
-                                                  "plot_files.file_number",
+                                                  "plot_files.claim_added",
                                                   "plot_files.reopen_data",
                                                   "plot_files.show_plot",
                                                   "plot_files.close_matrix",

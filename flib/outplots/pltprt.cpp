@@ -139,21 +139,11 @@ void close_in_work_file(std::int32_t nleft, PlotArray& f1, std::int32_t n2, Plot
     }
     h.pydata(plots.back()->words(), 0, 0, none, "(PLTPRT)", 9999);
     h.reopen_data();
-    if (ggluns().Kpdev == 0) {
-        for (PlotArray* f : plots) {
-            // The number the user finds the plot under in the plot file,
-            // as the problem summary's FROM PLOT NUMBER counts. With no plot
-            // file named the summary says the plots are not kept, and no
-            // line claims otherwise; a host that writes the line itself once
-            // the plot is in the file (or says it is not) answers 0 too.
-            const std::int32_t in_file = h.file_number(f->I(33));
-            if (in_file <= 0) continue;
-            LINUP(1, 0);
-            listing_line(" --- Plot" + fmt_i(in_file, 4) + " has been added to PLOTFILE.");
-        }
-    } else if (answer != 0) {
-        offer(plots);
-    }
+    // Every closed plot goes to the run's plot file at the keep, whether it
+    // was offered on the screen or not: the keep's lines name it under the
+    // number it gets there.
+    for (PlotArray* f : plots) h.claim_added(f->I(33));
+    if (ggluns().Kpdev != 0 && answer != 0) offer(plots);
 }
 
 }  // namespace

@@ -373,7 +373,8 @@ TEST(PlotRun, EveryProblemOfAnInteractiveRunOffersItsPlot) {
 }
 
 // An interactive run's listing has no problem summary, but says where the
-// problem's plots are kept, as the batch listing does.
+// problem's plots are kept and, once they are there, their numbers, as the
+// batch listing does: a plot skipped at its offer is kept all the same.
 TEST(PlotRun, AnInteractiveListingSaysWhereThePlotsAreKept) {
     PlotRun h;
     h.write("ZOLMINIT.INI", "ZA01G01R02V01M00E01D\nrun.inp\nrun.out\n");
@@ -381,7 +382,11 @@ TEST(PlotRun, AnInteractiveListingSaysWhereThePlotsAreKept) {
     const std::string out = h.read("run.out");
     EXPECT_EQ(out.find("NUMBER OF VARIABLES TO READ"), std::string::npos) << out;
     EXPECT_NE(out.find("PLOTS OF THIS PROBLEM ARE KEPT IN PLOT FILE . . " + h.path("run.PLT") +
-                       "\nFROM PLOT NUMBER. . . . . . . . . . . . . . . .       1\n"),
+                       "\nTHEIR NUMBERS THERE ARE LISTED AS THEY ARE ADDED.\n"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("Copying Plots from workfile to " + h.path("run.PLT") +
+                       " ...\n\n\n--- Plot   1 has been added to PLOTFILE.\n"),
               std::string::npos)
         << out;
 }
@@ -389,7 +394,8 @@ TEST(PlotRun, AnInteractiveListingSaysWhereThePlotsAreKept) {
 // An interactive run waiting at its plot offer holds nothing of its plot
 // file: a batch run adding a plot to the same file meanwhile keeps it at
 // once, without a word of waiting, under the number its listing gives; the
-// interactive run's plot follows it when that run goes on.
+// interactive run's plot follows it when that run goes on, and its listing
+// names it under the number it got there.
 TEST(PlotRun, ARunAtItsPlotOfferLetsAnotherRunKeepItsPlots) {
     if (!stroke_font_built()) GTEST_SKIP() << kNoStrokeFont;
     PlotRun held;
@@ -418,11 +424,15 @@ TEST(PlotRun, ARunAtItsPlotOfferLetsAnotherRunKeepItsPlots) {
     ASSERT_NE(second, std::string::npos);
     EXPECT_LT(first, second);
     EXPECT_EQ(file.substr(file.size() - 13, 12), "$EOF$EOF$EOF");
+    const std::string out = held.read("run.out");
+    EXPECT_NE(out.find("--- Plot   2 has been added to PLOTFILE."), std::string::npos) << out;
+    EXPECT_EQ(out.find("--- Plot   1 "), std::string::npos) << out;
 }
 
 // The viewer's Save As and Save Selected onto the plot file its own run
-// writes: the file is written (the run holds no lock on it meanwhile), and
-// the end of the problem does not add the saved plot a second time.
+// writes: the file is written (the run holds no lock on it meanwhile), the
+// end of the problem does not add the saved plot a second time, and the
+// listing names it under its number there.
 TEST(PlotRun, TheViewersSaveOntoItsOwnPlotFileWorks) {
     if (!stroke_font_built()) GTEST_SKIP() << kNoStrokeFont;
     // ENTER at the offer, ENTER on the drawn plot opens FILE, the item asks
@@ -444,6 +454,8 @@ TEST(PlotRun, TheViewersSaveOntoItsOwnPlotFileWorks) {
         EXPECT_EQ(file.find("SHOWN PLOT", at + 1), std::string::npos) << "the plot is in the file once\n" << h.console;
         // The save put it there: the end of the problem had nothing to add.
         EXPECT_EQ(h.read("run.out").find("Copying Plots from workfile"), std::string::npos) << h.read("run.out");
+        EXPECT_NE(h.read("run.out").find("--- Plot   1 has been added to PLOTFILE."), std::string::npos)
+            << h.read("run.out");
     }
 }
 

@@ -124,9 +124,9 @@ TEST(HostRun, BatchPlotsGoToTheListingAndThePlotFile) {
     const std::string out = h.read("run.out");
     // The problem summaries say where each problem's plots go.
     const std::string note = "PLOTS OF THIS PROBLEM ARE KEPT IN PLOT FILE . . " + h.path("run.PLT") +
-                             "\nFROM PLOT NUMBER. . . . . . . . . . . . . . . .       ";
-    EXPECT_NE(out.find(note + "1\n"), std::string::npos) << out;
-    EXPECT_NE(out.find(note + "2\n"), std::string::npos) << out;
+                             "\nTHEIR NUMBERS THERE ARE LISTED AS THEY ARE ADDED.\n";
+    EXPECT_NE(out.find(note), std::string::npos) << out;
+    EXPECT_NE(out.find(note, out.find(note) + 1), std::string::npos) << out;
     EXPECT_NE(out.find("--- Plot   1 has been added to PLOTFILE."), std::string::npos) << out;
     EXPECT_NE(out.find("--- Plot   2 has been added to PLOTFILE."), std::string::npos) << out;
     EXPECT_NE(out.find(" Copying Plots from workfile to " + h.path("run.PLT") + " ..."), std::string::npos) << out;
@@ -153,9 +153,9 @@ std::string plot_in_file(const std::string& file, std::int32_t n) {
 }
 
 // The listing names each kept plot by the number it has in the plot file
-// the user opens, counted as FROM PLOT NUMBER counts: after the plots the
-// file held before the run, and from the first plot of the problems that
-// name the file. A plot kept in no file is not said to be added.
+// the user opens: after the plots the file held before the run, and from
+// the first plot of the problems that name the file. A plot kept in no
+// file is not said to be added.
 TEST(HostRun, TheListingNumbersPlotsAsThePlotFileDoes) {
     const std::string plot = "/PLOT XVAR = X. YVAR = Y. SIZE = 30, 12.";
     const std::string matrix = "/PLOT XVAR = X, Y. YVAR = X, Y. MAT. SIZE = 30, 12. FILE = run.\n/END\n";
@@ -165,24 +165,20 @@ TEST(HostRun, TheListingNumbersPlotsAsThePlotFileDoes) {
     struct Row {
         const char* what;
         std::vector<std::string> runs;  // the instructions of each run, in turn
-        // The last run's listing: FROM PLOT NUMBER of each problem that
-        // names the file, the lines saying what was added, and the titles
-        // of the plots under the numbers those lines give.
-        std::vector<int> from;
+        // The last run's listing: the lines saying what was added, and the
+        // titles of the plots under the numbers those lines give.
         std::vector<std::string> added;
         std::vector<std::pair<int, std::string>> kept;
     };
     const std::vector<Row> rows = {
         {"one problem",
          {problem("ONLY", plot + " FILE = run.\n/END\n") + "/FINISH\n"},
-         {1},
          {"--- Plot   1 has been added to PLOTFILE."},
          {{1, "ONLY"}}},
         // The file named stays the problems' file until another is named.
         {"a file named from the second problem on, a new one in the third",
          {problem("UNKEPT", plot + "\n/END\n") + problem("OTHER FILE", plot + " FILE = other.\n/END\n") +
           problem("KEPT", plot + " FILE = run.\n/END\n") + problem("AFTER", plot + "\n/END\n") + "/FINISH\n"},
-         {1, 1, 2},
          {"--- Plot   1 has been added to PLOTFILE.", "--- Plot   1 has been added to PLOTFILE.",
           "--- Plot   2 has been added to PLOTFILE."},
          {{1, "KEPT"}, {2, "AFTER"}}},
@@ -190,7 +186,6 @@ TEST(HostRun, TheListingNumbersPlotsAsThePlotFileDoes) {
          {problem("FIRST RUN", plot + " FILE = run.\n/END\n") + problem("FIRST RUN", plot + " FILE = run.\n/END\n") +
               "/FINISH\n",
           problem("APPENDED", plot + " FILE = run.\n/END\n") + problem("MATRIX", matrix) + "/FINISH\n"},
-         {3, 4},
          {"--- Plot   3 has been added to PLOTFILE.", "Plots above added to Plot File as plot numbers   4 to   7"},
          {{3, "APPENDED"}, {4, "MATRIX"}, {7, "MATRIX"}}},
     };
@@ -208,17 +203,11 @@ TEST(HostRun, TheListingNumbersPlotsAsThePlotFileDoes) {
             ASSERT_EQ(h.run(), 0) << h.console;
         }
         const std::string out = h.read("run.out");
-        std::vector<int> from;
         std::vector<std::string> added;
-        const std::regex from_line("FROM PLOT NUMBER[ .]+ +([0-9]+)\n");
-        for (auto m = std::sregex_iterator(out.begin(), out.end(), from_line); m != std::sregex_iterator(); ++m) {
-            from.push_back(std::stoi((*m)[1]));
-        }
         const std::regex added_line("(--- Plot .*|Plots above added .*)\n");
         for (auto m = std::sregex_iterator(out.begin(), out.end(), added_line); m != std::sregex_iterator(); ++m) {
             added.push_back((*m)[1]);
         }
-        EXPECT_EQ(from, r.from) << out;
         EXPECT_EQ(added, r.added) << out;
         const std::string file = h.read("run.PLT");
         for (const auto& [n, title] : r.kept) {

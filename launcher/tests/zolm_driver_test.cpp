@@ -299,9 +299,10 @@ TEST(Driver, PlotFileNamedInAnotherCaseWithoutATerminal) {
     const std::string out = d.in_work("plot.out");
     const std::string kept = d.work.dir + "/p3.plt";
     EXPECT_NE(out.find("PLOTS OF THIS PROBLEM ARE KEPT IN PLOT FILE . . " + kept +
-                       "\nFROM PLOT NUMBER. . . . . . . . . . . . . . . .       2\n"),
+                       "\nTHEIR NUMBERS THERE ARE LISTED AS THEY ARE ADDED.\n"),
               std::string::npos)
         << out;
+    EXPECT_NE(out.find("--- Plot   2 has been added to PLOTFILE."), std::string::npos) << out;
     EXPECT_NE(out.find("Copying Plots from workfile to " + kept + " ..."), std::string::npos) << out;
 }
 

@@ -110,8 +110,27 @@ public:
 int format_write(const Format& format, std::span<const OutItem> items, RecordSink& sink);
 // Same, collecting the records in out (appended).
 int format_lines(const Format& format, std::span<const OutItem> items, std::vector<std::string>& out);
-// Reads the items from records through the format.
+// Reads the items from records through the format. An Iw field read into
+// a real item is read as a number, as Fw.0 reads it.
 int format_read(const Format& format, std::span<const InItem> items, RecordSource& source);
+
+// The first field of a read that did not convert: its item (from 0), the
+// record of the read it stands in (from 0), its column (from 0), width and
+// edit descriptor, and its characters; status IOS_OK when every field read.
+struct ReadFault {
+    int status = 0;
+    std::size_t item = 0, record = 0, column = 0;
+    std::int32_t width = 0, d = 0;
+    FmtOp op = FmtOp::Fixed;
+    std::string field;
+};
+// Reads the items as format_read does, except that a field that does not
+// convert leaves its item as it was and the read goes on to the format's
+// last item, so that every record of the read is taken: the first such
+// field goes to fault, and its status is the result.
+int format_read_all(const Format& format, std::span<const InItem> items, RecordSource& source, ReadFault& fault);
+// The edit descriptor of a field as written in a format ("I2", "F5.1").
+std::string descriptor_text(FmtOp op, std::int32_t w, std::int32_t d);
 
 // Single fields, used by format_write and format_read and by callers that
 // edit one value: each appends exactly w characters to out.

@@ -177,15 +177,17 @@ private:
 
 class Reader {
 public:
-    Reader(std::span<const InItem> items, RecordSource& source, const double* stars = nullptr)
-        : items_(items), source_(source), stars_(stars) {}
+    Reader(std::span<const InItem> items, RecordSource& source, const double* stars = nullptr,
+           ReadFault* fault = nullptr)
+        : items_(items), source_(source), stars_(stars), fault_(fault) {}
 
     std::size_t pos = 0;
 
     int start() { return source_.next(rec_); }
-    int finish() { return IOS_OK; }
+    int finish() { return fault_ ? fault_->status : IOS_OK; }
     int next_record() {
         pos = 0;
+        ++record_;
         return source_.next(rec_);
     }
     int move_to(std::int64_t p) {
@@ -194,16 +196,36 @@ public:
         return IOS_OK;
     }
     int text(std::string_view) { return IOS_FORMAT; }
+    // A field that does not convert ends the read, or is noted (the first
+    // one) and passed over when the read is to take all its records.
     int data(const FmtCode& c, int scale, std::size_t index) {
+        const std::size_t column = pos;
+        const int r = convert(c, scale, index);
+        if (r == IOS_OK || !fault_) return r;
+        if (fault_->status == IOS_OK) {
+            fault_->status = r;
+            fault_->item = index;
+            fault_->record = record_;
+            fault_->column = column;
+            fault_->width = c.w;
+            fault_->d = c.d;
+            fault_->op = c.op;
+            fault_->field = field_;
+        }
+        return IOS_OK;
+    }
+
+private:
+    int convert(const FmtCode& c, int scale, std::size_t index) {
         const InItem& it = items_[index];
+        field_.clear();
         if (c.op == FmtOp::Alpha) {
             std::string* const* s = std::get_if<std::string*>(&it);
-            if (!s) return IOS_ITEM_TYPE;
             std::size_t w = c.has_width ? static_cast<std::size_t>(c.w) : (pos < rec_.size() ? rec_.size() - pos : 0);
-            take(w, **s);
-            return IOS_OK;
+            take(w, s ? **s : field_);
+            return s ? IOS_OK : IOS_ITEM_TYPE;
         }
-        std::string field;
+        std::string& field = field_;
         take(static_cast<std::size_t>(c.w), field);
         if (stars_ && all_stars(field)) {
             if (auto pf = std::get_if<float*>(&it)) {
@@ -216,6 +238,9 @@ public:
             }
         }
         if (c.op == FmtOp::Int) {
+            // A real read through Iw: the number as Fw.0 reads it.
+            if (auto pd = std::get_if<double*>(&it)) return read_real_field(field, 0, scale, **pd);
+            if (auto pf = std::get_if<float*>(&it)) return read_real_field(field, 0, scale, **pf);
             std::int64_t v = 0;
             if (int r = read_int_field(field, v)) return r;
             if (auto p32 = std::get_if<std::int32_t*>(&it)) {
@@ -233,7 +258,6 @@ public:
         return IOS_ITEM_TYPE;
     }
 
-private:
     static bool all_stars(std::string_view f) {
         const auto first = f.find_first_not_of(' ');
         if (first == std::string_view::npos) return false;
@@ -254,7 +278,10 @@ private:
     std::span<const InItem> items_;
     RecordSource& source_;
     const double* stars_;
+    ReadFault* fault_;
     std::string_view rec_;
+    std::string field_;
+    std::size_t record_ = 0;
 };
 
 class LineSink final : public RecordSink {
@@ -285,6 +312,31 @@ int format_read(const Format& format, std::span<const InItem> items, RecordSourc
     Reader r(items, source);
     if (int st = r.start()) return st;
     return run_format(format, items.size(), r);
+}
+
+int format_read_all(const Format& format, std::span<const InItem> items, RecordSource& source, ReadFault& fault) {
+    fault = ReadFault{};
+    Reader r(items, source, nullptr, &fault);
+    if (int st = r.start()) return st;
+    return run_format(format, items.size(), r);
+}
+
+std::string descriptor_text(FmtOp op, std::int32_t w, std::int32_t d) {
+    switch (op) {
+        case FmtOp::Int:
+            return "I" + std::to_string(w);
+        case FmtOp::Alpha:
+            return "A" + std::to_string(w);
+        case FmtOp::Fixed:
+        case FmtOp::Exp:
+        case FmtOp::ExpD:
+        case FmtOp::Gen: {
+            const char letter = op == FmtOp::Fixed ? 'F' : op == FmtOp::Exp ? 'E' : op == FmtOp::ExpD ? 'D' : 'G';
+            return std::string(1, letter) + std::to_string(w) + "." + std::to_string(d);
+        }
+        default:
+            return {};
+    }
 }
 
 int format_read_stars(const Format& format, std::span<const InItem> items, RecordSource& source, double stars) {

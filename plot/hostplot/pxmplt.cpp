@@ -39,13 +39,11 @@ void PXMPLT(std::int32_t matrix, PlotArray& f, std::int32_t across, std::int32_t
                      fmt_i(down, 6) + fmt_i(width, 6));
         return;
     }
-    if (ggluns().Kpdev == 0) {
-        // The listing says where the plots went once the keep has put them
-        // in the plot file; with none named they are kept nowhere and
-        // nothing is claimed.
-        hostplot::claim_added(p1, last, true);
-        return;
-    }
+    // The listing says where the plots went once the keep has put them in
+    // the plot file, whether they are offered on the screen or not; with
+    // none named they are kept nowhere and nothing is claimed.
+    hostplot::claim_added(p1, last, true);
+    if (ggluns().Kpdev == 0) return;
     const std::string prompt = last == p1 ? " Plot" + fmt_i(p1, 4) : " Plots" + fmt_i(p1, 4) + " to" + fmt_i(last, 4);
     for (;;) {
         pc_flush_output();  // the listing is on disk before the offer shows

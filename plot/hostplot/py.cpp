@@ -19,9 +19,9 @@
 #include "plot/editor/work/pxglobal.h"
 #include "plot/editor/work/pxwork.h"
 #include "plot/graphics/ggrecords.h"
-#include "plot/hostplot/pxdoplot.h"
 #include "plot/hostplot/pxedtitl.h"
 #include "plot/hostplot/pxlist.h"
+#include "plot/hostplot/pydoplot.h"
 #include "plot/hostplot/pyfmenu.h"
 #include "plot/hostplot/pymenu.h"
 #include "sx/core/sxkeys.h"
@@ -170,7 +170,7 @@ void PY(std::span<const std::int32_t> list, std::int32_t n1, std::int32_t n2, st
             // The command loop on the drawn plot ends with a key: the key
             // of a menu item carries it out, a menu bar key opens its
             // pulldown, any other FILE.
-            const int function = PXDOPLOT(kPlotData, selection, count, columns());
+            const int function = PYDOPLOT(kPlotData, selection, count, columns());
             open = function >= 64 && function <= 70 ? function : 64;
             if (py_item_action(function)) pending = function;
             if (function != 0) sx_kit().restore(screen);
@@ -184,7 +184,7 @@ void PY(std::span<const std::int32_t> list, std::int32_t n1, std::int32_t n2, st
                 break;
             case kPrint:
             case kHpglExport:
-                redraw = PXDOPLOT(action, selection, count, columns()) != 0;
+                redraw = PYDOPLOT(action, selection, count, columns()) != 0;
                 break;
             case pxfn::kOpen:
             case pxfn::kInclude:

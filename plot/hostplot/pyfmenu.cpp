@@ -35,7 +35,7 @@ void save_as(std::string_view prompt, std::span<const std::int16_t> list, std::i
     std::int16_t result = 2;
     PXFNOUT(prompt, name, plot_spec(), false, result);
     if (result == 1) return;
-    if (PXKEEP(name, list, n, 0, false) && n == 0) sxscreen().Qchanged = false;
+    if (PYKEEP(name, list, n, 0, false) && n == 0) sxscreen().Qchanged = false;
 }
 
 }  // namespace
@@ -64,7 +64,7 @@ std::string current_plot_name() {
 }
 
 void PXSAVCUR(std::string& file, std::int16_t& result) {
-    const bool go_on = save_current_plots(file, [](const std::string& name) { return PXKEEP(name, {}, 0, 0, false); });
+    const bool go_on = save_current_plots(file, [](const std::string& name) { return PYKEEP(name, {}, 0, 0, false); });
     result = go_on ? 2 : 1;
 }
 

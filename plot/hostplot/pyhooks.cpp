@@ -39,12 +39,9 @@ void use_host_plots(Services& s) {
         PYCOUNT(f, axis);
     };
     h.plot_count = [] { return pxglobal().Maxplt; };
-    // The listing's line on a plot added to the plot file is written once
-    // the plot is there (claim_added): none now.
-    h.file_number = [](std::int32_t n) {
-        claim_added(n, n, false);
-        return 0;
-    };
+    // The listing's line on a plot added to the plot file is written by the
+    // keep, once the plot is there.
+    h.claim_added = [](std::int32_t n) { claim_added(n, n, false); };
     h.reopen_data = [] {
         auto& g = pxglobal();
         if (g.Maxdata > 1) --g.Maxdata;

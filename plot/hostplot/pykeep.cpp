@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -148,6 +149,24 @@ std::string keep_elsewhere(const std::string& name, std::int32_t first, std::str
     return done ? spare : std::string();
 }
 
+// The listing's lines on the claimed plots from work-file plot first on,
+// each under the number it has in the plot file.
+void write_added_lines(const std::vector<Claim>& mine, std::int32_t first,
+                       const std::function<std::int32_t(std::int32_t)>& number) {
+    for (const Claim& c : mine) {
+        if (c.first < first || c.last > pxglobal().Maxplt) continue;
+        if (c.matrix) {
+            LINUP(2, 0);
+            listing_line("");
+            listing_line(" Plots above added to Plot File as plot numbers" + fmt_i(number(c.first), 4) + " to" +
+                         fmt_i(number(c.last), 4));
+        } else {
+            LINUP(1, 0);
+            listing_line(" --- Plot" + fmt_i(number(c.first), 4) + " has been added to PLOTFILE.");
+        }
+    }
+}
+
 // The listing's lines on the problem's plots once the keep is over: the
 // numbers they have in the run's plot file (the file's plots before the
 // keep were `base`, the problem's first plot was `first` of the work
@@ -167,19 +186,7 @@ void settle_claims(bool written, std::int32_t base, std::int32_t first, const st
         listing_line(where);
         return;
     }
-    const auto number = [&](std::int32_t n) { return base + n - first + 1; };
-    for (const Claim& c : mine) {
-        if (c.first < first || c.last > pxglobal().Maxplt) continue;
-        if (c.matrix) {
-            LINUP(2, 0);
-            listing_line("");
-            listing_line(" Plots above added to Plot File as plot numbers" + fmt_i(number(c.first), 4) + " to" +
-                         fmt_i(number(c.last), 4));
-        } else {
-            LINUP(1, 0);
-            listing_line(" --- Plot" + fmt_i(number(c.first), 4) + " has been added to PLOTFILE.");
-        }
-    }
+    write_added_lines(mine, first, [&](std::int32_t n) { return base + n - first + 1; });
 }
 
 // Opens the run's plot file on its unit and places it on its end record;
@@ -237,7 +244,7 @@ void claim_added(std::int32_t first, std::int32_t last, bool matrix) {
     claims().push_back({first, last, matrix});
 }
 
-bool PXKEEP(std::string_view file, std::span<const std::int16_t> list, std::int16_t count, std::int16_t minkeep,
+bool PYKEEP(std::string_view file, std::span<const std::int16_t> list, std::int16_t count, std::int16_t minkeep,
             bool end_of_problem) {
     auto& g = pxglobal();
     const bool usedef = g.Qusedef;
@@ -316,6 +323,15 @@ bool PXKEEP(std::string_view file, std::span<const std::int16_t> list, std::int1
             for (std::int32_t p = std::max(g.Nkept, 0) + 1; p <= g.Maxplt; ++p) all_saved = all_saved && saved(p);
             if (!end_of_problem && written && all_saved && lun.LUNSAV > 0 &&
                 kit::same_file(name, trimmed(lun.plotfile))) {
+                // The listing names the problem's plots under the numbers
+                // they have in the file just written, as the keep would.
+                std::vector<Claim> mine;
+                std::swap(mine, claims());
+                write_added_lines(mine, std::max(g.Nkept, 0) + 1, [&](std::int32_t p) {
+                    if (chosen.empty()) return p;
+                    const auto at = std::find(chosen.begin(), chosen.end(), p);
+                    return static_cast<std::int32_t>(at - chosen.begin()) + 1;
+                });
                 g.Nkept = g.Maxplt;
                 g.LastPlot = g.LastPlot / kLastPlotFlush * kLastPlotFlush + last;
             }
@@ -361,6 +377,6 @@ bool PXKEEP(std::string_view file, std::span<const std::int16_t> list, std::int1
     return written;
 }
 
-void keep_problem_plots() { PXKEEP(trimmed(ggluns().plotfile), {}, 0, kKeepAll, true); }
+void keep_problem_plots() { PYKEEP(trimmed(ggluns().plotfile), {}, 0, kKeepAll, true); }
 
 }  // namespace zolm::hostplot

@@ -1,6 +1,7 @@
 // The group host's keeping of plots: the plots of the work files go into a
 // plot file, either appended to the run's plot file at the end of a
-// problem, or written as a new file from the viewer.
+// problem, or written as a new file from the viewer. PYKEEP is the group
+// host's build of PXKEEP (the plot program's is plot/editor/work/pxkeep.h).
 #pragma once
 
 #include <cstdint>
@@ -32,7 +33,7 @@ inline constexpr std::int16_t kKeepAll = 1;
 // end-of-problem call counts the plots as kept and carries out a purge
 // asked for by "Overwrite List" (the work files start empty); a save from
 // the viewer does neither. True when the plots were written.
-bool PXKEEP(std::string_view file, std::span<const std::int16_t> list, std::int16_t count, std::int16_t minkeep,
+bool PYKEEP(std::string_view file, std::span<const std::int16_t> list, std::int16_t count, std::int16_t minkeep,
             bool end_of_problem);
 
 // The listing's line on plot `first` of the work files (a matrix: plots

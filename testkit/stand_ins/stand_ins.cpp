@@ -44,7 +44,7 @@ void stand_ins(Services& s) {
     fill(h.pyhist, [](std::span<std::int32_t>, std::span<const std::int32_t>, float, float, std::int32_t) {});
     fill(h.pycount, [](std::span<std::int32_t>, std::int32_t) {});
     fill(h.plot_count, [] { return 0; });
-    fill(h.file_number, [](std::int32_t n) { return n; });
+    fill(h.claim_added, [](std::int32_t) {});
     fill(h.reopen_data, [] {});
     fill(h.show_plot, [](std::int32_t) {});
     fill(h.close_matrix, [](std::span<std::int32_t>, std::int32_t, std::int32_t, std::int32_t) {});

@@ -158,7 +158,7 @@ TEST_F(FreshInstall, AnInteractiveRunOffersThePlotAndKeepsIt) {
 }
 
 // Runs that add their plots to one plot file: each listing names the
-// number the run's first plot gets there, after the plots kept before.
+// numbers the run's plots get there, after the plots kept before.
 TEST_F(FreshInstall, AppendingRunsNumberTheirPlotsOnFromTheFile) {
     write("plot.dat", "   1 2.1 5\n   2 3.9 4\n   3 6.2 3\n   4 7.8 2\n   510.1 1\n   612.2 0\n");
     write("run.inp",
@@ -170,8 +170,7 @@ TEST_F(FreshInstall, AppendingRunsNumberTheirPlotsOnFromTheFile) {
         fs::remove(root / "work" / "run.out");
         ASSERT_EQ(run("ZOLM_SCREEN=headless"), 0) << read("console.txt");
         const std::string out = read("run.out");
-        EXPECT_NE(out.find("\nFROM PLOT NUMBER. . . . . . . . . . . . . . . .       " + std::string(first) + "\n"),
-                  std::string::npos)
+        EXPECT_NE(out.find("--- Plot   " + std::string(first) + " has been added to PLOTFILE.\n"), std::string::npos)
             << out;
     }
     const std::string file = read("x.plt");

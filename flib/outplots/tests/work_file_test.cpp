@@ -28,6 +28,7 @@ struct WorkFiles {
     std::vector<std::string> heads;
     std::vector<std::string> console;
     std::vector<std::int32_t> shown;
+    std::vector<std::int32_t> claimed;  // plots whose listing line the keep owes
     std::vector<std::string> keys;
     std::vector<std::string> hists;  // "count first width top"
     int reopened = 0;
@@ -50,6 +51,7 @@ struct WorkFiles {
         h.plot_count = [plots] { return plots; };
         h.reopen_data = [this] { ++reopened; };
         h.show_plot = [this](std::int32_t n) { shown.push_back(n); };
+        h.claim_added = [this](std::int32_t n) { claimed.push_back(n); };
         h.pyhist = [this](std::span<std::int32_t>, std::span<const std::int32_t> c, float first, float width,
                           std::int32_t top) {
             hists.push_back(std::to_string(c.size()) + " " + std::to_string(static_cast<int>(first)) + " " +
@@ -84,17 +86,16 @@ TEST(PlotWorkFile, HeadersPointsAndClosing) {
     PLTSFL(a.f, x, 1, y, 1, 1, kCountSymbol);
     PLTFIL(a.f, x, 1, y, 1, 1, 2, "QR");
     l.clear();
-    // The listing names the plots by their numbers in the plot file; one
-    // kept in no file is not said to be added.
-    services().plot_files.file_number = [](std::int32_t n) { return n == 1 ? 7 : 0; };
+    // The keep writes the listing's lines on the plots, with their numbers in
+    // the plot file: closing them claims those lines, and writes none.
     PLTPRT(1, a.f, 1, &b.f);
     EXPECT_EQ(wf.records,
               (std::vector<std::string>{"10 (PLTSFL) 1 2 4 count", "10 (PLTFIL) 1 2 4 Q", "-1 (PLTPRT) 1 0 0 count",
                                         "-1 (PLTPRT) 2 0 0 count", "9999 (PLTPRT) 2 0 0 count"}));
     EXPECT_EQ(wf.reopened, 1);
     const std::string t = l.text();
-    EXPECT_NE(t.find(" --- Plot   7 has been added to PLOTFILE.\n"), std::string::npos) << t;
-    EXPECT_EQ(t.find("has been added"), t.rfind("has been added")) << t;
+    EXPECT_EQ(wf.claimed, (std::vector<std::int32_t>{1, 2}));
+    EXPECT_EQ(t.find("has been added"), std::string::npos) << t;
     EXPECT_NE(t.find("DATA TO BE PLOTTED ON HORIZONTAL AXIS HAVE ZERO RANGE."), std::string::npos) << t;
 }
 
@@ -143,6 +144,9 @@ TEST(PlotWorkFile, OfferOfTheViewer) {
                               "            (S)kip, (Q)uit Run, or ENTER to display ...",
                           }));
     EXPECT_EQ(l.text().find("has been added"), std::string::npos);
+    // Offered or not, the plots go to the plot file at the keep, which
+    // names them in the listing, as in a batch run.
+    EXPECT_EQ(wf.claimed, (std::vector<std::int32_t>{1, 2}));
     // Q ends the offers: the second plot is not offered.
     wf.console.clear();
     wf.keys = {"Q"};

@@ -174,7 +174,7 @@ std::vector<HookEntry> higher_hooks(const Services& s) {
             entry(f.pyhist, "host"),
             entry(f.pycount, "host"),
             entry(f.plot_count, "host"),
-            entry(f.file_number, "host"),
+            entry(f.claim_added, "host"),
             entry(f.reopen_data, "host"),
             entry(f.show_plot, "host"),
             entry(f.close_matrix, "host"),

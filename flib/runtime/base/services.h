@@ -283,11 +283,11 @@ struct PlotFileServices {
     Hook<void(std::span<std::int32_t> plot, std::int32_t axis)> pycount{"plot_files.pycount"};
     // Plots in the work file (Maxplt).
     Hook<std::int32_t()> plot_count{"plot_files.plot_count"};
-    // The number plot n of the work file takes in the run's plot file, for
-    // the listing's line saying it was added; 0 for no line now: no plot file
-    // is named (kept nowhere), or the host writes the line once the plot is
-    // in the file, or that it is not.
-    Hook<std::int32_t(std::int32_t n)> file_number{"plot_files.file_number"};
+    // Claims the listing's line on plot n of the work file, closed now: the
+    // keep that puts the plot in the run's plot file writes the line, with
+    // the number the plot has there (or says that it was not added). No
+    // plot file named: no line.
+    Hook<void(std::int32_t n)> claim_added{"plot_files.claim_added"};
     // Lowers the data work file's record counter by one, so that the next
     // point record overwrites the closing record.
     Hook<void()> reopen_data{"plot_files.reopen_data"};

@@ -114,6 +114,41 @@ TEST(FormatInput, BadFieldsAndTypes) {
     }
 }
 
+// A real read through Iw takes the number as Fw.0 does; the read that
+// goes on past a bad field names the first one and takes every record.
+TEST(FormatInput, IntoRealsAndPastBadFields) {
+    Format f;
+    ASSERT_EQ(compile_format("(I2,F5.1)", f), IOS_OK);
+    float a = 0;
+    double b = 0;
+    InItem items[] = {&a, &b};
+    EXPECT_EQ(read_internal(" 1  2.5", f, items), IOS_OK);
+    EXPECT_EQ(a, 1.0f);
+    EXPECT_EQ(b, 2.5);
+    ASSERT_EQ(compile_format("(F3.0/2X,I2,F3.0)", f), IOS_OK);
+    float x[3] = {};
+    InItem xs[] = {&x[0], &x[1], &x[2]};
+    const std::vector<std::string> lines{"  1", "  x5 z3", "  7", "next"};
+    struct Lines final : RecordSource {
+        const std::vector<std::string>& l;
+        std::size_t at = 0;
+        explicit Lines(const std::vector<std::string>& v) : l(v) {}
+        int next(std::string_view& r) override {
+            if (at >= l.size()) return IOS_END;
+            r = l[at++];
+            return IOS_OK;
+        }
+    } src(lines);
+    ReadFault fault;
+    EXPECT_EQ(format_read_all(f, xs, src, fault), IOS_BAD_NUMBER);
+    EXPECT_EQ(fault.item, 1u);
+    EXPECT_EQ(fault.record, 1u);
+    EXPECT_EQ(fault.column, 2u);
+    EXPECT_EQ(fault.field, "x5");
+    EXPECT_EQ(descriptor_text(fault.op, fault.width, fault.d), "I2");
+    EXPECT_EQ(src.at, 2u);  // the read took both its records, no more
+}
+
 TEST(FormatInput, RecordsAndEnd) {
     Format f;
     ASSERT_EQ(compile_format("(I2/I2)", f), IOS_OK);

@@ -231,7 +231,7 @@ public:
         PXSTAT2(kOpenedWith);
     }
     int row_of(int r) const { return 3 + 2 * (r - first_); }
-    void draw(int r, int cell) {
+    void draw(int r, int cell, bool editing = false) {
         const SymbolRow& s = rows_[static_cast<std::size_t>(r)];
         const Cell& c = kCells[static_cast<std::size_t>(cell)];
         std::string text;
@@ -259,7 +259,10 @@ public:
                 break;
         }
         text.resize(static_cast<std::size_t>(c.width), ' ');
-        WXBLDW(kSymbolBox, row_of(r), c.col, text, cell == 1 ? sxscreen().attr(kMenu) : sxscreen().attr(kFlip));
+        const std::int32_t shown = editing     ? WXFLIP(sxscreen().attr(kMenu))
+                                   : cell == 1 ? sxscreen().attr(kMenu)
+                                               : sxscreen().attr(kFlip);
+        WXBLDW(kSymbolBox, row_of(r), c.col, text, shown);
     }
     std::string legend_text(const SymbolRow& s) const {
         if (s.legend < 1 || s.legend > kMaxLegends) return "";
@@ -316,48 +319,58 @@ public:
                 break;
             }
             if (cell == kSymbolCell) {
-                std::vector<std::string> texts{" SYMBOL TYPES ", "_", ">Alphanumeric", "_"};
-                int current = 3;
-                for (std::size_t i = 0; i < kSymbolTypes.size(); ++i) {
-                    texts.push_back(">" + std::string(kSymbolTypes[i].name));
-                    if (kSymbolTypes[i].code == s.symbol && s.symbol != 0) current = static_cast<int>(i) + 5;
-                }
-                if (s.symbol == 0) current = 5;
-                const int picked = pop_list(texts, current, c.col, function);
-                if (picked == 3) {
-                    std::string ch(1, ' ');
-                    int len = 0, f = 0;
-                    WXINPUT(kSymbolBox, row, c.col, 1, colour, ch, len, 1, f, key);
-                    if (f != fn::kEscape && len > 0) s.symbol = static_cast<unsigned char>(ch[0]);
-                } else if (picked >= 5) {
+                function = chooser_cell(r, cell, [&] {
+                    std::vector<std::string> texts{" SYMBOL TYPES ", "_", ">Alphanumeric", "_"};
+                    int current = 3;
+                    for (std::size_t i = 0; i < kSymbolTypes.size(); ++i) {
+                        texts.push_back(">" + std::string(kSymbolTypes[i].name));
+                        if (kSymbolTypes[i].code == s.symbol && s.symbol != 0) current = static_cast<int>(i) + 5;
+                    }
+                    if (s.symbol == 0) current = 5;
+                    int f = 0;
+                    const int picked = pop_list(texts, current, c.col, f);
+                    if (picked == 3) {
+                        // Escape in the one-character field keeps the symbol.
+                        std::string ch(1, ' ');
+                        int len = 0;
+                        WXINPUT(kSymbolBox, row, c.col, 1, colour, ch, len, 1, f, key);
+                        if (f == fn::kEscape || len <= 0) return false;
+                        s.symbol = static_cast<unsigned char>(ch[0]);
+                        return true;
+                    }
+                    if (picked < 5) return false;
                     s.symbol = kSymbolTypes[static_cast<std::size_t>(picked - 5)].code;
-                }
+                    return true;
+                });
                 break;
             }
             if (cell == kLineCell) {
-                std::vector<std::string> texts{" LINE TYPES "};
-                int current = 0;
-                for (const LineType& t : kLineTypes) {
-                    if (t.code < 0) {
-                        texts.push_back("_");
-                        texts.push_back(t.name);
-                        texts.push_back("_");
-                        continue;
+                function = chooser_cell(r, cell, [&] {
+                    std::vector<std::string> texts{" LINE TYPES "};
+                    int current = 0;
+                    for (const LineType& t : kLineTypes) {
+                        if (t.code < 0) {
+                            texts.push_back("_");
+                            texts.push_back(t.name);
+                            texts.push_back("_");
+                            continue;
+                        }
+                        std::string entry = ">" + std::string(t.name);
+                        entry.resize(11, ' ');
+                        texts.push_back(entry + drawn(t.sample));
+                        if (t.code == s.lineType) current = static_cast<int>(texts.size());
                     }
-                    std::string entry = ">" + std::string(t.name);
-                    entry.resize(11, ' ');
-                    texts.push_back(entry + drawn(t.sample));
-                    if (t.code == s.lineType) current = static_cast<int>(texts.size());
-                }
-                if (current == 0) current = 5;  // "None"
-                const int picked = pop_list(texts, current, c.col, function);
-                if (picked > 0) {
+                    if (current == 0) current = 5;  // "None"
+                    int f = 0;
+                    const int picked = pop_list(texts, current, c.col, f);
+                    if (picked <= 0) return false;
                     int k = 0;
                     for (const LineType& t : kLineTypes) {
                         k += t.code < 0 ? 3 : 1;
                         if (t.code >= 0 && k + 1 == picked) s.lineType = t.code;
                     }
-                }
+                    return true;
+                });
                 break;
             }
             // The colours.
@@ -374,6 +387,28 @@ public:
     int key() const { return key_; }
 
 private:
+    // A chooser cell (symbol type, line type) waits for a key on the cell
+    // shown as being edited: Enter or Space opens its list (choose: true
+    // when a value was chosen), and a choice leaves the cell as Enter does;
+    // Escape in the list goes back to the cell, its value as it was. Every
+    // other key leaves the cell with its value (Tab, the arrows, Escape and
+    // Exit/Save as in any cell of the dialog).
+    template <class Choose>
+    int chooser_cell(int r, int cell, Choose choose) {
+        for (;;) {
+            draw(r, cell, true);
+            std::uint8_t ch = 0;
+            int code = 0, f = 0;
+            SXGETKEY(ch, code, f);
+            key_ = code;
+            if (f == fn::kEnter || (f == 0 && ch == ' ')) {
+                if (!choose()) continue;
+                return fn::kEnter;
+            }
+            return f;
+        }
+    }
+
     std::vector<SymbolRow>& rows_;
     std::array<Text<20>, 20>& legends_;
     kit::Screen& scr_;

@@ -3,6 +3,7 @@
 #include <array>
 
 #include <string>
+#include <vector>
 
 #include "plot/editor/dialogs/pxedsymb.h"
 #include "plot/editor/dialogs/pxstat.h"
@@ -90,18 +91,53 @@ TEST_F(PxEdSymb, CellsAndMessages) {
             EXPECT_TRUE(seen(c.shown)) << c.what;
         }
     }
-    // A symbol from the list, the colours and line kept by Enter (a colour
-    // field opens its list on Enter, Enter there keeps the colour).
+    // A symbol from the list, the colours and line kept by Enter (a
+    // chooser field opens its list on Enter, Enter there keeps the value).
     symbol.fill(0);
     curve('A', 1);
-    EXPECT_EQ(dialog("<Tab><Tab><Down><Enter><Enter><Enter><Enter><Enter><Enter><F3>"), 65);
+    EXPECT_EQ(dialog("<Tab><Tab><Enter><Down><Enter><Enter><Enter><Enter><Enter><Enter><Enter><F3>"), 65);
     EXPECT_EQ(row('A').symbol, 1);
     EXPECT_EQ(row('A').symbolColour, 3);
     EXPECT_EQ(row('A').lineType, 1);
     EXPECT_EQ(row('A').lineColour, 4);
-    // A stepped line; Tab passes the colour fields.
-    EXPECT_EQ(dialog("<Tab><Tab><Enter><Tab><Down><Down><Down><Down><Enter><Tab><F3>"), 65);
+    // A stepped line; Tab passes the chooser fields.
+    EXPECT_EQ(dialog("<Tab><Tab><Tab><Tab><Enter><Down><Down><Down><Down><Enter><Tab><F3>"), 65);
     EXPECT_EQ(row('A').lineType, 9);
+}
+
+// Escape in a chooser (symbol type, symbol colour, line type, line colour)
+// goes back to its field with the value as it was; the dialog stays, with
+// what was typed in it, and Exit/Save keeps that.
+TEST_F(PxEdSymb, EscapeInAChooserGoesBackToItsField) {
+    const std::vector<std::pair<const char*, const char*>> roads{
+        {"symbol type", "Mine<Tab><Tab><Enter><Down><Down><Esc><F3>"},
+        {"symbol colour", "Mine<Tab><Tab><Tab><Enter><Down><Esc><F3>"},
+        {"line type", "Mine<Tab><Tab><Tab><Tab><Enter><Down><Esc><F3>"},
+        {"line colour", "Mine<Tab><Tab><Tab><Tab><Tab><Enter><Down><Esc><F3>"},
+        {"a second Escape in the list", "Mine<Tab><Tab><Enter><Esc><Enter><Esc><F3>"},
+    };
+    for (const auto& [what, keys] : roads) {
+        SCOPED_TRACE(what);
+        symbol.fill(0);
+        legend = {};
+        ncurve = 0;
+        curve('A', 1);
+        EXPECT_EQ(dialog(keys), 65);
+        const SymbolRow a = row('A');
+        EXPECT_EQ(a.symbol, 0);
+        EXPECT_EQ(a.symbolColour, 3);
+        EXPECT_EQ(a.lineType, 1);
+        EXPECT_EQ(a.lineColour, 4);
+        EXPECT_EQ(a.legend, 1);
+        EXPECT_EQ(std::string(legend[0].data(), 4), "Mine");
+    }
+    // Escape on the field itself still leaves the dialog without storing.
+    symbol.fill(0);
+    legend = {};
+    ncurve = 0;
+    curve('A', 1);
+    EXPECT_EQ(dialog("Mine<Tab><Tab><Enter><Esc><Esc>"), 1);
+    EXPECT_EQ(row('A').legend, 0);
 }
 
 // Legends: the first free one is taken; 20 in use refuse another; the
@@ -141,7 +177,7 @@ TEST_F(PxEdSymb, ScrollAndEscape) {
     EXPECT_TRUE(shown_at(0, " More PgDn "));
     EXPECT_FALSE(shown_at(0, " More PgUp "));
     EXPECT_TRUE(seen(" More PgUp "));
-    EXPECT_EQ(dialog("x<Tab>9<Enter><Down><Enter><Esc>"), 1);
+    EXPECT_EQ(dialog("x<Tab>9<Enter><Enter><Down><Enter><Esc>"), 1);
     EXPECT_EQ(symbol, before);
     EXPECT_EQ(legend, (std::array<Text<20>, 20>{}));
     // Reset clears the table and asks for the dialog again.

@@ -19,9 +19,9 @@
 #include "platform/kit/pictures/tests/png_hash.h"
 #include "plot/editor/tests/px_fixture.h"
 #include "plot/graphics/ggdevice.h"
-#include "plot/hostplot/pxdoplot.h"
 #include "plot/hostplot/pxmplt.h"
 #include "plot/hostplot/py.h"
+#include "plot/hostplot/pydoplot.h"
 #include "plot/hostplot/pyhooks.h"
 #include "plot/hostplot/pymenu.h"
 #include "plot/hostplot/pywrite.h"
@@ -461,7 +461,7 @@ TEST_F(PyTest, SelectPlotListsThePlotsAndShowsTheChosenOne) {
 }
 
 // Without a hardcopy device Print is refused and the menus stay on the
-// screen; an action PXDOPLOT does not know is reported.
+// screen; an action PYDOPLOT does not know is reported.
 TEST_F(PyTest, PrintWithoutAHardcopyDeviceIsRefused) {
     ggstate().Hardcopy = 0;
     show(1, std::string("<Enter><Down><Down><Down><Down><Enter>") + kQuit);
@@ -472,7 +472,7 @@ TEST_F(PyTest, PrintWithoutAHardcopyDeviceIsRefused) {
     keys("x");
     std::array<std::int16_t, 2> two{1, 2};
     std::int16_t count = 1;
-    EXPECT_EQ(hostplot::PXDOPLOT(99, two, count), 0);
+    EXPECT_EQ(hostplot::PYDOPLOT(99, two, count), 0);
     EXPECT_TRUE(shown_at(0, "Program BUG in PXDOPLOT - bad action"));
     EXPECT_EQ(pictures, 1);
 }
@@ -483,11 +483,11 @@ TEST_F(PyTest, SeveralPlotsAreShownAsAMatrix) {
     std::array<std::int16_t, 2> two{1, 2};
     std::int16_t count = 2;
     keys("<Esc>");
-    EXPECT_EQ(hostplot::PXDOPLOT(hostplot::kPlotData, two, count), 0);
+    EXPECT_EQ(hostplot::PYDOPLOT(hostplot::kPlotData, two, count), 0);
     EXPECT_TRUE(seen("There are 2 plot frames to display."));
     EXPECT_EQ(pictures, 0);
     keys("<Enter><Esc>");
-    EXPECT_NE(hostplot::PXDOPLOT(hostplot::kPlotData, two, count), 0);
+    EXPECT_NE(hostplot::PYDOPLOT(hostplot::kPlotData, two, count), 0);
     EXPECT_EQ(pictures, 1);
     EXPECT_EQ(count, 2);
     EXPECT_EQ(backend->left(), 0u);

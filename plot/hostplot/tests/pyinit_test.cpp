@@ -119,7 +119,7 @@ TEST_F(PxTest, ImportedPlotsFollowTheRunsPlotsAndAreNotKeptAtTheEnd) {
     hostplot::keep_problem_plots();
     EXPECT_EQ(file_bytes(path), run_file);
     const std::string saved = dir / "all.plt";
-    hostplot::PXKEEP(saved, {}, 0, 0, false);
+    hostplot::PYKEEP(saved, {}, 0, 0, false);
     EXPECT_EQ(read_plot_file(file_bytes(saved), {}).plots.size(), 5u);
 
     // A file that is not a plot file changes nothing.

@@ -94,7 +94,7 @@ TEST_F(PyKeepTest, TheProblemsPlotsReplaceTheEndRecord) {
 // The viewer's save comes after its name dialog asked "Overwrite ...?":
 // an existing plot file is replaced by all the plots of the work files.
 TEST_F(PyKeepTest, AViewerSaveReplacesAnExistingPlotFile) {
-    EXPECT_TRUE(hostplot::PXKEEP(path, {}, 0, 0, false));
+    EXPECT_TRUE(hostplot::PYKEEP(path, {}, 0, 0, false));
     const auto saved = file_bytes(path);
     const auto read = read_plot_file(saved, {});
     ASSERT_EQ(read.outcome, PlotFileRead::Outcome::ok) << read.error;
@@ -143,7 +143,7 @@ TEST_F(PyKeepTest, RefusalsLeaveTheFile) {
         sxscrc().text.clear();
         c.setup();
         const auto old = file_bytes(path);
-        hostplot::PXKEEP(path, {}, 0, hostplot::kKeepAll, c.end_of_problem);
+        hostplot::PYKEEP(path, {}, 0, hostplot::kKeepAll, c.end_of_problem);
         EXPECT_EQ(file_bytes(path), old) << c.what;
         const std::string shown = sxscrc().text;
         EXPECT_EQ(shown, as_message_line(c.message)) << c.what;
@@ -238,7 +238,7 @@ TEST_F(PyKeepTest, AKeepThatMustWaitSaysSoAtOnce) {
 TEST_F(PyKeepTest, ViewerSavesDoNotStopTheAppend) {
     const std::string saved = dir / "saved.plt";
     const std::array<std::int16_t, 1> marked{3};
-    hostplot::PXKEEP(saved, marked, 1, 0, false);
+    hostplot::PYKEEP(saved, marked, 1, 0, false);
     const auto read = read_plot_file(file_bytes(saved), {});
     ASSERT_EQ(read.plots.size(), 1u);
     EXPECT_EQ(trimmed(read.plots[0].Title), "Plot 3");
@@ -282,12 +282,11 @@ TEST_F(PyKeepTest, AFreshPlotFileGetsItsPlotsFromPlotOne) {
     write(fresh);
     ggluns().LunGG = GGLUN1;
     test::Listing l(test::kAsSetUp);
-    pxglobal().Nkept = 3;  // no plot waits to be kept
-    hostplot::PLTMSG();
-    EXPECT_NE(l.text().find(" FROM PLOT NUMBER. . . . . . . . . . . . . . . .       1\n"), std::string::npos)
-        << l.text();
+    services().console.line = [](std::string_view) {};
     pxglobal().Nkept = 0;
+    hostplot::claim_added(1, 1, false);
     hostplot::keep_problem_plots();
+    EXPECT_NE(l.text().find(" --- Plot   1 has been added to PLOTFILE.\n"), std::string::npos) << l.text();
     const auto read = read_plot_file(file_bytes(path), {});
     ASSERT_EQ(read.outcome, PlotFileRead::Outcome::ok) << read.error;
     ASSERT_EQ(read.plots.size(), 3u);
@@ -295,9 +294,9 @@ TEST_F(PyKeepTest, AFreshPlotFileGetsItsPlotsFromPlotOne) {
     EXPECT_EQ(pxglobal().LastPlot, 3);
 }
 
-// The problem summary's note: the plot file and the number the problem's
-// first plot will have in it.
-TEST_F(PyKeepTest, SummaryNoteNamesThePlotFileAndTheFirstNumber) {
+// The problem summary's note: the plot file, and that the keep gives the
+// numbers (other programs may add plots before it).
+TEST_F(PyKeepTest, SummaryNoteNamesThePlotFile) {
     test::Listing l(test::kAsSetUp);
     hostplot::PLTMSG();
     EXPECT_EQ(l.text(), "") << "without the work files there is no note";
@@ -305,7 +304,7 @@ TEST_F(PyKeepTest, SummaryNoteNamesThePlotFileAndTheFirstNumber) {
     pxglobal().Nkept = 3;
     hostplot::PLTMSG();
     EXPECT_EQ(l.text(), " PLOTS OF THIS PROBLEM ARE KEPT IN PLOT FILE . . " + path +
-                            "\n FROM PLOT NUMBER. . . . . . . . . . . . . . . .       3\n");
+                            "\n THEIR NUMBERS THERE ARE LISTED AS THEY ARE ADDED.\n");
     l.clear();
     ggluns().LUNSAV = 0;
     hostplot::PLTMSG();

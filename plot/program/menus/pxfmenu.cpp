@@ -130,7 +130,7 @@ bool choose_file(bool include, int& function) {
         // case, no usable case) keeps its words in view; the refusal is for
         // a file that is not of the kind at all.
         const std::string& said = last_source_message();
-        if (kind == 4 || said.empty() || said == kBadHeader || said.find(" is not a ZOLM ") != std::string::npos)
+        if (said.empty() || said == kBadHeader || said.find(" is not a ZOLM ") != std::string::npos)
             SXERR(trim_name(name) + refusal);
         restore();
     }

@@ -70,11 +70,15 @@ void file_menu(LoopState& st, int& function) {
 // One of the Edit menu's dialogs on the current plot; in plot-file mode an
 // accepted dialog's group of settings goes to the other selected plots.
 // Returns the function that ended the dialog.
+// Matrix Zoom (F10), which elsewhere only shows its help page, accepts
+// the dialog and goes back to the plot list.
 int edit_dialog(LoopState& st, int dialog) {
     const auto code = static_cast<std::int16_t>(dialog);
     const int key = px_edit_dialog(st.work, code);
     if (key != fn::kEscape && !ptflags().Chartmode) PXUPDATE(st.selection, st.count, code);
-    return key;
+    if (key != pxfn::kMatrixZoom) return key;
+    st.resume = 1;
+    return 1;
 }
 
 // Listing, sorting and saving coordinates work on one plot.
@@ -216,7 +220,7 @@ void plot_key_loop(const std::string& start_file) {
             case pxfn::kPlotDefaults:
                 PXEDSIZE(st.work, ggsizes(), kSizesDefault, key);
                 if (key != fn::kEscape) ggcfgflags().changed = true;
-                function = key == 65 ? 1 : key;
+                function = key == 65 || key == pxfn::kMatrixZoom ? 1 : key;
                 goto resume;
             case pxfn::kSetHardware: {
                 if (pxglobal().Maxplt > 0 && pxheader().Nplot > 0) PXPUTBUF(pxheader().Nplot);

@@ -39,6 +39,14 @@ bool compile_quietly(std::string_view text, std::vector<std::int32_t>& words) {
     }
 }
 
+// A count with its thousands marked: 12,000.
+std::string thousands(std::int64_t n) {
+    std::string s = std::to_string(n);
+    for (auto at = static_cast<std::ptrdiff_t>(s.size()) - 3; at > 0; at -= 3)
+        s.insert(static_cast<std::size_t>(at), ",");
+    return s;
+}
+
 }  // namespace
 
 kit::Status read_portable_source(kit::ByteSource& source, std::string_view name) {
@@ -91,11 +99,13 @@ kit::Status read_portable_source(kit::ByteSource& source, std::string_view name)
     if (kit::Status st = out.begin(static_cast<std::int32_t>(numeric.size())); !st)
         return kit::Status::failure(st.message);
     for (std::size_t i : numeric) out.add_name(std::string_view(d.names[i].data(), d.names[i].size()));
-    // At most kMaxPortCases cases are read, those passed over counted.
+    // The first kMaxPortCases cases are charted, those passed over
+    // counted; the rest are counted only, for the note that says so.
     std::vector<float> values(static_cast<std::size_t>(nvar));
     std::vector<float> row(numeric.size());
     float weight = 1;
-    while (reader.cases() < kMaxPortCases) {
+    for (;;) {
+        const bool charted = reader.cases() < kMaxPortCases;
         const cases::CaseStatus st = reader.next(values, weight);
         if (st == cases::CaseStatus::end) break;
         if (st == cases::CaseStatus::failed) {
@@ -104,17 +114,22 @@ kit::Status read_portable_source(kit::ByteSource& source, std::string_view name)
                                             ": the file is incomplete");
             break;  // nothing more can be read
         }
-        if (st != cases::CaseStatus::read) continue;
+        if (st != cases::CaseStatus::read || !charted) continue;
         for (std::size_t k = 0; k < numeric.size(); ++k) row[k] = values[numeric[k]];
         out.add_case(row);
     }
     reader.close();
-    if (!left_out.empty()) {
-        kit::Status st = finish_source(out);
-        if (st) st.message = file + ": text variables left out of the charts: " + left_out;
-        return st;
+    std::vector<std::string> notes;
+    if (reader.cases() > kMaxPortCases)
+        notes.push_back("the first " + thousands(kMaxPortCases) + " of " + thousands(reader.cases()) +
+                        " cases are charted");
+    if (!left_out.empty()) notes.push_back("text variables left out of the charts: " + left_out);
+    kit::Status st = finish_source(out);
+    if (st && !notes.empty()) {
+        st.message = file;
+        for (std::size_t k = 0; k < notes.size(); ++k) st.message += (k == 0 ? ": " : "; ") + notes[k];
     }
-    return finish_source(out);
+    return st;
 }
 
 void PXPORT(std::string_view name, bool& ok) {

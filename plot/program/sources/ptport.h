@@ -1,8 +1,9 @@
 // The portable-file source of the charts: the first data set of a portable
 // file written by the package (its text form of a save file), its names and
-// its cases (at most 10,000 reads) read through the data FORMAT it carries, copied into the
-// chart scratch files. A field of asterisks is a missing value; a case line
-// the FORMAT cannot read is skipped.
+// its cases read through the data FORMAT it carries, copied into the chart
+// scratch files: the first 10,000 reads, and a note says so when the file
+// holds more. A field of asterisks is a missing value; a case line the
+// FORMAT cannot read is skipped.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +16,7 @@ namespace zolm {
 
 // The longest data FORMAT text taken.
 inline constexpr std::int64_t kMaxPortFormat = 800;
-// The most case reads (a faulty case counts): the cases a chart takes.
+// The most case reads charted (a faulty case counts).
 inline constexpr std::int32_t kMaxPortCases = 10000;
 
 // Reads the portable file from the source; name is the file's name in messages.

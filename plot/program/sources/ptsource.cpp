@@ -1,6 +1,7 @@
 #include "plot/program/sources/ptsource.h"
 
 #include "platform/kit/files/names.h"
+#include "platform/units/iostat.h"
 #include "plot/program/sources/ptscratch.h"
 #include "sx/core/sxtext.h"
 
@@ -45,6 +46,7 @@ const std::string& last_source_message() { return last_message(); }
 int ChannelLines::next(std::string_view& record) {
     const int st = c_.read_line(line_);
     record = line_;
+    if (st == units::IOS_OK) ++lines_;
     return st;
 }
 

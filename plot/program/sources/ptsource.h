@@ -48,10 +48,13 @@ class ChannelLines : public units::RecordSource {
 public:
     explicit ChannelLines(cases::RecordChannel& c) : c_(c) {}
     int next(std::string_view& record) override;
+    // The lines handed out so far.
+    std::size_t lines() const { return lines_; }
 
 private:
     cases::RecordChannel& c_;
     std::string line_;
+    std::size_t lines_ = 0;
 };
 
 inline constexpr std::string_view kBadHeader = "Bad ZOLM file header";

@@ -44,7 +44,8 @@ std::string header(int nv, int words, int cpw) {
 using PortSourceTest = ChartTest;
 
 // 25 variables, grouping tables and print formats, missing values written
-// as asterisks, and more than 10,000 cases: the first 10,000 are read.
+// as asterisks, and more than 10,000 cases: the first 10,000 are charted,
+// and a note says so.
 TEST_F(PortSourceTest, PortableFileWrittenByThePackage) {
     cases::DataSet d;
     d.kind = 4;
@@ -88,6 +89,7 @@ TEST_F(PortSourceTest, PortableFileWrittenByThePackage) {
     kit::MemorySource in(m.bytes());
     const kit::Status r = read_portable_source(in, "pkg.por");
     ASSERT_TRUE(r.ok) << r.message;
+    EXPECT_EQ(r.message, "pkg.por: the first 10,000 of 10,050 cases are charted");
     EXPECT_EQ(ptvars().Nvar, 25);
     EXPECT_EQ(ptvars().Ncase, kMaxPortCases);
     const auto n = names();

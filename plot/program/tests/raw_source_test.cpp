@@ -69,6 +69,70 @@ TEST_F(RawSourceTest, EditDescriptorFormat) {
     EXPECT_EQ(ptvars().Ncase, 1);
 }
 
+// Every edit descriptor the hosts' case reader takes reads the same
+// numbers here: Iw among them.
+TEST_F(RawSourceTest, EveryEditDescriptorOfTheHostsReader) {
+    struct Case {
+        std::string format, text;
+        std::int32_t nv;
+        Cases want;
+    };
+    const std::vector<Case> table{
+        {"(I2,F5.1)", " 1  2.5\n 2  3.5\n", 2, {{1, 2.5f}, {2, 3.5f}}},
+        {"(I2,I3)", " 1 25\n", 2, {{1, 25}}},
+        {"(F5.1,E10.3)", "  2.5 1.250E+01\n", 2, {{2.5f, 12.5f}}},
+        {"(2X,F3.0,T1,F2.0)", "12345\n", 2, {{345, 12}}},
+        {"(F3.0/F3.0)", "  1\n  2\n  3\n  4\n", 2, {{1, 2}, {3, 4}}},
+        {"(3F2.0)", " 1 2 3\n 4 5 6\n", 3, {{1, 2, 3}, {4, 5, 6}}},
+        {"(2(I1,1X),F3.1)", "1 2 15\n", 3, {{1, 2, 1.5f}}},
+        {"(F2.0)", " 1\n 2\n 3\n", 3, {{1, 2, 3}}},  // the format runs over as many lines as the case needs
+    };
+    for (const Case& c : table) {
+        SCOPED_TRACE(c.format);
+        std::int32_t n = 100;
+        const kit::Status r = read(c.text, c.format, c.nv, n);
+        ASSERT_TRUE(r.ok) << r.message;
+        EXPECT_EQ(r.message, "");
+        EXPECT_EQ(cases(), c.want);
+    }
+}
+
+// A field that does not read is named, by case, variable, line, columns
+// and descriptor: alone when no case read, in a note when others did. The
+// case's other lines are passed over with it.
+TEST_F(RawSourceTest, AFieldThatDoesNotReadIsNamed) {
+    struct Case {
+        std::string format, text;
+        std::int32_t nv, stored;
+        std::string message;
+    };
+    const std::vector<Case> table{
+        {"(I2,F5.1)", " 1  2.x\n", 2, 0,
+         "No usable case: case 1, VAR2 \"2.x\" (line 1, columns 3-7, F5.1) did not read"},
+        {"(I2,F5.1)", " 1  2.5\n x  3.5\n 3  4.5\n", 2, 2,
+         "1 case skipped: case 2, VAR1 \"x\" (line 2, columns 1-2, I2) did not read"},
+        {"(F3.0/F3.0)", "  1\n  y\n  3\n  4\n", 2, 1,
+         "1 case skipped: case 1, VAR2 \"y\" (line 2, columns 1-3, F3.0) did not read"},
+        {"(F3.0)", "  q\n", 1, 0, "No usable case: case 1, VAR1 \"q\" (line 1, columns 1-3, F3.0) did not read"},
+        {"*", "1 2\n3 zz\n", 2, 1, "1 case skipped: case 2, VAR2 \"zz\" (line 2) did not read"},
+        {"(I2,A3)", " 1abc\n", 2, 0, "FORMAT cannot be used: VAR2 would be read as text (A), which no chart shows"},
+    };
+    for (const Case& c : table) {
+        SCOPED_TRACE(c.format + " " + c.text);
+        std::int32_t n = 100;
+        const kit::Status r = read(c.text, c.format, c.nv, n);
+        EXPECT_EQ(r.ok, c.stored > 0);
+        EXPECT_EQ(r.message, c.message);
+        if (c.stored > 0) {
+            EXPECT_EQ(n, c.stored);
+        }
+    }
+    // The cases after a spoiled one start on its next case's first line.
+    std::int32_t n = 100;
+    ASSERT_TRUE(read("  1\n  y\n  3\n  4\n", "(F3.0/F3.0)", 2, n).ok);
+    EXPECT_EQ(cases(), (Cases{{3, 4}}));
+}
+
 TEST_F(RawSourceTest, TwelveVariablesAreNamedByNumber) {
     std::int32_t n = 1;
     ASSERT_TRUE(read("1 2 3 4 5 6 7 8 9 10 11 12\n", "*", 12, n).ok);
@@ -88,7 +152,7 @@ TEST_F(RawSourceTest, Refused) {
     };
     const std::vector<Case> table{
         {"", "*", 3, 5, "No usable case in the data file"},
-        {"a b c\n", "*", 3, 5, "No usable case in the data file"},
+        {"a b c\n", "*", 3, 5, "No usable case: case 1, VAR1 \"a\" (line 1) did not read"},
         {"1 2 3\n", "*", 3, 0, "No usable case in the data file"},
         {"1 2 3\n", "*", 0, 5, "The number of variables must be 1 to 16300"},
         {"1 2 3\n", "(3Q5.1)", 3, 5, "FORMAT cannot be used: "},

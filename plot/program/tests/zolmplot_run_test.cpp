@@ -324,6 +324,26 @@ protected:
     std::string dump() const { return slurp(dir / "dump.txt"); }
 };
 
+// Lines & Symbols on a plot file, as a person goes: Escape in the symbol
+// list goes back to its field with the symbol as it was and the legend
+// typed kept; F10 accepts the dialog and goes back to the plot list, no
+// help page opened; the dialog opened again shows what was kept.
+TEST_F(PlotFileRun, EscapeInAChooserAndF10KeepTheDialogsWork) {
+    const std::string typed = open_plots() + "<F3>LMine<Tab><Tab><Enter><Down><Esc>";
+    EXPECT_EQ(run(typed), 3) << slurp(dir / "console.txt");
+    EXPECT_NE(dump().find("ZOLM                    Curve     Symbol"), std::string::npos) << dump();
+    EXPECT_NE(dump().find(" Mine "), std::string::npos) << dump();
+    EXPECT_EQ(run(typed + "<F10>"), 3) << slurp(dir / "console.txt");
+    EXPECT_EQ(dump().find("Matrix Zoom"), std::string::npos) << dump();
+    EXPECT_NE(dump().find("Plot  Y-Axis Label"), std::string::npos) << dump();
+    EXPECT_EQ(run(typed + "<F10><F3>L"), 3) << slurp(dir / "console.txt");
+    const std::string shown = dump();
+    const auto row = shown.find(" Mine ");
+    ASSERT_NE(row, std::string::npos) << shown;
+    // The row of the curve: its symbol cell as it was (a Diamond, code 4).
+    EXPECT_NE(shown.substr(row, shown.find('\n', row) - row).find("\u2666"), std::string::npos) << shown;
+}
+
 // A chart printed where no print command is (no ZOLMPRINT, no lpr): after
 // the printer's prompt the screen says that it was not printed and names
 // the file that keeps the page.
@@ -1336,11 +1356,14 @@ void plot_program_with_printer(const fs::path& dir, const std::string& devout) {
 }
 
 // The chart scratch files go when the program is ended by a signal (here
-// the printer command hangs the session up while a chart is printed).
+// the printer command hangs the session up while a chart is printed, and
+// runs on until the program is gone, a minute at most).
 TEST(PlotProgramEnd, ScratchFilesGoOnAHangUp) {
     const testkit::TempDir tmp("zolmplotsig");
     const fs::path dir = tmp.path();
-    plot_program_with_printer(dir, "#!/bin/sh\nkill -HUP $PPID\nsleep 5\n");
+    plot_program_with_printer(dir,
+                              "#!/bin/sh\nkill -HUP $PPID\ni=0\n"
+                              "while kill -0 $PPID 2>/dev/null && [ $i -lt 600 ]; do sleep 0.1; i=$((i + 1)); done\n");
     // The portable file, a histogram of HEIGHT, P to print it, ENTER at the
     // printer's prompt.
     std::string keys = "<Right><Enter>" + erase_offered(dir);

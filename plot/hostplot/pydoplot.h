@@ -1,6 +1,7 @@
 // Output of the group host's plot viewer: the selected plots on the
 // screen, on the hardcopy device or in an HP-GL file, drawn by the plot
-// editor's plot drawing.
+// editor's plot drawing. PYDOPLOT is the group host's build of PXDOPLOT
+// (the plot program's is plot/editor/menus/pxdoplot.h).
 #pragma once
 
 #include <cstdint>
@@ -28,6 +29,6 @@ inline constexpr int kPlotData = 68;    // PLOT "Plot Data"
 // columns: the plots across a row when list(1..count) is a matrix of
 // fixed shape (a run's plot matrix, row by row), whose layout dialog then
 // offers that shape; 0 lets the user lay the plots out freely.
-int PXDOPLOT(int action, std::span<std::int16_t> list, std::int16_t& count, std::int16_t columns = 0);
+int PYDOPLOT(int action, std::span<std::int16_t> list, std::int16_t& count, std::int16_t columns = 0);
 
 }  // namespace zolm::hostplot

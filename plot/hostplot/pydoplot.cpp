@@ -1,4 +1,4 @@
-#include "plot/hostplot/pxdoplot.h"
+#include "plot/hostplot/pydoplot.h"
 
 #include <algorithm>
 #include <string>
@@ -18,7 +18,7 @@
 
 namespace zolm::hostplot {
 
-int PXDOPLOT(int action, std::span<std::int16_t> list, std::int16_t& count, std::int16_t columns) {
+int PYDOPLOT(int action, std::span<std::int16_t> list, std::int16_t& count, std::int16_t columns) {
     GGSTATE& g = ggstate();
     auto& lun = ggluns();
     switch (action) {
