@@ -1,4 +1,5 @@
 #include "platform/kit/files/holders.h"
+#include "platform/kit/files/files.h"
 #include "platform/kit/files/rewrite.h"
 #include "platform/kit/files/writepath.h"
 
@@ -147,6 +148,14 @@ TEST(WritePath, AHeldFileIsRefusedAtOnceNamingItsHolderAndLeftAsItWas) {
         EXPECT_FALSE(lock.held());
         EXPECT_FALSE(remove_held(lock, name));
         EXPECT_FALSE(rename_held(lock, t / "survey.DCH", name));
+        // A removal, rename or rewrite that does not ask first is refused
+        // all the same.
+        EXPECT_FALSE(delete_file(name)) << name;
+        t.put("other.txt", "other");
+        EXPECT_FALSE(rename_file(t / "other.txt", name)) << name;
+        const Status rewritten = rewrite_file(name, std::string_view("a stranger's bytes"));
+        EXPECT_FALSE(rewritten) << name;
+        EXPECT_NE(rewritten.message.find("(process " + std::to_string(ki.pid()) + ")"), std::string::npos);
     }
     EXPECT_EQ(read_text(t / "survey.KIA"), "cases");
     EXPECT_EQ(read_text(t / "survey.DCH"), "definitions");
