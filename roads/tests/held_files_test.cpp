@@ -97,6 +97,23 @@ struct Holder {
 
 std::string holder_named() { return "in use by another program (process " + std::to_string(::getpid()) + ")"; }
 
+// Text without its blanks, line ends and box sides: a message box wraps its
+// words over several rows.
+std::string flat(const std::string& text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text.compare(i, 3, "\u2502") == 0) {
+            i += 2;
+            continue;
+        }
+        if (text[i] != ' ' && text[i] != '\n' && text[i] != '\r') out += text[i];
+    }
+    return out;
+}
+
+// Whether what a program showed names this test as the file's holder.
+bool names_holder(const std::string& shown) { return flat(shown).find(flat(holder_named())) != std::string::npos; }
+
 // ------------------------------------------------------------ writers
 
 // What a writer's run came to.
@@ -378,7 +395,7 @@ TEST(HeldFiles, NoWriterChangesAFileAnotherProgramHoldsByAnyName) {
                 // to: it keeps what it held, whole, at its start.
                 const bool appended = w.meets == Meets::waits && w.exit == 0 && h.target == "example.OUT";
                 const bool kept = appended ? after.starts_with(h.bytes) : after == h.bytes;
-                const bool named = o.shown.find(holder_named()) != std::string::npos;
+                const bool named = names_holder(o.shown);
                 EXPECT_TRUE(kept) << o.shown;
                 EXPECT_TRUE(named) << o.shown;
                 if (w.meets == Meets::waits) {
@@ -408,6 +425,23 @@ TEST(HeldFiles, NoWriterChangesAFileAnotherProgramHoldsByAnyName) {
     for (const auto& [writer, cells] : table) {
         std::cout << writer << "\n";
         for (const auto& [column, result] : cells) std::cout << "    " << column << ": " << result << "\n";
+    }
+}
+
+// ki's Open inside a session (Alt-O) onto a data file another program
+// holds, by its name or through hard links to its files: refused, naming
+// the holder, and the open file stays open.
+TEST(HeldFiles, KiOpenInsideASessionNamesTheHolderByAnyName) {
+    testkit::TempDir dir("held");
+    Holder holder(dir, holdings()[1]);
+    ASSERT_TRUE(holder.ok);
+    fs::create_hard_link(dir / "survey.DCH", dir / "hard.DCH");
+    fs::create_hard_link(dir / "survey.KIA", dir / "hard.KIA");
+    for (const std::string name : {"survey", "hard"}) {
+        SCOPED_TRACE(name);
+        const Outcome o = ki_in(dir, "<Alt-O>demo<Enter><Alt-O>" + name + "<Enter>");
+        EXPECT_TRUE(names_holder(o.shown)) << o.shown;
+        EXPECT_NE(o.shown.find("File: demo"), std::string::npos) << o.shown;
     }
 }
 
