@@ -205,8 +205,10 @@ int hold_inode(const std::string& path, long& other) {
         return -1;
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        // Held by another program; a lock of this program's own (a scratch
+        // file it keeps) is no other program's hold.
         const auto p = flock_holder(st, -1);
-        other = p ? *p : 0;
+        other = p ? *p : -1;
         ::close(fd);
         return -1;
     }

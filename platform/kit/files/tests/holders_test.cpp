@@ -1,12 +1,14 @@
 #include "platform/kit/files/holders.h"
 #include "platform/kit/files/files.h"
 #include "platform/kit/files/rewrite.h"
+#include "platform/kit/files/workfile.h"
 #include "platform/kit/files/writepath.h"
 
 #include "testkit/files.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -96,6 +98,18 @@ TEST(Holders, AHeldFileIsSeenUnderEveryNameItGoesBy) {
     EXPECT_TRUE(mine.take(t / "elsewhere/hard.txt"));
     // Held by this program: never another program's.
     EXPECT_FALSE(find_holder(t / "example.OUT"));
+}
+
+TEST(Holders, AFileThisProgramKeepsLockedIsItsOwnToLock) {
+    TempDir t;
+    t.put("scratch.sav", "a data set");
+    // A scratch file's own hold (kit::hold_file) on a descriptor of its own.
+    const int fd = ::open((t / "scratch.sav").c_str(), O_RDONLY);
+    ASSERT_TRUE(hold_file(fd));
+    EXPECT_FALSE(find_holder(t / "scratch.sav"));
+    WorkLock lock;
+    EXPECT_TRUE(lock.take(t / "scratch.sav"));
+    ::close(fd);
 }
 
 TEST(Holders, ADataFileFamilyIsHeldThroughItsHeadAndAnyLink) {
