@@ -160,6 +160,21 @@ TEST(KitLineStyle, MarksAfterADashedLineAreSolid) {
     unlink(path.c_str());
 }
 
+// A text written again from the same place (a tag as it is typed) takes
+// the place of the one before; another text is kept beside it.
+TEST(RasterLabels, ATextWrittenAgainTakesThePlaceOfTheOneBefore) {
+    RasterDevice d({0, 0, 639, 479}, {});
+    d.BeginPicture();
+    d.Label(10, 400, 30, 420, false, "NEW TAG:");
+    d.Label(40, 400, 50, 420, false, "A");
+    d.Label(40, 400, 60, 420, false, "AB");
+    d.Label(40, 400, 50, 420, false, "A");
+    ASSERT_EQ(d.raster().labels.size(), 2u);
+    EXPECT_EQ(d.raster().labels[0].text, "NEW TAG:");
+    EXPECT_EQ(d.raster().labels[1].text, "A");
+    EXPECT_EQ(d.raster().labels[1].x1, 50);
+}
+
 TEST(LineStyles, PlotterTypes) {
     EXPECT_EQ(HpglLineType(1), 0);
     EXPECT_EQ(HpglLineType(0), 0);
