@@ -714,6 +714,20 @@ TEST_F(PlotFileRun, AMatrixLaidOutInOtherRowsKeepsEachPlotsScale) {
         for (const Box& b : frame_boxes(strokes, columns)) inside.push_back(strokes_inside(strokes, b));
         return inside;
     };
+    // Two frames a row, the texts beside the frames stay legible: their
+    // characters' strokes stand over 0.05 inch (51 plotter units) high, no
+    // longer a quarter of a symbol's height (the matrix's least text height
+    // is 0.08 inch on every device).
+    {
+        const auto strokes = exported_strokes(slurp(dir / "w1.HGL"), false);
+        const Sides sides = vertical_sides(strokes);
+        ASSERT_FALSE(sides.x.empty());
+        float tallest = 0;
+        for (const Stroke& s : strokes)
+            if (s.x0 == s.x1 && s.x0 < sides.x[0] && std::abs(s.y1 - s.y0) < 400)
+                tallest = std::max(tallest, std::abs(s.y1 - s.y0));
+        EXPECT_GT(tallest, 51);
+    }
     const std::vector<int> three = frames(slurp(dir / "t.HGL"), 3);
     std::vector<int> two = frames(slurp(dir / "w1.HGL"), 2);
     std::vector<int> rest = frames(slurp(dir / "w2.HGL"), 2);
