@@ -62,10 +62,22 @@ std::string HpglWriter::LineType() const {
     return text + ";";
 }
 
+void HpglWriter::PutLineType() {
+    // A length is a share of the diagonal from P1 to P2: they are set once
+    // to the driver's area, so that every plotter and viewer takes the
+    // length alike.
+    if (!scaled_ && lineType_.find(',') != std::string::npos) {
+        scaled_ = true;
+        out_.Put("IP" + std::to_string(driver_.GdWord(13)) + "," + std::to_string(driver_.GdWord(14)) + "," +
+                 std::to_string(driver_.GdWord(15)) + "," + std::to_string(driver_.GdWord(16)) + ";");
+    }
+    out_.Put(lineType_);
+}
+
 void HpglWriter::LineStyle(int style) {
     style_ = style;
     lineType_ = LineType();
-    out_.Put(lineType_);
+    PutLineType();
 }
 
 void HpglWriter::Window(int x1, int y1, int x2, int y2) {
@@ -77,7 +89,7 @@ void HpglWriter::Window(int x1, int y1, int x2, int y2) {
     const std::string type = LineType();
     if (type == lineType_) return;
     lineType_ = type;
-    out_.Put(lineType_);
+    PutLineType();
 }
 
 void HpglWriter::Text(std::span<const std::uint8_t> text) {

@@ -26,7 +26,8 @@ public:
     void Pen(int pen);
     // Line style (opcode 8): "LT;" for a solid line, else the plotter's
     // line type of the style's dashes and its length ("LT3,0.880;"), the
-    // length scaled to the picture (see HpglPatternLength).
+    // length scaled to the picture (see HpglPatternLength); before the
+    // first length, "IPx1,y1,x2,y2;" sets P1 and P2 to the driver's area.
     void LineStyle(int style);
     // A picture's window (opcode 11): the first of a picture sets the
     // length of its dash patterns (a dashed style in force is written again
@@ -41,12 +42,14 @@ public:
 
 private:
     std::string LineType() const;  // "LTn,length;" of the style in force
+    void PutLineType();            // writes lineType_ (P1 and P2 first, once)
     TextOut& out_;
     const DriverImage& driver_;
     int style_ = 1;
     bool windowSet_ = false;
     std::array<int, 4> window_{};
     std::string lineType_;  // the line type written last
+    bool scaled_ = false;   // P1 and P2 set to the driver's area
 };
 
 // The length of the HP-GL line type of a style, as the plotter takes it: in

@@ -43,7 +43,8 @@ std::string StyledPlot(const gkit::DevSignature& sig) {
 // The plotter's area is 10299 by 7649 units, the pictures 1000 by 1000: a
 // step of a pattern is a 600th of the picture's diagonal, the length of a
 // line type the pattern's steps in percent of the area's diagonal.
-const std::string kHpgl = "SP1;PU0,0;PD1000,0;LT2,0.037;PD1000,1000;LT;PU0,1000;PD0,0;LT3,0.092;PU0,0;PD0,1000;";
+const std::string kHpgl =
+    "SP1;PU0,0;PD1000,0;IP0,0,10299,7649;LT2,0.037;PD1000,1000;LT;PU0,1000;PD0,0;LT3,0.092;PU0,0;PD0,1000;";
 // A driver of an HP-GL plotter or a PostScript printer with its area.
 std::string PlotterDriver(const gkit::DevSignature& sig, int kind, const char* device) {
     gkit::DriverSpec spec;

@@ -105,6 +105,35 @@ TEST(Pageout, MissingOrFlatWindowPutsPointsMidPage) {
               "stroke\nrestore\nshowpage\n");
 }
 
+// Colours on white paper: the dark colours print as they are, a light one
+// in the ink of its dark partner (yellow, 14, in brown, never goldenrod;
+// white in black), in PostScript and in the pen the shipped plotter's
+// driver takes for it.
+TEST(Pageout, LightColoursPrintDark) {
+    struct Case {
+        int colour;
+        std::string ink;
+        int pen;  // the shipped HP-GL plotter's pen
+    };
+    const std::vector<Case> cases{
+        {0, "0 0 0", 1},    {1, "0 0 .7", 4},   {2, "0 .6 0", 3},   {4, ".8 0 0", 2},  {6, ".5 .3 0", 1},
+        {7, ".3 .3 .3", 1}, {8, ".3 .3 .3", 1}, {9, "0 0 .7", 4},   {10, "0 .6 0", 3}, {11, "0 .55 .6", 5},
+        {12, ".8 0 0", 2},  {13, ".6 0 .6", 6}, {14, ".5 .3 0", 1}, {15, "0 0 0", 1},  {30, ".5 .3 0", 1},
+    };
+    DriverImage plotter;
+    const std::string shipped = ReadFile(std::string(ZOLM_BIN_DIR) + "/HP7475.DRV");
+    ASSERT_GE(plotter.Load(std::vector<std::uint8_t>(shipped.begin(), shipped.end())), 0);
+    for (const Case& c : cases) {
+        gkit::DevPlotWriter w(kPsSig);
+        w.BeginPicture();
+        w.Pen(c.colour);
+        w.EndPicture();
+        EXPECT_EQ(Pages(w.Bytes()), "save\n.01 setlinewidth\n" + c.ink + " setrgbcolor\nstroke\nrestore\nshowpage\n")
+            << c.colour;
+        EXPECT_EQ(plotter.PenFor(c.colour), c.pen) << c.colour;
+    }
+}
+
 TEST(Pageout, DamagedPlotFiles) {
     struct Case {
         std::string tail;

@@ -2,6 +2,8 @@
 // device plot file's style records and picture windows.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,8 @@
 #include "platform/gkit/kit.h"
 #include "platform/gkit/linestyle.h"
 #include "platform/gkit/raster_device.h"
+
+#include <unistd.h>
 
 namespace zolm::gkit {
 namespace {
@@ -106,6 +110,69 @@ TEST(PlotFileDevice, StylesAndTheWindowOfWhatWasDrawn) {
     }
     EXPECT_EQ(windows, (std::vector<std::string>{"100 200 7919 6457", "0 0 7999 10499", "10 0 900 10499"}));
     EXPECT_EQ(styles, std::vector<std::string>{"3"});
+}
+
+// Marks and characters drawn after a dashed line are solid on every device:
+// the kit sets the solid style for them and puts the dashed one back, and
+// the screen's pattern runs on along the line where it stood, so the line
+// between the marks stays dashed.
+TEST(KitLineStyle, MarksAfterADashedLineAreSolid) {
+    std::vector<std::string> log;
+    Kit kit;
+    ASSERT_EQ(kit.LoadDriverFile("/nonexistent"), kKitNoDriver);
+    DriverSpec spec;
+    spec.device = "RECORD";
+    spec.kind = 2;
+    spec.maxX = 79;
+    spec.maxY = 9;
+    const auto image = MakeDriverImage(spec);
+    const std::string path = ::testing::TempDir() + "/mark.drv";
+    FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(image.data(), 1, image.size(), f);
+    std::fclose(f);
+    ASSERT_EQ(kit.LoadDriverFile(path), 0);
+    RasterDevice* raster = nullptr;
+    ASSERT_EQ(
+        kit.InitPlot(
+            "",
+            [&](const DriverImage&, const std::string&) {
+                auto d = std::make_unique<RasterDevice>(std::array<int, 4>{0, 0, 79, 9}, RasterDevice::Presenter{});
+                raster = d.get();
+                return d;
+            }),
+        0);
+    kit.BeginPicture();
+    kit.SetLineStyle(2);
+    kit.MoveTo(0, 8);
+    kit.DrawTo(7, 8);
+    // A mark: a stroke across the line, longer than a dash and its gap.
+    kit.DrawSolid([&] {
+        kit.MoveTo(0, 5);
+        kit.DrawTo(19, 5);
+    });
+    EXPECT_EQ(kit.Geodev().GdWord(22), 2);
+    kit.MoveTo(8, 8);
+    kit.DrawTo(15, 8);
+    EXPECT_EQ(Row(raster->raster(), 4).substr(0, 20), "####################");
+    // The line's pattern ran on from its eighth pixel over the mark.
+    EXPECT_EQ(Row(raster->raster(), 1).substr(0, 16), "###..###..###..#");
+    unlink(path.c_str());
+}
+
+// A text written again from the same place (a tag as it is typed) takes
+// the place of the one before; another text is kept beside it.
+TEST(RasterLabels, ATextWrittenAgainTakesThePlaceOfTheOneBefore) {
+    RasterDevice d({0, 0, 639, 479}, {});
+    d.BeginPicture();
+    d.Label(10, 400, 30, 420, false, "NEW TAG:");
+    d.Label(40, 400, 50, 420, false, "A");
+    d.Label(40, 400, 60, 420, false, "AB");
+    d.Label(40, 400, 50, 420, false, "A");
+    ASSERT_EQ(d.raster().labels.size(), 2u);
+    EXPECT_EQ(d.raster().labels[0].text, "NEW TAG:");
+    EXPECT_EQ(d.raster().labels[1].text, "A");
+    EXPECT_EQ(d.raster().labels[1].x1, 50);
 }
 
 TEST(LineStyles, PlotterTypes) {

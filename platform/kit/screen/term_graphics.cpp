@@ -116,7 +116,8 @@ void overlay_labels(const Raster& r, const TermCanvas& canvas, std::vector<Pictu
     const auto to_row = [&](int y) {
         return std::clamp(static_cast<int>(static_cast<long long>(y) * canvas.rows / r.height), 0, canvas.rows - 1);
     };
-    std::vector<std::uint8_t> label(cells.size(), 0);  // cells holding a text's character
+    std::vector<std::uint8_t> label(cells.size(), 0);              // cells holding a text's character
+    std::vector<const RasterLabel*> owner(cells.size(), nullptr);  // the text a cell's character is of
     const std::uint8_t back = raster_background(r);
     for (const RasterLabel& l : r.labels) {
         const int n = static_cast<int>(l.text.size());
@@ -145,15 +146,31 @@ void overlay_labels(const Raster& r, const TermCanvas& canvas, std::vector<Pictu
             return false;
         };
         bool clear = !taken(first, across);
-        for (int shift = 1; shift <= 2 && !clear; ++shift) {
+        // Texts side by side in one row (a side's tick labels: their boxes
+        // apart along the row) keep to their row, moving along it; only a
+        // text whose box reaches over another's (a key's entries, a title
+        // under an axis label) goes to another row.
+        bool side_by_side = !clear && !l.vertical;
+        for (int i = -1; side_by_side && i <= n; ++i) {
+            const int at = first + i;
+            if (at < 0 || at >= along) continue;
+            const RasterLabel* o = owner[static_cast<std::size_t>(across * canvas.cols + at)];
+            if (o != nullptr && std::max(o->x0, l.x0) <= std::min(o->x1, l.x1)) side_by_side = false;
+        }
+        const int reach = side_by_side ? n + 1 : 2;
+        for (int shift = 1; shift <= reach && !clear; ++shift) {
             if (l.vertical && across - shift >= 0 && !taken(first, across - shift)) {
                 across -= shift;
                 clear = true;
             } else if (!l.vertical && first + shift + n <= along && !taken(first + shift, across)) {
                 first += shift;
                 clear = true;
+            } else if (side_by_side && first - shift >= 0 && !taken(first - shift, across)) {
+                first -= shift;
+                clear = true;
             }
         }
+        if (side_by_side) clear = true;  // written in its row whatever it covers
         const int across_size = l.vertical ? canvas.cols : canvas.rows;
         for (int shift = 1; shift <= 2 && !clear; ++shift)
             for (const int to : {across + toward * shift, across - toward * shift})
@@ -163,8 +180,10 @@ void overlay_labels(const Raster& r, const TermCanvas& canvas, std::vector<Pictu
                     break;
                 }
         for (int i = 0; i < n && first + i < along; ++i) {
-            label[l.vertical ? static_cast<std::size_t>((first + i) * canvas.cols + across)
-                             : static_cast<std::size_t>(across * canvas.cols + first + i)] = 1;
+            const std::size_t at = l.vertical ? static_cast<std::size_t>((first + i) * canvas.cols + across)
+                                              : static_cast<std::size_t>(across * canvas.cols + first + i);
+            label[at] = 1;
+            owner[at] = &l;
             PictureCell& c = l.vertical ? cell(first + i, across) : cell(across, first + i);
             // On the picture's background, so that a text reads as one.
             c.fg = l.colour & 15;

@@ -223,7 +223,13 @@ namespace {
 
 // One page of the matrix: its bands and frame sizes (plot units) from the
 // settings it started with.
+constexpr float kLeastMatrixText = 0.08f;
 class MatrixPages {
+    // The least height of a matrix's texts, in inches: 7 device units (a
+    // character cell of the screen) and never below kLeastMatrixText, so
+    // that the texts stay legible on a plotter's or printer's fine units.
+    static float least_text(float res) { return std::max(7 / res, kLeastMatrixText); }
+
 public:
     MatrixPages(std::span<const std::int16_t> pindex, const PxMatrixLayout& m, bool program)
         : pindex_(pindex), m_(m), program_(program), base_(ggstate()) {
@@ -254,7 +260,7 @@ public:
         page_ = s;
         if (sized) {
             const float res = g.GGres[1] > 0 ? g.GGres[1] : 100;
-            const float least = 7 / res, most = static_cast<float>(std::max(m.nppx, m.nppy));
+            const float least = least_text(res), most = static_cast<float>(std::max(m.nppx, m.nppy));
             auto shrink = [](float& v, float by, float floor) { v = std::max(v / by, floor); };
             if (page_.hchar(5) > least) shrink(page_.hchar(5), most, least);
             if (page_.hchar(1) > 0) shrink(page_.hchar(1), most, 2 / res);
@@ -265,7 +271,7 @@ public:
         }
         if (own_) {
             const float res = g.GGres[1] > 0 ? g.GGres[1] : 100;
-            const float least = 7 / res, most = static_cast<float>(std::max(m.nppx, m.nppy));
+            const float least = least_text(res), most = static_cast<float>(std::max(m.nppx, m.nppy));
             for (int i : {1, 2, 3})
                 if (page_.hchar(i) > least) page_.hchar(i) = std::max(page_.hchar(i) / most, least);
             // Every frame has its own bands for its labels: under it the X

@@ -4,6 +4,8 @@
 // log) or on the screen device (a raster written as PNG).
 #pragma once
 
+#include <cstdlib>
+
 #include <string>
 #include <vector>
 
@@ -48,6 +50,10 @@ protected:
     std::uint64_t shown_hash(const std::string& name) {
         const std::string path = dir / name;
         EXPECT_TRUE(kit::write_png(path, shown).ok);
+        // ZOLM_KEEP_PNG names a folder that keeps a copy to look at.
+        if (const char* keep = std::getenv("ZOLM_KEEP_PNG")) {
+            EXPECT_TRUE(kit::write_png(std::string(keep) + "/" + name, shown).ok);
+        }
         int w = 0, h = 0;
         return kit_test::png_pixel_hash(path, w, h);
     }

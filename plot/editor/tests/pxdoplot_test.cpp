@@ -184,7 +184,7 @@ TEST_F(PxDoPlot, ProgramMatrixHeading) {
     }
     EXPECT_EQ(command(kDoShow, "<Enter><Esc>", 4), kPlotCancel);
     EXPECT_TRUE(seen("There are 4 plot frames to display."));
-    EXPECT_EQ(shown_hash("program.png"), 6340997474077871941u);  // tick labels apart
+    EXPECT_EQ(shown_hash("program.png"), 11519122294555434565u);  // tick labels apart
 }
 
 // At debug level 3 the matrix writes its layout on the console.

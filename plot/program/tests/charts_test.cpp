@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -268,6 +269,38 @@ protected:
         return shown_hash(name + ".png");
     }
 };
+
+// A chart keeps its page's shape (10 by 8 inches, its border drawn round
+// it) in both exports: the HP-GL file on the plotter's square units (it was
+// 1.35 wide:high, the plotter's area) and the PostScript page (the plot
+// turned a quarter turn; it was 1.25 only because the page's area is).
+TEST_F(ChartDraw, ExportsKeepThePagesShape) {
+    choose(1, {2, 4});
+    for (const bool postscript : {false, true}) {
+        SCOPED_TRACE(postscript ? "PostScript" : "HP-GL");
+        const std::string text = export_as(postscript);
+        double x0 = 1e18, x1 = -1e18, y0 = 1e18, y1 = -1e18;
+        const auto take = [&](double x, double y) {
+            x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+        };
+        if (postscript) {
+            std::istringstream in(text);
+            for (std::string line; std::getline(in, line);) {
+                double a = 0, b = 0;
+                char verb[16] = {};
+                if (std::sscanf(line.c_str(), "%lf %lf %15s", &a, &b, verb) == 3 && std::string(verb) == "lineto")
+                    take(-b, a);
+            }
+        } else {
+            for (std::size_t at = text.find("PD"); at != std::string::npos; at = text.find("PD", at + 1)) {
+                double x = 0, y = 0;
+                if (std::sscanf(text.c_str() + at, "PD%lf,%lf", &x, &y) == 2) take(x, y);
+            }
+        }
+        ASSERT_GT(y1, y0);
+        EXPECT_NEAR((x1 - x0) / (y1 - y0), 1.25, 0.025) << x1 - x0 << " by " << y1 - y0;
+    }
+}
 
 TEST_F(ChartDraw, LineGraph) {
     choose(1, {2, 4});  // WEIGHT and SCORE, each with a missing value

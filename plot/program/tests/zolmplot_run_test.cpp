@@ -734,6 +734,20 @@ TEST_F(PlotFileRun, AMatrixLaidOutInOtherRowsKeepsEachPlotsScale) {
         for (const Box& b : frame_boxes(strokes, columns)) inside.push_back(strokes_inside(strokes, b));
         return inside;
     };
+    // Two frames a row, the texts beside the frames stay legible: their
+    // characters' strokes stand over 0.05 inch (51 plotter units) high, no
+    // longer a quarter of a symbol's height (the matrix's least text height
+    // is 0.08 inch on every device).
+    {
+        const auto strokes = exported_strokes(slurp(dir / "w1.HGL"), false);
+        const Sides sides = vertical_sides(strokes);
+        ASSERT_FALSE(sides.x.empty());
+        float tallest = 0;
+        for (const Stroke& s : strokes)
+            if (s.x0 == s.x1 && s.x0 < sides.x[0] && std::abs(s.y1 - s.y0) < 400)
+                tallest = std::max(tallest, std::abs(s.y1 - s.y0));
+        EXPECT_GT(tallest, 51);
+    }
     const std::vector<int> three = frames(slurp(dir / "t.HGL"), 3);
     std::vector<int> two = frames(slurp(dir / "w1.HGL"), 2);
     std::vector<int> rest = frames(slurp(dir / "w2.HGL"), 2);
@@ -751,6 +765,26 @@ TEST_F(PlotFileRun, AMatrixLaidOutInOtherRowsKeepsEachPlotsScale) {
 // written smaller, right of the picture's edge and of the Y-axis label,
 // and clear of the axis and its ticks: on an exported page no stroke left
 // of the frame reaches past the tips of the left side's ticks.
+// An exported plot keeps its shape: its frame is as wide against its
+// height as the axis lengths typed in Colors & Sizes say (8 by 5 inches),
+// in the HP-GL file (a frame of 8.16 by 6.25 inches was 1.76 times as wide
+// as high on the plotter's page of "10 inches each way") and on the
+// PostScript page.
+TEST_F(PlotFileRun, ExportsKeepThePlotsShape) {
+    std::string sizes = "<F3>C";
+    for (int k = 0; k < 11; ++k) sizes += "<Tab>";
+    sizes += "8.00<Tab><Tab><Tab>5.00<Tab><F6><Esc>";
+    for (const bool postscript : {false, true}) {
+        SCOPED_TRACE(postscript ? "PostScript" : "HP-GL");
+        const std::string name = postscript ? "s.PS" : "s.HGL";
+        EXPECT_EQ(run(open_plots() + sizes + export_keys(dir, postscript, name)), 3) << slurp(dir / "console.txt");
+        const Sides sides = vertical_sides(exported_strokes(slurp(dir / name), postscript));
+        ASSERT_EQ(sides.x.size(), 2u);
+        const double shape = (sides.x[1] - sides.x[0]) / (sides.top - sides.bottom);
+        EXPECT_NEAR(shape, 8.0 / 5.0, 0.02 * 8.0 / 5.0);
+    }
+}
+
 TEST_F(PlotFileRun, WideTickLabelsKeepClearOfTheAxis) {
     std::ofstream(dir / "plots.plt", std::ios::binary | std::ios::trunc) << curve_plots({squares()}, XAxis{0, 12, 3});
     for (const bool postscript : {false, true}) {

@@ -299,5 +299,26 @@ TEST(TermGraphics, TextsInOneRowOfCellsTakeRowsOfTheirOwn) {
     }
 }
 
+// Tick labels crowded side by side in their row of cells (a histogram's
+// X axis on a narrow terminal) keep to their row, moved along it, never
+// into the axis title's row below (where "18.0" stood beside "Y").
+TEST(TermGraphics, TickLabelsKeepToTheirRow) {
+    Raster r(640, 480);
+    const int top = 424, bottom = 436;  // row 23 of 25 (from 1)
+    r.labels.push_back({280, top, 303, bottom, false, 15, "17.0"});
+    r.labels.push_back({306, top, 329, bottom, false, 15, "17.5"});
+    r.labels.push_back({332, top, 355, bottom, false, 15, "18.0"});
+    r.labels.push_back({236, 446, 243, 458, false, 15, "Y"});
+    for (const GraphicsMode mode : {GraphicsMode::kBraille, GraphicsMode::kHalfBlock}) {
+        SCOPED_TRACE(mode == GraphicsMode::kBraille ? "braille" : "half-blocks");
+        const std::string out = term_picture(r, TermCanvas{mode, 80, 25, 0, 0});
+        const std::u32string ticks = picture_row(out, 23), title = picture_row(out, 24);
+        for (const char32_t* t : {U"17.0", U"17.5", U"18.0"}) EXPECT_NE(ticks.find(t), std::u32string::npos);
+        EXPECT_NE(title.find(U"Y"), std::u32string::npos);
+        EXPECT_EQ(title.find(U"18.0"), std::u32string::npos);
+        EXPECT_EQ(picture_row(out, 22).find(U"18.0"), std::u32string::npos);
+    }
+}
+
 }  // namespace
 }  // namespace zolm::kit
