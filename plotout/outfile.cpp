@@ -6,6 +6,7 @@
 
 #include "platform/kit/files/keepwrite.h"
 #include "platform/kit/files/names.h"
+#include "platform/kit/files/writepath.h"
 
 namespace zolm::plotout {
 
@@ -17,6 +18,7 @@ void OutputFile::Discard() {
         file_ = nullptr;
     }
     rewrite_.abandon();
+    hold_.release();
     printout_ = kit::ScratchFile();
     device_.clear();
     straight_ = false;
@@ -44,7 +46,8 @@ bool OutputFile::Open(const std::string& path) {
     if (device.kind == kit::DeviceKind::printer) {
         if (!printout_.create("plotout-", ".prn")) return false;
         device_ = device.device;
-    } else if (!rewrite_.begin_path(path)) {
+    } else if (!kit::hold_for_write(hold_, path) || !rewrite_.begin_path(path)) {
+        Discard();
         return false;
     }
     // The stream writes through its own descriptor; the rewrite keeps one to
@@ -79,7 +82,9 @@ bool OutputFile::Commit() {
         Discard();
         return printed.ok;
     }
-    return static_cast<bool>(rewrite_.commit());
+    const bool committed = static_cast<bool>(rewrite_.commit());
+    hold_.release();
+    return committed;
 }
 
 bool PrintFailed(const kit::PrintResult& printed) {
@@ -91,6 +96,15 @@ bool WriteFileReplacing(const std::string& path, std::string_view bytes) {
     if (!out.Open(path)) return false;
     if (std::fwrite(bytes.data(), 1, bytes.size(), out.Stream()) != bytes.size()) return false;
     return out.Commit();
+}
+
+std::optional<std::string> OutputIsHeld(const std::string& output) {
+    if (kit::device_name(output).kind != kit::DeviceKind::none) return std::nullopt;
+    const auto holder = kit::find_holder(kit::local_name(output).value_or(output));
+    if (!holder) return std::nullopt;
+    return "ERROR: output file \"" + output + "\" is in use by another program" +
+           (holder->process > 0 ? " (process " + std::to_string(holder->process) + ")" : std::string()) +
+           ": nothing was written";
 }
 
 std::optional<std::string> OutputIsInput(const std::string& output, const std::vector<std::string>& inputs) {

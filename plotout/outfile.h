@@ -8,6 +8,7 @@
 
 #include "platform/kit/files/rewrite.h"
 #include "platform/kit/files/scratch.h"
+#include "platform/kit/files/workfile.h"
 #include "platform/kit/processes/printer.h"
 
 #include <cstdio>
@@ -27,7 +28,9 @@ public:
     ~OutputFile();
 
     // Creates a new temporary file in the directory of path (or opens the
-    // device or FIFO path names); false on failure.
+    // device or FIFO path names); false on failure. A file is held for
+    // writing first (platform/kit/files/writepath.h) until Commit or the
+    // end: one another program holds is refused, nothing written.
     bool Open(const std::string& path);
     // The stream to write to (valid after Open).
     std::FILE* Stream() const { return file_; }
@@ -43,6 +46,7 @@ public:
 
 private:
     void Discard();
+    kit::WorkLock hold_;  // the output file, held while it is written
     kit::SafeRewrite rewrite_;
     kit::ScratchFile printout_;  // the output for a printer
     std::string device_;         // that printer (or NUL, CON), empty for a file
@@ -57,6 +61,12 @@ private:
 // may. An output that would replace an input is refused before anything
 // is written or removed.
 std::optional<std::string> OutputIsInput(const std::string& output, const std::vector<std::string>& inputs);
+
+// Why output may not be written: another program holds it (a running
+// run's listing, a data file open in data entry, a plot file being
+// written), by any name or link; the message names the file and that
+// program. Nothing when it may.
+std::optional<std::string> OutputIsHeld(const std::string& output);
 
 // A print that failed: its command ran and failed, or the output could not
 // be kept. No print command at all is no failure: the output is kept in a

@@ -31,9 +31,12 @@ int main(int argc, char** argv) {
     zolm::kit::sweep_at_start();
     const std::vector<std::string> args(argv + 1, argv + argc);
     const PageoutServices services = compose_pageout();
-    // An output that is an input is refused before anything is written.
+    // An output that is an input, or a file another program holds, is
+    // refused before anything is written.
     if (args.size() > 1) {
-        if (const auto refusal = zolm::plotout::OutputIsInput(args[1], {args[0]})) {
+        auto refusal = zolm::plotout::OutputIsInput(args[1], {args[0]});
+        if (!refusal) refusal = zolm::plotout::OutputIsHeld(args[1]);
+        if (refusal) {
             services.err << *refusal << "\n";
             return 4;
         }

@@ -27,9 +27,12 @@ int main(int argc, char** argv) {
     zolm::kit::sweep_at_start();
     const std::vector<std::string> args(argv + 1, argv + argc);
     const PenoutServices services = compose_penout();
-    // An output that is an input is refused before anything is written.
+    // An output that is an input, or a file another program holds, is
+    // refused before anything is written.
     if (args.size() > 2) {
-        if (const auto refusal = zolm::plotout::OutputIsInput(args[2], {args[0], args[1]})) {
+        auto refusal = zolm::plotout::OutputIsInput(args[2], {args[0], args[1]});
+        if (!refusal) refusal = zolm::plotout::OutputIsHeld(args[2]);
+        if (refusal) {
             services.err << *refusal << "\n";
             return 4;
         }

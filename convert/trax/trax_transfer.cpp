@@ -12,6 +12,7 @@
 #include "convert/trax/trax_listing.h"
 #include "convert/trax/trax_sourcenotes.h"
 #include "platform/kit/files/bytesource.h"
+#include "platform/kit/files/holders.h"
 #include "platform/kit/files/names.h"
 #include "platform/kit/files/replaceasked.h"
 #include "platform/kit/files/rewrite.h"
@@ -43,6 +44,12 @@ std::string Trimmed(const std::string& s) {
     const std::size_t first = s.find_first_not_of(' ');
     if (first == std::string::npos) return {};
     return s.substr(first, s.find_last_not_of(' ') - first + 1);
+}
+
+std::string HeldTarget(const std::string& name, const kit::Holder& holder) {
+    return "< " + name + " is in use by another program" +
+           (holder.process > 0 ? " (process " + std::to_string(holder.process) + ")" : std::string()) +
+           ", not written. >";
 }
 
 // The source can be read: an existing regular file that opens for reading.
@@ -207,6 +214,12 @@ TransferResult Transfer(TransferRequest& r, TransferState& state, TransferQuesti
     if (!Readable(r.source_name)) {
         state.overwrite_confirmed = false;
         return Refuse(kFieldSourceName, CannotOpen(r.source_name));
+    }
+    // A target another program holds (a running run's listing, a data file
+    // open in data entry, by any name or link) is never written.
+    if (const auto holder = kit::find_holder(kit::local_name(r.target_name).value_or(r.target_name))) {
+        state.overwrite_confirmed = false;
+        return Refuse(kFieldTargetName, HeldTarget(r.target_name, *holder));
     }
     std::string replace_identity;
     if (const auto existing = kit::resolve_name(r.target_name)) {

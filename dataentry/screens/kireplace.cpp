@@ -1,6 +1,5 @@
 #include "dataentry/screens/kireplace.h"
 
-#include <cctype>
 #include <filesystem>
 #include <optional>
 
@@ -11,6 +10,7 @@
 #include "platform/kit/files/names.h"
 #include "platform/kit/files/rewrite.h"
 #include "platform/kit/files/workfile.h"
+#include "platform/kit/files/writepath.h"
 
 namespace zolm::ki {
 
@@ -25,24 +25,26 @@ std::string kept_copy_name(const std::string& target) {
 
 namespace {
 
-bool data_file_type(std::string type) {
-    for (char& c : type) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return type == ".DCH" || type == ".KIA" || type == ".DAK" || type == ".BAK";
-}
-
-// The data file whose file name is (through links too), when another
-// program holds it: why the name is not written. held then holds nothing;
-// otherwise it holds that data file (when there is one) until the caller
+// The file name gives, when another program holds it (its own lock, its
+// data file family's, or a hold reached through a symbolic or hard link):
+// why the name is not written. held then holds nothing; otherwise it holds
+// the file (a data file's family, for a member of one) until the caller
 // lets it go.
 std::optional<std::string> held_elsewhere(const std::string& name, const kit::WorkLock& owner, kit::WorkLock& held) {
-    std::filesystem::path path = kit::local_name(name).value_or(name);
-    std::error_code ec;
-    if (const auto real = std::filesystem::weakly_canonical(path, ec); !ec) path = real;
-    if (!data_file_type(path.extension().string())) return std::nullopt;
-    path.replace_extension();
-    if (!kit::resolve_name(path.string() + ".DCH")) return std::nullopt;
-    if (auto st = take_data_file(held, owner, path.string()); !st && (held.holder() != 0 || held.busy()))
-        return st.message;
+    const std::string path = kit::local_name(name).value_or(name);
+    const auto say = [](const kit::Holder& h) {
+        return std::filesystem::path(h.file).filename().string() + " is in use by another program" +
+               (h.process > 0 ? " (process " + std::to_string(h.process) + ")." : std::string("."));
+    };
+    if (const auto h = kit::find_holder(path)) return say(*h);
+    if (const auto head = kit::family_head(kit::hold_target(path))) {
+        std::filesystem::path stem(*head);
+        stem.replace_extension();
+        if (auto st = take_data_file(held, owner, stem.string()); !st && (held.holder() != 0 || held.busy()))
+            return st.message;
+        return std::nullopt;
+    }
+    if (const kit::WriteHold h = kit::hold_for_write(held, path); !h && h.holder) return say(*h.holder);
     return std::nullopt;
 }
 

@@ -3,12 +3,10 @@
 #include "flib/outplots/plotfile_codec.h"
 #include "flib/runtime/run/flunit.h"
 #include "platform/kit/files/names.h"
+#include "platform/kit/files/writepath.h"
 #include "platform/units/iostat.h"
 
-#include <chrono>
-#include <filesystem>
 #include <string>
-#include <thread>
 
 namespace zolm {
 
@@ -16,21 +14,11 @@ kit::Status hold_plot_file(kit::WorkLock& lock, const std::string& name, int sec
                            const std::function<void(const std::string&)>& waiting) {
     // The lock is on the file a link names: a rewrite of the file follows
     // the link, never replacing it.
-    const std::string found = kit::resolve_name(name).value_or(name);
-    std::error_code ec;
-    const std::filesystem::path real = std::filesystem::weakly_canonical(std::filesystem::path(found), ec);
-    const std::string path = ec || real.empty() ? found : real.string();
+    const std::string path = kit::hold_target(kit::resolve_name(name).value_or(name));
     if (lock.holds(path)) return kit::Status::success();
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    for (bool told = false;; told = true) {
-        const kit::Status s = lock.take(path);
-        if (s) kit::person_file(path);  // the person's plot file, not a work file
-        if (s || !lock.busy()) return kit::Status::success();
-        if (std::chrono::steady_clock::now() >= until) return s;
-        if (!told && waiting)
-            waiting(s.message + ": waiting for it at most " + std::to_string(seconds) + " seconds ...");
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    // The person's plot file, not a work file: a new one takes the umask.
+    kit::person_file(path);
+    return kit::wait_for_lock(lock, path, seconds, waiting);
 }
 
 kit::Status PlotFileOutput::begin_new(int unit, std::string_view name) {

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "platform/kit/files/scratch.h"
+#include "platform/kit/files/writepath.h"
 #include "platform/units/framing.h"
 #include "platform/units/iostat.h"
 #include "platform/units/unit_state.h"
@@ -141,25 +142,14 @@ namespace {
 // unlocked). on_wait is told once, as soon as it must wait.
 bool take_lock(kit::WorkLock& lock, const std::string& file, int wait,
                const std::function<void(const std::string&)>& on_wait) {
-    std::error_code ec;
-    const std::filesystem::path p = std::filesystem::weakly_canonical(std::filesystem::path(file), ec);
-    const std::string target = ec || p.empty() ? file : p.string();
+    const std::string target = kit::hold_target(file);
     // Only a file's writers take turns: a device (the null device, the
     // terminal) or a FIFO is written straight through by each.
     struct stat kind {};
     if (::stat(target.c_str(), &kind) == 0 && !S_ISREG(kind.st_mode)) return true;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(wait);
-    bool told = false;
-    for (;;) {
-        const kit::Status taken = lock.take(target);
-        if (taken) return true;
-        if (!lock.busy()) return true;
-        if (!told && on_wait)
-            on_wait(taken.message + ": waiting for it at most " + std::to_string(wait) + " seconds ...");
-        told = true;
-        if (std::chrono::steady_clock::now() >= until) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    // The one lock wait of the package: the line is said at once, with its
+    // line end, through the caller's console.
+    return static_cast<bool>(kit::wait_for_lock(lock, target, wait, on_wait));
 }
 
 }  // namespace
@@ -216,6 +206,8 @@ int Units::open(int unit, const OpenSpec& spec) {
             return sys_fail(*u, EISDIR);
         }
         if (const int fl = ::fcntl(fd, F_GETFL); fl >= 0) ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
+        // A file made by this open is held from now on under any name.
+        if (u->lock.held()) u->lock.renew();
         u->name = spec.file;
     }
     if (int e = u->file.attach(fd, true)) return sys_fail(*u, e);
@@ -246,6 +238,16 @@ int Units::flush(int unit) {
     Unit* u = find(unit, st);
     if (!u) return st;
     if (u->in_record) return IOS_OK;
+    if (int e = u->file.flush()) return sys_fail(*u, e);
+    return IOS_OK;
+}
+
+int Units::end_line(int unit) {
+    int st = 0;
+    Unit* u = find(unit, st);
+    if (!u) return st;
+    if (!u->line_open) return IOS_OK;
+    if ((st = settle(*u)) != IOS_OK) return st;
     if (int e = u->file.flush()) return sys_fail(*u, e);
     return IOS_OK;
 }

@@ -45,9 +45,10 @@ struct OpenSpec {
     // directory the run may not write) is opened without it; one still
     // held by another program when the time is up is refused (EBUSY).
     int lock_wait = -1;
-    // Told once, as soon as the open must wait for that lock: who holds it
-    // and how long the open waits ("NAME is in use by another program
-    // (process N): waiting for it at most S seconds ...").
+    // Told once, as soon as the open must wait for that lock: the whole
+    // line to put on the console at once, with its line end (" NAME is in
+    // use by another program (process N): waiting for it at most S seconds
+    // ...", kit::wait_for_lock).
     std::function<void(const std::string& message)> on_wait;
 };
 // How long a run waits for another run appending to the same file.
@@ -91,6 +92,9 @@ public:
     int endfile(int unit);
     // Writes out buffered bytes.
     int flush(int unit);
+    // Ends a carriage-control line now (its line end otherwise waits for
+    // the next line) and writes it out: a line that must stand alone.
+    int end_line(int unit);
     // Sequential, on a file that can be positioned: the byte position, and
     // a return to a position taken so (the next write ends the file
     // there), for a writer that takes back records after a failed write.

@@ -260,7 +260,7 @@ bool PXKEEP(std::string_view file, std::span<const std::int16_t> list, std::int1
         // run's end-of-problem keep, a save from the viewer (onto the run's
         // own plot file too), another program.
         kit::WorkLock viewer_lock;
-        const auto waiting = [](const std::string& text) { console_line(" " + text); };
+        const auto waiting = [](const std::string& line) { console_line(line); };
         if (end_of_problem) {
             listing_line("");
             listing_line("  Copying Plots from workfile to " + shown_name(name) + " ...");

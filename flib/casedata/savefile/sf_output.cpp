@@ -1,9 +1,6 @@
 #include "flib/casedata/savefile/sf_output.h"
 
-#include <chrono>
-#include <filesystem>
 #include <string>
-#include <thread>
 
 #include "flib/casedata/files/file_kind.h"
 #include "flib/casedata/savefile/sf_core.h"
@@ -14,8 +11,10 @@
 #include "flib/runtime/run/flunit.h"
 #include "flib/runtime/run/flunit_detail.h"
 #include "flib/runtime/run/listing.h"
+#include "flib/runtime/run/pcfiles.h"
 #include "platform/kit/files/bytesource.h"
 #include "platform/kit/files/names.h"
+#include "platform/kit/files/writepath.h"
 #include "platform/units/iostat.h"
 
 namespace zolm::sf {
@@ -32,11 +31,7 @@ void note_unwritten(const std::string& name, std::string_view how, const std::st
 
 // The file the lock is taken on: the save file with its links followed, so
 // that runs reaching one file by different names wait for each other.
-std::string lock_target(const std::string& file) {
-    std::error_code ec;
-    const std::filesystem::path p = std::filesystem::weakly_canonical(std::filesystem::path(file), ec);
-    return ec || p.empty() ? file : p.string();
-}
+std::string lock_target(const std::string& file) { return kit::hold_target(file); }
 
 void cannot_create(const std::string& name, const std::string& reason) {
     LINUP(0, 4);
@@ -93,15 +88,13 @@ bool open_new(std::int32_t form) {
         cannot_create(pr.save_file, s.message);
         return false;
     }
+    // The new file replaces the old one when it is complete: no other run
+    // may write the old one meanwhile. The file is held before anything is
+    // made beside it.
+    if (!hold_output(pr.save_file) || !own_kind(pr.save_file, sfstat().save_form)) return false;
     if (kit::Status s = w.rewrite.begin(pr.save_file); !s || w.rewrite.write_name().empty()) {
         w.rewrite.abandon();
         cannot_create(pr.save_file, s.message);
-        return false;
-    }
-    // The new file replaces the old one when it is complete: no other run
-    // may write the old one meanwhile.
-    if (!hold_output(pr.save_file) || !own_kind(pr.save_file, sfstat().save_form)) {
-        w.rewrite.abandon();
         return false;
     }
     const std::int32_t unit = t.defunit[i];
@@ -132,28 +125,21 @@ bool hold_output(const std::string& file) {
     auto& w = sfwork();
     const std::string target = lock_target(file);
     if (w.save_lock.holds(target)) return true;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(kLockWaitSeconds);
-    for (;;) {
-        const kit::Status s = w.save_lock.take(target);
-        if (s) return true;
-        // A lock that cannot be made at all (a directory the run may not
-        // write) leaves the file as the run found it: it is written as
-        // before, unlocked.
-        if (!w.save_lock.busy()) return true;
-        // Another run writes the file (or takes and lets go its lock as
-        // this one tries): wait until it is done, or give up.
-        if (std::chrono::steady_clock::now() >= until) {
-            const long other = w.save_lock.holder();
-            LINUP(0, 4);
-            GETSEM(kError, "/ THE SAVE FILE IS IN USE BY ANOTHER RUN" +
-                               (other > 0 ? " (PROCESS " + std::to_string(other) + ")" : std::string()) +
-                               ", SO NOTHING IS SAVED.//");
-            FLPRNT(file);
-            note_unwritten(file, "", s.message);
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    // Another run writes the file: the console says at once whom the save
+    // waits for, and how long, and the save waits until it is done. A lock
+    // that cannot be made at all (a directory the run may not write) leaves
+    // the file as the run found it: it is written as before, unlocked.
+    const kit::WriteHold s = kit::wait_for_lock(w.save_lock, target, kLockWaitSeconds,
+                                                [](const std::string& line) { pc_say_at_once(line); });
+    if (s) return true;
+    const long other = s.holder ? s.holder->process : 0;
+    LINUP(0, 4);
+    GETSEM(kError, "/ THE SAVE FILE IS IN USE BY ANOTHER RUN" +
+                       (other > 0 ? " (PROCESS " + std::to_string(other) + ")" : std::string()) +
+                       ", SO NOTHING IS SAVED.//");
+    FLPRNT(file);
+    note_unwritten(file, "", s.message);
+    return false;
 }
 
 void release_output() { sfwork().save_lock.release(); }

@@ -86,8 +86,13 @@ bool pc_open_listing(std::string_view name) {
     // Another run appending its listing to the same file goes first; the
     // console says so at once.
     spec.lock_wait = units::kAppendLockWait;
-    spec.on_wait = [](const std::string& message) { services().console.line(" " + message); };
+    spec.on_wait = [](const std::string& line) { pc_say_at_once(line); };
     return run_units().open(units::kConsoleUnit, spec) == 0;
+}
+
+void pc_say_at_once(std::string_view line) {
+    services().console.line(line);
+    run_units().end_line(units::kConsoleUnit);
 }
 
 bool pc_start_tee(std::string_view name) { return console_tee().start(name); }

@@ -40,6 +40,11 @@ std::int32_t pc_open_log(std::string_view name);
 // meanwhile finds everything shown so far.
 void pc_flush_output();
 
+// Puts a line on the console at once, with its line end (the line of a
+// lock wait): whatever the run shows next starts on a line of its own, also
+// when the console goes to a listing file meanwhile.
+void pc_say_at_once(std::string_view line);
+
 // Whether the run has a terminal to show screens on and take keys from
 // (never under the headless screen of the tests).
 bool run_has_terminal();

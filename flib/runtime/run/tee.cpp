@@ -5,6 +5,7 @@
 #include "flib/runtime/base/reset.h"
 #include "flib/runtime/base/services.h"
 #include "flib/runtime/run/flunit.h"
+#include "flib/runtime/run/pcfiles.h"
 #include "platform/kit/base/cp437.h"
 #include "platform/units/units.h"
 
@@ -29,7 +30,7 @@ bool ConsoleTee::start(std::string_view file) {
     // Another run appending its listing to the same file goes first: each
     // listing arrives whole. The console says so at once.
     spec.lock_wait = units::kAppendLockWait;
-    spec.on_wait = [](const std::string& message) { services().console.line(" " + message); };
+    spec.on_wait = [](const std::string& line) { pc_say_at_once(line); };
     if (table_->open(kTeeUnit, spec) != 0) return false;
     file_ = std::string(file);
     running_ = true;

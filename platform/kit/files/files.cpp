@@ -1,5 +1,6 @@
 #include "platform/kit/files/files.h"
 
+#include "platform/kit/files/holders.h"
 #include "platform/kit/files/names.h"
 #include "platform/kit/files/rewrite.h"
 
@@ -51,6 +52,8 @@ Status delete_file(std::string_view name) {
     struct stat st {};
     if (::lstat(path->c_str(), &st) == 0 && S_ISDIR(st.st_mode))
         return Status::failure(system_message("cannot delete", *path, EISDIR));
+    // A file another program holds (by any name or link) is never deleted.
+    if (const auto holder = find_holder(*path)) return Status::failure(holder->message());
     if (::unlink(path->c_str()) != 0) return Status::failure(system_message("cannot delete", *path, errno));
     return Status::success();
 }
@@ -85,6 +88,9 @@ Status rename_file(std::string_view from, std::string_view to) {
         if (S_ISDIR(st.st_mode)) return Status::failure(system_message("cannot rename " + *src + " to", *dst, EISDIR));
         return Status::failure("cannot rename " + *src + " to " + *dst + ": not a regular file");
     }
+    // Neither a file another program holds nor one it would find in its place.
+    for (const std::string& name : {*src, *dst})
+        if (const auto holder = find_holder(name)) return Status::failure(holder->message());
     if (std::rename(src->c_str(), dst->c_str()) == 0) return Status::success();
     int err = errno;
     if (err != EXDEV) return Status::failure(system_message("cannot rename " + *src + " to", *dst, err));

@@ -26,7 +26,8 @@ bool is_directory(std::string_view name);
 // on a read-only file system or in a directory the user may not write.
 bool directory_writable(std::string_view name);
 
-// Deletes a file; a directory or a device is refused.
+// Deletes a file; a directory or a device is refused, and so is a file
+// another program holds (holders.h), naming it and that program.
 Status delete_file(std::string_view name);
 
 // Copies a file; the copy is written beside the target and renamed over it,
@@ -35,7 +36,8 @@ Status copy_file(std::string_view from, std::string_view to);
 
 // Renames a file, replacing a regular file of that name (any other kind of
 // target, a symbolic link too, is refused); across file systems the file is
-// copied and the original deleted once the copy is complete.
+// copied and the original deleted once the copy is complete. A file another
+// program holds, under either name, is refused (holders.h).
 Status rename_file(std::string_view from, std::string_view to);
 
 enum class Access {

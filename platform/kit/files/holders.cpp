@@ -160,6 +160,10 @@ std::optional<std::string> family_head(const std::string& path) {
 
 std::optional<Holder> find_holder(const std::string& path) {
     if (path.empty()) return std::nullopt;
+    // Only a file is held: a device or a FIFO is written straight through
+    // by each of its writers, and never opened here.
+    struct stat kind {};
+    if (::stat(path.c_str(), &kind) == 0 && !S_ISREG(kind.st_mode)) return std::nullopt;
     // The names the file goes by: as given (its directory's links
     // followed), and with a link under its own name followed.
     std::vector<std::string> names{directory_real(path)};
@@ -187,6 +191,8 @@ namespace detail {
 
 int hold_inode(const std::string& path, long& other) {
     other = -1;
+    struct stat kind {};
+    if (::stat(path.c_str(), &kind) != 0 || !S_ISREG(kind.st_mode)) return -1;
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) return -1;
     struct stat st {};
@@ -199,8 +205,10 @@ int hold_inode(const std::string& path, long& other) {
         return -1;
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        // Held by another program; a lock of this program's own (a scratch
+        // file it keeps) is no other program's hold.
         const auto p = flock_holder(st, -1);
-        other = p ? *p : 0;
+        other = p ? *p : -1;
         ::close(fd);
         return -1;
     }

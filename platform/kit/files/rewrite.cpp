@@ -1,5 +1,6 @@
 #include "platform/kit/files/rewrite.h"
 
+#include "platform/kit/files/holders.h"
 #include "platform/kit/files/names.h"
 #include "platform/kit/files/workfile.h"
 
@@ -139,6 +140,12 @@ Status SafeRewrite::begin_path(const std::string& path) {
     }
     if (found && S_ISDIR(st.st_mode)) return Status::failure(system_message("cannot write", real, EISDIR));
     if (found && !S_ISREG(st.st_mode)) return Status::failure("cannot write " + real + ": not a regular file");
+    // A file another program holds (by any name or link) is never replaced
+    // by a program that does not hold it: that program would lose this
+    // write, or this write its file.
+    if (!owned) {
+        if (const auto holder = find_holder(real)) return Status::failure(holder->message());
+    }
     if (found) {
         mode_ = st.st_mode & 07777u;
         had_old_ = true;

@@ -7,7 +7,10 @@
 // symbolic link is followed (through a chain of links) and what it names is
 // rewritten, so the link stays; a dangling link gets the file it names. A
 // device or FIFO is written straight through and never renamed over; a
-// directory or any other kind of file is refused.
+// directory or any other kind of file is refused. A file another program
+// holds (holders.h: its lock, its data file family's, a hold through a
+// link) is refused, naming the file and that program, unless this program
+// holds it too.
 #pragma once
 
 #include "platform/kit/base/status.h"

@@ -33,9 +33,19 @@ std::string waiting_line(const Holder& holder, int seconds) {
 }
 
 std::string hold_target(const std::string& target) {
+    // The links followed one by one, a dangling one too: the file a write
+    // makes or replaces is the one the last link names.
+    std::filesystem::path p(target);
+    for (int links = 0; links < 40; ++links) {
+        std::error_code ec;
+        if (!std::filesystem::is_symlink(p, ec)) break;
+        const std::filesystem::path to = std::filesystem::read_symlink(p, ec);
+        if (ec) break;
+        p = to.is_absolute() ? to : p.parent_path() / to;
+    }
     std::error_code ec;
-    const std::filesystem::path p = std::filesystem::weakly_canonical(std::filesystem::path(target), ec);
-    return ec || p.empty() ? target : p.string();
+    const std::filesystem::path real = std::filesystem::weakly_canonical(p, ec);
+    return ec || real.empty() ? p.string() : real.string();
 }
 
 WriteHold wait_for_lock(WorkLock& lock, const std::string& file, int seconds, const SayLine& say) {
@@ -62,6 +72,10 @@ WriteHold hold_for_write(WorkLock& lock, const std::string& target, const WriteR
     WriteHold out;
     out.ok = true;
     const std::string file = hold_target(target);
+    // A device or FIFO is written straight through by each of its writers:
+    // nothing is held, nothing replaced.
+    struct stat kind {};
+    if (::stat(file.c_str(), &kind) == 0 && !S_ISREG(kind.st_mode)) return out;
     const bool own = owned_work_file(file) || owned_work_file(target) || lock.holds(file);
     if (!own) {
         if (rule.wait_seconds > 0) {

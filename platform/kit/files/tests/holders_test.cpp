@@ -1,11 +1,14 @@
 #include "platform/kit/files/holders.h"
+#include "platform/kit/files/files.h"
 #include "platform/kit/files/rewrite.h"
+#include "platform/kit/files/workfile.h"
 #include "platform/kit/files/writepath.h"
 
 #include "testkit/files.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -97,6 +100,18 @@ TEST(Holders, AHeldFileIsSeenUnderEveryNameItGoesBy) {
     EXPECT_FALSE(find_holder(t / "example.OUT"));
 }
 
+TEST(Holders, AFileThisProgramKeepsLockedIsItsOwnToLock) {
+    TempDir t;
+    t.put("scratch.sav", "a data set");
+    // A scratch file's own hold (kit::hold_file) on a descriptor of its own.
+    const int fd = ::open((t / "scratch.sav").c_str(), O_RDONLY);
+    ASSERT_TRUE(hold_file(fd));
+    EXPECT_FALSE(find_holder(t / "scratch.sav"));
+    WorkLock lock;
+    EXPECT_TRUE(lock.take(t / "scratch.sav"));
+    ::close(fd);
+}
+
 TEST(Holders, ADataFileFamilyIsHeldThroughItsHeadAndAnyLink) {
     TempDir t;
     t.put("survey.DCH", "definitions");
@@ -147,6 +162,14 @@ TEST(WritePath, AHeldFileIsRefusedAtOnceNamingItsHolderAndLeftAsItWas) {
         EXPECT_FALSE(lock.held());
         EXPECT_FALSE(remove_held(lock, name));
         EXPECT_FALSE(rename_held(lock, t / "survey.DCH", name));
+        // A removal, rename or rewrite that does not ask first is refused
+        // all the same.
+        EXPECT_FALSE(delete_file(name)) << name;
+        t.put("other.txt", "other");
+        EXPECT_FALSE(rename_file(t / "other.txt", name)) << name;
+        const Status rewritten = rewrite_file(name, std::string_view("a stranger's bytes"));
+        EXPECT_FALSE(rewritten) << name;
+        EXPECT_NE(rewritten.message.find("(process " + std::to_string(ki.pid()) + ")"), std::string::npos);
     }
     EXPECT_EQ(read_text(t / "survey.KIA"), "cases");
     EXPECT_EQ(read_text(t / "survey.DCH"), "definitions");

@@ -1,0 +1,448 @@
+// The held-file table: every writer of the package, run through its real
+// program, pointed at a file another program holds (a running run's
+// listing, a data file open in data entry, a plot file being written), by
+// the file's own name, a hard link and a symbolic link. The holder is this
+// test, holding the file through the kit as the real holder does. In every
+// cell the held file keeps its bytes, the program names the holder, and it
+// ends as a refusal ends; a writer that waits for a holder as the package
+// waits (the listing, the save file) says so at once, on a line of its own.
+// A writer of one kind of file is also pointed at a person's file of
+// another kind. Rows are writers, columns holders: a new writer is one more
+// row.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "dataentry/tests/kirun.h"
+#include "hosts/tests/host_run.h"
+#include "platform/kit/files/writepath.h"
+#include "plotout/tests/fixtures.h"
+#include "testkit/files.h"
+#include "testkit/program_run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// ------------------------------------------------------------ holders
+
+// One column: a file another program holds, as that program holds it.
+struct Holding {
+    std::string column;
+    std::string target;  // the file a writer is pointed at (by name or link)
+    std::string locked;  // the file the holder's lock is taken on
+    std::string bytes;
+};
+
+const std::vector<Holding>& holdings() {
+    static const std::vector<Holding> h = {
+        {"a running run's listing", "example.OUT", "example.OUT", " listing of a running run\n page 1\n"},
+        {"a ki data file", "survey.KIA", "survey.DCH", std::string("cases\0\x01\x02 of survey", 19)},
+        {"a plot file a program has open", "plots.PLT", "plots.PLT", std::string("PLOTFILE\0\x01 plots", 16)},
+    };
+    return h;
+}
+
+// The names a writer is given for a held file: its own, a hard link and a
+// symbolic link (beside it, with the same type).
+struct Via {
+    const char* name;
+    std::function<std::string(const testkit::TempDir&, const std::string& target)> make;
+};
+
+std::string extension(const std::string& name) { return fs::path(name).extension().string(); }
+
+const std::vector<Via>& vias() {
+    static const std::vector<Via> v = {
+        {"by name", [](const testkit::TempDir&, const std::string& target) { return target; }},
+        {"through a hard link",
+         [](const testkit::TempDir& dir, const std::string& target) {
+             const std::string link = "hard" + extension(target);
+             fs::create_hard_link(dir / target, dir / link);
+             return link;
+         }},
+        {"through a symbolic link",
+         [](const testkit::TempDir& dir, const std::string& target) {
+             const std::string link = "soft" + extension(target);
+             fs::create_symlink(target, dir / link);
+             return link;
+         }},
+    };
+    return v;
+}
+
+// The holder: the lock taken through the kit on the file, as the listing
+// unit, data entry and the plot-file writers take theirs.
+struct Holder {
+    Holder(const testkit::TempDir& dir, const Holding& h) {
+        if (h.locked == "survey.DCH") dir.put("survey.DCH", "definitions of survey");
+        dir.put(h.target, h.bytes);
+        ok = static_cast<bool>(lock.take(zolm::kit::hold_target(dir / h.locked)));
+    }
+    zolm::kit::WorkLock lock;
+    bool ok = false;
+};
+
+std::string holder_named() { return "in use by another program (process " + std::to_string(::getpid()) + ")"; }
+
+// Text without its blanks, line ends and box sides: a message box wraps its
+// words over several rows.
+std::string flat(const std::string& text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text.compare(i, 3, "\u2502") == 0) {
+            i += 2;
+            continue;
+        }
+        if (text[i] != ' ' && text[i] != '\n' && text[i] != '\r') out += text[i];
+    }
+    return out;
+}
+
+// Whether what a program showed names this test as the file's holder.
+bool names_holder(const std::string& shown) { return flat(shown).find(flat(holder_named())) != std::string::npos; }
+
+// ------------------------------------------------------------ writers
+
+// What a writer's run came to.
+struct Outcome {
+    int exit = -1;
+    std::string shown;  // console, screen, listing: what the person sees
+};
+
+// A program run while this test goes on: its output read through a pipe.
+class Running {
+public:
+    Running(const std::string& dir, const std::string& command) {
+        int out[2];
+        if (::pipe(out) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::dup2(out[1], 1);
+            ::dup2(out[1], 2);
+            ::close(out[0]);
+            ::close(out[1]);
+            const int null = ::open("/dev/null", O_RDONLY);
+            ::dup2(null, 0);
+            if (::chdir(dir.c_str()) != 0) ::_exit(127);
+            ::setenv("DNEWS", ZOLM_BIN_DIR, 1);
+            ::unsetenv("ZOLMCFG");
+            ::setenv("ZOLM_SCREEN", "headless", 1);
+            ::setenv("ZOLM_KEYS", "", 1);
+            const std::string line = "exec " + command;
+            ::execl("/bin/sh", "sh", "-c", line.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(out[1]);
+        fd_ = out[0];
+    }
+    ~Running() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        if (fd_ >= 0) ::close(fd_);
+    }
+    // Reads the output until it holds text, for at most seconds.
+    bool wait_for(const std::string& text, int seconds) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (output.find(text) == std::string::npos) {
+            if (std::chrono::steady_clock::now() >= until || !read_some(100)) return false;
+        }
+        return true;
+    }
+    // Reads the rest of the output and the exit code (128 + a signal).
+    int end(int seconds) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (read_some(100) && std::chrono::steady_clock::now() < until) {
+        }
+        int st = 0;
+        if (::waitpid(pid_, &st, 0) != pid_) return -1;
+        pid_ = -1;
+        return WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+    }
+    void signal(int sig) { ::kill(pid_, sig); }
+    std::string output;
+
+private:
+    // False at the end of the output.
+    bool read_some(int ms) {
+        pollfd p{fd_, POLLIN, 0};
+        if (::poll(&p, 1, ms) <= 0) return true;
+        char buf[4096];
+        const ssize_t n = ::read(fd_, buf, sizeof buf);
+        if (n <= 0) return false;
+        output.append(buf, static_cast<std::size_t>(n));
+        return true;
+    }
+    pid_t pid_ = -1;
+    int fd_ = -1;
+};
+
+// How a writer meets a holder.
+enum class Meets {
+    refuses,  // at once, naming the holder
+    waits,    // says at once that it waits, and whom for; the holder then lets go
+};
+
+struct Writer {
+    const char* name;
+    Meets meets = Meets::refuses;
+    // Runs the writer in dir onto target. The holder is let go through
+    // let_go (a waiting writer's row calls it once the wait was said).
+    std::function<Outcome(const testkit::TempDir& dir, const std::string& target, const std::function<void()>& let_go)>
+        run;
+    int exit = -1;       // the exit code of a refusal (-1: a screen program whose key script ran out)
+    bool kinds = false;  // writes one kind of file: a person's file of another kind is refused too
+    const char* kind_says = "";
+    bool data_files_only = false;  // writes a data file family only (ki's save as)
+};
+
+std::string dump_text(const testkit::TempDir& dir) { return testkit::ScreenDump::read(dir / "dump.txt").text(); }
+
+Outcome run_in(const testkit::TempDir& dir, const std::string& command, const std::string& keys = "") {
+    testkit::ProgramRun r;
+    r.dir = dir.path();
+    r.command = command;
+    r.keys = keys;
+    if (keys.empty()) {
+        r.keys_file = "";
+        r.dump_file = "";
+    }
+    r.timeout = 120;
+    const int rc = testkit::run_program(r);
+    std::string shown = testkit::read_text(dir / "out.txt");
+    if (!keys.empty()) shown += dump_text(dir);
+    return {rc, shown};
+}
+
+std::string program(const char* name) { return testkit::shell_quote(testkit::program_path(name)); }
+
+void plot_inputs(const testkit::TempDir& dir) {
+    using namespace zolm::plotout::testing;
+    dir.put("hp.drv", DriverBytes(kHpglSig, 1, "HPGL"));
+    dir.put("p.dev", SmallPlot(kHpglSig, kHpglText1, kHpglText2));
+    dir.put("ps.dev", SmallPlot(kPsSig, "ONE", "TWO"));
+}
+
+// ki in dir: the data file demo made, then keys.
+Outcome ki_in(const testkit::TempDir& dir, const std::string& keys) {
+    testkit::ProgramRun make;
+    make.dir = dir.path();
+    make.command = program("ki");
+    make.keys = ki_test::kMakeDemo;
+    make.timeout = 120;
+    if (testkit::run_program(make) != 0) return {-2, "(demo not made)"};
+    return run_in(dir, program("ki"), keys);
+}
+
+// A batch run of the host (program ZA) whose instructions are run.inp and
+// whose listing is listing; ZA's plot data beside it.
+std::string host_setup(const testkit::TempDir& dir, const std::string& instructions, const std::string& listing) {
+    const fs::path bin = ZOLM_BIN_DIR;
+    for (const char* p : {"zolmgrp1", "zolmza1.ovl"})
+        if (!fs::exists(dir / p)) fs::copy_file(bin / p, dir / p);
+    dir.put("ZOLM90.CFG", host_test::kConfig);
+    dir.put("ZOLMINIT.INI", "ZA01G02R02V01M00E01D\nrun.inp\n" + listing + "\n");
+    dir.put("ZOLMPLOT.CFG", "");
+    dir.put("plot.dat", "   1 2.1\n   2 3.9\n   3 6.2\n   4 7.8\n");
+    dir.put("run.inp", instructions);
+    return "./zolmgrp1";
+}
+
+const std::string kData =
+    "/PROBLEM TITLE IS 'HELD'.\n/INPUT VARIABLES = 2. FORMAT IS '(2F4.0)'. FILE IS 'plot.dat'.\n"
+    "/VARIABLE NAMES = X, Y.\n";
+
+// A host run that meets a holder: it must say at once, on a line of its
+// own, whom it waits for; the held file keeps its bytes while it waits;
+// then the holder lets go. A run whose listing would go into a file of
+// another program's is ended there (it would wait as long as the holder
+// keeps the file).
+Outcome waiting_host(const testkit::TempDir& dir, const std::string& command, const std::string& watched,
+                     const std::function<void()>& let_go, bool end_it) {
+    Running run(dir.path(), command);
+    const std::string before = testkit::read_text(dir / watched);
+    Outcome o;
+    if (!run.wait_for("seconds ...", 60)) {
+        o.exit = run.end(120);
+        o.shown = "(no waiting line) " + run.output;
+        return o;
+    }
+    // The line is said whole, with its line end, before anything else.
+    run.wait_for("seconds ...\n", 10);
+    o.shown = run.output;
+    if (testkit::read_text(dir / watched) != before) o.shown += "\n(the file changed while it was held)";
+    if (end_it) {
+        run.signal(SIGTERM);
+    } else {
+        let_go();
+    }
+    o.exit = run.end(120);
+    o.shown = run.output + "\n" + testkit::read_text(dir / "run.out");
+    return o;
+}
+
+const std::vector<Writer>& writers() {
+    static const std::vector<Writer> w = {
+        {"pageout output", Meets::refuses,
+         [](const testkit::TempDir& dir, const std::string& target, const std::function<void()>&) {
+             plot_inputs(dir);
+             return run_in(dir, program("pageout") + " ps.dev " + target);
+         },
+         4},
+        {"penout output", Meets::refuses,
+         [](const testkit::TempDir& dir, const std::string& target, const std::function<void()>&) {
+             plot_inputs(dir);
+             return run_in(dir, program("penout") + " p.dev hp.drv " + target);
+         },
+         4},
+        {"devout output", Meets::refuses,
+         [](const testkit::TempDir& dir, const std::string& target, const std::function<void()>&) {
+             plot_inputs(dir);
+             return run_in(dir, program("devout") + " p.dev hp.drv " + target + " 0");
+         },
+         4},
+        {"trax target (F6, F6 again to overwrite)", Meets::refuses,
+         [](const testkit::TempDir& dir, const std::string& target, const std::function<void()>&) {
+             fs::copy_file(std::string(ZOLM_SOURCE_DIR) + "/convert/filters/tests/data/dbase/dbf_deleted_03.dbf",
+                           dir / "DB.DBF");
+             return run_in(dir, program("trax"), "x<Down><Enter>DB<Enter>x<Enter>" + target + "<F6><F6>");
+         }},
+        {"ki Alt-F2 (attributes file)", Meets::refuses,
+         [](const testkit::TempDir& dir, const std::string& target, const std::function<void()>&) {
+             return ki_in(dir, "<Alt-O>demo<Enter><Alt-F2>" + target + "<Enter>");
+         }},
+        {"ki Alt-F3 (text export)", Meets::refuses,
+         [](const testkit::TempDir& dir, const std::string& target, const std::function<void()>&) {
+             return ki_in(dir, "<Alt-O>demo<Enter><Alt-F3>" + target + "<Enter>");
+         }},
+        {"ki Alt-F4 (port file)", Meets::refuses,
+         [](const testkit::TempDir& dir, const std::string& target, const std::function<void()>&) {
+             return ki_in(dir, "<Alt-O>demo<Enter><Alt-F4>" + target + "<Enter>");
+         }},
+        {"ki Ctrl-S (save as)", Meets::refuses,
+         [](const testkit::TempDir& dir, const std::string& target, const std::function<void()>&) {
+             return ki_in(dir, "<Alt-O>demo<Enter><Ctrl-S>" + fs::path(target).stem().string() + "<Enter>");
+         },
+         -1, false, "", true},
+        {"host OUT= (the listing)", Meets::waits,
+         [](const testkit::TempDir& dir, const std::string& target, const std::function<void()>& let_go) {
+             const std::string cmd = host_setup(dir, kData + "/END\n/FINISH\n", target);
+             const bool listing = target.ends_with(".OUT");
+             return waiting_host(dir, cmd, target, let_go, !listing);
+         },
+         0},
+        {"SAVE (save file)", Meets::waits,
+         [](const testkit::TempDir& dir, const std::string& target, const std::function<void()>& let_go) {
+             const std::string cmd =
+                 host_setup(dir, kData + "/SAVE FILE IS '" + target + "'. CODE IS A.\n/END\n/FINISH\n", "run.out");
+             return waiting_host(dir, cmd, target, let_go, false);
+         },
+         4, true, "IS NOT A ZOLM FILE"},
+        {"SAVE PORT", Meets::waits,
+         [](const testkit::TempDir& dir, const std::string& target, const std::function<void()>& let_go) {
+             const std::string cmd = host_setup(
+                 dir, kData + "/SAVE FILE IS '" + target + "'. PORT. CODE IS P1.\n/END\n/FINISH\n", "run.out");
+             return waiting_host(dir, cmd, target, let_go, false);
+         },
+         4, true, "IS NOT A PORT FILE"},
+        {"SAVE FORMAT IS F", Meets::waits,
+         [](const testkit::TempDir& dir, const std::string& target, const std::function<void()>& let_go) {
+             const std::string cmd =
+                 host_setup(dir, kData + "/SAVE FILE IS '" + target + "'. FORMAT IS F.\n/END\n/FINISH\n", "run.out");
+             return waiting_host(dir, cmd, target, let_go, false);
+         },
+         4, true, "IS NOT A FILE WRITTEN WITH FORMAT F"},
+    };
+    return w;
+}
+
+// One cell of the table, as the report shows it.
+std::string cell(const Outcome& o, bool kept, bool named) {
+    std::string s = kept ? "kept" : "CHANGED";
+    s += named ? ", holder named" : ", HOLDER NOT NAMED";
+    s += ", exit " + std::to_string(o.exit);
+    return s;
+}
+
+TEST(HeldFiles, NoWriterChangesAFileAnotherProgramHoldsByAnyName) {
+    std::map<std::string, std::map<std::string, std::string>> table;
+    for (const Writer& w : writers()) {
+        for (const Holding& h : holdings()) {
+            if (w.data_files_only && h.locked != "survey.DCH") continue;
+            for (const Via& via : vias()) {
+                SCOPED_TRACE(std::string(w.name) + " onto " + h.column + " " + via.name);
+                testkit::TempDir dir("held");
+                Holder holder(dir, h);
+                ASSERT_TRUE(holder.ok);
+                const std::string target = via.make(dir, h.target);
+                const Outcome o = w.run(dir, target, [&holder] { holder.lock.release(); });
+                const std::string after = testkit::read_text(dir / h.target);
+                // A run's listing let go by its run is the next run's to add
+                // to: it keeps what it held, whole, at its start.
+                const bool appended = w.meets == Meets::waits && w.exit == 0 && h.target == "example.OUT";
+                const bool kept = appended ? after.starts_with(h.bytes) : after == h.bytes;
+                const bool named = names_holder(o.shown);
+                EXPECT_TRUE(kept) << o.shown;
+                EXPECT_TRUE(named) << o.shown;
+                if (w.meets == Meets::waits) {
+                    EXPECT_NE(o.shown.find("seconds ...\n"), std::string::npos) << o.shown;
+                    const bool ended = w.exit == 0 && h.target != "example.OUT";
+                    EXPECT_EQ(o.exit, ended ? 128 + SIGTERM : w.exit) << o.shown;
+                } else if (w.exit >= 0) {
+                    EXPECT_EQ(o.exit, w.exit) << o.shown;
+                }
+                table[w.name][h.column + ", " + via.name] = cell(o, kept, named);
+            }
+        }
+        if (w.kinds) {
+            SCOPED_TRACE(std::string(w.name) + " onto a person's file of another kind");
+            testkit::TempDir dir("held");
+            dir.put("notes.txt", "my notes\n");
+            const Outcome o = w.run(dir, "notes.txt", [] {});
+            EXPECT_EQ(testkit::read_text(dir / "notes.txt"), "my notes\n") << o.shown;
+            EXPECT_NE(o.shown.find(w.kind_says), std::string::npos) << o.shown;
+            EXPECT_EQ(o.exit, w.exit) << o.shown;
+            table[w.name]["a person's file of another kind"] =
+                std::string(testkit::read_text(dir / "notes.txt") == "my notes\n" ? "kept" : "CHANGED") + ", exit " +
+                std::to_string(o.exit);
+        }
+    }
+    // The table, for the record of the run.
+    for (const auto& [writer, cells] : table) {
+        std::cout << writer << "\n";
+        for (const auto& [column, result] : cells) std::cout << "    " << column << ": " << result << "\n";
+    }
+}
+
+// ki's Open inside a session (Alt-O) onto a data file another program
+// holds, by its name or through hard links to its files: refused, naming
+// the holder, and the open file stays open.
+TEST(HeldFiles, KiOpenInsideASessionNamesTheHolderByAnyName) {
+    testkit::TempDir dir("held");
+    Holder holder(dir, holdings()[1]);
+    ASSERT_TRUE(holder.ok);
+    fs::create_hard_link(dir / "survey.DCH", dir / "hard.DCH");
+    fs::create_hard_link(dir / "survey.KIA", dir / "hard.KIA");
+    for (const std::string name : {"survey", "hard"}) {
+        SCOPED_TRACE(name);
+        const Outcome o = ki_in(dir, "<Alt-O>demo<Enter><Alt-O>" + name + "<Enter>");
+        EXPECT_TRUE(names_holder(o.shown)) << o.shown;
+        EXPECT_NE(o.shown.find("File: demo"), std::string::npos) << o.shown;
+    }
+}
+
+}  // namespace
