@@ -8,7 +8,9 @@
 #include "flib/runtime/base/filenames.h"
 #include "flib/runtime/base/pcstuff.h"
 #include "platform/kit/files/files.h"
+#include "platform/kit/files/holders.h"
 #include "platform/kit/files/names.h"
+#include "platform/kit/files/writepath.h"
 #include "sx/core/sxkeys.h"
 #include "sx/core/sxscreen.h"
 #include "sx/core/sxtext.h"
@@ -25,6 +27,9 @@ std::string expand(std::string_view typed, std::string_view defspec) {
     FNEXPAND(sx_trim(typed), sx_trim(defspec), out);
     return std::string(sx_trim(out));
 }
+
+// A file's name without its directory, as the message line shows it.
+std::string shown_base(const std::string& name) { return name.substr(name.find_last_of("/\\") + 1); }
 
 }  // namespace
 
@@ -71,6 +76,16 @@ void MXFNOUT(std::string& name, std::string_view defspec, int row, int column, s
         result = 1;
         return;
     }
+    // A data file of data entry (any of NAME.DCH, .KIA, .DAK, .BAK beside a
+    // NAME.DCH) is never a listing's place, whether it is there yet or not.
+    if (kit::device_name(text).kind == kit::DeviceKind::none) {
+        const auto local = kit::local_name(text);
+        if (local && kit::family_head(*local)) {
+            SXERR("Output " + shown_base(text) + " is a ki data file: nothing ran, the file is unchanged.");
+            result = 1;
+            return;
+        }
+    }
     // The one name from here on: the file on disk the name stands for (the
     // exact name first, then one that matches without regard to case, as
     // the run reads names), else the name as given. The question names
@@ -93,7 +108,17 @@ void MXFNOUT(std::string& name, std::string_view defspec, int row, int column, s
                 break;
         }
         if (answer == 1) {
-            if (const kit::Status st = kit::delete_file(*disk); !st.ok) {
+            // Removed only under its hold: a listing another run writes, or
+            // a file another program holds under any name, is left as it is
+            // and its holder named.
+            kit::WorkLock lock;
+            if (const kit::WriteHold held = kit::hold_for_write(lock, *disk); !held) {
+                const long process = held.holder ? held.holder->process : 0;
+                SXERR("Output " + shown_base(*disk) + " is held by " +
+                      (process > 0 ? "process " + std::to_string(process) : std::string("another program")) +
+                      ": nothing ran, it is unchanged.");
+                result = 1;
+            } else if (const kit::Status st = kit::remove_held(lock, *disk); !st.ok) {
                 SXERR(st.message);
                 result = 1;
             }

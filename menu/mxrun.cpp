@@ -11,6 +11,7 @@
 #include "menu/mxoutin.h"
 #include "platform/kit/files/files.h"
 #include "platform/kit/files/names.h"
+#include "platform/kit/files/writepath.h"
 #include "sx/core/sxkeys.h"
 #include "sx/core/sxscreen.h"
 #include "sx/core/sxtext.h"
@@ -329,7 +330,11 @@ void MXSETINI(std::span<const std::int16_t> settings, kit::ImageSpan screen, boo
         // Each run starts a fresh work output. One that cannot be removed
         // gets the run's listing appended (the listing opens for append),
         // so nothing is lost and there is nothing to ask the user.
-        if (kit::file_exists(trimmed(s.Xoutfile))) (void)kit::delete_file(trimmed(s.Xoutfile));
+        // Removed only under its hold: one another program holds stays.
+        if (const auto out = kit::resolve_name(trimmed(s.Xoutfile))) {
+            kit::WorkLock lock;
+            if (kit::hold_for_write(lock, *out)) (void)kit::remove_held(lock, *out);
+        }
         return;
     }
     if (ask && !is_nul(trimmed(s.OUTFILE))) {

@@ -16,9 +16,9 @@ kit::Status hold_plot_file(kit::WorkLock& lock, const std::string& name, int sec
     // the link, never replacing it.
     const std::string path = kit::hold_target(kit::resolve_name(name).value_or(name));
     if (lock.holds(path)) return kit::Status::success();
-    kit::WriteHold held = kit::wait_for_lock(lock, path, seconds, waiting);
-    if (held && lock.held()) kit::person_file(path);  // the person's plot file, not a work file
-    return held;
+    // The person's plot file, not a work file: a new one takes the umask.
+    kit::person_file(path);
+    return kit::wait_for_lock(lock, path, seconds, waiting);
 }
 
 kit::Status PlotFileOutput::begin_new(int unit, std::string_view name) {

@@ -469,6 +469,9 @@ TEST(DataManagerRun, EverySourceIntoEveryTarget) {
             const std::string what = std::string(src.from->name) + " to " + to.name;
             fs::remove(x.path("BACK.SAV"));
             const std::string out = std::string("OUT.") + (std::string(to.name) == "SAS" ? "XPT" : "POR");
+            // A target of another kind is not replaced unasked: each
+            // conversion writes its target anew.
+            fs::remove(x.path(out));
             ASSERT_EQ(
                 x.convert("'" + std::string(src.from->file) + "'. " + src.from->read, "'" + out + "'. " + to.save), 0)
                 << what << x.console << x.read("ZOLMTRAX.OUT");

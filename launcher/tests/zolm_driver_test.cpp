@@ -2,6 +2,7 @@
 // with its stand-in program ZA in a temporary program directory, started
 // from a separate working directory.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -12,6 +13,7 @@
 
 #include "launcher/tests/launch_support.h"
 #include "platform/kit/files/environ.h"
+#include "platform/kit/files/workfile.h"
 #include "sx/tests/tmux_session.h"
 #include "testkit/program_pty.h"
 
@@ -187,6 +189,53 @@ TEST(Driver, TheOutputFileAskedAboutIsTheFileWritten) {
         const std::string listing = d.in_work("old.out");
         EXPECT_EQ(listing.rfind("an earlier listing\n", 0) == 0, a.earlier_kept) << listing;
         EXPECT_NE(listing.find("HEIGHT AND WEIGHT OF TWELVE PUPILS"), std::string::npos) << listing;
+    }
+}
+
+// Overwrite, by the Output Mode and from the question's box, never removes
+// a file another program holds (a listing a run in another folder is
+// writing, here held by this test) nor a data file of data entry, held or
+// not; Append to does not write into a data file either. Nothing runs, the
+// file keeps its bytes and the refusal names the holder.
+TEST(Driver, OverwriteLeavesAFileAnotherProgramHolds) {
+    const std::string pid = std::to_string(::getpid());
+    const struct {
+        const char* omode;
+        const char* out;
+        const char* keys;
+        const char* held;  // the file this test holds, as another program would
+        std::string says;
+    } cases[] = {
+        {"3Omode", "A\\example.OUT", "", "A/example.OUT",
+         "Output example.OUT is held by process " + pid + ": nothing ran, it is unchanged."},
+        {"1Omode", "A\\example.OUT", "<Enter>", "A/example.OUT",  // the box's Overwrite
+         "Output example.OUT is held by process " + pid + ": nothing ran, it is unchanged."},
+        {"3Omode", "survey.DCH", "", "survey.DCH",
+         "Output survey.DCH is a ki data file: nothing ran, the file is unchanged."},
+        {"3Omode", "survey.KIA", "", "survey.DCH",
+         "Output survey.KIA is a ki data file: nothing ran, the file is unchanged."},
+        {"3Omode", "survey.KIA", "", "", "Output survey.KIA is a ki data file: nothing ran, the file is unchanged."},
+        {"2Omode", "survey.KIA", "", "", "Output survey.KIA is a ki data file: nothing ran, the file is unchanged."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.omode) + " " + c.out + " " + c.keys);
+        Driver d;
+        testkit::write_text(d.work.dir + "/ZOLM90.CFG", std::string("SETRUN : 2Input  1Output 1Rmode  2Vmode  ") +
+                                                            c.omode + "  0Unused 0Unused 0Unused\n");
+        fs::create_directory(d.work.dir + "/A");
+        testkit::write_text(d.work.dir + "/A/example.OUT", "a listing being written\n");
+        testkit::write_text(d.work.dir + "/survey.DCH", std::string("DCH\0\1", 5));
+        testkit::write_text(d.work.dir + "/survey.KIA", std::string("\0\0\x80?", 4));
+        zolm::kit::WorkLock holder;
+        if (*c.held != 0) {
+            ASSERT_TRUE(holder.take(fs::weakly_canonical(d.work.dir + "/" + c.held).string()));
+        }
+        std::string file = c.out;  // "\" separates folders in a name given DOS-style
+        std::replace(file.begin(), file.end(), '\\', '/');
+        const std::string before = d.in_work(file);
+        EXPECT_EQ(d.zolm(std::string("ZA IN=example.inp 'OUT=") + c.out + "' /Q", c.keys), 4) << d.console;
+        EXPECT_EQ(d.in_work(file), before);
+        EXPECT_NE(d.console.find(c.says), std::string::npos) << d.console;
     }
 }
 

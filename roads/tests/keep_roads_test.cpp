@@ -386,6 +386,24 @@ Left data_manager_road(const std::string& clause, const std::string& env = "") {
     return {x.read("notes.txt"), x.console + read_or_none(x.path("ZOLMTRAX.OUT")) + "\nexit " + std::to_string(rc)};
 }
 
+// The menu's RUN completes the output "old" with the type .OUT; a file
+// old.out is on disk: the question names that file, as the run then
+// writes it.
+TEST(KeepRoads, TheMenusRunAsksAboutTheOutputFileOnDisk) {
+    testkit::TempDir dir;
+    dir.put("ZOLM90.CFG", "SETRUN : 1Input  1Output 1Rmode  1Vmode  1Omode  0Unused 0Unused 0Unused\n");
+    dir.put("a.inp", kNotes);
+    dir.put("old.out", "an earlier listing\n");
+    testkit::ProgramRun r;
+    r.dir = dir.path();
+    r.command = testkit::shell_quote(testkit::program_path("zolmmenu")) + " 1";
+    r.keys = "<Enter><Enter>a<Tab>old<Enter>";  // RUN, the first program: input a, output old
+    testkit::run_program(r);
+    const std::string shown = testkit::ScreenDump::read(dir / "dump.txt").text();
+    EXPECT_NE(shown.find("Output file " + (dir / "old.out") + " already exists."), std::string::npos) << shown;
+    EXPECT_FALSE(fs::exists(dir / "old.OUT"));
+}
+
 // A plot-file output program whose output is its input.
 Left plotout_road(const std::string& program) {
     testkit::TempDir dir;
