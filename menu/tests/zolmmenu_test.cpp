@@ -347,6 +347,16 @@ TEST(MenuProgram, ANoticeIsAnsweredOnlyByAKeyTypedAfterItShows) {
     const auto after = testkit::ScreenDump::read(answered.dir.dir + "/dump.txt");
     EXPECT_FALSE(after.shows(notice)) << after.text();
     EXPECT_TRUE(after.shows("File Name:")) << "the keys typed ahead were lost\n" << after.text();
+
+    // The same of the start's notice of a configuration it cannot read.
+    for (const bool typed_after : {false, true}) {
+        MenuRun m;
+        m.write("ZOLM90.CFG", "# ZOLM configuration\nQQQQQQQQ:value\n");
+        EXPECT_EQ(m.run("1", view + (typed_after ? "<Wait><Space><Wait>" : "<Wait>")), 3);
+        EXPECT_NE(m.console.find("Press any key to continue..."), std::string::npos) << m.console;
+        const auto dump = testkit::ScreenDump::read(m.dir.dir + "/dump.txt");
+        EXPECT_EQ(dump.shows("File Name:"), typed_after) << dump.text();
+    }
 }
 
 // RUN's dialog marks the field that holds the focus, as the settings forms
