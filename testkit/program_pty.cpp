@@ -155,13 +155,23 @@ bool PtyProgram::wait_key_wait(int seconds) {
     while (std::chrono::steady_clock::now() < end) {
         read_some(2);
         if (!running() || !blocked_in_poll(pid_)) continue;
+        // Bytes typed at the terminal reach the program's side through a
+        // kernel work queue, so the input can look empty while typed keys
+        // are still on their way. A poll of the slave that finds no input
+        // runs that queue first (the line discipline flushes it), so after
+        // it the count of unread bytes holds every byte typed and not read.
         const int slave = ::open(slave_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
         if (slave < 0) return false;
+        pollfd in{slave, POLLIN, 0};
+        const bool pending = ::poll(&in, 1, 0) > 0 && (in.revents & POLLIN) != 0;
         int typed = 0;
-        const bool empty = ::ioctl(slave, FIONREAD, &typed) == 0 && typed == 0;
+        const bool empty = !pending && ::ioctl(slave, FIONREAD, &typed) == 0 && typed == 0;
         ::close(slave);
         if (!empty || !blocked_in_poll(pid_)) continue;
-        // Blocked for good: all it wrote is in the terminal already.
+        // Blocked for good with every typed byte read: what it wrote before
+        // it blocked is in the terminal or on its way through the same kind
+        // of queue, which a poll of our end (read_some) runs before it
+        // looks.
         while (read_some(0)) {
         }
         return true;

@@ -43,7 +43,9 @@ public:
     void drain(int milliseconds);
     // Reads what the program writes until it sits in its key wait with
     // every byte typed at the terminal taken: blocked in a poll without a
-    // time limit, the terminal's input empty, everything it wrote read.
+    // time limit, the terminal's input empty (bytes typed and still on
+    // their way to the program's side counted in), everything it wrote
+    // read (what is on its way to our side included).
     // False when it did not come to that within seconds (or ended).
     bool wait_key_wait(int seconds = 10);
     // Types bytes at the terminal.

@@ -332,6 +332,33 @@ TEST(MenuProgram, AFormsLastMessageStaysUntilTheNextKey) {
     EXPECT_EQ(m.dump_row(0).rfind(" Can't create Data Entry Init file: ", 0), 0u) << m.dump_row(0);
 }
 
+// The driver's notice waits for a key typed after it shows: keys typed
+// ahead of it stay for the menu after it, in their order.
+TEST(MenuProgram, ANoticeIsAnsweredOnlyByAKeyTypedAfterItShows) {
+    const std::string notice = "Program ZQ is not installed.";
+    const std::string view = "<Down><Down><Enter>";  // VIEW: its file name prompt
+    MenuRun waits;
+    EXPECT_EQ(waits.run("1", view + "<Wait>", "ZOLM_NOTICE='" + notice + "'"), 3);
+    const auto shown = testkit::ScreenDump::read(waits.dir.dir + "/dump.txt");
+    EXPECT_EQ(shown.trimmed_row(0), " " + notice + "  <Press any key>") << shown.text();
+
+    MenuRun answered;
+    EXPECT_EQ(answered.run("1", view + "<Wait><Space><Wait>", "ZOLM_NOTICE='" + notice + "'"), 3);
+    const auto after = testkit::ScreenDump::read(answered.dir.dir + "/dump.txt");
+    EXPECT_FALSE(after.shows(notice)) << after.text();
+    EXPECT_TRUE(after.shows("File Name:")) << "the keys typed ahead were lost\n" << after.text();
+
+    // The same of the start's notice of a configuration it cannot read.
+    for (const bool typed_after : {false, true}) {
+        MenuRun m;
+        m.write("ZOLM90.CFG", "# ZOLM configuration\nQQQQQQQQ:value\n");
+        EXPECT_EQ(m.run("1", view + (typed_after ? "<Wait><Space><Wait>" : "<Wait>")), 3);
+        EXPECT_NE(m.console.find("Press any key to continue..."), std::string::npos) << m.console;
+        const auto dump = testkit::ScreenDump::read(m.dir.dir + "/dump.txt");
+        EXPECT_EQ(dump.shows("File Name:"), typed_after) << dump.text();
+    }
+}
+
 // RUN's dialog marks the field that holds the focus, as the settings forms
 // do; a choice's label stands whole beside its buttons.
 TEST(MenuProgram, RunDialogMarksTheFocusField) {

@@ -34,7 +34,7 @@ std::optional<std::string> read_file(const fs::path& p) {
 void wait_notice(kit::Screen& screen, Keys& keys, std::initializer_list<std::string_view> lines) {
     int row = 10;
     for (const auto l : lines) screen.write_at(0, row++, 12, l);
-    keys.wait();
+    keys.answer();
     for (int r = 10; r < row; ++r) screen.write_at(0, r, 0, std::string(kit::kCols, ' '));
 }
 

@@ -23,6 +23,10 @@ public:
     explicit Keys(kit::Screen& screen) : screen_(screen) {}
     // Waits for a key; gives its number.
     int wait();
+    // Waits for the answer to what the screen shows (a notice's "hit any
+    // key"): a key typed after it shows; keys typed ahead wait for after
+    // it (the screen's wait_answer_key).
+    int answer();
     // True when the key waiting is Esc, which is then taken; any other
     // waiting key stays for the form.
     bool escape_waiting();

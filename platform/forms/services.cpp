@@ -1,6 +1,7 @@
 #include "platform/forms/services.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/forms/window.h"
 #include "platform/kit/widgets/listscroll.h"
@@ -67,6 +68,10 @@ int MessageBox(kit::Screen& screen, Keys& keys, int row, int col, std::span<cons
     draw();
     int result = 0;
     if (!waits) return 0;
+    // A box to be read before it goes takes only keys typed while it shows:
+    // keys typed ahead of it wait for after it.
+    std::optional<kit::AnswerKeys> after;
+    if (kind != BoxKind::yes_no) after.emplace(screen);
     for (;;) {
         const int k = keys.wait();
         if (function_key(k)) continue;
@@ -94,6 +99,7 @@ int MessageBox(kit::Screen& screen, Keys& keys, int row, int col, std::span<cons
             break;
         }
     }
+    after.reset();
     screen.restore(saved);
     return result;
 }

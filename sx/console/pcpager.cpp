@@ -218,7 +218,7 @@ void PCPAGHLP(std::int32_t row, bool viewable) {
     line(row - 3, 5, "              to exit to DOS for several commands.");
     line(row - 2, 5, " Enter Key  - Continue with program.");
     line(row - 1, 5, "Press any key to continue...");
-    scr.wait_key();
+    scr.wait_answer_key();
     scr.restore(saved);
 }
 

@@ -69,7 +69,9 @@ void use_screen_console(Services& s) {
         std::fwrite(line.data(), 1, line.size(), stdout);
         std::fflush(stdout);
     };
-    s.runtime.wait_key = [] { sx_kit().wait_key(); };
+    // The runtime waits for a key after a notice ("Press any key"): a key
+    // typed after it shows.
+    s.runtime.wait_key = [] { sx_kit().wait_answer_key(); };
 }
 
 }  // namespace zolm

@@ -76,7 +76,7 @@ void warn_missing_config(std::string_view cfgfile) {
     line("WARNING: Environment Name ZOLMCFG = " + kit::shown_text(sx_trim(cfgfile)));
     line("         defines a nonexistent configuration file.");
     line("         Program will create it.  Press any key to continue...");
-    sx_kit().wait_key();
+    sx_kit().wait_answer_key();
 }
 
 void warn_config_format(std::string_view cfgfile, int line_no, std::string_view tag) {
@@ -91,7 +91,7 @@ void warn_config_format(std::string_view cfgfile, int line_no, std::string_view 
     line(" ");
     line("Program will use standard settings.");
     line("Press any key to continue...");
-    sx_kit().wait_key();
+    sx_kit().wait_answer_key();
 }
 
 void warn_startup_file(std::string_view phase, std::string_view initfile) {
@@ -100,7 +100,7 @@ void warn_startup_file(std::string_view phase, std::string_view initfile) {
     p.resize(10, ' ');
     line("Unexpected Fatal error " + p + " program startup file: " + kit::shown_text(sx_trim(initfile)));
     line("Press any key to continue ...");
-    sx_kit().wait_key();
+    sx_kit().wait_answer_key();
 }
 
 }  // namespace zolm

@@ -127,7 +127,9 @@ void SXANYKEY(std::string_view text) {
     s.WXattr[kErr] = err | 128;
     show_message(std::string(text) + "  <Press any key>", 79);
     s.WXattr[kErr] = err;
-    sx_kit().wait_key();
+    // Answered by a key typed after the message shows; keys typed ahead
+    // wait for after it.
+    sx_kit().wait_answer_key();
     SXMSGCLR();
 }
 

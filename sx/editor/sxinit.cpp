@@ -46,7 +46,7 @@ void console(std::string_view line) { sx_kit().write_console(wunit::kWhole, std:
 
 void wait_any_key() {
     console("Press any key to continue...");
-    sx_kit().wait_key();
+    sx_kit().wait_answer_key();
 }
 
 void clear_screen() {

@@ -47,7 +47,7 @@ void run_typed_command(std::string_view line, std::string_view after_text, bool 
         if (discard_first) scr.discard_keys();
         console_line(std::string(after_text));
         scr.write_console(0, after_text);
-        scr.wait_key();
+        scr.wait_answer_key();
         scr.discard_keys();
     }
     scr.resume();

@@ -127,7 +127,7 @@ bool SXHELP(int mode, std::string_view key, std::string_view subkey) {
             kit::Screen& scr = sx_kit();
             scr.clear_window(wunit::kScrollArea);
             scr.write_at(wunit::kScrollArea, 0, 0, "Press any key to continue...");
-            scr.wait_key();
+            scr.wait_answer_key();
             return true;
         }
         return false;

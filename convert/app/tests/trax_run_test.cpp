@@ -629,6 +629,29 @@ TEST(TraxRun, ALongNotesBoxScrollsToItsEnd) {
     EXPECT_FALSE(t.shows("CASE 30,")) << t.screen.text();
 }
 
+// A message box is answered only by keys typed after it shows: the keys
+// typed ahead of it (here with the key that brought it) wait for the form
+// after it, in their order; a box that scrolls reads only keys typed while
+// it shows.
+TEST(TraxRun, ABoxIsAnsweredOnlyByKeysTypedAfterItShows) {
+    const std::string sysinfo = "<Ctrl-F1>" + kDbase;  // the format typed ahead of the box
+    TraxRun t;
+    EXPECT_EQ(t.run(sysinfo + "<Wait>"), 3);
+    EXPECT_TRUE(t.shows(" SYSINFO ")) << t.screen.text();
+    EXPECT_FALSE(t.shows("dBASE III")) << t.screen.text();
+    EXPECT_EQ(t.run(sysinfo + "<Wait><Space><Wait>"), 3);
+    EXPECT_FALSE(t.shows(" SYSINFO ")) << t.screen.text();
+    EXPECT_TRUE(t.shows("File Format: dBASE III")) << "the keys typed ahead were lost\n" << t.screen.text();
+
+    // 30 cases of 30^204, which the package cannot hold: 60 lines of notes.
+    std::string cases;
+    for (int i = 0; i < 30; ++i) cases += "1+6O/";
+    t.dir.put("MANY.POR", zolm::convert::test::spss_portable("41/70/1/X5/8/2/5/8/2/F" + cases + "Z"));
+    // Enter typed ahead of the notes box, End once it shows.
+    EXPECT_EQ(t.run(kSpss + "MANY<Enter>x<Enter>OUT<F6><Enter><Enter><Wait><End><Wait>"), 3);
+    EXPECT_TRUE(t.shows("(Lines 41-60 of 60. PgUp PgDn Home End; ANY other key to continue.)")) << t.screen.text();
+}
+
 // An Esc typed while the data manager works has nothing left to stop: the
 // success message stays.
 TEST(TraxRun, AnEscTypedDuringTheWorkKeepsTheResult) {

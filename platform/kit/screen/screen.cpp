@@ -301,6 +301,28 @@ Key Screen::wait_answer_key() {
     return note_key(backend_->wait_key(cells_));
 }
 
+std::deque<Key> Screen::set_aside_typed_ahead() {
+    end_if_signalled();
+    flush();
+    std::deque<Key> held;
+    if (backend_->keeps_typed_ahead()) return held;
+    if (waiting_) held.push_back(*waiting_);
+    waiting_.reset();
+    held.insert(held.end(), ahead_.begin(), ahead_.end());
+    ahead_.clear();
+    while (auto k = backend_->poll_key()) held.push_back(note_key(*k));
+    return held;
+}
+
+void Screen::put_back_typed_ahead(std::deque<Key> keys) {
+    // A key tested for and left waiting was typed after the held ones.
+    if (waiting_) {
+        ahead_.push_front(*waiting_);
+        waiting_.reset();
+    }
+    ahead_.insert(ahead_.begin(), keys.begin(), keys.end());
+}
+
 bool Screen::key_waiting() {
     end_if_signalled();
     if (waiting_) return true;

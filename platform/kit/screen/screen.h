@@ -96,6 +96,13 @@ public:
     // keys (a key script without <Wait>, whose keys are all meant for the
     // prompts to come) sets none aside: its next key answers.
     Key wait_answer_key();
+    // For a box that reads several keys while it shows (a message that
+    // scrolls): sets aside the keys typed so far (none from a back end that
+    // keeps typed-ahead keys), so that the reads after it take only keys
+    // typed after the box is shown; put_back_typed_ahead gives them back, in
+    // front of any key still waiting. AnswerKeys does both around a scope.
+    std::deque<Key> set_aside_typed_ahead();
+    void put_back_typed_ahead(std::deque<Key> keys);
     // True when a key is waiting; the key stays for wait_key().
     bool key_waiting();
     // The key waiting, if any; it stays for wait_key().
@@ -146,6 +153,21 @@ private:
     std::optional<Key> waiting_;
     std::deque<Key> ahead_;  // keys typed ahead of an answer, for the reads after it
     bool insert_ = false;
+};
+
+// The keys of a box that reads several keys while it shows: every key read
+// through the screen while it lives is one typed after it was made; the
+// keys typed before wait, in their order, for the reads after it.
+class AnswerKeys {
+public:
+    explicit AnswerKeys(Screen& screen) : screen_(screen), held_(screen.set_aside_typed_ahead()) {}
+    ~AnswerKeys() { screen_.put_back_typed_ahead(std::move(held_)); }
+    AnswerKeys(const AnswerKeys&) = delete;
+    AnswerKeys& operator=(const AnswerKeys&) = delete;
+
+private:
+    Screen& screen_;
+    std::deque<Key> held_;
 };
 
 // The program's screen, opened on first use: the headless back end when

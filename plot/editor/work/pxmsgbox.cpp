@@ -41,7 +41,9 @@ void message_box(const std::vector<std::string>& paragraphs) {
     for (int r = 0; r < height; ++r) scr.write_at(kMessageBox, r, 1, rows[static_cast<std::size_t>(r)]);
     scr.flush();
     scr.beep();
-    scr.wait_key();
+    // Answered by a key typed after the box shows; keys typed ahead wait
+    // for after it.
+    scr.wait_answer_key();
     scr.restore(saved);
     scr.flush();
 }

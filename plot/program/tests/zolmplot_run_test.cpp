@@ -91,6 +91,23 @@ protected:
     std::string env;  // more settings of the run's environment
 };
 
+// A notice is answered only by a key typed after it shows: the keys typed
+// ahead of it wait for the dialog after it. Enter on the Histogram's
+// overlay without a variable brings the notice, Esc is typed ahead of it.
+TEST_F(PlotProgramRun, ANoticeIsAnsweredOnlyByAKeyTypedAfterItShows) {
+    std::ofstream(dir / "ZOLMPLOT.CFG", std::ios::binary) << host_test::graphics_config("VGA.DRV");
+    const std::string notice = "Variable Selection not Complete, try again";
+    const std::string typed = open_charts() + "H<Up><Enter><Esc>";
+    EXPECT_EQ(run(typed + "<Wait>"), 3) << slurp(dir / "console.txt");
+    std::string dump = slurp(dir / "dump.txt");
+    EXPECT_NE(dump.find(notice + "  <Press any key>"), std::string::npos) << dump.substr(0, 2100);
+    EXPECT_EQ(run(typed + "<Wait><Space><Wait>"), 3) << slurp(dir / "console.txt");
+    dump = slurp(dir / "dump.txt");
+    EXPECT_EQ(dump.find(notice), std::string::npos) << dump.substr(0, 2100);
+    EXPECT_EQ(dump.find("Select Plotting Options for Histogram"), std::string::npos) << "the Esc typed ahead was lost\n"
+                                                                                     << dump.substr(0, 2100);
+}
+
 // A quick "Down Enter" in the Plot menu's list chooses the row under the
 // highlight (Bar Chart, the second row), typed ahead or key by key.
 TEST_F(PlotProgramRun, AQuickDownEnterChoosesTheRowUnderTheHighlight) {

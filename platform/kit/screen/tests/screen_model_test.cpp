@@ -314,5 +314,31 @@ TEST(ScreenKeys, AnAnswerIsAKeyTypedAfterTheQuestionShows) {
     EXPECT_EQ(key_code(all.wait_key()), 'y');
 }
 
+// A box that reads several keys (a message that scrolls) reads only keys
+// typed after it shows, for as long as it shows; the keys typed before,
+// the one tested for included, come after it in their order, ahead of the
+// keys typed while it showed and not read.
+TEST(ScreenKeys, ABoxReadsOnlyKeysTypedWhileItShows) {
+    Screen scr(std::make_unique<HeadlessBackend>(parse_key_script("abc<Wait>de<Wait>f<Wait>g"), ""));
+    EXPECT_EQ(key_code(scr.wait_key()), 'a');
+    EXPECT_TRUE(scr.key_waiting());  // "b"
+    {
+        AnswerKeys box(scr);
+        EXPECT_EQ(key_code(scr.wait_key()), 'd');
+        EXPECT_EQ(key_code(scr.wait_key()), 'e');
+        EXPECT_EQ(key_code(scr.wait_key()), 'f');
+    }
+    EXPECT_EQ(key_code(scr.wait_key()), 'b');
+    EXPECT_EQ(key_code(scr.wait_key()), 'c');
+    EXPECT_EQ(key_code(scr.wait_key()), 'g');
+
+    Screen all(std::make_unique<HeadlessBackend>(parse_key_script("xy").keys, ""));
+    {
+        AnswerKeys box(all);
+        EXPECT_EQ(key_code(all.wait_key()), 'x');
+    }
+    EXPECT_EQ(key_code(all.wait_key()), 'y');
+}
+
 }  // namespace
 }  // namespace zolm::kit
