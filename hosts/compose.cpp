@@ -84,7 +84,7 @@ Services host_services(bool reduced) {
         if (keyboard_on_screen(units::kInputUnit)) return screen_read_line();
         return read_unit_line(run_units(), units::kInputUnit);
     };
-    h.wait_key = [] { screens_shown() ? static_cast<void>(sx_kit().wait_key()) : wait_for_return(); };
+    h.wait_key = [] { screens_shown() ? static_cast<void>(sx_kit().wait_answer_key()) : wait_for_return(); };
     // The program body's set-up gives the random numbers their start.
     h.reset_seeds = start_ranseed;
 

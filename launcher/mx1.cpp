@@ -90,8 +90,7 @@ void ERRMSG(int window, int& row, kit::ImageSpan screen, std::string_view line1,
     line(2, 10, "Use HELP from ZOLM Menu for additional details.");
     line(1, 20, "Press any key for ZOLM Menu");
     scr.flush();
-    scr.discard_keys();
-    scr.wait_key();
+    scr.wait_answer_key();
 }
 
 int launcher_main(const std::vector<std::string>& args) {
