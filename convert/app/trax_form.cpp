@@ -11,6 +11,7 @@
 #include "convert/trax/trax_listing.h"
 #include "convert/trax/trax_swap.h"
 #include "convert/view/view.h"
+#include "platform/kit/base/trim.h"
 #include "platform/kit/files/environ.h"
 #include "platform/kit/files/names.h"
 #include "platform/kit/files/scratch.h"
@@ -34,12 +35,6 @@ constexpr const char* kFormatHelp = "< Select a file format - Press ANY key for 
 // The form's fields, in the order they are added.
 constexpr int kFormat1 = kFieldSourceFormat, kFile1 = kFieldSourceName, kFormat2 = kFieldTargetFormat,
               kFile2 = kFieldTargetName;
-
-std::string trimmed(const std::string& s) {
-    const std::size_t a = s.find_first_not_of(' ');
-    if (a == std::string::npos) return {};
-    return s.substr(a, s.find_last_not_of(' ') - a + 1);
-}
 
 bool readable(const std::string& name, std::string& local) {
     const auto found = kit::resolve_name(name);
@@ -274,7 +269,7 @@ void TraxForm::View() {
     }
     const SourceFormat format = source ? source_format_table()[static_cast<std::size_t>(choice)]
                                        : target_rows_[static_cast<std::size_t>(choice)];
-    std::string name = trimmed(form_.field(name_field).value);
+    std::string name = std::string(kit::trim(form_.field(name_field).value));
     if (name.empty()) {
         Fail(name_field, "< Please specify file name to be viewed. >");
         return;
@@ -383,7 +378,7 @@ std::optional<std::string> TraxForm::AskPortCode(const std::string& target) {
     forms::Form f(screen_, w, R - 3);
     f.set_message_columns(1, kit::kCols - 2);  // inside the frame
     f.add({"*Code", 0, 1, "Specify a code name for ZOLM portfile: ", static_cast<int>(kCodeLength), "", true,
-           trimmed(DefaultCodeName(target)), ""});
+           std::string(kit::trim(DefaultCodeName(target))), ""});
     const bool ok = f.run(0, keys_, [](int k) {
         if (k >= forms::key::kF1 && k <= forms::key::kF10) return forms::FormKey::taken;
         return k == forms::key::kEnter ? forms::FormKey::leave : forms::FormKey::pass;

@@ -14,6 +14,7 @@
 #include "convert/filters/dfile.h"
 #include "convert/filters/store.h"
 #include "convert/filters/values.h"
+#include "platform/kit/base/trim.h"
 #include "platform/kit/files/bytesource.h"
 #include "platform/kit/files/names.h"
 
@@ -135,14 +136,10 @@ int ReadHeader(DFileHandle* h, DbaseKind kind, Header& hd) {
     return 1;
 }
 
-std::string_view Trimmed(const char* p, int n) {
-    std::string_view s(p, static_cast<std::size_t>(n));
-    const auto end = s.find('\0');
-    if (end != std::string_view::npos) s = s.substr(0, end);
-    const auto first = s.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    const auto last = s.find_last_not_of(' ');
-    return s.substr(first, last - first + 1);
+// A field's text: up to its first NUL, without the blanks around it.
+std::string_view FieldText(const char* p, int n) {
+    const std::string_view s(p, static_cast<std::size_t>(n));
+    return kit::trim(s.substr(0, s.find('\0')));
 }
 
 // A number as dBASE writes it: sign, digits, point, exponent; the whole text.
@@ -198,7 +195,7 @@ void FieldValue(const Field& fd, const char* p, DFileCell& c, DbaseCodepage page
             break;
         }
         case kCellInteger: {
-            const std::string_view s = Trimmed(p, fd.length);
+            const std::string_view s = FieldText(p, fd.length);
             if (s.empty()) break;
             switch (s.front()) {
                 case '1':
@@ -223,7 +220,7 @@ void FieldValue(const Field& fd, const char* p, DFileCell& c, DbaseCodepage page
             break;
         }
         case kCellDouble: {
-            const std::string_view s = Trimmed(p, fd.length);
+            const std::string_view s = FieldText(p, fd.length);
             if (fd.flags & kFmtDateDMY) {
                 int year = 0, month = 0, day = 0;
                 if (s.size() == 8 && Digits(s.substr(0, 4), &year) && Digits(s.substr(4, 2), &month) &&
@@ -250,7 +247,7 @@ void MemoValue(DFileHandle* h, const Field& fd, const char* p, DbaseMemoFile& me
     double block = 0;
     std::string text;
     bool cut = false;
-    if (!ReadNumber(Trimmed(p, fd.length), &block) || block < 1 || block > 4e9 ||
+    if (!ReadNumber(FieldText(p, fd.length), &block) || block < 1 || block > 4e9 ||
         !memo.Text(static_cast<std::uint64_t>(block), text, cut))
         return;
     if (cut)

@@ -1,4 +1,5 @@
 #include "convert/sasxport/sasxport.h"
+#include "platform/kit/base/trim.h"
 
 #include <algorithm>
 #include <cctype>
@@ -16,11 +17,6 @@ constexpr std::string_view kMember = "HEADER RECORD*******MEMBER  HEADER RECORD"
 constexpr std::int32_t kMaxCharLength = 200;
 // How far past the last descriptor the observation header may start.
 constexpr std::int64_t kHeaderSearch = 100;
-
-std::string trimmed(std::string s) {
-    s.erase(s.find_last_not_of(' ') + 1);
-    return s;
-}
 
 bool all_blank(std::span<const std::uint8_t> b) {
     return std::all_of(b.begin(), b.end(), [](std::uint8_t c) { return c == ' '; });
@@ -131,8 +127,8 @@ bool SasTransportReader::SASgetFileInfo() {
         SasVariable v;
         v.type = d[1];
         v.length = d[5];
-        v.name = trimmed(std::string(d.begin() + 8, d.begin() + 16));
-        v.label = trimmed(std::string(d.begin() + 16, d.begin() + 56));
+        v.name = std::string(kit::trim_right(std::string(d.begin() + 8, d.begin() + 16)));
+        v.label = std::string(kit::trim_right(std::string(d.begin() + 16, d.begin() + 56)));
         const bool numeric = v.type == 1 && v.length >= 2 && v.length <= 8;
         const bool character = v.type == 2 && v.length >= 1 && v.length <= kMaxCharLength;
         if (!numeric && !character) {
@@ -177,7 +173,7 @@ bool SasTransportReader::member_follows() {
         return false;
     // Its descriptor's first record holds the data set's name in columns
     // 9-16.
-    if (record(at + 2 * kSasRecord, r)) next_member_ = trimmed(r.substr(8, 8));
+    if (record(at + 2 * kSasRecord, r)) next_member_ = std::string(kit::trim_right(r.substr(8, 8)));
     if (next_member_.empty()) next_member_ = "?";
     return true;
 }

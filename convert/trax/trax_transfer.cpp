@@ -12,6 +12,7 @@
 #include "convert/trax/trax_listing.h"
 #include "convert/trax/trax_sourcenotes.h"
 #include "platform/kit/base/shown.h"
+#include "platform/kit/base/trim.h"
 #include "platform/kit/files/bytesource.h"
 #include "platform/kit/files/holders.h"
 #include "platform/kit/files/names.h"
@@ -40,13 +41,6 @@ std::string CannotOpen(const std::string& name) {
     return "Error in opening the file \"" + name + "\". File may not exist.";
 }
 
-// The name without the blanks that fill the form's field around it.
-std::string Trimmed(const std::string& s) {
-    const std::size_t first = s.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    return s.substr(first, s.find_last_not_of(' ') - first + 1);
-}
-
 std::string HeldTarget(const std::string& name, const kit::Holder& holder) {
     return "< " + name + " is in use by another program" +
            (holder.process > 0 ? " (process " + std::to_string(holder.process) + ")" : std::string()) +
@@ -63,7 +57,7 @@ bool Readable(const std::string& name) {
 // A format's text without the blanks that line up the list's column.
 std::string FormatName(const std::string& text) {
     std::string out;
-    for (const char c : Trimmed(text))
+    for (const char c : std::string(kit::trim(text)))
         if (c != ' ' || (!out.empty() && out.back() != ' ')) out += c;
     return out;
 }
@@ -82,7 +76,7 @@ kit::Status WriteOwnListing(const TransferRequest& r, const std::string& failure
                             const std::vector<std::string>& notes) {
     std::string text = Heading(r, "\r\n");
     // A failure comes first: the notes belong to what was read before it.
-    if (!failure.empty()) text += "\r\n *** ERROR *** " + Shown(Trimmed(failure)) + "\r\n";
+    if (!failure.empty()) text += "\r\n *** ERROR *** " + Shown(std::string(kit::trim(failure))) + "\r\n";
     for (const std::string& n : notes) text += " *** NOTE *** " + Shown(n) + "\r\n";
     if (failure.empty()) text += "\r\n THE FILE IS CONVERTED.\r\n";
     return WriteListing(text);
@@ -194,8 +188,8 @@ TransferResult Transfer(TransferRequest& r, TransferState& state, TransferQuesti
                         const TransferSetting& setting) {
     if (r.source_code.empty()) return Refuse(kFieldSourceFormat, kUndefined);
     if (r.target_code.empty()) return Refuse(kFieldTargetFormat, kUndefined);
-    r.source_name = Trimmed(r.source_name);
-    r.target_name = Trimmed(r.target_name);
+    r.source_name = std::string(kit::trim(r.source_name));
+    r.target_name = std::string(kit::trim(r.target_name));
     if (r.source_name.empty()) return Refuse(kFieldSourceName, kNoName);
     if (r.target_name.empty()) return Refuse(kFieldTargetName, kNoName);
     r.source_name = WithDefaultExtension(r.source_name, r.source_text);

@@ -5,16 +5,14 @@
 #include "dataentry/screens/kikeys.h"
 #include "dataentry/screens/kirows.h"
 #include "dataentry/store/kisave.h"
+#include "platform/kit/base/trim.h"
 #include "platform/kit/processes/printer.h"
 
 namespace zolm::ki {
 
 namespace {
 
-std::string plain_name(const DataFile& f) {
-    const auto end = f.name.find_last_not_of(' ');
-    return end == std::string::npos ? std::string() : f.name.substr(0, end + 1);
-}
+std::string plain_name(const DataFile& f) { return std::string(kit::trim_right(f.name)); }
 
 // The question about a file found under the report's name, put to the person.
 std::function<bool(const std::string&)> asker(Session& s) {

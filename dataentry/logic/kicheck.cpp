@@ -3,15 +3,11 @@
 #include <algorithm>
 
 #include "dataentry/logic/kivalue.h"
+#include "platform/kit/base/trim.h"
 
 namespace zolm::ki {
 
 namespace {
-
-std::string_view trim_right(std::string_view s) {
-    const auto end = s.find_last_not_of(' ');
-    return end == std::string_view::npos ? std::string_view{} : s.substr(0, end + 1);
-}
 
 void set_status(std::string& rec, const Variable& v, std::uint8_t status) {
     rec[static_cast<std::size_t>(v.slot)] = static_cast<char>(status);
@@ -39,7 +35,7 @@ int checkset(std::string_view text, const std::vector<Variable>& vars, ExprEnv& 
                          : "You must have an equal sign in SET statement.");
             return -1;
         }
-        const auto left = trim_right(std::string_view(*piece).substr(0, eq));
+        const auto left = kit::trim_right(std::string_view(*piece).substr(0, eq));
         if (left.find_first_not_of(' ') == std::string_view::npos) {
             env.msgbox(t ? "Left side of the expression is blank." : "Left side of the SET statement is blank.");
             return -1;
@@ -61,7 +57,7 @@ int checkset(std::string_view text, const std::vector<Variable>& vars, ExprEnv& 
 
 int runset(std::int64_t caseno, std::string_view text, std::string& rec, const std::vector<Variable>& vars,
            ExprEnv& env) {
-    text = trim_right(text);
+    text = kit::trim_right(text);
     if (text.empty()) {
         env.bell();
         return -2;
@@ -73,7 +69,7 @@ int runset(std::int64_t caseno, std::string_view text, std::string& rec, const s
             env.bell();
             return 0;
         }
-        const auto left = trim_right(std::string_view(*piece).substr(0, eq));
+        const auto left = kit::trim_right(std::string_view(*piece).substr(0, eq));
         if (left.find_first_not_of(' ') == std::string_view::npos) {
             env.bell();
             return -2;
@@ -149,8 +145,8 @@ int runchecks(std::int64_t caseno, std::string& rec, const DataFile& f, ExprEnv&
         const std::string* set = r == 1 ? &c.set : r == 3 ? &c.unknown_set : nullptr;
         const std::string* message = r == 1 ? &c.message : r == 3 ? &c.unknown_message : nullptr;
         if (!set) continue;
-        if (!trim_right(*set).empty()) runset(caseno, *set, rec, f.vars, env);
-        if (!trim_right(*message).empty()) env.msgbox(std::string(trim_right(*message)));
+        if (!kit::trim_right(*set).empty()) runset(caseno, *set, rec, f.vars, env);
+        if (!kit::trim_right(*message).empty()) env.msgbox(std::string(kit::trim_right(*message)));
     }
     return 1;
 }

@@ -5,6 +5,7 @@
 
 #include "dataentry/store/kidch.h"
 #include "dataentry/store/kiport.h"
+#include "platform/kit/base/trim.h"
 #include "platform/kit/files/files.h"
 #include "platform/kit/files/folderlist.h"
 #include "platform/kit/files/rewrite.h"
@@ -12,11 +13,6 @@
 namespace zolm::ki {
 
 namespace {
-
-std::string trim_right(std::string_view s) {
-    const auto end = s.find_last_not_of(' ');
-    return std::string(end == std::string_view::npos ? std::string_view{} : s.substr(0, end + 1));
-}
 
 // Where the last part of a path starts.
 std::size_t last_part(std::string_view path) {
@@ -34,7 +30,7 @@ std::string cut_last_part(std::string_view path, std::string_view at) {
 
 std::optional<DataFile> opendata(std::string_view name, ExprEnv& env) {
     DataFile f;
-    f.name = trim_right(name);
+    f.name = std::string(kit::trim_right(name));
     if (f.name.empty()) {
         env.bell();
         return std::nullopt;
@@ -58,7 +54,7 @@ std::optional<DataFile> openchosen(std::string_view name, bool verify, ExprEnv& 
 
 int dchlist(std::string_view typed, FileList& list, ExprEnv& env) {
     list = {};
-    const std::string name = trim_right(typed);
+    const std::string name = std::string(kit::trim_right(typed));
     if (!name.empty()) {
         DataFile probe;
         probe.name = name;
@@ -94,7 +90,7 @@ kit::Status makedata(std::string_view name, int count, DataFile& out) {
     if (count < 1 || count > kMaxVariables)
         return kit::Status::failure("The number of variables must be 1 to " + std::to_string(kMaxVariables) + ".");
     DataFile f;
-    f.name = trim_right(cut_last_part(name, "."));
+    f.name = std::string(kit::trim_right(cut_last_part(name, ".")));
     if (f.name.empty() || last_part(f.name) == f.name.size()) return kit::Status::failure("A file name is required.");
     f.no_cases = 1;
     f.direction = 1;

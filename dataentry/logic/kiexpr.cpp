@@ -8,6 +8,7 @@
 
 #include "dataentry/logic/kidate.h"
 #include "dataentry/logic/kivalue.h"
+#include "platform/kit/base/trim.h"
 
 namespace zolm::ki {
 
@@ -34,16 +35,6 @@ int compare_nocase(std::string_view a, std::string_view b) {
         if (x != y) return static_cast<unsigned char>(x) < static_cast<unsigned char>(y) ? -1 : 1;
     }
     return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
-}
-
-std::string_view trim_right(std::string_view s) {
-    const auto end = s.find_last_not_of(' ');
-    return end == std::string_view::npos ? std::string_view{} : s.substr(0, end + 1);
-}
-
-std::string_view trim(std::string_view s) {
-    const auto from = s.find_first_not_of(' ');
-    return from == std::string_view::npos ? std::string_view{} : trim_right(s.substr(from));
 }
 
 bool is_operator_char(char c) { return std::string_view("()*+-/<=>").find(c) != std::string_view::npos; }
@@ -131,7 +122,7 @@ bool equal(const Value& l, const Value& r) {
         case kvDate:
             return zero_blanks(l.text) == zero_blanks(r.text);
         case kvText:
-            return same_nocase(trim_right(l.text), trim_right(r.text));
+            return same_nocase(kit::trim_right(l.text), kit::trim_right(r.text));
         case kvCategory: {
             const auto ps = item_pieces(l.text);
             return std::any_of(ps.begin(), ps.end(), [&](std::string_view p) { return same_nocase(p, r.text); });
@@ -208,11 +199,11 @@ std::optional<Value> apply_function(const std::string& name, const Value& x, Exp
             case kvDate:
                 return make_text(kvText, showdate(x.style, x.text));
             case kvCategory:
-                return make_text(kvText, std::string(trim_right(item_pieces(x.text)[0])));
+                return make_text(kvText, std::string(kit::trim_right(item_pieces(x.text)[0])));
             default: {
                 char buf[400];
                 std::snprintf(buf, sizeof buf, "%f", x.num);
-                return make_text(kvText, std::string(trim_right(buf)));
+                return make_text(kvText, std::string(kit::trim_right(buf)));
             }
         }
     }
@@ -378,7 +369,7 @@ std::optional<Code> lexexp(std::string_view text, ExprEnv& env) {
 
 std::optional<Code> compexp(std::string_view text, const std::vector<Variable>& vars, ExprEnv& env, bool skip_check,
                             int mode) {
-    text = trim_right(text);
+    text = kit::trim_right(text);
     if (text.empty()) return std::nullopt;
     if (text.size() > kMaxExprText) {
         env.msgbox("The expression is longer than 320 characters.");
@@ -540,9 +531,9 @@ Value loadval(const Variable& v, const std::string& rec) {
 }
 
 const Variable* findvar(std::string_view name, const std::vector<Variable>& vars) {
-    const auto want = trim(name);
+    const auto want = kit::trim(name);
     for (const auto& v : vars)
-        if (same_nocase(trim(v.name), want)) return &v;
+        if (same_nocase(kit::trim(v.name), want)) return &v;
     return nullptr;
 }
 
@@ -573,7 +564,7 @@ int findpage(const Code* cond, CaseStore& store, const std::vector<Variable>& va
 }
 
 std::optional<std::string> nextpiece(std::string_view text, std::size_t& pos, std::string_view delims) {
-    if (text.empty() || pos >= text.size() || trim(text.substr(pos)).empty()) return std::nullopt;
+    if (text.empty() || pos >= text.size() || kit::trim(text.substr(pos)).empty()) return std::nullopt;
     const auto end = text.find_first_of(delims, pos);
     std::string piece(text.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos));
     pos = end == std::string_view::npos ? text.size() : end + 1;

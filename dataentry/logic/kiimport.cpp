@@ -14,6 +14,7 @@
 #include "dataentry/logic/kivalue.h"
 #include "dataentry/store/kiport.h"
 #include "platform/kit/base/cp437.h"
+#include "platform/kit/base/trim.h"
 #include "platform/kit/files/bytesource.h"
 #include "platform/kit/files/names.h"
 #include "platform/kit/files/rewrite.h"
@@ -128,12 +129,6 @@ private:
 
 constexpr std::string_view kTokenSeparators = " \t\r\n,";
 
-std::string trimmed(std::string_view s) {
-    const auto from = s.find_first_not_of(' ');
-    if (from == std::string_view::npos) return {};
-    return std::string(s.substr(from, s.find_last_not_of(' ') - from + 1));
-}
-
 bool is_missing(std::string_view value, const Variable& v) {
     return !v.missing_code.empty() && value.substr(0, v.missing_code.size()) == v.missing_code;
 }
@@ -143,13 +138,13 @@ const std::string* category(const Variable& v, std::string_view token) {
     for (const auto& item : v.items) {
         if (item.find_first_not_of(' ') == std::string::npos) continue;
         const auto cut = item.find_first_of(":=");
-        const std::string name = trimmed(std::string_view(item).substr(0, cut));
+        const std::string name = std::string(kit::trim(std::string_view(item).substr(0, cut)));
         std::string code;
         if (cut != std::string::npos) {
             const std::string_view after = std::string_view(item).substr(cut + 1);
-            code = trimmed(after.substr(0, after.find_first_of(":=")));
+            code = std::string(kit::trim(after.substr(0, after.find_first_of(":="))));
         }
-        if (token == name || token == code || token == trimmed(item)) return &item;
+        if (token == name || token == code || token == std::string(kit::trim(item))) return &item;
     }
     return nullptr;
 }
@@ -218,7 +213,7 @@ public:
     }
     void numeric(std::size_t j, std::string_view text, bool port) {
         const Variable& v = f_.vars[j];
-        if (is_missing(text, v) || (port && trimmed(text).empty())) return;
+        if (is_missing(text, v) || (port && kit::trim(text).empty())) return;
         const auto x = entry_number(text, port);
         // A port file of the package's programs writes a missing value as
         // a huge number (1.0E23 or more): it stays missing.
@@ -238,7 +233,7 @@ public:
         const bool chars_ok = v.style >= 3 || text.find_first_not_of(" ,/'0123456789") == std::string_view::npos;
         const auto d = chars_ok ? parsedate(v.style, text) : std::nullopt;
         if (d) put(v, *d);
-        else if (!ended || !trimmed(text).empty()) refuse(j, "Illegal date", text);
+        else if (!ended || !kit::trim(text).empty()) refuse(j, "Illegal date", text);
     }
     void categ(std::size_t j, std::string_view token) {
         const Variable& v = f_.vars[j];

@@ -6,17 +6,12 @@
 #include <cstdlib>
 
 #include "dataentry/logic/kidate.h"
+#include "platform/kit/base/trim.h"
 #include "platform/kit/files/names.h"
 
 namespace zolm::ki {
 
 namespace {
-
-std::string_view trim(std::string_view s) {
-    const auto from = s.find_first_not_of(' ');
-    if (from == std::string_view::npos) return {};
-    return s.substr(from, s.find_last_not_of(' ') - from + 1);
-}
 
 void put(std::string& rec, const Variable& v, const std::string& body) {
     rec[static_cast<std::size_t>(v.slot)] = static_cast<char>(kSlotPresent);
@@ -50,7 +45,7 @@ std::string catshow(const Variable& v, std::string_view item) {
 }
 
 std::optional<double> entry_number(std::string_view t, bool exponent) {
-    std::string s(trim(t));
+    std::string s(kit::trim(t));
     std::size_t at = 0, digits = 0;
     if (at < s.size() && (s[at] == '+' || s[at] == '-')) ++at;
     for (; at < s.size() && std::isdigit(static_cast<unsigned char>(s[at])); ++at) ++digits;
@@ -87,16 +82,16 @@ std::vector<std::string_view> item_pieces(std::string_view item) {
     std::vector<std::string_view> out;
     for (std::size_t at = 0;;) {
         const auto end = item.find_first_of(":=", at);
-        out.push_back(trim(item.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at)));
+        out.push_back(kit::trim(item.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at)));
         if (end == std::string_view::npos) return out;
         at = end + 1;
     }
 }
 
 int catfind(std::string_view typed, const Variable& v) {
-    const auto want = trim(typed);
+    const auto want = kit::trim(typed);
     for (std::size_t i = 0; i < v.items.size(); ++i) {
-        if (trim(v.items[i]).empty()) continue;
+        if (kit::trim(v.items[i]).empty()) continue;
         for (auto piece : item_pieces(v.items[i]))
             if (kit::same_name_nocase(piece, want)) return static_cast<int>(i);
     }

@@ -13,6 +13,7 @@
 #include "dataentry/logic/kivalue.h"
 #include "platform/kit/base/clock.h"
 #include "platform/kit/base/cp437.h"
+#include "platform/kit/base/trim.h"
 #include "platform/kit/files/files.h"
 #include "platform/kit/files/rewrite.h"
 #include "platform/kit/files/workfile.h"
@@ -94,8 +95,7 @@ std::pair<std::string, std::string> value_columns(const Variable& v, const std::
         shown = {column(a.substr(0, 2) + "/" + a.substr(2, 2) + "/" + a.substr(4, 4)),
                  column(b.substr(0, 2) + "/" + b.substr(2, 2) + "/" + b.substr(4, 4))};
     } else {
-        const auto trim = [](const std::string& t) { return t.substr(0, t.find_last_not_of(' ') + 1); };
-        shown = {column(trim(a)), column(trim(b))};
+        shown = {column(kit::trim_right(a)), column(kit::trim_right(b))};
     }
     return shown;
 }

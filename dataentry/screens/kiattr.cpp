@@ -7,6 +7,7 @@
 #include "dataentry/screens/kilabel.h"
 #include "dataentry/screens/kiprops.h"
 #include "dataentry/screens/kitext.h"
+#include "platform/kit/base/trim.h"
 #include "platform/kit/widgets/lineedit.h"
 
 namespace zolm::ki {
@@ -36,12 +37,6 @@ constexpr const char* kLabel[kFields] = {"       Variable name:", "           Da
 
 // Category states of the form.
 constexpr int kCatDefined = 0, kCatError = 1, kCatUndefined = 2;
-
-std::string trim(std::string_view s) {
-    const auto a = s.find_first_not_of(' ');
-    if (a == std::string_view::npos) return {};
-    return std::string(s.substr(a, s.find_last_not_of(' ') - a + 1));
-}
 
 bool same_name(std::string_view a, std::string_view b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
@@ -123,11 +118,11 @@ WinPair attrwin(const Variable& v, const Settings& s) {
 }
 
 std::optional<std::size_t> findname(std::string_view typed, const std::vector<Variable>& vars, std::size_t self) {
-    const std::string want = trim(typed);
+    const std::string want = std::string(kit::trim(typed));
     const std::size_t n = vars.size();
     for (std::size_t step = 1; step < n; ++step) {
         const std::size_t i = (self + step) % n;
-        if (same_name(want, trim(vars[i].name))) return i;
+        if (same_name(want, kit::trim(vars[i].name))) return i;
     }
     return std::nullopt;
 }
@@ -231,10 +226,10 @@ int attrform(DataFile& f, std::size_t index, int may_retype, const Settings& s, 
                         }
                         // Trailing blanks go; leading ones stay as typed.
                         const std::string stored = typed.substr(0, typed.find_last_not_of(' ') + 1);
-                        if (trim(stored).empty()) {
+                        if (kit::trim(stored).empty()) {
                             msgbox("You must give a variable name.", s);
                             name_error = true;
-                        } else if (trim(stored).find_first_of("+- =*()&%/;|><") != std::string_view::npos) {
+                        } else if (kit::trim(stored).find_first_of("+- =*()&%/;|><") != std::string_view::npos) {
                             // Such a name could not be used in an expression.
                             msgbox("A variable name may not hold blanks or any of + - = * ( ) & % / ; | > <", s);
                             name_error = true;

@@ -6,17 +6,13 @@
 #include "dataentry/screens/kikeys.h"
 #include "dataentry/screens/kiwin.h"
 #include "platform/kit/base/ending.h"
+#include "platform/kit/base/trim.h"
 
 namespace zolm::ki {
 
 namespace {
 
 bool starts_number(int k) { return (k >= '0' && k <= '9') || k == '+' || k == '-' || k == '.'; }
-
-std::string rtrim(std::string t) {
-    while (!t.empty() && t.back() == ' ') t.pop_back();
-    return t;
-}
 
 // While a value is typed: when the program is ended meanwhile (a hang-up,
 // the window closed, a kill), the value as typed so far goes into the
@@ -26,7 +22,7 @@ public:
     TypedKept(Session& s, const std::string& typing)
         : id_(kit::add_ending_action([&s, &typing] {
               const Variable& v = s.var();
-              const std::string text = v.type == kText ? typing : rtrim(typing);
+              const std::string text = v.type == kText ? typing : std::string(kit::trim_right(typing));
               if (text.find_first_not_of(' ') == std::string::npos) return;
               if (storeval(v, s.t.rec, text, nullptr) != 1) return;
               s.t.changed = true;
@@ -80,7 +76,7 @@ int typevalue(Session& s, const KiWindows& w, curses::Window* win, int line, int
     }
     curses::curs_set(0);
     if (result == kEditCancelled || result == kEditAltC) return 0;
-    if (v.type != kText) text = rtrim(text);
+    if (v.type != kText) text = std::string(kit::trim_right(text));
     if (text.find_first_not_of(' ') == std::string::npos) return 0;
     std::string message;
     if (storeval(v, s.t.rec, text, &message) != 1) {

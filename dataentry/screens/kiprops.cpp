@@ -7,6 +7,7 @@
 #include "dataentry/screens/kilabel.h"
 #include "dataentry/screens/kitext.h"
 #include "dataentry/screens/kiwin.h"
+#include "platform/kit/base/trim.h"
 #include "platform/kit/widgets/listscroll.h"
 
 namespace zolm::ki {
@@ -19,11 +20,6 @@ namespace {
 // ":" to "Y".
 bool opens_number(int k, bool minus) {
     return (k >= '0' && k <= '9') || k == '+' || (minus && k == '-') || (k >= ':' && k <= 'Y');
-}
-
-std::string rtrim(std::string_view s) {
-    const auto end = s.find_last_not_of(' ');
-    return end == std::string_view::npos ? std::string() : std::string(s.substr(0, end + 1));
 }
 
 bool blank(std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; }
@@ -182,14 +178,14 @@ int numprop(Variable& v, const Settings& s) {
 }
 
 bool catline(std::string_view text) {
-    std::string t = rtrim(text);
+    std::string t = std::string(kit::trim_right(text));
     if (t.empty()) return false;
     std::size_t from = t.find_first_not_of("=:");
     if (from == std::string::npos) return false;
     const std::size_t sep = t.find_first_of("=:", from);
     if (sep == std::string::npos) return false;
-    const std::string name = rtrim(std::string_view(t).substr(0, sep));
-    const std::string code = rtrim(std::string_view(t).substr(sep + 1));
+    const std::string name = std::string(kit::trim_right(std::string_view(t).substr(0, sep)));
+    const std::string code = std::string(kit::trim_right(std::string_view(t).substr(sep + 1)));
     if (blank(name) || code.empty()) return false;
     return code.find_first_not_of(" 0123456789") == std::string::npos && !blank(code);
 }

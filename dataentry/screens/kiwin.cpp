@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "dataentry/screens/kitext.h"
+#include "platform/kit/base/trim.h"
 #include "platform/kit/files/environ.h"
 #include "platform/kit/files/names.h"
 #include "platform/kit/widgets/lineedit.h"
@@ -19,11 +20,6 @@ namespace ck = curses::key;
 namespace {
 
 std::uint8_t attr_of(const ColorPair& p) { return static_cast<std::uint8_t>(attribute(p)); }
-
-std::string rtrim(std::string s) {
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
-}
 
 // The text cut or padded to width.
 std::string fitted(std::string_view text, int width) {
@@ -142,7 +138,7 @@ int editfld(curses::Window* w, int row, int col, std::string& dest, int n, int v
             std::string* typing) {
     if (n <= 0) return kEditCancelled;
     dest.resize(static_cast<std::size_t>(n), ' ');
-    kit::LineEdit edit(rtrim(dest), static_cast<std::size_t>(n));
+    kit::LineEdit edit(std::string(kit::trim_right(dest)), static_cast<std::size_t>(n));
     curses::wattrset(w, attr_of(text_style(s, tstyle)));
     for (;;) {
         if (typing != nullptr) *typing = edit.text();
@@ -171,7 +167,7 @@ int editfld(curses::Window* w, int row, int col, std::string& dest, int n, int v
             return kEditAltC;
         }
         if (k == ck::kEsc) {
-            kit::LineEdit kept(rtrim(dest), static_cast<std::size_t>(n));
+            kit::LineEdit kept(std::string(kit::trim_right(dest)), static_cast<std::size_t>(n));
             show_field(w, row, col, kept, vis);
             return kEditCancelled;
         }
@@ -189,13 +185,13 @@ int editnum(curses::Window* w, int row, int col, std::string& dest, int n, int v
         show_field(w, row, col, edit, vis);
         const int k = curses::wgetch(w);
         if (k == ck::kEnter || k == ck::kLineFeed || k == ck::kTab || k == ck::alt('S')) {
-            if (rtrim(edit.text()).empty()) return kEditCancelled;
+            if (kit::trim_right(edit.text()).empty()) return kEditCancelled;
             if (k == ck::alt('S')) curses::ungetch(k);
-            dest = rtrim(edit.text());
+            dest = std::string(kit::trim_right(edit.text()));
             return kEditConfirmed;
         }
         if (k == ck::kUp || k == ck::kDown) {
-            dest = rtrim(edit.text());
+            dest = std::string(kit::trim_right(edit.text()));
             curses::ungetch(k);
             return kEditUpDown;
         }
@@ -207,7 +203,7 @@ int editnum(curses::Window* w, int row, int col, std::string& dest, int n, int v
 int editname(curses::Window* w, int row, int col, std::string& dest, int n, int vis, int tstyle, const Settings& s) {
     for (;;) {
         if (editfld(w, row, col, dest, n, vis, tstyle, s) != kEditConfirmed) return 0;
-        if (rtrim(dest).find_first_of("+- =*()&%/;|><") == std::string::npos) return 1;
+        if (kit::trim_right(dest).find_first_of("+- =*()&%/;|><") == std::string::npos) return 1;
         kibell(s);
     }
 }
@@ -374,7 +370,7 @@ std::optional<std::string> filelist(const std::vector<std::string>& items, int r
     const int n = static_cast<int>(items.size());
     constexpr int kShown = 8;
     kit::ListScroll at{n, kShown};
-    std::string where = rtrim(std::string(dir));
+    std::string where = std::string(kit::trim_right(std::string(dir)));
     if (where.empty()) where = kit::current_directory();
     if (where.empty() || where.back() != '/') where += '/';
     // A long directory keeps its root and its own name; its letters as the

@@ -9,6 +9,7 @@
 #include "dataentry/screens/kilabel.h"
 #include "dataentry/screens/kitext.h"
 #include "dataentry/screens/kiwin.h"
+#include "platform/kit/base/trim.h"
 
 namespace zolm::ki {
 
@@ -16,14 +17,9 @@ namespace ck = curses::key;
 
 namespace {
 
-bool blank(std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; }
+bool no_text(std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; }
 
-std::string rtrim(std::string_view s) {
-    const auto end = s.find_last_not_of(' ');
-    return end == std::string_view::npos ? std::string() : std::string(s.substr(0, end + 1));
-}
-
-std::string padded(std::string_view s, std::size_t n) {
+std::string padded_field(std::string_view s, std::size_t n) {
     std::string t(s.substr(0, std::min(s.find('\0'), s.size())));
     t.resize(n, ' ');
     return t;
@@ -88,7 +84,7 @@ bool setlist_ok(std::string_view text, const std::vector<Variable>& vars, ExprEn
 }  // namespace
 
 bool noaction(const CheckPage& p) {
-    return blank(p.set) && blank(p.unknown_set) && blank(p.message) && blank(p.unknown_message);
+    return no_text(p.set) && no_text(p.unknown_set) && no_text(p.message) && no_text(p.unknown_message);
 }
 
 std::string pagecount(int position, int count) {
@@ -99,24 +95,24 @@ std::string pagecount(int position, int count) {
 
 CheckPage loadcheck(const CrossCheck& c) {
     CheckPage p;
-    p.cond = padded(c.cond, kCondWidth);
-    p.set = padded(c.set, kSetWidth);
-    p.message = padded(c.message, kMessageWidth);
-    p.unknown_set = padded(c.unknown_set, kSetWidth);
-    p.unknown_message = padded(c.unknown_message, kMessageWidth);
+    p.cond = padded_field(c.cond, kCondWidth);
+    p.set = padded_field(c.set, kSetWidth);
+    p.message = padded_field(c.message, kMessageWidth);
+    p.unknown_set = padded_field(c.unknown_set, kSetWidth);
+    p.unknown_message = padded_field(c.unknown_message, kMessageWidth);
     return p;
 }
 
 int savecheck(CrossCheck& c, const CheckPage& p, const Settings& s) {
-    if (blank(p.cond) || noaction(p)) {
+    if (no_text(p.cond) || noaction(p)) {
         kibell(s);
         return 0;
     }
-    c.cond = padded(p.cond, kCondWidth);
-    c.set = rtrim(p.set);
-    c.message = rtrim(p.message);
-    c.unknown_set = rtrim(p.unknown_set);
-    c.unknown_message = rtrim(p.unknown_message);
+    c.cond = padded_field(p.cond, kCondWidth);
+    c.set = std::string(kit::trim_right(p.set));
+    c.message = std::string(kit::trim_right(p.message));
+    c.unknown_set = std::string(kit::trim_right(p.unknown_set));
+    c.unknown_message = std::string(kit::trim_right(p.unknown_message));
     return 1;
 }
 
@@ -126,7 +122,7 @@ int validcheck(curses::Window* w, const CheckPage& page, const std::vector<Varia
     int result = kCheckValid;
     std::string upper = page.cond;
     for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (blank(page.cond)) {
+    if (no_text(page.cond)) {
         if (noaction(page)) return kCheckBlank;
         env.msgbox(" You must specify a condition in IF statement.");
         result = kCheckBadIf;
@@ -136,9 +132,9 @@ int validcheck(curses::Window* w, const CheckPage& page, const std::vector<Varia
     } else if (!compexp(page.cond, vars, env, false, kCheckCondition)) {
         env.msgbox("   Error in IF statement");
         result = kCheckBadIf;
-    } else if (!blank(page.set) && !setlist_ok(page.set, vars, env, "  Error in SET statement")) {
+    } else if (!no_text(page.set) && !setlist_ok(page.set, vars, env, "  Error in SET statement")) {
         result = kCheckNoAction;
-    } else if (!blank(page.unknown_set) &&
+    } else if (!no_text(page.unknown_set) &&
                !setlist_ok(page.unknown_set, vars, env, "Error in UNKNOWN section of SET statement.")) {
         result = kCheckBadUnknown;
     } else if (noaction(page)) {
@@ -179,7 +175,7 @@ int unkpage(CheckPage& page, const std::vector<Variable>& vars, const Settings& 
                 std::string& text = field == 0 ? page.unknown_set : page.unknown_message;
                 const int before = curses::pushed_keys() - 1;
                 editfld(w, at.row, at.col, text, at.size, at.vis, 3, s);
-                if (field == 0 && !blank(text)) {
+                if (field == 0 && !no_text(text)) {
                     ExprEnv env = make_env(s);
                     if (!setlist_ok(text, vars, env, "Error in UNKNOWN section of SET statement.")) {
                         // The key that ended the edit is not carried out.

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/kit/base/trim.h"
 #include "platform/kit/files/bytesource.h"
 #include "platform/kit/files/files.h"
 #include "platform/kit/files/names.h"
@@ -25,11 +26,6 @@ std::string fmt(const char* pattern, long value) {
 std::size_t base_start(std::string_view name) {
     const auto at = name.find_last_of("/\\:");
     return at == std::string_view::npos ? 0 : at + 1;
-}
-
-std::string trim_right(std::string_view s) {
-    const auto end = s.find_last_not_of(' ');
-    return std::string(end == std::string_view::npos ? std::string_view{} : s.substr(0, end + 1));
 }
 
 class Reader {
@@ -221,7 +217,7 @@ kit::Status format_definition(const DataFile& f, std::vector<std::uint8_t>& out)
     // The file holds at most the first 20 characters of the data file's
     // name; the name of the files on disk is the whole name, and reading
     // keeps a longer name that these characters begin (see parse_definition).
-    std::string base = trim_right(std::string_view(f.name).substr(base_start(f.name)));
+    std::string base = std::string(kit::trim_right(std::string_view(f.name).substr(base_start(f.name))));
     if (base.size() > kMaxFileName) base.resize(kMaxFileName);
     if (f.vars.empty() || f.vars.size() > static_cast<std::size_t>(kMaxVariables))
         return kit::Status::failure("The maximum number of variables is 250.");
@@ -290,7 +286,7 @@ kit::Status format_definition(const DataFile& f, std::vector<std::uint8_t>& out)
 }
 
 std::string definition_path(const DataFile& f) {
-    const std::string path = trim_right(f.name) + ".DCH";
+    const std::string path = std::string(kit::trim_right(f.name)) + ".DCH";
     if (auto found = kit::resolve_name(path)) return *found;
     return path;
 }

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "dataentry/store/kiport.h"
+#include "platform/kit/base/trim.h"
 #include "platform/kit/files/bytesource.h"
 #include "platform/kit/files/names.h"
 #include "platform/units/format.h"
@@ -10,11 +11,6 @@
 namespace zolm::ki {
 
 namespace {
-
-std::string rtrim(std::string s) {
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
-}
 
 bool has_any(std::string_view s, std::string_view letters) {
     return std::any_of(s.begin(), s.end(), [&](char c) {
@@ -185,7 +181,7 @@ void getport(DataFile& f, int& state, std::istream* port, int default_count) {
                 ++name_lines;
             }
             const std::size_t at = 8 * static_cast<std::size_t>(j % 10);
-            name = rtrim(at < names.size() ? names.substr(at, 8) : std::string());
+            name = std::string(kit::trim_right(at < names.size() ? names.substr(at, 8) : std::string()));
             if (layout && static_cast<std::size_t>(j) < layout->size()) {
                 // The format as the other programs read it.
                 const PortField& fd = (*layout)[static_cast<std::size_t>(j)];

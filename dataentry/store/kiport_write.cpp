@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <set>
 
+#include "platform/kit/base/trim.h"
 #include "platform/kit/files/rewrite.h"
 
 namespace zolm::ki {
@@ -14,13 +15,6 @@ namespace zolm::ki {
 namespace {
 
 constexpr const char* kEol = "\r\n";
-
-std::string trimmed(std::string_view s) {
-    const auto from = s.find_first_not_of(' ');
-    if (from == std::string_view::npos) return {};
-    const auto to = s.find_last_not_of(' ');
-    return std::string(s.substr(from, to - from + 1));
-}
 
 std::string right(std::string_view s, std::size_t w) {
     return s.size() >= w ? std::string(s) : std::string(w - s.size(), ' ') + std::string(s);
@@ -239,7 +233,7 @@ std::string splitpath(std::string_view name) {
     const auto sep = name.find_last_of("\\/:");
     std::string_view base = sep == std::string_view::npos ? name : name.substr(sep + 1);
     base = base.substr(0, base.find('.'));
-    return trimmed(base.substr(0, 8));
+    return std::string(kit::trim(base.substr(0, 8)));
 }
 
 std::vector<PortVar> port_variables(const DataFile& f) {
@@ -247,7 +241,7 @@ std::vector<PortVar> port_variables(const DataFile& f) {
     UsedNames used;
     for (std::size_t i = 0; i < f.vars.size(); ++i) {
         const Variable& v = f.vars[i];
-        const std::string name = trimmed(v.name);
+        const std::string name = std::string(kit::trim(v.name));
         switch (v.type) {
             case kNumeric: {
                 const NumWidth nw = numeric_width(v);
@@ -267,7 +261,7 @@ std::vector<PortVar> port_variables(const DataFile& f) {
                 out.push_back({unique_name(name.substr(0, 8), used), 20, "F10.1", 10, i, 0, 1});
                 break;
             default: {
-                const std::string stem = trimmed(name.substr(0, 5));
+                const std::string stem = std::string(kit::trim(name.substr(0, 5)));
                 const int pieces = (v.length + 3) / 4;
                 for (int p = 0; p < pieces; ++p) {
                     const int r = std::min(4, v.length - 4 * p);

@@ -8,6 +8,7 @@
 
 #include "flib/runtime/base/pcstuff.h"
 #include "flib/runtime/run/pcgetcfg.h"
+#include "platform/kit/base/trim.h"
 #include "sx/core/sxtext.h"
 #include "sx/tests/sx_test_util.h"
 
@@ -29,10 +30,7 @@ protected:
     std::string cfgfile() const { return dir.dir + "/ZOLM90.CFG"; }
     bool written() const { return std::filesystem::exists(cfgfile()); }
     // The message line without the blanks around the text.
-    std::string message() const {
-        const std::string r(zolm::sx_trim(row(0)));
-        return r.substr(std::min(r.size(), r.find_first_not_of(' ')));
-    }
+    std::string message() const { return std::string(zolm::kit::trim(row(0))); }
     TempFiles dir{{}};
 };
 

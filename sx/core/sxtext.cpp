@@ -3,15 +3,13 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/kit/base/trim.h"
 #include "platform/kit/files/names.h"
 #include "sx/core/sxscreen.h"
 
 namespace zolm {
 
-std::string_view sx_trim(std::string_view s) {
-    const auto end = s.find_last_not_of(' ');
-    return end == std::string_view::npos ? s.substr(0, 0) : s.substr(0, end + 1);
-}
+std::string_view sx_trim(std::string_view s) { return kit::trim_right(s); }
 
 void XVIDEO(std::int32_t& mode) {
     if (mode == 2 || mode == 3 || mode == 7) return;

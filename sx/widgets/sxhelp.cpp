@@ -7,6 +7,7 @@
 
 #include "flib/runtime/base/pcstuff.h"
 #include "flib/runtime/base/pcunits.h"
+#include "platform/kit/base/trim.h"
 #include "platform/kit/files/files.h"
 #include "sx/core/sxkeys.h"
 #include "sx/core/sxscreen.h"
@@ -17,9 +18,9 @@
 namespace zolm {
 namespace {
 
-std::string upper_trimmed(std::string_view s) {
-    std::string out(sx_trim(s));
-    out.erase(0, out.find_first_not_of(' '));
+// The text without the blanks around it, in capitals.
+std::string upper_key(std::string_view s) {
+    std::string out(kit::trim(s));
     for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return out;
 }
@@ -83,8 +84,8 @@ void show(const std::vector<std::string>& lines, const std::string& title) {
 }  // namespace
 
 bool SXHELP(int mode, std::string_view key, std::string_view subkey) {
-    const std::string pgmid = upper_trimmed(full_text(pcstuff().PGMID));
-    const std::string k = upper_trimmed(key), sub = upper_trimmed(subkey);
+    const std::string pgmid = upper_key(full_text(pcstuff().PGMID));
+    const std::string k = upper_key(key), sub = upper_key(subkey);
     HelpRequest req{"", "PXX", k, sub};
     std::string title;
     switch (mode) {

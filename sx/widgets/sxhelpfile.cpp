@@ -7,6 +7,7 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/kit/base/trim.h"
 #include "platform/kit/files/files.h"
 
 namespace zolm {
@@ -26,15 +27,10 @@ std::string padded(std::string_view text, std::size_t width) {
     return s;
 }
 
-std::size_t trimmed_length(std::string_view s) {
-    const auto end = s.find_last_not_of(' ');
-    return end == std::string_view::npos ? 0 : end + 1;
-}
-
 // A field of a record matches a wanted key over the key's trimmed length
 // (at least one character); "*" matches every record.
 bool matches(std::string_view wanted, std::string_view field) {
-    const std::size_t n = std::max<std::size_t>(trimmed_length(wanted), 1);
+    const std::size_t n = std::max<std::size_t>(kit::trim_right(wanted).size(), 1);
     if (wanted.substr(0, n) == "*") return true;
     return field.substr(0, n) == wanted.substr(0, n);
 }

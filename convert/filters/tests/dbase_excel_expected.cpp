@@ -1,6 +1,7 @@
 #include "dbase_excel_expected.h"
 
 #include "convert/filters/values.h"
+#include "platform/kit/base/trim.h"
 
 #include <cmath>
 #include <cstdio>
@@ -76,12 +77,6 @@ std::string Describe(const DFileCell& c) {
     }
 }
 
-std::string Trimmed(std::string s) {
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    const auto first = s.find_first_not_of(' ');
-    return first == std::string::npos ? std::string() : s.substr(first);
-}
-
 // The files' texts are in the Windows code page 1252, the expected cells in
 // UTF-8.
 std::string Utf8(const std::string& s) {
@@ -107,7 +102,8 @@ std::string Utf8(const std::string& s) {
 }
 
 bool Matches(const DFileCell& c, const CsvField& f, bool trim) {
-    const std::string text = c.type == kCellText ? Utf8(trim ? Trimmed(c.text) : std::string(c.text)) : "";
+    const std::string text =
+        c.type == kCellText ? Utf8(trim ? std::string(kit::trim(c.text)) : std::string(c.text)) : "";
     if (f.text.empty()) return c.type == kCellEmpty || (c.type == kCellText && text.empty());
     if (f.quoted) return c.type == kCellText && text == f.text;
     if (f.text == "TRUE" || f.text == "FALSE")
@@ -159,7 +155,7 @@ std::string CompareCells(DFileHandle* h, const CsvRows& rows, const CompareOptio
             c.row = static_cast<std::uint16_t>(row);
             c.column = static_cast<std::uint16_t>(col);
             DFileLoadCell(h, c);
-            if (c.type != kCellEmpty && !(c.type == kCellText && Trimmed(c.text).empty()) && bad++ < 8)
+            if (c.type != kCellEmpty && !(c.type == kCellText && kit::trim(c.text).empty()) && bad++ < 8)
                 out << "row " << row << " column " << col << ": unexpected " << Describe(c) << "\n";
         }
     return out.str();

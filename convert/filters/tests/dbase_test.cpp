@@ -5,6 +5,7 @@
 #include "test_util.h"
 
 #include "convert/filters/values.h"
+#include "platform/kit/base/trim.h"
 #include "testkit/files.h"
 
 #include <cstdio>
@@ -136,9 +137,8 @@ TEST_F(Dbase, ReadsFilesOfOtherProgramsCellForCell) {
                 for (const char ch : want)
                     if (ch != '\r') listed += ch;
                 // Blanks and line ends at the memo's end are not listed.
-                const auto end = [](std::string& s) { s.erase(s.find_last_not_of(" \n") + 1); };
-                end(got);
-                end(listed);
+                got = std::string(kit::trim_right(got, " \n"));
+                listed = std::string(kit::trim_right(listed, " \n"));
                 EXPECT_EQ(listed.substr(0, got.size()), got) << "row " << r;
                 // The whole memo, over as many blocks as it takes. The
                 // listing reads a dBASE IV memo on past the length its

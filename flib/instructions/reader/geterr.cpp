@@ -24,14 +24,12 @@ std::string num(std::int32_t v, std::int32_t w) {
     return s;
 }
 
-std::string trimmed(const Name8& n) { return std::string(name_view(n)); }
-
 }  // namespace
 
 void GETERR(const Name8& para, const Name8& keyword, const Name8& name, std::int32_t number, std::int32_t error) {
     if (error == 0) return;
     note_error_written();
-    const std::string p = trimmed(para), nm = trimmed(name);
+    const std::string p = std::string(name_view(para)), nm = std::string(name_view(name));
     const std::string ch = std::string(1, name[0]);
     using namespace geterr;
     if (error == kAtEnd || error == kSpecialChar || error == kValueTimes || error == kValueToValue) {
@@ -47,7 +45,7 @@ void GETERR(const Name8& para, const Name8& keyword, const Name8& name, std::int
         listing_line(" *** ERROR IN THE SUBSCRIPT OF A COMMAND IN THE " + p + " PARAGRAPH.");
         listing_line(" TOO MANY ENTRIES IN THE LIST.");
     } else {
-        listing_line(" *** ERROR IN THE " + trimmed(keyword) + " COMMAND OF THE " + p + " PARAGRAPH.");
+        listing_line(" *** ERROR IN THE " + std::string(name_view(keyword)) + " COMMAND OF THE " + p + " PARAGRAPH.");
     }
     switch (error) {
         case kToTooMany:

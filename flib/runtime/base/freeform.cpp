@@ -26,7 +26,7 @@ constexpr std::int32_t num_digits(std::int32_t v) {
 }
 
 // Text of at most 8 characters built right to left.
-struct Text {
+struct BuiltText {
     char c[16];
     std::int32_t n = 0;
     void append(const char* s, std::int32_t len) {
@@ -46,7 +46,7 @@ struct Text {
 };
 
 // Fixed notation with P decimals into D characters; false when it cannot.
-bool fixed_text(Rounder& dec, std::int32_t D, std::int32_t P, Text& t) {
+bool fixed_text(Rounder& dec, std::int32_t D, std::int32_t P, BuiltText& t) {
     std::int32_t p = std::max(P, 0);
     char r[24];
     std::int32_t len = dec.round_at(p, r, 20);
@@ -86,7 +86,7 @@ bool fixed_text(Rounder& dec, std::int32_t D, std::int32_t P, Text& t) {
 }
 
 // Integer mantissa, "E" and exponent for values too large for fixed notation.
-bool large_text(Rounder& dec, std::int32_t E, std::int32_t D, Text& t) {
+bool large_text(Rounder& dec, std::int32_t E, std::int32_t D, BuiltText& t) {
     std::int32_t ex = E - D + 2;
     std::int32_t nd = 1;
     for (std::int32_t k = 10; k <= 10000 && ex >= k; k *= 10) {
@@ -117,7 +117,7 @@ bool large_text(Rounder& dec, std::int32_t E, std::int32_t D, Text& t) {
 }
 
 // Integer mantissa, "E-" and exponent for values below the fixed floor.
-bool small_text(Rounder& dec, std::int32_t E, std::int32_t D, Text& t) {
+bool small_text(Rounder& dec, std::int32_t E, std::int32_t D, BuiltText& t) {
     std::int32_t ex = D - E - 3;
     std::int32_t nd = 1;
     bool stopped = false;
@@ -165,7 +165,7 @@ void free_form(std::span<char> buf, double x, std::int32_t icol, std::int32_t iw
     const std::int32_t n = std::min<std::int32_t>(iw, 8);
     const std::int32_t D = n - 1;
     char* used = f + (iw - n);
-    Text t;
+    BuiltText t;
     if (x == 0.0) {
         t.append("0.", 2);
         for (std::int32_t k = 0; k < D - 2; ++k) t.append('0');

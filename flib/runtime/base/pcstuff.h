@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/kit/base/trim.h"
 #include "platform/kit/files/names.h"
 
 namespace zolm {
@@ -36,9 +37,7 @@ std::string full_text(const Text<N>& field) {
 }
 template <std::size_t N>
 std::string trimmed(const Text<N>& field) {
-    std::size_t n = N;
-    while (n > 0 && field[n - 1] == ' ') --n;
-    return std::string(field.data(), n);
+    return std::string(kit::trim_right(std::string_view(field.data(), N)));
 }
 template <std::size_t N>
 bool is_blank(const Text<N>& field) {

@@ -18,6 +18,7 @@
 #include "flib/runtime/base/messages.h"
 #include "flib/runtime/base/pcunits.h"
 #include "msg_support.h"
+#include "platform/kit/base/trim.h"
 
 using namespace zolm;
 
@@ -112,12 +113,6 @@ std::vector<std::string> split_top(const std::string& s, const std::string& seps
     return parts;
 }
 
-std::string trim(const std::string& s) {
-    const auto f = s.find_first_not_of(" \t\r\n");
-    if (f == std::string::npos) return {};
-    return s.substr(f, s.find_last_not_of(" \t\r\n") - f + 1);
-}
-
 // The text of adjacent string literals, or nullopt when s is not only that.
 std::optional<std::string> literal_text(const std::string& s) {
     std::string text;
@@ -153,8 +148,9 @@ public:
     // that is worked out at run time stands as "0". Texts without any
     // literal are left out.
     std::vector<std::string> texts(const std::string& expr, const Source& f, std::size_t at, int depth = 0) {
-        std::string e = trim(expr);
-        while (e.size() > 1 && e.front() == '(' && after_close(e, 0) == e.size()) e = trim(e.substr(1, e.size() - 2));
+        std::string e = std::string(kit::trim(expr, " \t\r\n"));
+        while (e.size() > 1 && e.front() == '(' && after_close(e, 0) == e.size())
+            e = std::string(kit::trim(e.substr(1, e.size() - 2), " \t\r\n"));
         if (depth > 6 || e.empty()) return {};
         // c ? a : b (the choices may nest).
         if (const auto q = split_top(e, "?"); q.size() > 1) {
@@ -172,10 +168,10 @@ public:
             if (const auto lit = literal_text(part)) {
                 piece = {*lit};
                 literal = true;
-            } else if (const std::string n = trim(part); !n.empty() &&
-                                                         !std::isdigit(static_cast<unsigned char>(n[0])) &&
-                                                         std::all_of(n.begin(), n.end(), is_word_char)) {
-                if (auto named = of_name(trim(part), f, at, depth); !named.empty()) {
+            } else if (const std::string n = std::string(kit::trim(part, " \t\r\n"));
+                       !n.empty() && !std::isdigit(static_cast<unsigned char>(n[0])) &&
+                       std::all_of(n.begin(), n.end(), is_word_char)) {
+                if (auto named = of_name(std::string(kit::trim(part, " \t\r\n")), f, at, depth); !named.empty()) {
                     piece = named;
                     literal = true;
                 }
@@ -234,7 +230,8 @@ private:
             }
             // A parameter "std::string_view name", "const std::string& name"
             // or "const char* name" of a routine's parameter list.
-            const std::string before = trim(c.substr(p > 24 ? p - 24 : 0, p > 24 ? 24 : p));
+            const std::string before =
+                std::string(kit::trim(c.substr(p > 24 ? p - 24 : 0, p > 24 ? 24 : p), " \t\r\n"));
             if ((c[q] != ',' && c[q] != ')') ||
                 !(before.ends_with("string_view") || before.ends_with("string&") || before.ends_with("string &") ||
                   before.ends_with("char*") || before.ends_with("char *"))) {

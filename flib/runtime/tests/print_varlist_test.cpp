@@ -14,20 +14,20 @@ using test::expect_golden;
 using test::Listing;
 using test::names8;
 
-const auto kNames = names8(
+const auto kVarNames = names8(
     {"weight", "AGE", "income", "Zeta", "beta", "HEIGHT", "alpha2", "alpha10", "X", "savings", "CITY", "GROUPING"});
 const std::vector<std::int32_t> kNums{3, 5, 8, 13, 21, 34, 55, 89, 144, 233, 377, 610};
 
 TEST(PrintVarlist, PlinsvTwelveVariablesFivePerLine) {
     Listing out(80);
     std::vector<std::int32_t> order(12);
-    PLINSV(1, 5, 4, 2, 8, kNums, kNames, 12, order);
+    PLINSV(1, 5, 4, 2, 8, kNums, kVarNames, 12, order);
     expect_golden("print_plinsv.txt", out.text());
     // The heading asks for 5 lines it counts and 2 the buffer's writer
     // counts, the list for 1 more before its first line.
     EXPECT_EQ(out.records()[0].page_line, 5);
     EXPECT_EQ(out.records()[2].page_line, 5 + 1);
-    EXPECT_EQ(out.cap.lines_reserved([&] { PLINSV(1, 5, 4, 2, 8, kNums, kNames, 12, order); }), 5 + 2);
+    EXPECT_EQ(out.cap.lines_reserved([&] { PLINSV(1, 5, 4, 2, 8, kNums, kVarNames, 12, order); }), 5 + 2);
     // Names compare without regard to case.
     EXPECT_EQ(order[0], 2);   // AGE
     EXPECT_EQ(order[11], 4);  // Zeta
@@ -65,7 +65,7 @@ TEST(PrintVarlist, PlinpvGivenOrderPositionsAndPageBreaks) {
     // Positions as numbers, 3 per line, names cut to 4 characters; the page
     // fills after two lines and the third starts a new page.
     const std::vector<std::int32_t> none{0};
-    PLINPV(0, 3, 3, 1, 4, none, kNames, 7);
+    PLINPV(0, 3, 3, 1, 4, none, kVarNames, 7);
     expect_golden("print_plinpv.txt", out.text());
     EXPECT_EQ(out.pages(), 1);
 }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "flib/runtime/base/numconv.h"
+#include "platform/kit/base/trim.h"
 #include "plot/editor/dialogs/pxdialog.h"
 #include "plot/editor/dialogs/pxstat.h"
 #include "plot/editor/work/pxfunctions.h"
@@ -55,14 +56,8 @@ std::string seven(float v) {
 
 int whole(float v) { return std::isfinite(v) ? static_cast<int>(std::clamp(v, -999.0f, 999.0f)) : 0; }
 
-std::string trim(std::string s) {
-    s.erase(0, s.find_first_not_of(' '));
-    s.erase(s.find_last_not_of(' ') + 1);
-    return s;
-}
-
 bool read_value(const std::string& text, float& v) {
-    const std::string t = trim(text);
+    const std::string t = std::string(kit::trim(text));
     if (t.empty() || t.find_first_of("nNiIxXpP") != std::string::npos) return false;
     char* end = nullptr;
     v = std::strtof(t.c_str(), &end);
@@ -169,7 +164,7 @@ public:
         const Place p = place(f);
         std::string text = text_[i];
         text.resize(8, ' ');
-        int len = static_cast<int>(trim(text).empty() ? 0 : text.find_last_not_of(' ') + 1);
+        int len = static_cast<int>(kit::trim(text).empty() ? 0 : text.find_last_not_of(' ') + 1);
         int function = 0, key = 0;
         WXINPUT(kAxisBox, p.row, p.col, 8, sxscreen().attr(kMenu) + 128, text, len, -1, function, key);
         key_ = key;
@@ -180,7 +175,7 @@ public:
         return function;
     }
     bool changed(int f, const std::string& typed) const {
-        return trim(typed) != trim(text_[static_cast<std::size_t>(f - 1)]);
+        return kit::trim(typed) != kit::trim(text_[static_cast<std::size_t>(f - 1)]);
     }
     void keep(int f, const std::string& typed) { text_[static_cast<std::size_t>(f - 1)] = typed; }
     int key() const { return key_; }

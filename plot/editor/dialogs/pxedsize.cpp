@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/kit/base/trim.h"
 #include "plot/editor/dialogs/pxcvtsiz.h"
 #include "plot/editor/dialogs/pxdialog.h"
 #include "plot/editor/dialogs/pxedtitl.h"
@@ -23,15 +24,14 @@ namespace zolm {
 
 namespace {
 
-constexpr int kSizeBox = 111, kFieldCount = 18, kFontField = 17, kFactorField = 18;
-constexpr int kReset = 30;
+constexpr int kSizeBox = 111, kSizeFieldCount = 18, kFontField = 17, kFactorField = 18;
 
 struct SizeField {
     int row, col, length;
     const char* help;
     int up, down;
 };
-constexpr std::array<SizeField, kFieldCount> kSizeFields{{
+constexpr std::array<SizeField, kSizeFieldCount> kSizeFields{{
     {5, 16, 7, "HEIGHT", 17, 6},
     {5, 25, 7, "HEIGHT", 17, 7},
     {5, 34, 7, "HEIGHT", 18, 8},
@@ -80,12 +80,6 @@ bool positive_only(int f) { return (f >= 2 && f <= 5) || f == 11 || f == 14; }
 // Axsiz index of fields 11-16: (i, j) column by column.
 std::size_t frame_index(int f) { return static_cast<std::size_t>(f - 11); }
 
-std::string trim(std::string s) {
-    s.erase(0, s.find_first_not_of(' '));
-    s.erase(s.find_last_not_of(' ') + 1);
-    return s;
-}
-
 class SizesDialog {
 public:
     // Shows (mode 4) or edits one field; the key function that ended it.
@@ -128,7 +122,7 @@ public:
             WXINPUT(kSizeBox, d.row, d.col, d.length, colour, edited, len, -1, function, key);
             key_ = key;
             const bool keepOld = function == fn::kEscape || QISHELP(function) ||
-                                 (f != kFactorField && (function == kSizesDefault || function == kReset));
+                                 (f != kFactorField && (function == kSizesDefault || function == pxfn::kResetFields));
             if (keepOld) {
                 WXBLDW(-kSizeBox, d.row, d.col, text, colour);
                 return function;
@@ -137,12 +131,12 @@ public:
             // A field left as it was shown keeps its value: read back from
             // its rounded text it would move the plot's sizes a little each
             // time the dialog is passed through.
-            if (trim(typed) == trim(text)) {
+            if (kit::trim(typed) == kit::trim(text)) {
                 field(f, value, unit, 4);
                 return function;
             }
             if (f == kFactorField) {
-                const std::string t = trim(typed);
+                const std::string t = std::string(kit::trim(typed));
                 char* end = nullptr;
                 const float v = t.empty() ? 0 : std::strtof(t.c_str(), &end);
                 if (t.empty() || end != t.c_str() + t.size() || !std::isfinite(v) || v <= 0 || v >= 10) {
@@ -268,8 +262,8 @@ void PXEDSIZE(kit::ImageSpan screen, GGSIZES& record, int code, int& key) {
     scr.write_at(kSizeBox, 18, 2, "Font:");
     scr.write_at(kSizeBox, 18, 30, "Expansion Factor:");
 
-    std::array<float, kFieldCount> value{};
-    std::array<std::int16_t, kFieldCount> unit{};
+    std::array<float, kSizeFieldCount> value{};
+    std::array<std::int16_t, kSizeFieldCount> unit{};
     // The frame dimensions the fields were last filled with: a dimension
     // typed different from them makes the frame the user's (Sizeflag 1).
     std::array<float, 6> filled{};
@@ -300,7 +294,7 @@ void PXEDSIZE(kit::ImageSpan screen, GGSIZES& record, int code, int& key) {
             scr.write_at(kSizeBox, 13 + 2 * k, 6,
                          std::string(k == 0 ? "X" : "Y") + "-axis  " + text.substr(0, 7) + " :");
         }
-        for (int f = 1; f <= kFieldCount; ++f)
+        for (int f = 1; f <= kSizeFieldCount; ++f)
             d.field(f, value[static_cast<std::size_t>(f - 1)], unit[static_cast<std::size_t>(f - 1)], 4);
         PXSTAT2(code);
     };
@@ -315,7 +309,7 @@ void PXEDSIZE(kit::ImageSpan screen, GGSIZES& record, int code, int& key) {
         WXBLDW(-kSizeBox, sf.row, sf.col - 1, " ", s.attr(kMenu));
         const PxMove move = px_field_move(f);
         if (move != PxMove::none) {
-            field = px_moved_field(move, field, kFieldCount, sf.up, sf.down);
+            field = px_moved_field(move, field, kSizeFieldCount, sf.up, sf.down);
             continue;
         }
         switch (f) {
@@ -324,7 +318,7 @@ void PXEDSIZE(kit::ImageSpan screen, GGSIZES& record, int code, int& key) {
             case fn::kHelpMenu:
                 px_dialog_help("EDSIZE", sf.help);
                 break;
-            case kReset:
+            case pxfn::kResetFields:
                 fill_from(record, record.FontID);
                 show_all();
                 field = 1;

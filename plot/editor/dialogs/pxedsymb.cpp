@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/kit/base/trim.h"
 #include "plot/editor/dialogs/pxdialog.h"
 #include "plot/editor/dialogs/pxedtitl.h"
 #include "plot/editor/dialogs/pxstat.h"
@@ -21,7 +22,7 @@ namespace zolm {
 namespace {
 
 constexpr int kSymbolBox = 111, kShown = 9, kMaxLegends = 20, kMaxCurve = 16;
-constexpr int kOpenedWith = 43, kReset = 30;
+constexpr int kOpenedWith = 43;
 
 // Cells 2..7 of a row: column, width and help key.
 struct Cell {
@@ -123,12 +124,6 @@ std::string three(int n) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "%3d", n);
     return buf;
-}
-
-std::string trim(std::string s) {
-    s.erase(0, s.find_first_not_of(' '));
-    s.erase(s.find_last_not_of(' ') + 1);
-    return s;
 }
 
 // The pop-up lists: texts with headings (leading blank) and separators
@@ -279,19 +274,22 @@ public:
         int function = 0, key = 0;
         for (;;) {
             if (cell == kLegendCell || cell == kCurveCell) {
-                std::string text = cell == kLegendCell ? trim(legend_text(s)) : trim(two(s.curve));
+                std::string text =
+                    cell == kLegendCell ? std::string(kit::trim(legend_text(s))) : std::string(kit::trim(two(s.curve)));
                 int len = static_cast<int>(text.size());
                 WXINPUT(kSymbolBox, row, c.col, c.width, colour, text, len, -1, function, key);
                 key_ = key;
-                const std::string typed = trim(text.substr(0, static_cast<std::size_t>(std::max(len, 0))));
+                const std::string typed =
+                    std::string(kit::trim(text.substr(0, static_cast<std::size_t>(std::max(len, 0)))));
                 if (function == fn::kEscape || QISHELP(function)) break;
                 if (cell == kLegendCell) {
                     if (!typed.empty() && (s.legend < 1 || s.legend > kMaxLegends)) {
                         int free = 0;
                         for (int l = 1; l <= kMaxLegends && free == 0; ++l) {
-                            bool used = trim(std::string(legends_[static_cast<std::size_t>(l - 1)].begin(),
-                                                         legends_[static_cast<std::size_t>(l - 1)].end()))
-                                            .size() > 0;
+                            bool used =
+                                std::string(kit::trim(std::string(legends_[static_cast<std::size_t>(l - 1)].begin(),
+                                                                  legends_[static_cast<std::size_t>(l - 1)].end())))
+                                    .size() > 0;
                             for (const SymbolRow& o : rows_) used = used || o.legend == l;
                             if (!used) free = l;
                         }
@@ -464,7 +462,7 @@ void PXEDSYMB(kit::ImageSpan screen, std::array<std::int16_t, 192>& Symbol, std:
             case fn::kHelpMenu:
                 px_dialog_help("EDSYMB", kCells[static_cast<std::size_t>(cell)].help);
                 break;
-            case kReset:
+            case pxfn::kResetFields:
                 Ncurve = 0;
                 Numpts = 0;
                 for (int k = 0; k < 2; ++k)

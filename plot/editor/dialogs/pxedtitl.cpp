@@ -23,14 +23,14 @@ namespace {
 // The titles box over the bottom of the screen, and the title place's
 // button box inside it.
 constexpr int kTitleBox = 111, kPlaceBox = 112;
-constexpr int kTitleField = 1, kPlaceField = 2, kFieldCount = 5;
+constexpr int kTitleField = 1, kPlaceField = 2, kTitleFieldCount = 5;
 
 struct TitleField {
     const char* label;
     int row, col, length;
     const char* help;
 };
-constexpr std::array<TitleField, kFieldCount> kTitleFields{{
+constexpr std::array<TitleField, kTitleFieldCount> kTitleFields{{
     {"Title :", 0, 8, 64, "TITLE"},
     {"Title Location:", 2, 16, 0, "TITLOC"},
     {"X-Axis:", 4, 8, 64, "XLABEL"},
@@ -68,12 +68,12 @@ void PXEDTITL(kit::ImageSpan screen, Text<64>& Title, std::int16_t& Ltitle, Text
     scr.define_window(kPlaceBox, 14, 19, 16, 39, colour, kit::kFrameSingle);
     for (const TitleField& f : kTitleFields) scr.write_at(kTitleBox, f.row, 0, f.label);
 
-    std::array<std::string, kFieldCount> text;
+    std::array<std::string, kTitleFieldCount> text;
     int place = 1;
     auto fill = [&] {
         text = {first(Title, Ltitle), "", first(Xlabel, Lxlab), first(Ylabel, Lylab), first(Note, Lnote)};
         place = g.Titloc == -1 ? 1 : 2;
-        for (int i = 0; i < kFieldCount; ++i) {
+        for (int i = 0; i < kTitleFieldCount; ++i) {
             const TitleField& f = kTitleFields[static_cast<std::size_t>(i)];
             if (f.length == 0) continue;
             std::string shown = text[static_cast<std::size_t>(i)];
@@ -112,7 +112,7 @@ void PXEDTITL(kit::ImageSpan screen, Text<64>& Title, std::int16_t& Ltitle, Text
         }
         const PxMove move = px_field_move(function);
         if (move != PxMove::none) {
-            field = px_moved_field(move, field, kFieldCount);
+            field = px_moved_field(move, field, kTitleFieldCount);
             continue;
         }
         switch (function) {

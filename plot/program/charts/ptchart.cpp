@@ -7,6 +7,7 @@
 
 #include "flib/runtime/base/records.h"
 #include "flib/runtime/base/reset.h"
+#include "platform/kit/base/trim.h"
 #include "plot/graphics/ggrecords.h"
 #include "plot/program/sources/ptrecords.h"
 #include "plot/program/sources/ptscratch.h"
@@ -60,15 +61,10 @@ constexpr NamePair kPrinters[] = {
     {"HOWTEK", "EPSLQC3"},
 };
 
-std::string rtrim(std::string s) {
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
-}
-
 // The driver entry's base name: after the last separator, without the
 // extension's four characters, at most 8 characters.
 std::string base_name(const std::string& driver) {
-    std::string s = rtrim(driver);
+    std::string s = std::string(kit::trim_right(driver));
     const std::size_t sep = s.find_last_of("\\/");
     if (sep != std::string::npos) s.erase(0, sep + 1);
     s.resize(s.size() > 4 ? s.size() - 4 : 0);
@@ -97,8 +93,8 @@ void COVDEV(const std::string& driver, const std::string& port, int device) {
         w.Cport = file;
         return;
     }
-    std::string name = rtrim(base_name(driver));
-    put_text(w.Cport, rtrim(port.substr(0, std::min<std::size_t>(port.size(), 5))));
+    std::string name = std::string(kit::trim_right(base_name(driver)));
+    put_text(w.Cport, std::string(kit::trim_right(port.substr(0, std::min<std::size_t>(port.size(), 5)))));
     if (device == 1) {
         name = look_up(kScreens, name);
     } else if (device == 3) {

@@ -7,6 +7,7 @@
 #include "flib/runtime/base/pcstuff.h"
 #include "flib/runtime/base/records.h"
 #include "flib/runtime/run/flunit.h"
+#include "platform/kit/base/trim.h"
 #include "platform/kit/files/files.h"
 #include "platform/kit/files/names.h"
 #include "plot/editor/menus/pxfname.h"
@@ -131,7 +132,7 @@ bool choose_file(bool include, int& function) {
         // a file that is not of the kind at all.
         const std::string& said = last_source_message();
         if (said.empty() || said == kBadHeader || said.find(" is not a ZOLM ") != std::string::npos)
-            SXERR(trim_name(name) + refusal);
+            SXERR(std::string(kit::trim_right(name)) + refusal);
         restore();
     }
 }

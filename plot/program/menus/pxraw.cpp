@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "platform/kit/base/trim.h"
 #include "plot/program/menus/pthelp.h"
 #include "plot/program/sources/ptraw.h"
 #include "plot/program/sources/ptrecords.h"
@@ -95,8 +96,8 @@ void PXRAW(std::string& format, std::int16_t& format_length, int& function, bool
         if (m != FormMove::accept) continue;
 
         const RawFormEntry e = check_raw_form(text[0], text[1], text[2]);
-        put_text(keep.Vars, trim_name(text[0]).substr(0, 6));
-        put_text(keep.Cases, trim_name(text[1]).substr(0, 6));
+        put_text(keep.Vars, std::string(kit::trim_right(text[0])).substr(0, 6));
+        put_text(keep.Cases, std::string(kit::trim_right(text[1])).substr(0, 6));
         if (!e.message.empty()) {
             SXERR(e.message);
             continue;

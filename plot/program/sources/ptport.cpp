@@ -9,6 +9,7 @@
 #include "flib/casedata/savefile/sf_formread.h"
 #include "flib/runtime/base/hooks.h"
 #include "flib/runtime/base/missing.h"
+#include "platform/kit/base/trim.h"
 #include "platform/units/format.h"
 #include "plot/program/sources/ptscratch.h"
 
@@ -87,7 +88,7 @@ kit::Status read_portable_source(kit::ByteSource& source, std::string_view name)
     for (std::int32_t k = 0; k < nvar; ++k) {
         const auto i = static_cast<std::size_t>(k);
         if (i < is_text.size() && is_text[i]) {
-            left_out += (left_out.empty() ? "" : ", ") + trim_name(name_view(d.names[i]));
+            left_out += (left_out.empty() ? "" : ", ") + std::string(kit::trim_right(name_view(d.names[i])));
         } else {
             numeric.push_back(i);
         }

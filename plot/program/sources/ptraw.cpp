@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "flib/casedata/files/record_channel.h"
+#include "platform/kit/base/trim.h"
 #include "platform/units/format.h"
 #include "platform/units/iostat.h"
 #include "plot/program/sources/ptrecords.h"
@@ -118,7 +119,7 @@ std::string format_fault(std::int32_t caseno, const units::ReadFault& f, std::si
 }  // namespace
 
 kit::Status read_raw_source(kit::ByteSource& source, std::string_view format, std::int32_t nvar, std::int32_t& ncases) {
-    const std::string fmt = trim_name(format);
+    const std::string fmt = std::string(kit::trim_right(format));
     const bool free = fmt.empty() || fmt[0] == '*';
     units::Format compiled;
     if (!free) {
@@ -202,7 +203,7 @@ void GETRAW(std::string_view format, std::int32_t nvar, std::int32_t& ncases, bo
 RawFormEntry check_raw_form(std::string_view vars, std::string_view cases, std::string_view format) {
     RawFormEntry e;
     const auto digits = [&](std::string_view field, std::int32_t& value, std::size_t& length) {
-        const std::string t = trim_name(field.substr(0, std::min<std::size_t>(field.size(), 6)));
+        const std::string t = std::string(kit::trim_right(field.substr(0, std::min<std::size_t>(field.size(), 6))));
         length = t.size();
         for (char ch : t)
             if (ch < '0' || ch > '9') return false;
@@ -214,7 +215,7 @@ RawFormEntry check_raw_form(std::string_view vars, std::string_view cases, std::
         e.message = "invalid values entered, please try again";
         return e;
     }
-    e.format = trim_name(format);
+    e.format = std::string(kit::trim_right(format));
     const std::size_t lf = e.format.size();
     if (lf > 2 && (e.format.front() != '(' || e.format.back() != ')')) {
         e.message = "FORMAT is not enclosed by ( )";

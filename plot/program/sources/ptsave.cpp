@@ -8,6 +8,7 @@
 #include "flib/casedata/files/record_channel.h"
 #include "flib/casedata/files/savefile_codec.h"
 #include "flib/runtime/base/name8.h"
+#include "platform/kit/base/trim.h"
 #include "platform/units/iostat.h"
 #include "plot/program/sources/ptscratch.h"
 #include "plot/program/sources/ptsource.h"
@@ -104,7 +105,8 @@ kit::Status read_save_source(kit::ByteSource& source, std::string_view name) {
     std::string left_out;
     for (std::size_t k = 0; k < text.size(); ++k) {
         if (!text[k]) numeric.push_back(k);
-        else if (k < d.names.size()) left_out += (left_out.empty() ? "" : ", ") + trim_name(name_view(d.names[k]));
+        else if (k < d.names.size())
+            left_out += (left_out.empty() ? "" : ", ") + std::string(kit::trim_right(name_view(d.names[k])));
     }
     if (numeric.empty())
         return kit::Status::failure(std::string(name) + " holds only text variables (" + left_out +

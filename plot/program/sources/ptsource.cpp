@@ -1,5 +1,6 @@
 #include "plot/program/sources/ptsource.h"
 
+#include "platform/kit/base/trim.h"
 #include "platform/kit/files/names.h"
 #include "platform/units/iostat.h"
 #include "plot/program/sources/ptscratch.h"
@@ -29,7 +30,7 @@ kit::Status finish_source(ChartScratch& out) {
 
 bool run_file_source(std::string_view name, std::string_view refusal,
                      const std::function<kit::Status(kit::ByteSource&, const std::string&)>& read) {
-    const std::string file = trim_name(name);
+    const std::string file = std::string(kit::trim_right(name));
     kit::Status r;
     if (auto src = open_data_file(file)) {
         r = read(*src, file);
@@ -48,11 +49,6 @@ int ChannelLines::next(std::string_view& record) {
     record = line_;
     if (st == units::IOS_OK) ++lines_;
     return st;
-}
-
-std::string trim_name(std::string_view name) {
-    while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
-    return std::string(name);
 }
 
 }  // namespace zolm

@@ -23,9 +23,6 @@ inline constexpr float kChartMissing = 1.0e30f;
 // that matches without regard to case); null when it cannot be opened.
 std::unique_ptr<kit::FdSource> open_data_file(std::string_view name);
 
-// The name without trailing blanks.
-std::string trim_name(std::string_view name);
-
 // The readers of a data file into the chart scratch files fail with the
 // package's message to show, or with an empty one when the caller reports
 // alone.
