@@ -9,6 +9,7 @@
 #include "flib/runtime/base/pcunits.h"
 #include "flib/runtime/run/pcinifil.h"
 #include "menu/mx2.h"
+#include "platform/kit/base/trim.h"
 #include "platform/kit/files/files.h"
 
 namespace zolm {
@@ -25,11 +26,6 @@ std::string upper(std::string_view s) {
     std::string out(s);
     for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return out;
-}
-
-std::string rtrim(std::string_view s) {
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    return std::string(s);
 }
 
 std::int16_t view_from_config() { return static_cast<std::int16_t>(pcstuff().SETRUN[3] - 1); }
@@ -83,7 +79,7 @@ public:
                 out_waits_ = true;
                 continue;
             }
-            std::string opts = rtrim(x);
+            std::string opts = std::string(kit::trim_right(x));
             if (!opts.empty()) opts += '/';
             const std::size_t p = opts.find('/');
             if (p == 0 || p == std::string::npos) {
@@ -139,7 +135,7 @@ private:
     bool apply_options(const std::string& opts) {
         const std::size_t m = opts.size() - std::min<std::size_t>(opts.size(), 1);
         if (m < 2) return true;
-        options_text_ = rtrim(options_text_) + opts.substr(0, m) + "\", \"";
+        options_text_ = std::string(kit::trim_right(options_text_)) + opts.substr(0, m) + "\", \"";
         for (std::size_t t = 0; t + 1 < m; t += 2) {
             const std::size_t at = kOptionTable.find(opts.substr(t, 2));
             if (!apply(at == std::string_view::npos ? kBad : static_cast<int>((at + 1) / 3))) return false;
@@ -182,13 +178,13 @@ private:
     }
 
     bool argument_error(const std::string& typed) {
-        r_.error_line1 = "Invalid Command Line Argument \"" + rtrim(typed) + "\"";
+        r_.error_line1 = "Invalid Command Line Argument \"" + std::string(kit::trim_right(typed)) + "\"";
         r_.error_line2 = "-- IN= and/or OUT= files specified incorrectly.";
         return false;
     }
 
     bool options_error() {
-        const std::string text = rtrim(options_text_);
+        const std::string text = std::string(kit::trim_right(options_text_));
         const std::string shown = text.size() > 3 ? text.substr(0, text.size() - 3) : "??";
         r_.error_line1 = "Error in Command Line Options: " + shown;
         r_.error_line2 = "Invalid or Conflicting Options stated.";
@@ -260,7 +256,7 @@ LaunchRequest mx1_read_command(const std::vector<std::string>& words, std::span<
                                std::span<std::int16_t, 4> settings) {
     LaunchRequest r;
     if (words.empty()) return r;
-    const std::string w = upper(rtrim(words[0]));
+    const std::string w = upper(std::string(kit::trim_right(words[0])));
     const std::size_t slash = w.find('/');
     const std::size_t k = slash == std::string::npos || slash == 0 ? w.size() : slash;
     const std::string head = w.substr(0, k);
