@@ -514,6 +514,30 @@ struct Damaged {};
 // A field reaches past the end of a line the end of the file cut short.
 struct Cut {};
 
+// A repeat group of the compiled format at i, with its count, opened on the
+// stack of groups being followed.
+template <class Frames>
+void open_group(Frames& stack, std::size_t& i, std::int32_t repeat) {
+    if (repeat <= 0 || stack.size() > static_cast<std::size_t>(kFmtMaxDepth)) throw Damaged{};
+    stack.push_back({i, repeat, 0});
+    i += 3;
+}
+
+// The end of the innermost group at i (start: the group's own index, as the
+// format holds it): back to the group's first item while passes are left,
+// else on past its end.
+template <class Frames>
+void end_group_pass(Frames& stack, std::size_t& i, std::int32_t start) {
+    if (stack.size() < 2 || static_cast<std::size_t>(start) != stack.back().start + 1) throw Damaged{};
+    auto& f = stack.back();
+    if (++f.pass < f.repeat) {
+        i = f.start + 3;
+    } else {
+        stack.pop_back();
+        i += 2;
+    }
+}
+
 // A field of asterisks (blanks around them allowed) is a missing value, as
 // the case reader takes it: the writer puts it where a missing code does
 // not fit.
@@ -587,9 +611,7 @@ int FormatReader::read(std::int64_t n, std::vector<float>& out) {
             const std::int32_t code = at(i);
             switch (code) {
                 case kFmtGroup:
-                    if (at(i + 1) <= 0 || stack.size() > static_cast<std::size_t>(kFmtMaxDepth)) throw Damaged{};
-                    stack.push_back({i, at(i + 1), 0});
-                    i += 3;
+                    open_group(stack, i, at(i + 1));
                     break;
                 case kFmtRecord:
                     if (int st = c_.read_line(line_)) return st;
@@ -653,18 +675,9 @@ int FormatReader::read(std::int64_t n, std::vector<float>& out) {
                     col = std::min<std::int64_t>(col + at(i + 1), units::kMaxRecord);
                     i += 2;
                     break;
-                case kFmtGroupEnd: {
-                    if (stack.size() < 2 || static_cast<std::size_t>(at(i + 1)) != stack.back().start + 1)
-                        throw Damaged{};
-                    Frame& f = stack.back();
-                    if (++f.pass < f.repeat) {
-                        i = f.start + 3;
-                    } else {
-                        stack.pop_back();
-                        i += 2;
-                    }
+                case kFmtGroupEnd:
+                    end_group_pass(stack, i, at(i + 1));
                     break;
-                }
                 case kFmtEnd: {
                     const std::int32_t g = at(i + 1);
                     if (int st = c_.read_line(line_)) return st;
@@ -704,21 +717,11 @@ void FormatReader::trailing_records(std::vector<Frame>& stack, std::size_t i) {
     for (long idle = 0; idle < kMaxReadIdle; ++idle) {
         switch (at(i)) {
             case kFmtGroup:
-                if (at(i + 1) <= 0 || stack.size() > static_cast<std::size_t>(kFmtMaxDepth)) throw Damaged{};
-                stack.push_back({i, at(i + 1), 0});
-                i += 3;
+                open_group(stack, i, at(i + 1));
                 break;
-            case kFmtGroupEnd: {
-                if (stack.size() < 2 || static_cast<std::size_t>(at(i + 1)) != stack.back().start + 1) throw Damaged{};
-                Frame& f = stack.back();
-                if (++f.pass < f.repeat) {
-                    i = f.start + 3;
-                } else {
-                    stack.pop_back();
-                    i += 2;
-                }
+            case kFmtGroupEnd:
+                end_group_pass(stack, i, at(i + 1));
                 break;
-            }
             case kFmtColumn:
             case kFmtSkip:
                 i += 2;
