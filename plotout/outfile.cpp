@@ -6,6 +6,7 @@
 
 #include "platform/kit/files/keepwrite.h"
 #include "platform/kit/files/names.h"
+#include "platform/kit/files/workfile.h"
 #include "platform/kit/files/writepath.h"
 
 namespace zolm::plotout {
@@ -46,9 +47,12 @@ bool OutputFile::Open(const std::string& path) {
     if (device.kind == kit::DeviceKind::printer) {
         if (!printout_.create("plotout-", ".prn")) return false;
         device_ = device.device;
-    } else if (!kit::hold_for_write(hold_, path) || !rewrite_.begin_path(path)) {
-        Discard();
-        return false;
+    } else {
+        kit::person_file(kit::hold_target(path));  // the person's output: a new one takes the umask
+        if (!kit::hold_for_write(hold_, path) || !rewrite_.begin_path(path)) {
+            Discard();
+            return false;
+        }
     }
     // The stream writes through its own descriptor; the rewrite keeps one to
     // flush, close and rename the file at Commit.

@@ -430,13 +430,13 @@ namespace {
 
 // The view's printout, a scratch file swept at the next start when a
 // killed run left it.
-const kit::ScratchKind kPrintFiles{{"prn", ".txt"}};
+const kit::ScratchKind kPrintFiles{{"zolmtrax-prn", ".txt"}};
 
 }  // namespace
 
 void TraxForm::Print() {
     kit::ScratchFile file;
-    if (const kit::Status made = file.create("prn", ".txt"); !made) {
+    if (const kit::Status made = file.create("zolmtrax-prn", ".txt"); !made) {
         Notice("* Unable to print the view: " + made.message);
         return;
     }

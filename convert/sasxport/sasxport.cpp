@@ -223,7 +223,7 @@ int SasTransportReader::next_observation(std::vector<SasValue>& out) {
         SasValue& v = out[i];
         if (vars_[i].type == 1) {
             v.missing = IBMtoIEEE(b, v.number) == 9;
-            if (v.missing && b[0] != 0x2E) v.special = static_cast<char>(b[0] == 0x5F ? '_' : b[0]);
+            if (v.missing && b[0] != 0x2E) v.special = static_cast<char>(b[0]);
         } else {
             v.missing = character_missing(b);
             if (!v.missing) {

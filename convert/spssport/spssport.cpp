@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <sstream>
+#include <unordered_set>
 
 namespace zolm::convert {
 
@@ -304,6 +305,7 @@ bool SpssPortReader::read_dictionary() {
                 if (!number(1, kSpssMaxVariables, "the number of labelled variables", n)) return false;
                 const SpssVariable* first = nullptr;
                 std::vector<const SpssVariable*> labelled;
+                std::unordered_set<const SpssVariable*> named;
                 for (std::int32_t i = 0; i < n && good(); ++i) {
                     const std::string name = charset_.to_package(counted(8));
                     const SpssVariable* v = good() ? find(name) : nullptr;
@@ -312,7 +314,8 @@ bool SpssPortReader::read_dictionary() {
                         fail("* Error: value labels for the unknown variable " + name + ".");
                         return false;
                     }
-                    if (v) labelled.push_back(v);
+                    // A variable named twice in one list is labelled once.
+                    if (v && named.insert(v).second) labelled.push_back(v);
                 }
                 std::int32_t pairs = 0;
                 if (!good() || !number(0, kSpssMaxLabels, "the number of value labels", pairs)) return false;
@@ -331,8 +334,13 @@ bool SpssPortReader::read_dictionary() {
                     if (!good()) break;
                     std::string label = charset_.to_package(counted(kSpssMaxLabel));
                     if (!good() || first->is_string() || sysmis) continue;
+                    // Past the dictionary's limit a label is still counted in
+                    // value_labels, but no longer kept.
                     for (const SpssVariable* v : labelled)
-                        if (!v->is_string()) const_cast<SpssVariable*>(v)->labels.emplace_back(x, label);
+                        if (!v->is_string() && labels_kept_ < kSpssMaxLabels) {
+                            const_cast<SpssVariable*>(v)->labels.emplace_back(x, label);
+                            ++labels_kept_;
+                        }
                 }
                 break;
             }

@@ -142,6 +142,9 @@ private:
     std::string message_;
     std::vector<SpssVariable> vars_;
     std::int32_t declared_ = 0;
+    // Value labels kept over the whole dictionary: at most kSpssMaxLabels, so
+    // that a small file naming one variable many times cannot fill memory.
+    std::int64_t labels_kept_ = 0;
     std::string weight_;
     SpssCharset charset_;
 };

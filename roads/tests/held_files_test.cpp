@@ -15,7 +15,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
 #include <chrono>
+
 #include <csignal>
 #include <filesystem>
 #include <functional>
@@ -168,6 +170,9 @@ public:
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
         while (read_some(100) && std::chrono::steady_clock::now() < until) {
         }
+        // A writer still running at the deadline is ended, so the test fails
+        // instead of waiting for ever.
+        if (std::chrono::steady_clock::now() >= until) ::kill(pid_, SIGKILL);
         int st = 0;
         if (::waitpid(pid_, &st, 0) != pid_) return -1;
         pid_ = -1;
@@ -212,9 +217,11 @@ struct Writer {
 
 std::string dump_text(const testkit::TempDir& dir) { return testkit::ScreenDump::read(dir / "dump.txt").text(); }
 
-Outcome run_in(const testkit::TempDir& dir, const std::string& command, const std::string& keys = "") {
+Outcome run_in(const testkit::TempDir& dir, const std::string& command, const std::string& keys = "",
+               const std::string& prelude = "") {
     testkit::ProgramRun r;
     r.dir = dir.path();
+    r.prelude = prelude;
     r.command = command;
     r.keys = keys;
     if (keys.empty()) {
@@ -431,6 +438,27 @@ TEST(HeldFiles, NoWriterChangesAFileAnotherProgramHoldsByAnyName) {
 // ki's Open inside a session (Alt-O) onto a data file another program
 // holds, by its name or through hard links to its files: refused, naming
 // the holder, and the open file stays open.
+// The outputs of the three plot-file programs are the person's files: a new
+// one takes the person's umask (027 here, so neither 0600 nor a fixed 0644
+// passes), though the program holds it while it writes.
+TEST(HeldFiles, PlotOutputsTakeThePersonsUmask) {
+    testkit::TempDir dir;
+    plot_inputs(dir);
+    const std::pair<const char*, std::string> runs[] = {
+        {"out.ps", program("pageout") + " ps.dev out.ps"},
+        {"out.hgl", program("penout") + " p.dev hp.drv out.hgl"},
+        {"out.dev", program("devout") + " p.dev hp.drv out.dev 0"},
+    };
+    for (const auto& [name, command] : runs) {
+        SCOPED_TRACE(name);
+        const Outcome o = run_in(dir, command, "", "umask 027;");
+        ASSERT_EQ(o.exit, 0) << o.shown;
+        struct stat st {};
+        ASSERT_EQ(::stat((dir / name).c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0640u);
+    }
+}
+
 TEST(HeldFiles, KiOpenInsideASessionNamesTheHolderByAnyName) {
     testkit::TempDir dir("held");
     Holder holder(dir, holdings()[1]);

@@ -816,7 +816,7 @@ TEST(KeepRoads, TraxAndTheChartsSweepWhatAKilledRunLeft) {
         fs::last_write_time(p, fs::file_time_type::clock::now() - std::chrono::hours(2));
     };
     const std::vector<std::string> trax_left = {"PMF0.TMP",           "PMF1234.TMP",        "zolmtraxAAAAAA.ini",
-                                                "zolmtraxBBBBBB.txt", "zolmtraxCCCCCC.scr", "prnDDDDDD.txt"};
+                                                "zolmtraxBBBBBB.txt", "zolmtraxCCCCCC.scr", "zolmtrax-prnDDDDDD.txt"};
     for (const auto& n : trax_left) plant(tmp / n);
     plant(tmp / "PMF77.TMP");
     plant(tmp / "PMFX.TMP");  // not a pool's name

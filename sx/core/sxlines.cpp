@@ -19,8 +19,6 @@
 namespace zolm {
 namespace {
 
-constexpr int kEofError = 38;  // a read that found fewer bytes than asked
-
 constexpr int kNoWorkFile = 6;  // record access without a work file
 
 struct WorkFile {

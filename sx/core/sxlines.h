@@ -43,8 +43,10 @@ bool sx_work_open();
 // Whether a read or write of the work file failed (the disk, not the
 // editor, stopped it) since this was last asked; clears the mark.
 bool sx_take_work_failure();
+// What a read of the work file that comes short gives: end of file.
+inline constexpr int kEofError = 38;
 // Reads or writes bytes at a position of the work file: 0, or the system's
-// error code (a read that comes short gives 38, end of file).
+// error code (a read that comes short gives kEofError).
 int sx_read_work(std::int64_t pos, std::span<std::uint8_t> bytes);
 int sx_write_work(std::int64_t pos, std::span<const std::uint8_t> bytes);
 // The editor's record access (82-byte macro records): the work file while

@@ -271,7 +271,8 @@ enum class Found { state, empty, damaged };
 Found take_over_state(LineIndex rx, bool& toobig) {
     std::array<std::uint8_t, kWorkRecord> head{};
     std::array<std::uint8_t, 1> first{};
-    if (sx_read_work(0, first) != 0) return Found::empty;
+    // Only a file with no byte is new; one that cannot be read is kept.
+    if (const int read = sx_read_work(0, first); read != 0) return read == kEofError ? Found::empty : Found::damaged;
     if (sx_read_work(0, head) != 0) return Found::damaged;
     if (static_cast<std::uint16_t>(i16_at(head, 4)) != kValidMark) return Found::damaged;
     if (take_over_checked(rx, head, toobig)) {

@@ -126,7 +126,7 @@ TEST(KitLineStyle, MarksAfterADashedLineAreSolid) {
     spec.maxX = 79;
     spec.maxY = 9;
     const auto image = MakeDriverImage(spec);
-    const std::string path = ::testing::TempDir() + "/mark.drv";
+    const std::string path = ::testing::TempDir() + "/mark-" + std::to_string(::getpid()) + ".drv";
     FILE* f = std::fopen(path.c_str(), "wb");
     ASSERT_NE(f, nullptr);
     std::fwrite(image.data(), 1, image.size(), f);
