@@ -351,10 +351,17 @@ void MAKELB(ChartCanvas& c, const ChartAxis& x, const ChartAxis& y, int i, int j
     const std::array<float, 4> box = panel_box(c, i, j);
     const std::array<float, 2> at{box[0], box[1]};
     const float w = box[2], h = box[3];
+    const PTVARS& v = ptvars();
     // In a matrix the numbers stand along the bottom row and the left
     // column only, where they do not run into the neighbouring panels.
-    const bool xNumbers = i == 0 || j == std::max(ptvars().Ny, 1);
+    const bool xNumbers = i == 0 || j == std::max(v.Ny, 1);
     const bool yNumbers = i <= 1;
+    // Where panels meet, the numbers at the ends of an axis stand inside
+    // their own panel's side (a character in from its corner across, half
+    // one up and down), so that both ends of every panel's scale are
+    // shown, clear of the neighbour's; the numbers between give way to
+    // them.
+    const bool columns = i != 0 && std::max(v.Nx, 1) > 1, rows = i != 0 && std::max(v.Ny, 1) > 1;
     // The panels of a row are drawn from the left, those of a column from
     // the top: Gaxis keeps where the last X number of the row ended and
     // where the lowest Y number of the column began, so that the next
@@ -362,36 +369,59 @@ void MAKELB(ChartCanvas& c, const ChartAxis& x, const ChartAxis& y, int i, int j
     PTLABS& l = ptlabs();
     if (i <= 1) l.Gaxis[0] = -1.0e30f;
     if (j <= 1) l.Gaxis[1] = 1.0e30f;
-    const float apart = 2 * half_gap(c);
+    const float apart = 2 * half_gap(c), inset = half_gap(c);
+    const float xInset = apart;
     c.pen(0);
     c.pen(chart_ink());
     const std::vector<std::string> xs = axis_numbers(x.start, x.step, x.steps);
     const std::vector<std::string> ys = axis_numbers(y.start, y.step, y.steps);
+    // Where number k of the X axis starts and ends, and how it is justified.
+    const auto x_place = [&](int k) {
+        const float px = at[0] + w * static_cast<float>(k) / static_cast<float>(x.steps);
+        const float width = c.text_size(xs[static_cast<std::size_t>(k)], kLabelHeight)[0];
+        if (columns && k == 0) return std::array<float, 3>{px + xInset, px + xInset + width, -1};
+        if (columns && k == x.steps) return std::array<float, 3>{px - xInset - width, px - xInset, 1};
+        return std::array<float, 3>{px - width / 2, px + width / 2, 0};
+    };
+    const float lastStart = x.steps > 0 ? x_place(x.steps)[0] : 1.0e30f;
     for (int k = 0; x.steps > 0 && k <= x.steps; ++k) {
         const float px = at[0] + w * static_cast<float>(k) / static_cast<float>(x.steps);
         c.move_in(px, at[1]);
         c.draw_in(px, at[1] - 0.15f);
         if (!xNumbers) continue;
         const std::string& s = xs[static_cast<std::size_t>(k)];
-        const std::array<float, 2> size = c.text_size(s, kLabelHeight);
-        if (px - size[0] / 2 < l.Gaxis[0] + apart) continue;
-        c.text(px, at[1] - 0.225f, s, kLabelHeight, 0, 0, 1);
-        l.Gaxis[0] = px + size[0] / 2;
-        keep_x_title_below(0.225f + size[1]);
+        const std::array<float, 3> place = x_place(k);
+        const bool end = columns && (k == 0 || k == x.steps);
+        if (!end && (place[0] < l.Gaxis[0] + apart || (columns && place[1] + apart > lastStart))) continue;
+        const float anchor = place[2] < 0 ? place[0] : place[2] > 0 ? place[1] : px;
+        c.text(anchor, at[1] - 0.225f, s, kLabelHeight, 0, static_cast<int>(place[2]), 1);
+        l.Gaxis[0] = place[1];
+        keep_x_title_below(0.225f + c.text_size(s, kLabelHeight)[1]);
     }
+    // The middle of number k of the Y axis, half its height.
+    const auto y_place = [&](int k) {
+        const float py = at[1] + h * static_cast<float>(k) / static_cast<float>(y.steps);
+        const float half = c.text_size(ys[static_cast<std::size_t>(k)], kLabelHeight)[1] / 2;
+        if (rows && k == 0) return std::array<float, 2>{py + inset + half, half};
+        if (rows && k == y.steps) return std::array<float, 2>{py - inset - half, half};
+        return std::array<float, 2>{py, half};
+    };
+    const float topEnd = y.steps > 0 ? y_place(y.steps)[0] - y_place(y.steps)[1] : 1.0e30f;
     float top = -1.0e30f, lowest = l.Gaxis[1];
     for (int k = 0; y.steps > 0 && k <= y.steps; ++k) {
         const float py = at[1] + h * static_cast<float>(k) / static_cast<float>(y.steps);
         c.move_in(at[0], py);
         c.draw_in(at[0] - 0.15f, py);
         if (!yNumbers) continue;
-        // Upright numbers: the layer stacks upward text letter by letter.
         const std::string& s = ys[static_cast<std::size_t>(k)];
-        const float half = c.text_size(s, kLabelHeight)[1] / 2;
-        if (py - half < top + apart / 2 || py + half > l.Gaxis[1] - apart / 2) continue;
-        left_label(c, at[0], at[0] - 0.2f, py, s, kLabelHeight);
-        top = py + half;
-        lowest = std::min(lowest, py - half);
+        const auto [middle, half] = y_place(k);
+        const bool end = rows && (k == 0 || k == y.steps);
+        if (!end && (middle - half < top + apart / 2 || middle + half > l.Gaxis[1] - apart / 2 ||
+                     (rows && middle + half > topEnd - apart / 2)))
+            continue;
+        left_label(c, at[0], at[0] - 0.2f, middle, s, kLabelHeight);
+        top = middle + half;
+        lowest = std::min(lowest, middle - half);
     }
     l.Gaxis[1] = lowest;
 }
@@ -451,6 +481,8 @@ void DOLABL(ChartCanvas& c, int i, int j) {
             yt = "FREQUENCY";
             break;
         case kPieChart:
+            // The pie's variable is named under it, as a bar chart's is.
+            xt = label(1);
             break;
         case kQuantilePlot:
             yt = label(std::max(i, 1));

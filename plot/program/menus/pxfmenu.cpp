@@ -75,6 +75,17 @@ bool choose_file(bool include, int& function) {
         std::int16_t kind = 1;
         PXOPNTYP(pattern, kind, function);
         if (function == 1) return give_up();
+        // A data source included over plots not saved puts them out of
+        // reach (the charts take the screen, and Quit no longer asks): the
+        // question comes first, as at Open and Quit.
+        if (include && kind != 1 && s.Qchanged) {
+            std::string current = trimmed(pxglobal().Plotfile);
+            std::int16_t answer = 2;
+            f.Chartmode = false;  // the plots are asked about
+            PXSAVCUR(current, answer);
+            f.Chartmode = true;
+            if (answer == 1) return give_up();
+        }
         std::string name;
         const std::string mask = trimmed(pc.PLTPATH) + pattern;
         std::int16_t result = 1;
@@ -94,6 +105,7 @@ bool choose_file(bool include, int& function) {
             }
             s.Jcontext = kStatusPlot;
             f.Fileopen = true;
+            forget_chart_choice();
             // Included plots no longer come from one file: a later Save asks for a name.
             set_plotfile(include ? std::string() : name);
             s.Qchanged = include;
@@ -121,6 +133,9 @@ bool choose_file(bool include, int& function) {
             refusal = " is not a ZOLM SAVE file";
         }
         if (ok) {
+            // The chart chosen for the file before names its variables by
+            // position: the new file's charts are chosen afresh.
+            forget_chart_choice();
             set_plotfile(name);
             f.Chartmode = true;
             f.Fileopen = true;
@@ -171,6 +186,7 @@ bool open_plot_file_named(const std::string& given, std::int16_t& count, std::in
         return false;
     }
     ptvars().Psource = kSourcePlotFile;
+    forget_chart_choice();
     sxscreen().Jcontext = kStatusPlot;
     ptflags().Chartmode = false;
     ptflags().Fileopen = true;

@@ -238,7 +238,9 @@ void plot_key_loop(const std::string& start_file) {
             case pxfn::kPrint:
             case pxfn::kPostscriptExport:
                 if (ptflags().Chartmode) {
-                    if (ptvars().Ptype == 0 && function != 62) {
+                    // Only a chart drawn for the open file is printed or
+                    // exported.
+                    if (ptvars().Ptype == 0) {
                         SXERR("NO PLOT TO SAVE/PRINT");
                         goto redraw;
                     }
@@ -269,16 +271,21 @@ void plot_key_loop(const std::string& start_file) {
                 return;
             default:
                 if (function >= 71 && function <= 80) {
+                    // A dialog given up leaves the chart drawn before (or
+                    // none) the one that prints and exports.
+                    const ChartChoice before = chart_choice();
                     ptvars().Ptype = function - 70;
+                    bool drawn = false;
                     if (function == 72) {
-                        PXSETBAR();
+                        drawn = PXSETBAR();
                     } else if (function == 76) {
-                        PXSETERR();
+                        drawn = PXSETERR();
                     } else if (function == 80) {
-                        PXSETHIS();
+                        drawn = PXSETHIS();
                     } else {
-                        PXSETALL();
+                        drawn = PXSETALL();
                     }
+                    if (!drawn) restore_chart_choice(before);
                 } else {
                     SXBADKEY(key, function);
                 }

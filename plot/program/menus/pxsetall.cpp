@@ -82,7 +82,7 @@ bool hardcopy_device(int action) {
 
 }  // namespace
 
-void PXSETALL() {
+bool PXSETALL() {
     kit::Screen& scr = sx_kit();
     kit::ScreenImage before{}, shown{};
     scr.save(before);
@@ -106,13 +106,13 @@ void PXSETALL() {
         if (result == fn::kEscape) {
             SXMSGCLR();
             SXREDRAW(before);
-            return;
+            return false;
         }
         if (result == fn::kEnter) {
             SXREDRAW(before);
             DOPLOT();
             SXREDRAW(before);
-            return;
+            return true;
         }
         if (QISHELP(result)) {
             SXHELP(5, pthelp::kChartVars, "*");

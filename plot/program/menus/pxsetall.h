@@ -7,8 +7,9 @@
 
 namespace zolm {
 
-// Variable selection for chart types 1, 3, 4, 5, 7, 8 and 9, then DOPLOT.
-void PXSETALL();
+// Variable selection for chart types 1, 3, 4, 5, 7, 8 and 9, then DOPLOT;
+// false when left with Escape, nothing drawn.
+bool PXSETALL();
 // Draws the chart of type Ptype from the current selection.
 void DOPLOT();
 // action 38 exports the current chart as HP-GL, 63 as PostScript, 62

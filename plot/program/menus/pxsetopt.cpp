@@ -174,7 +174,7 @@ void prepare(const char* title) {
 
 }  // namespace
 
-void PXSETERR() {
+bool PXSETERR() {
     PTVARS& v = ptvars();
     OptionForm form("Select Variable for Error Bar Chart ...", pthelp::kErrorBar,
                     {{12, "(Use <SPACE> bar to select variable.)"}},
@@ -182,7 +182,7 @@ void PXSETERR() {
                      {"Select", 5, {"Variable"}, "VARIABLE"},
                      {"Select", 8, {"Group Var."}, "GROUPVAR"}});
     for (;;) {
-        if (!form.run()) return;
+        if (!form.run()) return false;
         const int mode = form.fields[0].current;
         int result = fn::kEnter;
         if (form.current == 2 || form.current == 3) {
@@ -214,9 +214,10 @@ void PXSETERR() {
     } else {
         GETMRR(v.Yvars[0]);
     }
+    return true;
 }
 
-void PXSETBAR() {
+bool PXSETBAR() {
     PTVARS& v = ptvars();
     OptionForm form("Select Plotting Options for Bar Chart.", pthelp::kBarChart,
                     {{14, "(Use <SPACE> bar to select variable.)"}, {15, "Use <SPACE> bar to select Variables"}},
@@ -227,7 +228,7 @@ void PXSETBAR() {
                     18);
     form.fields[0].current = ptopts().Orient == 2 ? 2 : 1;
     for (;;) {
-        if (!form.run()) return;
+        if (!form.run()) return false;
         int result = fn::kEnter;
         if (form.current >= 3) {
             result = form.variables(form.current - 2);
@@ -253,9 +254,10 @@ void PXSETBAR() {
     } else {
         MFREQ(v.Xvars[0], v.Yvars[0]);
     }
+    return true;
 }
 
-void PXSETHIS() {
+bool PXSETHIS() {
     PTVARS& v = ptvars();
     PTOPTS& o = ptopts();
     OptionForm form("Select Plotting Options for Histogram.", pthelp::kHistogram,
@@ -265,7 +267,7 @@ void PXSETHIS() {
                      {"Overlay", 8, {"None", "Normal Cur."}, "OVERLAY"}});
     std::int32_t intervals = 0;
     for (;;) {
-        if (!form.run()) return;
+        if (!form.run()) return false;
         int result = fn::kEnter;
         if (form.current == 1) {
             result = form.variables(1);
@@ -299,6 +301,7 @@ void PXSETHIS() {
     o.Nintv = static_cast<std::int16_t>(o.Layout == 2 ? intervals : 0);
     prepare("HISTOGRAM");
     UFREQ(v.Xvars[0], o.Nintv, 0, 0, 0, 0);
+    return true;
 }
 
 }  // namespace zolm

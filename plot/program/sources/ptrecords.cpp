@@ -67,4 +67,25 @@ void PTSTRT() {
     f.Fileopen = false;
 }
 
+ChartChoice chart_choice() {
+    return ChartChoice{g_vars.Ptype, g_vars.Nx, g_vars.Ny, g_vars.Pcur, g_vars.Xvars, g_vars.Yvars, g_opts, g_buf};
+}
+
+void restore_chart_choice(const ChartChoice& c) {
+    g_vars.Ptype = c.Ptype;
+    g_vars.Nx = c.Nx;
+    g_vars.Ny = c.Ny;
+    g_vars.Pcur = c.Pcur;
+    g_vars.Xvars = c.Xvars;
+    g_vars.Yvars = c.Yvars;
+    g_opts = c.opts;
+    g_buf = c.buf;
+}
+
+void forget_chart_choice() {
+    ChartChoice fresh;
+    fresh.buf = fresh_chart_labels();
+    restore_chart_choice(fresh);
+}
+
 }  // namespace zolm

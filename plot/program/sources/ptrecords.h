@@ -76,4 +76,18 @@ PTRAWKEEP& ptrawkeep();
 // chart type chosen, not in chart mode, no file open, the standard colours.
 void PTSTRT();
 
+// The chart chosen: its type, variable lists, options, labels and title.
+struct ChartChoice {
+    std::int32_t Ptype = 0, Nx = 0, Ny = 0, Pcur = 0;
+    std::array<std::int32_t, 4> Xvars{}, Yvars{};
+    PTOPTS opts;
+    PTBUF buf;
+};
+ChartChoice chart_choice();
+void restore_chart_choice(const ChartChoice& c);
+
+// The chart choice starts afresh for a newly opened file: no chart type,
+// no variables in either list, no labels or title, the standard options.
+void forget_chart_choice();
+
 }  // namespace zolm

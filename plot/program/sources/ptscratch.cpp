@@ -58,6 +58,19 @@ void delete_named(Name<64>& field) {
 
 }  // namespace
 
+kit::Status ChartScratch::create_pair(const std::string& dir) {
+    dir_ = dir;
+    var_ = kit::ScratchFile();
+    data_ = kit::ScratchFile();
+    if (kit::Status st = var_.create("VAR&&&", ".TMP", dir); !st) return st;
+    if (kit::Status st = data_.create("DATA&&", ".TMP", dir); !st) return st;
+    Name<64> probe{};
+    if (!put_text(probe, var_.name()) || !put_text(probe, data_.name()))
+        return kit::Status::failure("the scratch directory's name is too long: " +
+                                    (dir.empty() ? kit::temp_directory() : dir));
+    return kit::Status::success();
+}
+
 kit::Status ChartScratch::begin(std::int32_t nvar) {
     if (nvar < 1 || nvar > kMaxChartVariables)
         return kit::Status::failure("the number of variables must be 1 to " + std::to_string(kMaxChartVariables));
@@ -66,13 +79,12 @@ kit::Status ChartScratch::begin(std::int32_t nvar) {
     names_.clear();
     buf_.clear();
     failed_ = false;
-    const std::string dir = scratch_directory();
-    if (kit::Status st = var_.create("VAR&&&", ".TMP", dir); !st) return st;
-    if (kit::Status st = data_.create("DATA&&", ".TMP", dir); !st) return st;
-    Name<64> probe{};
-    if (!put_text(probe, var_.name()) || !put_text(probe, data_.name()))
-        return kit::Status::failure("the scratch directory's name is too long: " + dir);
-    return kit::Status::success();
+    // The configured scratch directory, else (one that cannot be written,
+    // or whose name does not fit the records) the temporary directory: a
+    // program that only reads the data runs in a folder it cannot write.
+    kit::Status st = create_pair(scratch_directory());
+    if (!st && !dir_.empty()) st = create_pair({});
+    return st;
 }
 
 void ChartScratch::add_name(std::string_view name) {
@@ -103,7 +115,9 @@ kit::Status ChartScratch::commit() {
     flush_data();
     if (!var_.file().write(names_)) failed_ = true;
     if (!var_.file().close() || !data_.file().close()) failed_ = true;
-    if (failed_) return kit::Status::failure("cannot write the chart scratch files in " + scratch_directory());
+    if (failed_)
+        return kit::Status::failure("cannot write the chart scratch files in " +
+                                    (dir_.empty() ? kit::temp_directory() : dir_));
     PTCHAR& c = ptchar();
     delete_named(c.Varfile);
     delete_named(c.Datafile);

@@ -1,7 +1,8 @@
 // The chart scratch files through which every data source hands its cases
 // to the charts: the variable names, one line of text each, and the cases,
 // one record of Nvar 32-bit reals (little-endian) each with no header. A
-// source writes a new pair with unique names in the scratch directory; only
+// source writes a new pair with unique names in the scratch directory (the
+// temporary directory where that cannot be written); only
 // once it is complete does the pair replace the old one (deleted by direct
 // file calls) in /PTCHAR/, with Nvar and Ncase, so a failed source leaves
 // the charts' data as it was.
@@ -47,8 +48,11 @@ public:
 
 private:
     bool flush_data();
+    // The two files in dir (the temporary directory when empty).
+    kit::Status create_pair(const std::string& dir);
 
     kit::ScratchFile var_, data_;
+    std::string dir_;  // where they are made
     std::string names_;
     std::vector<std::byte> buf_;
     std::int32_t nvar_ = 0, ncase_ = 0;

@@ -314,12 +314,12 @@ TEST_F(ChartDraw, Scatterplot) {
 
 TEST_F(ChartDraw, ScatterplotMatrixWithAHistogramPanel) {
     choose(4, {1, 2}, {1, 4});
-    EXPECT_EQ(check("matrix"), 15538983400241100671u);
+    EXPECT_EQ(check("matrix"), 3036420084872104799u);
 }
 
 TEST_F(ChartDraw, PieChart) {
     choose(3, {3});
-    EXPECT_EQ(check("pie"), 11590842022097200028u);
+    EXPECT_EQ(check("pie"), 5407627191313965212u);
 }
 
 TEST_F(ChartDraw, Histogram) {
@@ -337,7 +337,7 @@ TEST_F(ChartDraw, BoxPlot) {
 
 TEST_F(ChartDraw, NormalProbabilityPlot) {
     choose(7, {1, 4});
-    EXPECT_EQ(check("normal"), 16387625045346908992u);
+    EXPECT_EQ(check("normal"), 15899601631814475701u);
     // On the exported page the upright Y title keeps clear of the widest
     // tick label ("-0.75"): left of the first panel, between the page's
     // border and the axis, the strokes of the title and those of the labels
@@ -530,6 +530,73 @@ TEST_F(ChartDraw, TextsBesideTheAxesKeepApart) {
     }
 }
 
+// Scatterplot and Q-Q matrices of 2 x 2, 3 x 3 and 4 x 4 variables with
+// names of 8 letters: each panel of the left column shows the numbers at
+// both ends of its Y axis, each panel of the bottom row those at both ends
+// of its X axis (a number inside the panel's side, within a text height
+// of its corner: one centred on a corner two panels share stands for
+// neither), and no text runs into another.
+TEST_F(ChartDraw, MatrixPanelsShowBothEndsOfTheirScales) {
+    std::vector<std::vector<float>> rows;
+    for (int k = 1; k <= 12; ++k) {
+        const auto f = static_cast<float>(k);
+        rows.push_back({148 + 1.75f * f, 40 + 1.5f * f, 12000 + 950 * f, -0.5f + 0.125f * f});
+    }
+    const std::vector<std::string> names{"HEIGHTCM", "WEIGHTKG", "INCOMEKD", "SCORECHG"};
+    data(names, rows);
+    const auto number = [](const std::string& t) {
+        return !t.empty() && t.find_first_not_of("0123456789.-+eE") == std::string::npos;
+    };
+    for (const std::int32_t type : {4, 9}) {
+        for (int n = 2; n <= 4; ++n) {
+            const std::string name = std::string(type == 4 ? "scatter" : "qq") + std::to_string(n);
+            SCOPED_TRACE(name);
+            std::vector<std::int32_t> vars;
+            for (int k = 1; k <= n; ++k) vars.push_back(k);
+            choose(type, vars, vars);
+            for (int k = 0; k < n; ++k) {
+                put_text(ptbuf().Label[static_cast<std::size_t>(k)], names[static_cast<std::size_t>(k)]);
+                put_text(ptbuf().Label[static_cast<std::size_t>(4 + k)], names[static_cast<std::size_t>(k)]);
+            }
+            pictures = 0;
+            draw_on_screen();
+            ASSERT_EQ(pictures, 1);
+            EXPECT_EQ(crowded_texts(picture), std::vector<std::string>{});
+            // The page is 10 by 8 inches; the panels share the plot area
+            // from (1, 1), 8 by 6 inches.
+            const float px = static_cast<float>(picture.width) / 10, py = static_cast<float>(picture.height) / 8;
+            // A number beside the panels (side between low and high) whose
+            // middle lies inward of the corner at, by 2 pixels to its reach;
+            // inward: +1 right or down the picture, -1 left or up.
+            const auto shown_near = [&](bool across, float at, int inward, float low, float high) {
+                for (const auto& l : picture.labels) {
+                    if (!number(l.text)) continue;
+                    const float along = across ? (l.x0 + l.x1) / 2.0f : (l.y0 + l.y1) / 2.0f;
+                    const float side = across ? (l.y0 + l.y1) / 2.0f : (l.x0 + l.x1) / 2.0f;
+                    const float tall = static_cast<float>(l.y1 - l.y0 + 1);
+                    const float reach = across ? static_cast<float>(l.x1 - l.x0 + 1) + tall : 1.5f * tall;
+                    const float in = (along - at) * static_cast<float>(inward);
+                    if (side >= low && side <= high && in >= 2 && in <= reach) return true;
+                }
+                return false;
+            };
+            for (int k = 0; k < n; ++k) {
+                // Row k (from the top) and column k, in pixels.
+                const float top = static_cast<float>(picture.height) - (7 - 6.0f * static_cast<float>(k) / n) * py;
+                const float bottom = top + 6.0f / static_cast<float>(n) * py;
+                const float left = (1 + 8.0f * static_cast<float>(k) / n) * px;
+                const float right = left + 8.0f / static_cast<float>(n) * px;
+                const float page = static_cast<float>(picture.height);
+                EXPECT_TRUE(shown_near(false, top, 1, 0, px)) << "row " << k + 1 << ": top";
+                EXPECT_TRUE(shown_near(false, bottom, -1, 0, px)) << "row " << k + 1 << ": bottom";
+                EXPECT_TRUE(shown_near(true, left, 1, page - py, page)) << "column " << k + 1 << ": left";
+                EXPECT_TRUE(shown_near(true, right, -1, page - py, page)) << "column " << k + 1 << ": right";
+            }
+            shown_hash(name + ".png");
+        }
+    }
+}
+
 // A vertical axis title reads from the top down, as the plot editor writes
 // its Y title: of the title "W." the heavy W stands above the dot in the
 // box the title takes on the picture; the title keeps its place beside the
@@ -654,11 +721,11 @@ TEST_F(ChartDraw, TooManyCategories) {
     data({"A", "B"}, rows);
     choose(3, {1});
     draw_on_screen();
-    EXPECT_EQ(shown_hash("pie16.png"), 9485012411281762354u);  // colours again from the 15th
+    EXPECT_EQ(shown_hash("pie16.png"), 16883289470090016658u);  // colours again from the 15th
     rows.push_back({17, 0});
     data({"A", "B"}, rows);
     draw_on_screen();
-    EXPECT_EQ(shown_hash("pie17.png"), 18357009215656260917u);
+    EXPECT_EQ(shown_hash("pie17.png"), 4570056658136286293u);
     choose(2, {1});
     draw_on_screen();
     EXPECT_EQ(shown_hash("bar17.png"), 9477357753789097031u);

@@ -80,7 +80,7 @@ TEST_F(PxLoopTest, ChartModeLeavesOutThePlotEditorsMenus) {
 
 // A key bound to a chart function arrives as that chart, though the screen
 // library keeps those functions as its macro slots; export before any chart
-// is refused.
+// is refused, and a chart's dialog given up leaves no chart chosen.
 TEST_F(PxLoopTest, ChartKeysArrive) {
     dir.put("data.por",
             "   1   2CODE    DATA    LABEL                                      0   0   2   4\n"
@@ -90,7 +90,7 @@ TEST_F(PxLoopTest, ChartKeysArrive) {
     run("<Right><Enter><Enter><Enter><Alt-B><Alt-L><Esc><Alt-Q>");
     EXPECT_TRUE(shown("NO PLOT TO SAVE/PRINT"));
     EXPECT_TRUE(shown("Select Variables for LINE GRAPH ..."));
-    EXPECT_EQ(ptvars().Ptype, 1);
+    EXPECT_EQ(ptvars().Ptype, 0);
     EXPECT_EQ(backend->left(), 0u);
 }
 

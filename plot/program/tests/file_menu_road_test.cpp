@@ -1,0 +1,216 @@
+// The plot program's File menu in every state a person reaches by keys on
+// the headless screen: plots edited and not saved, a data file opened after
+// a chart was drawn on another, and a data file with no chart drawn yet.
+// Each action gives its question, its refusal or the right picture; a data
+// source opened after another starts its chart choice afresh; the charts'
+// scratch files go where they can be written.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "hosts/tests/host_run.h"
+#include "testkit/files.h"
+#include "testkit/program_run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A run of zolmgrp1 that writes the save file ysq.sav of ID, YSQ and BAR
+// and the plot file plots.plt (YSQ against ID), kept for the whole suite.
+class Fixtures {
+public:
+    static const Fixtures& get() {
+        static const Fixtures f;
+        return f;
+    }
+    std::string save, plots;
+
+private:
+    Fixtures() {
+        host_test::HostRun h("zolmgrp1", {"zolmza1.ovl"});
+        h.write("ZOLM90.CFG", host_test::kConfig);
+        h.write("ZOLMINIT.INI", "ZA01G02R02V01M00E01D\nrun.inp\nrun.out\n");
+        h.write("ZOLMPLOT.CFG", testkit::read_text(fs::path(ZOLM_BIN_DIR) / "ZOLMPLOT.CFG"));
+        h.write("ysq.dat", "   1   1   3\n   2   4   1\n   3   9   4\n   4  16   1\n   5  25   5\n   6  36   9\n");
+        h.write("run.inp",
+                "/PROBLEM TITLE IS 'SQUARES'.\n"
+                "/INPUT VARIABLES = 3. FORMAT IS '(3F4.0)'. FILE IS 'ysq.dat'.\n/VARIABLE NAMES = ID, YSQ, BAR.\n"
+                "/PLOT XVAR = ID. YVAR = YSQ. SIZE = 30, 12. FILE = 'plots.plt'.\n"
+                "/SAVE FILE IS 'ysq.sav'. CODE IS YSQ. NEW.\n/END\n/FINISH\n");
+        EXPECT_EQ(h.run(), 0) << h.console << h.read("run.out");
+        save = testkit::read_text(h.path("ysq.sav"));
+        plots = testkit::read_text(h.path("plots.plt"));
+    }
+};
+
+// The keys that erase the name a file dialog offers (the folder and a
+// pattern) in dir.
+std::string erase_offered(const fs::path& dir) {
+    std::string keys = "<End>";
+    for (std::size_t i = 0; i < dir.string().size() + 16; ++i) keys += "<Bksp>";
+    return keys;
+}
+
+class FileMenuRoad : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const Fixtures& f = Fixtures::get();
+        std::ofstream(dir / "ZOLM90.CFG")
+            << "# ZOLM configuration\nPRINTER:LPT1\nOUTTYPE:.LST\nPLOTINI:" << (dir / "ZOLMPLOT.CFG").string() << "\n";
+        fs::copy_file(fs::path(ZOLM_BIN_DIR) / "ZOLMPLOT.CFG", dir / "ZOLMPLOT.CFG");
+        testkit::write_text(dir / "ysq.sav", f.save);
+        testkit::write_text(dir / "plots.plt", f.plots);
+        // Two variables read with (I2,F5.1): three good cases.
+        testkit::write_text(dir / "two.dat", " 1  2.5\n 2  3.5\n 1  4.0\n");
+    }
+    // Runs the program on keys; returns its exit code (3: the keys ran out
+    // at a key wait).
+    int run(const std::string& keys, const std::string& extra_env = "") {
+        testkit::ProgramRun r;
+        r.dir = dir.string();
+        r.command = testkit::shell_quote(testkit::program_path("zolmplot"));
+        r.keys = keys;
+        r.env = "ZOLMCFG=" + (dir / "ZOLM90.CFG").string() + " " + extra_env;
+        r.unset = {"DNEWS", "ZOLM_GRAPHICS"};
+        r.timeout = 60;
+        r.dump_file = (dir / "dump.txt").string();
+        r.console_file = (dir / "console.txt").string();
+        return testkit::run_program(r);
+    }
+    std::string dump() const { return testkit::read_text(dir / "dump.txt"); }
+    // The file-type choice (from the plot file, Right: port, save, raw) and
+    // the name.
+    std::string open_kind(int right, const std::string& name) const {
+        std::string k;
+        for (int i = 0; i < right; ++i) k += "<Right>";
+        return k + "<Enter>" + erase_offered(dir) + name + "<Enter>";
+    }
+    std::string open_save() const { return open_kind(2, "ysq.sav"); }
+    // two.dat: 2 variables, up to 9 cases, read with (I2,F5.1).
+    std::string open_raw() const { return open_kind(3, "two.dat") + "2<Enter>9<Enter>(I2,F5.1)<Enter>"; }
+    // The Plot menu's Box Plot of the first variables, drawn, and the key
+    // that ends the picture.
+    static std::string box_plot(int variables) {
+        std::string k = "<F6>x";
+        for (int v = 0; v < variables; ++v) k += "<Space><Down>";
+        return k + "<Enter><Esc>";
+    }
+    // The HP-GL export of the chart into name, and the key for its note.
+    std::string export_hpgl(const std::string& name) const {
+        return "<F2>H" + erase_offered(dir) + name + "<Enter><Enter>";
+    }
+    testkit::TempDir tmp{"zolmplotroad"};
+    fs::path dir = tmp.path();
+};
+
+// Every File-menu action in each state: the question it asks, the refusal
+// it gives, or what it does. "edited": the plot file with a legend typed
+// and not saved; "another source": a box plot drawn on the save file, then
+// the raw file opened; "nothing chosen": the raw file opened, no chart. In
+// chart mode the File menu offers Open and the exports only: its other
+// letters are refused.
+TEST_F(FileMenuRoad, EveryFileActionInEveryState) {
+    const std::string edited = open_kind(0, "plots.plt") + "<F3>LMine<F10>";
+    const std::string another = open_save() + box_plot(3) + "<F2>O" + open_raw();
+    const std::string nothing = open_raw();
+    const std::string ask = "Save Current Plots?", no_plot = "NO PLOT TO SAVE/PRINT";
+    const struct Cell {
+        const char* state;
+        const char* action;
+        std::string keys;
+        std::string shown;  // on the screen as the keys run out
+    } table[] = {
+        {"edited", "Open", edited + "<F2>O", ask},
+        {"edited", "Include", edited + "<F2>I<Right><Right><Enter>", ask},
+        {"edited", "Save As", edited + "<F2>A", "Save Plots as File:"},
+        {"edited", "Revert", edited + "<F2>V", ask},
+        {"edited", "Export", edited + "<F2>H", "Name for HPGL File:"},
+        {"edited", "Print", edited + "<F2>P", "Creating plot for Printer"},
+        {"edited", "Quit", edited + "<F7>", ask},
+        {"another source", "Open", another + "<F2>O", "Select a file type"},
+        {"another source", "Include", another + "<F2>I", "\"I\" invalid in this context"},
+        {"another source", "Save", another + "<F2>S", "\"S\" invalid in this context"},
+        {"another source", "Save As", another + "<F2>A", "\"A\" invalid in this context"},
+        {"another source", "Revert", another + "<F2>V", "\"V\" invalid in this context"},
+        {"another source", "HP-GL export", another + "<F2>H", no_plot},
+        {"another source", "PostScript export", another + "<F2>c", no_plot},
+        {"another source", "Print", another + "<F2>P", "\"P\" invalid in this context"},
+        {"nothing chosen", "Open", nothing + "<F2>O", "Select a file type"},
+        {"nothing chosen", "HP-GL export", nothing + "<F2>H", no_plot},
+        {"nothing chosen", "PostScript export", nothing + "<F2>c", no_plot},
+    };
+    for (const Cell& c : table) {
+        SCOPED_TRACE(std::string(c.state) + ", " + c.action);
+        EXPECT_EQ(run(c.keys), 3) << testkit::read_text(dir / "console.txt");
+        EXPECT_NE(dump().find(c.shown), std::string::npos) << dump().substr(0, 2100);
+    }
+    // Quit in chart mode ends at once; Save writes the edits into the plot
+    // file with no question, and Quit then ends.
+    EXPECT_EQ(run(another + "<F7>"), 0) << dump().substr(0, 2100);
+    EXPECT_EQ(run(nothing + "<F7>"), 0) << dump().substr(0, 2100);
+    EXPECT_EQ(run(edited + "<F2>S<F7>"), 0) << dump().substr(0, 2100);
+    EXPECT_NE(testkit::read_text(dir / "plots.plt").find("Mine"), std::string::npos);
+}
+
+// A legend typed, then File > Include of a save file: the question comes
+// before the plots go out of reach. Cancel keeps them and the plot list
+// (Quit asks again); "Yes" saves them under the name given, then the save
+// file is read.
+TEST_F(FileMenuRoad, IncludeOfADataFileAsksForTheEditsFirst) {
+    const std::string include = open_kind(0, "plots.plt") + "<F3>LMine<F10><F2>I<Right><Right><Enter>";
+    EXPECT_EQ(run(include + "<Esc><F7>"), 3);
+    EXPECT_NE(dump().find("Save Current Plots?"), std::string::npos) << dump().substr(0, 2100);
+    EXPECT_NE(dump().find("ZOLM PLOT File:"), std::string::npos) << dump().substr(0, 2100);
+    EXPECT_EQ(run(include + "<Enter>" + erase_offered(dir) + "kept.plt<Enter>" + erase_offered(dir) +
+                  "ysq.sav<Enter><F7>"),
+              0)
+        << dump().substr(0, 2100);
+    EXPECT_NE(testkit::read_text(dir / "kept.plt").find("Mine"), std::string::npos);
+}
+
+// The charts of the raw file opened after a box plot on the save file are
+// its own: the box plot and the grouped error bars chosen on it export as
+// they do in a run that opened the raw file alone (no "no data" for the
+// error bars of its three good cases).
+TEST_F(FileMenuRoad, AnotherDataFileGetsItsOwnCharts) {
+    const std::string another = open_save() + box_plot(3) + "<F2>O" + open_raw();
+    // Error bars of VAR2 within the groups of VAR1: "YES", the display
+    // variable, the group variable.
+    const std::string errors = "<F6>E<Right><Enter><Enter><Down><Space><Enter><Enter><Space><Enter><Esc>";
+    for (const std::string& chart : {box_plot(2), errors}) {
+        SCOPED_TRACE(chart);
+        EXPECT_EQ(run(open_raw() + chart + export_hpgl("alone.hgl")), 3) << dump().substr(0, 2100);
+        EXPECT_EQ(run(another + chart + export_hpgl("after.hgl")), 3) << dump().substr(0, 2100);
+        EXPECT_EQ(dump().find("no data"), std::string::npos) << dump().substr(0, 2100);
+        const std::string alone = testkit::read_text(dir / "alone.hgl");
+        EXPECT_NE(alone.find("PD"), std::string::npos);
+        EXPECT_TRUE(alone == testkit::read_text(dir / "after.hgl"));
+        fs::remove(dir / "alone.hgl");
+        fs::remove(dir / "after.hgl");
+    }
+    // Grouped error bars with only the group variable chosen: the box
+    // plot's variables are not taken for the new file's display variables.
+    EXPECT_EQ(run(another + "<F6>E<Right><Enter><Down><Enter><Space><Enter>"), 3);
+    EXPECT_NE(dump().find("Variable Selection not Complete"), std::string::npos) << dump().substr(0, 2100);
+    EXPECT_EQ(dump().find("no data"), std::string::npos) << dump().substr(0, 2100);
+}
+
+// A scratch folder that cannot be written (as a read-only working folder,
+// named here by a path under a file, which no user can make): the charts'
+// scratch files go to the temporary directory, and the chart is drawn.
+TEST_F(FileMenuRoad, AChartIsDrawnWhereTheScratchFolderCannotBeWritten) {
+    testkit::write_text(dir / "notadir", "");
+    const fs::path tmpdir = dir / "tmp";
+    fs::create_directory(tmpdir);
+    std::ofstream(dir / "ZOLM90.CFG", std::ios::app) << "SCRPATH:" << (dir / "notadir").string() << "/\n";
+    EXPECT_EQ(run(open_save() + box_plot(3) + export_hpgl("box.hgl"), "TMPDIR=" + tmpdir.string()), 3)
+        << dump().substr(0, 2100);
+    EXPECT_EQ(dump().find("cannot create a scratch file"), std::string::npos) << dump().substr(0, 2100);
+    EXPECT_NE(testkit::read_text(dir / "box.hgl").find("PD"), std::string::npos);
+}
+
+}  // namespace
