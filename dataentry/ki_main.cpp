@@ -55,10 +55,6 @@ void run_session(ki::DataFile& f, ki::Settings& s, int mode) {
 }  // namespace
 
 int main() {
-    // A report's printout is ki's scratch file in the temporary directory;
-    // its work files are swept once the settings name their place.
-    static constexpr kit::StaleKind kScratch[] = {{"kiprn", ".prn"}};
-    kit::sweep_own_at_start(kScratch);
     std::string dir = overlay::ExecutableDirectory().string();
     ki::set_program_dir(dir);
     curses::initscr();

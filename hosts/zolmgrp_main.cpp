@@ -4,14 +4,6 @@
 #include "platform/kit/files/workfile.h"
 
 int main(int argc, char** argv) {
-    // The scratch files a killed run of a host leaves: the control file of
-    // a macro, the editor's printout, the data manager's portable file and
-    // new save file, the plot hardcopy's work file and what the hardcopy
-    // program said.
-    static constexpr zolm::kit::StaleKind kScratch[] = {{"zolmctl", ".tmp"},  {"zolmprt", ".txt"},
-                                                        {"zolmdm", ".por"},   {"zolmdm", ".sav"},
-                                                        {"ZOLMPLOT", ".tmp"}, {"ZOLMSAID", ".tmp"}};
-    zolm::kit::sweep_own_at_start(kScratch);
     // A run in batch opens no screen: it sweeps here, as a screen run does.
     zolm::kit::sweep_at_start();
     const auto* host = zolm::hosts::find_host(ZOLM_HOST);

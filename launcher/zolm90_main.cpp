@@ -7,9 +7,6 @@
 #include "platform/kit/files/workfile.h"
 
 int main(int argc, char** argv) {
-    // The editor's printout is the one scratch file a killed launcher leaves.
-    static constexpr zolm::kit::StaleKind kScratch[] = {{"zolmprt", ".txt"}};
-    zolm::kit::sweep_own_at_start(kScratch);
     // A run in batch opens no screen: it sweeps here, as a screen run does.
     zolm::kit::sweep_at_start();
     zolm::install_services(zolm::menu::menu_services());

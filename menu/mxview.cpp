@@ -9,6 +9,7 @@
 #include "platform/kit/files/files.h"
 #include "platform/kit/files/names.h"
 #include "platform/kit/files/scratch.h"
+#include "platform/kit/files/workfile.h"
 #include "platform/kit/processes/printer.h"
 #include "platform/kit/widgets/textfit.h"
 #include "sx/core/sxkeys.h"
@@ -16,6 +17,9 @@
 #include "sx/core/sxtext.h"
 #include "sx/widgets/sxloop.h"
 #include "sx/widgets/sxmenu.h"
+
+// The viewer's printout of marked lines in the temporary directory, for the start sweep.
+static const zolm::kit::ScratchKind kViewPrintFiles{{"zolmview", ".prn"}};
 
 namespace zolm {
 

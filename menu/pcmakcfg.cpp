@@ -8,8 +8,10 @@
 
 #include "flib/runtime/base/pcstuff.h"
 #include "flib/runtime/base/pcunits.h"
+#include "flib/runtime/base/reset.h"
 #include "flib/runtime/run/pcconsole.h"
 #include "flib/runtime/run/pcgetcfg.h"
+#include "platform/kit/base/trim.h"
 #include "platform/kit/files/bytesource.h"
 #include "platform/kit/files/files.h"
 #include "platform/kit/files/names.h"
@@ -89,7 +91,7 @@ Settings settings_of(std::string_view text) {
         std::string tag = line.substr(0, std::min<std::size_t>(8, line.size()));
         tag.resize(8, ' ');
         std::string value = line.size() > 8 ? line.substr(8) : std::string();
-        value.erase(value.find_last_not_of(' ') + 1);
+        value.resize(kit::trim_right(value).size());
         if (tag != kSetrunTag) {
             out[tag] = value;
             continue;
@@ -117,6 +119,7 @@ AsRead& settings_as_read() {
     static AsRead as_read;
     return as_read;
 }
+const LibraryReset kSettingsAsReadReset{[] { settings_as_read() = AsRead{}; }};
 
 // Takes over from the file as it is now every setting another program
 // changed there that this program did not change since it read the file.

@@ -1,5 +1,6 @@
 // devout: device plot file to a device.
 #include "plotout/devout.h"
+#include "platform/kit/files/workfile.h"
 
 #include <algorithm>
 #include <cctype>
@@ -11,6 +12,9 @@
 
 #include "platform/kit/files/scratch.h"
 #include "plotout/outfile.h"
+
+// The player's printout in the temporary directory, for the start sweep.
+static const zolm::kit::ScratchKind kDevoutPrintFiles{{"devout-", ".prn"}};
 
 namespace zolm::plotout {
 

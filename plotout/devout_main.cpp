@@ -23,9 +23,6 @@ DevoutServices compose_devout() { return {std::cerr, zolm::plotout::DevoutPause}
 }  // namespace
 
 int main(int argc, char** argv) {
-    // A printout of the player and of the output file.
-    static constexpr zolm::kit::StaleKind kScratch[] = {{"devout-", ".prn"}, {"plotout-", ".prn"}};
-    zolm::kit::sweep_own_at_start(kScratch);
     // No screen opens to sweep them: the start does.
     zolm::kit::sweep_at_start();
     const std::vector<std::string> args(argv + 1, argv + argc);

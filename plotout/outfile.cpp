@@ -9,6 +9,9 @@
 #include "platform/kit/files/workfile.h"
 #include "platform/kit/files/writepath.h"
 
+// A printer device's output in the temporary directory, for the start sweep.
+static const zolm::kit::ScratchKind kPlotoutPrintFiles{{"plotout-", ".prn"}};
+
 namespace zolm::plotout {
 
 OutputFile::~OutputFile() { Discard(); }

@@ -20,9 +20,6 @@ PenoutServices compose_penout() { return {std::cerr}; }
 }  // namespace
 
 int main(int argc, char** argv) {
-    // A printout of the output file.
-    static constexpr zolm::kit::StaleKind kScratch[] = {{"plotout-", ".prn"}};
-    zolm::kit::sweep_own_at_start(kScratch);
     // No screen opens to sweep them: the start does.
     zolm::kit::sweep_at_start();
     const std::vector<std::string> args(argv + 1, argv + argc);

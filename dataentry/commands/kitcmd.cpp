@@ -9,6 +9,7 @@
 #include "dataentry/screens/kimenu.h"
 #include "dataentry/screens/kirows.h"
 #include "dataentry/screens/kiwin.h"
+#include "platform/kit/base/trim.h"
 
 namespace zolm::ki {
 
@@ -172,7 +173,7 @@ void edit_header(Session& s, const KiWindows& w) {
         curses::curs_set(0);
         if (r == 1) {
             name.resize(20, ' ');
-            while (!name.empty() && name.back() == ' ') name.pop_back();
+            name.resize(kit::trim_right(name).size());
             if (!name.empty()) {
                 v.name = name;
                 s.f.changed = 1;

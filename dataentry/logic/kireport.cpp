@@ -14,11 +14,16 @@
 #include "dataentry/logic/kidate.h"
 #include "dataentry/logic/kivalue.h"
 #include "platform/kit/base/cp437.h"
+#include "platform/kit/base/trim.h"
 #include "platform/kit/files/files.h"
 #include "platform/kit/files/names.h"
 #include "platform/kit/files/rewrite.h"
 #include "platform/kit/files/scratch.h"
+#include "platform/kit/files/workfile.h"
 #include "platform/kit/processes/printer.h"
+
+// A report's printout in the temporary directory, for the start sweep.
+static const zolm::kit::ScratchKind kReportPrintFiles{{"kiprn", ".prn"}};
 
 namespace zolm::ki {
 
@@ -44,7 +49,7 @@ int decimals(const Variable& v) { return std::clamp(v.decimals, 0, 20); }
 // The text of a text slot: the characters keyed, without the padding.
 std::string text_value(const Variable& v, const std::string& rec) {
     std::string t = slot_body(v, rec);
-    t.erase(t.find_last_not_of(' ') + 1);
+    t.resize(kit::trim_right(t).size());
     return t;
 }
 

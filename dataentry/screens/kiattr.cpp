@@ -135,7 +135,7 @@ void popedit(std::string& text, int n, int row, const Settings& s) {
     curses::Window* w = p.win;
     std::string kept = text;
     kept.resize(static_cast<std::size_t>(n), ' ');
-    kept.erase(kept.find_last_not_of(' ') + 1);
+    kept.resize(kit::trim_right(kept).size());
     kit::LineEdit edit(kept, static_cast<std::size_t>(n));
     puttext(w, 2, 0, " <Alt><S> to save and quit", width, 2, s);
     for (;;) {

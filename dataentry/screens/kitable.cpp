@@ -9,6 +9,7 @@
 #include "dataentry/screens/kikeys.h"
 #include "dataentry/screens/kiwin.h"
 #include "dataentry/store/kidch.h"
+#include "platform/kit/base/trim.h"
 #include "platform/kit/files/files.h"
 #include "platform/kit/files/names.h"
 
@@ -37,7 +38,7 @@ std::size_t last_starting(const std::vector<Variable>& vars, std::size_t from, i
 
 std::string case_path(const DataFile& f) {
     std::string path = f.name;
-    while (!path.empty() && path.back() == ' ') path.pop_back();
+    path.resize(kit::trim_right(path).size());
     path += ".KIA";
     if (auto found = kit::resolve_name(path)) return *found;
     return path;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/kit/base/trim.h"
 #include "platform/kit/files/folderlist.h"
 #include "platform/kit/widgets/lineedit.h"
 
@@ -24,7 +25,7 @@ std::string chext(std::string_view path, std::string_view ext) {
 
 int fncheck(std::string& name) {
     std::string s = name;
-    while (!s.empty() && s.back() == ' ') s.pop_back();
+    s.resize(kit::trim_right(s).size());
     if (s.empty()) {
         name.clear();
         return -1;

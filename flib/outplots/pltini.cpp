@@ -19,6 +19,7 @@
 #include "flib/runtime/base/numconv.h"
 #include "flib/runtime/base/pcunits.h"
 #include "flib/runtime/run/listing.h"
+#include "platform/kit/base/trim.h"
 
 namespace zolm {
 
@@ -52,7 +53,7 @@ std::string name_text(std::string_view name, std::int32_t len) {
     const std::int64_t l =
         std::min<std::int64_t>({std::llabs(static_cast<long long>(len)), 20, static_cast<std::int64_t>(name.size())});
     std::string s(name.substr(0, static_cast<std::size_t>(l)));
-    while (!s.empty() && s.back() == ' ') s.pop_back();
+    s.resize(kit::trim_right(s).size());
     return s;
 }
 

@@ -12,6 +12,7 @@
 #include "flib/runtime/base/numconv.h"
 #include "flib/runtime/base/pcunits.h"
 #include "flib/runtime/run/listing.h"
+#include "platform/kit/base/trim.h"
 
 namespace zolm {
 
@@ -128,7 +129,7 @@ void PLTPRM(std::int32_t np, std::span<PlotArray* const> plots, std::int32_t iro
                 piece = column.substr(static_cast<std::size_t>(stats_piece) * 10, 10);
             text += piece;
         }
-        while (!text.empty() && text.back() == ' ') text.pop_back();
+        text.resize(kit::trim_right(text).size());
         LINUP(1, 0);
         listing_line(" " + text);
     };

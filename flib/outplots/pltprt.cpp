@@ -16,6 +16,7 @@
 #include "flib/runtime/run/listing.h"
 #include "flib/runtime/run/pcconsole.h"
 #include "flib/runtime/run/pcfiles.h"
+#include "platform/kit/base/trim.h"
 
 namespace zolm {
 
@@ -165,7 +166,7 @@ void PLTPRT(std::int32_t nleft, PlotArray& f1, std::int32_t n2, PlotArray* f2) {
                 // Lines of the longer plot beyond the other's follow alone.
                 std::string text = l > l1 ? full_line(*f2, l) : full_line(f1, l);
                 if (l <= l1 && l <= l2) text += "   " + full_line(*f2, l);
-                while (!text.empty() && text.back() == ' ') text.pop_back();
+                text.resize(kit::trim_right(text).size());
                 print_line(text);
             }
         } else {

@@ -38,7 +38,13 @@
 #include "platform/kit/files/replaceasked.h"
 #include "platform/kit/files/rewrite.h"
 #include "platform/kit/files/scratch.h"
+#include "platform/kit/files/workfile.h"
 #include "platform/units/iostat.h"
+
+// The data manager's new save file and portable file while they are written, in
+// the temporary directory, for the start sweep.
+static const zolm::kit::ScratchKind kNewSaveFiles{{"zolmdm", ".sav"}};
+static const zolm::kit::ScratchKind kNewPortFiles{{"zolmdm", ".por"}};
 
 namespace zolm::dm {
 

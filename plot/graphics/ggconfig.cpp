@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "flib/runtime/base/reset.h"
 #include "platform/kit/files/bytesource.h"
 #include "platform/kit/files/files.h"
 #include "platform/kit/files/keepwrite.h"
@@ -150,16 +151,12 @@ void show_failure(const std::string& name, int code, const std::string& reason, 
     gg_clear_rows(0, 24);
 }
 
-// The settings as this program last read or wrote the file, as it would
-// write them, and the file's name; empty until it has done either.
-struct AsRead {
-    std::string name;
-    std::vector<std::uint8_t> bytes;
-};
+using AsRead = kit::FileAsRead;
 AsRead& config_as_read() {
     static AsRead as_read;
     return as_read;
 }
+const LibraryReset kGraphicsConfigAsReadReset{[] { config_as_read() = AsRead{}; }};
 
 // The settings held, as this program writes them over the file it read
 // (base): the screen record's fields that a program sets for itself while

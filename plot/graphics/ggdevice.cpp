@@ -1,5 +1,6 @@
 // Start-up of the graphics layer, device drivers, fonts and resolutions.
 #include "plot/graphics/ggdevice.h"
+#include "platform/kit/files/workfile.h"
 
 #include <algorithm>
 #include <array>
@@ -17,6 +18,9 @@
 #include "plot/graphics/gghcopy.h"
 #include "plot/graphics/ggrecords.h"
 #include "plot/graphics/ggscreen.h"
+
+// A hardcopy's work file in the temporary directory, for the start sweep.
+static const zolm::kit::ScratchKind kPlotWorkFiles{{"ZOLMPLOT", ".tmp"}};
 
 namespace zolm {
 

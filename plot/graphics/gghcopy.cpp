@@ -17,6 +17,9 @@
 #include "plot/graphics/ggscreen.h"
 #include "sx/core/sxscreen.h"
 
+// What the hardcopy program said in the temporary directory, for the start sweep.
+static const zolm::kit::ScratchKind kHardcopySaidFiles{{"ZOLMSAID", ".tmp"}};
+
 namespace zolm {
 
 bool gg_plotter_on_port() { return kit::device_name(trimmed(ggnames().GGdevcode[1])).kind == kit::DeviceKind::printer; }

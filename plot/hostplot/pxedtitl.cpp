@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/kit/base/trim.h"
 #include "plot/editor/work/pxglobal.h"
 #include "plot/editor/work/pxwork.h"
 #include "plot/hostplot/pxtext.h"
@@ -38,7 +39,7 @@ template <std::size_t N>
 std::string used(const Text<N>& field, std::int16_t length, int width) {
     const auto n = static_cast<std::size_t>(std::clamp<int>(length, 0, std::min<int>(width, static_cast<int>(N))));
     std::string s(field.begin(), field.begin() + static_cast<std::ptrdiff_t>(n));
-    s.erase(s.find_last_not_of(' ') + 1);
+    s.resize(kit::trim_right(s).size());
     return s;
 }
 
@@ -139,7 +140,7 @@ void PXEDTITL(std::span<const std::int16_t> list, int count, int& key) {
         int code = 0;
         WXINPUT(kWindow, row, col, width, WXFLIP(colour), t, length, -1, function, code);
         text = t.substr(0, static_cast<std::size_t>(std::clamp(length, 0, width)));
-        text.erase(text.find_last_not_of(' ') + 1);
+        text.resize(kit::trim_right(text).size());
 
         const FormMove m = sx_form_move(function);
         if (m == FormMove::escape) break;

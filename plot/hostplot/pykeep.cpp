@@ -15,6 +15,7 @@
 #include "flib/runtime/base/numconv.h"
 #include "flib/runtime/base/pcstuff.h"
 #include "flib/runtime/base/records.h"
+#include "flib/runtime/base/reset.h"
 #include "flib/runtime/run/flunit.h"
 #include "flib/runtime/run/listing.h"
 #include "flib/runtime/run/pcconsole.h"
@@ -58,6 +59,7 @@ std::vector<Claim>& claims() {
     static std::vector<Claim> c;
     return c;
 }
+const LibraryReset kClaimsReset{[] { claims().clear(); }};
 
 // A plot number right-aligned in at least three places.
 std::string i3(std::int32_t n) {

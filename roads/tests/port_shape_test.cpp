@@ -112,7 +112,7 @@ std::string host_format(Shape s, int n) {
 }
 
 // A portable file as the host's codec writes it; empty_records: as the
-// writer before the mend did, an empty record at a "/" after the last value.
+// writer of earlier releases did, an empty record at a "/" after the last value.
 std::string codec_file(Shape s, int n, int cases, bool empty_records) {
     cases::DataSet d;
     d.kind = 1;

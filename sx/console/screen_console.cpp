@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "flib/runtime/base/reset.h"
 #include "platform/kit/screen/keys.h"
 #include "sx/core/sxscreen.h"
 
@@ -14,6 +15,7 @@ bool& line_open() {
     static bool open = false;
     return open;
 }
+const LibraryReset kLineOpenReset{[] { line_open() = false; }};
 
 std::int32_t text_colour() { return sxscreen().attr(kText); }
 

@@ -1,4 +1,5 @@
 #include "sx/editor/sxfile.h"
+#include "platform/kit/files/workfile.h"
 
 #include <algorithm>
 #include <array>
@@ -20,6 +21,9 @@
 #include "sx/core/sxscreen.h"
 #include "sx/core/sxtext.h"
 #include "sx/widgets/sxmenu.h"
+
+// The editor's printout in the temporary directory, for the start sweep.
+static const zolm::kit::ScratchKind kEditorPrintFiles{{"zolmprt", ".txt"}};
 
 namespace zolm {
 namespace {

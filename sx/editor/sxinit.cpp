@@ -10,8 +10,10 @@
 #include <utility>
 
 #include "flib/runtime/base/pcstuff.h"
+#include "flib/runtime/base/reset.h"
 #include "flib/runtime/run/pcgetcfg.h"
 #include "platform/kit/files/files.h"
+#include "platform/kit/files/keepwrite.h"
 #include "platform/kit/files/rewrite.h"
 #include "platform/kit/widgets/textfit.h"
 #include "sx/core/sxkeys.h"
@@ -409,16 +411,12 @@ int sx_build_config(std::vector<std::uint8_t>& out, int& slot) {
 
 namespace {
 
-// The configuration as this editor last read or wrote it, in the form it
-// writes, and the file's name; empty until it has done either.
-struct AsRead {
-    std::string name;
-    std::vector<std::uint8_t> bytes;
-};
+using AsRead = kit::FileAsRead;
 AsRead& config_as_read() {
     static AsRead as_read;
     return as_read;
 }
+const LibraryReset kEditorConfigAsReadReset{[] { config_as_read() = AsRead{}; }};
 
 // What to write: the configuration held, or, when another editor wrote the
 // file since this one read it, that file with this editor's changes.

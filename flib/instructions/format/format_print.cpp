@@ -12,6 +12,7 @@
 #include "flib/runtime/base/numconv.h"
 #include "flib/runtime/base/pcunits.h"
 #include "flib/runtime/run/listing.h"
+#include "platform/kit/base/trim.h"
 
 namespace zolm {
 
@@ -28,7 +29,7 @@ std::string item_list(std::int32_t length) {
     std::array<char, 16> layout{};
     MKAFMT(kUnit, length, 0, 4, layout);
     std::string s(layout.data(), layout.size());
-    s.erase(s.find_last_not_of(' ') + 1);
+    s.resize(kit::trim_right(s).size());
     return s;
 }
 

@@ -26,6 +26,7 @@
 #include "flib/runtime/base/numconv.h"
 #include "flib/runtime/base/pcunits.h"
 #include "flib/runtime/base/problm.h"
+#include "flib/runtime/base/reset.h"
 #include "flib/runtime/base/workspace.h"
 #include "flib/runtime/base/wsarrays.h"
 #include "flib/runtime/print/plinsv.h"
@@ -48,6 +49,7 @@ TransformError& transform_error() {
     static TransformError e;
     return e;
 }
+const LibraryReset kTransformErrorReset{[] { transform_error() = TransformError{}; }};
 
 // The error decision after a step: true to go on.
 bool decide() { return services().instructions.iuserr(0) == 1; }

@@ -22,8 +22,12 @@
 #include "flib/runtime/run/flunit.h"
 #include "flib/runtime/run/listing.h"
 #include "platform/kit/base/cp437.h"
+#include "platform/kit/files/workfile.h"
 #include "platform/units/iostat.h"
 #include "platform/units/units.h"
+
+// A macro's control file in the temporary directory, for the start sweep.
+static const zolm::kit::ScratchKind kMacroControlFiles{{"zolmctl", ".tmp"}};
 
 namespace zolm {
 

@@ -7,6 +7,7 @@
 #include "flib/runtime/base/pcunits.h"
 #include "flib/runtime/base/workspace.h"
 #include "flib/runtime/base/wsdetail.h"
+#include "platform/kit/base/trim.h"
 
 namespace zolm::ws {
 
@@ -142,7 +143,7 @@ std::string text(std::int32_t j) {
         const Tag t = memory().chars(word(j, w));
         for (const char c : t) s += c == '\0' ? ' ' : c;
     }
-    while (!s.empty() && s.back() == ' ') s.pop_back();
+    s.resize(kit::trim_right(s).size());
     return s;
 }
 

@@ -9,6 +9,7 @@
 #include "flib/runtime/base/filenames.h"
 #include "flib/runtime/base/pcstuff.h"
 #include "flib/runtime/base/pcunits.h"
+#include "flib/runtime/base/reset.h"
 #include "flib/runtime/run/pcconsole.h"
 #include "flib/runtime/run/pcfiles.h"
 #include "platform/kit/base/shown.h"
@@ -131,6 +132,7 @@ bool& config_wait() {
     static bool wait = true;
     return wait;
 }
+const LibraryReset kConfigWaitReset{[] { config_wait() = true; }};
 
 // The format error of the configuration read last, for the run's listing.
 std::optional<std::array<std::string, 2>>& config_note() {

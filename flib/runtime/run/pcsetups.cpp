@@ -22,6 +22,7 @@
 #include "flib/runtime/run/pcfiles.h"
 #include "flib/runtime/run/pcinifil.h"
 #include "flib/runtime/run/trace.h"
+#include "platform/kit/base/trim.h"
 #include "platform/kit/files/environ.h"
 #include "platform/kit/files/files.h"
 #include "platform/kit/files/keepwrite.h"
@@ -219,7 +220,7 @@ void SETUPS(std::int32_t, std::int32_t) {
             // Trailing blanks and a final "\" go, unless a folder has that
             // very name (a Linux folder may end in either).
             if (!kit::is_directory(dir)) {
-                while (!dir.empty() && dir.back() == ' ') dir.pop_back();
+                dir.resize(kit::trim_right(dir).size());
                 if (!dir.empty() && dir.back() == '\\') dir.pop_back();
             }
             if (!dir.empty() && dir.back() == '/') dir.pop_back();

@@ -94,6 +94,14 @@ WriteCheck check_write(std::string_view target, const KeepRule& rule, const AskF
 // The question check_write asks for an existing file: "Replace NAME? (y/n)".
 std::string replace_question(std::string_view target);
 
+// A file of a fixed layout as this program last read or wrote it, in the
+// form it writes, and its name: the base of merge_changes; empty until the
+// program has done either.
+struct FileAsRead {
+    std::string name;
+    std::vector<std::uint8_t> bytes;
+};
+
 // A file of a fixed layout that this program writes back whole, while
 // another program may have written it since this one read it: every byte
 // in which mine differs from base (the file as this program read or last

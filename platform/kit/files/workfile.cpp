@@ -424,11 +424,6 @@ int sweep_stale_rewrites(const std::string& dir, int grace) {
 
 namespace {
 
-std::vector<StaleKind>& own_kinds() {
-    static std::vector<StaleKind> k;
-    return k;
-}
-
 // The kinds the program's modules declare (ScratchKind): filled before
 // main, read after.
 std::vector<StaleKind>& declared_kinds() {
@@ -440,11 +435,8 @@ std::vector<StaleKind>& declared_kinds() {
 
 ScratchKind::ScratchKind(StaleKind kind) { declared_kinds().push_back(kind); }
 
-void sweep_own_at_start(std::span<const StaleKind> kinds) { own_kinds().assign(kinds.begin(), kinds.end()); }
-
 int sweep_scratch_folder(const std::string& dir, int grace) {
     int removed = 0;
-    for (const StaleKind& k : own_kinds()) removed += sweep_stale_files(dir, k, grace);
     for (const StaleKind& k : declared_kinds()) removed += sweep_stale_files(dir, k, grace);
     return removed;
 }

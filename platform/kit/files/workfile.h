@@ -151,11 +151,6 @@ int sweep_stale_files(const std::string& dir, const StaleKind& kind, int grace =
 // swept from dir in the same way.
 int sweep_stale_rewrites(const std::string& dir, int grace = 5);
 
-// Names the kinds of scratch files this program makes in the temporary
-// directory, for the sweep at its start; called by main before anything
-// else. The names stay the program's: the kit knows only its own.
-void sweep_own_at_start(std::span<const StaleKind> kinds);
-
 // Declares, beside the code that makes them, the kind of names a module
 // gives the scratch files it makes in the temporary directory: the start
 // sweep of every program built with the module takes what a killed run of
@@ -169,15 +164,14 @@ public:
 
 // Sweeps dir (a scratch folder other than the temporary directory, such as
 // the one the configuration names) of the stale files of every kind the
-// program makes (ScratchKind, sweep_own_at_start). Returns how many were
+// program's modules declare (ScratchKind). Returns how many were
 // removed.
 int sweep_scratch_folder(const std::string& dir, int grace = 5);
 
 // What a start sweeps, once per program (the kit calls it when the screen
 // opens): stale new files and locks in the working directory, and the
-// stale scratch files of the kit's own kinds, of the kinds the program
-// named (sweep_own_at_start) and of those its modules declare
-// (ScratchKind) in the temporary directory.
+// stale scratch files of the kit's own kinds and of those the program's
+// modules declare (ScratchKind) in the temporary directory.
 void sweep_at_start();
 
 // A file name handed to another program as an argument: a name beginning

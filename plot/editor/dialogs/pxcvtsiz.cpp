@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "flib/runtime/base/numconv.h"
+#include "platform/kit/base/trim.h"
 
 namespace zolm {
 
@@ -17,7 +18,7 @@ constexpr float kInchPerCm = 0.3937008f;
 // A number of at most width characters, blanks around it allowed.
 bool read_number(std::string t, std::size_t width, bool whole, float& v) {
     t.erase(0, t.find_first_not_of(' '));
-    t.erase(t.find_last_not_of(' ') + 1);
+    t.resize(kit::trim_right(t).size());
     if (t.empty() || t.size() > width) return false;
     const char* s = t.c_str();
     char* end = nullptr;

@@ -7,6 +7,7 @@
 #include <array>
 #include <string>
 
+#include "platform/kit/base/trim.h"
 #include "plot/editor/work/pxglobal.h"
 #include "plot/graphics/ggaxis.h"
 #include "plot/graphics/gglegend.h"
@@ -39,7 +40,7 @@ void px_label(float x, float y, float h, int path, int pen, const std::string& t
 template <std::size_t N>
 std::string px_used(const std::array<char, N>& t) {
     std::string s(t.begin(), t.end());
-    s.erase(s.find_last_not_of(' ') + 1);
+    s.resize(kit::trim_right(s).size());
     return s;
 }
 

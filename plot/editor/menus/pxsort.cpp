@@ -7,6 +7,7 @@
 #include <numeric>
 #include <string>
 
+#include "platform/kit/base/trim.h"
 #include "plot/editor/menus/pxlist.h"
 #include "plot/editor/work/pxglobal.h"
 #include "plot/editor/work/pxwork.h"
@@ -174,7 +175,7 @@ void PXSORT() {
         WXBLDW(kSortBox, 10, lc, label, colour);
         t = t.substr(0, static_cast<std::size_t>(std::max(len, 0)));
         t.erase(0, t.find_first_not_of(' '));
-        t.erase(t.find_last_not_of(' ') + 1);
+        t.resize(kit::trim_right(t).size());
         if (function == fn::kEscape) break;
         if (!t.empty()) {
             char* end = nullptr;

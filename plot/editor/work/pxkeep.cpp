@@ -6,6 +6,7 @@
 #include "flib/outplots/plotfile_batch.h"
 #include "flib/outplots/plotfile_output.h"
 #include "flib/runtime/base/records.h"
+#include "flib/runtime/base/reset.h"
 #include "flib/runtime/run/flunit.h"
 #include "platform/kit/base/clock.h"
 #include "platform/kit/files/names.h"
@@ -46,6 +47,7 @@ PlotFileSeen& plot_file_seen() {
     static PlotFileSeen seen;
     return seen;
 }
+const LibraryReset kPlotFileSeenReset{[] { plot_file_seen() = PlotFileSeen{}; }};
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "plot/program/sources/ptsource.h"
 
+#include "flib/runtime/base/reset.h"
 #include "platform/kit/base/trim.h"
 #include "platform/kit/files/names.h"
 #include "platform/units/iostat.h"
@@ -14,6 +15,7 @@ std::string& last_message() {
     static std::string said;
     return said;
 }
+const LibraryReset kLastMessageReset{[] { last_message().clear(); }};
 
 }  // namespace
 

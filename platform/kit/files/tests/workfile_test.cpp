@@ -195,7 +195,7 @@ TEST(ExitRemoval, AKilledRunsFilesAreSweptAndItsLockTakenOver) {
 }
 
 TEST(ExitRemoval, AStartSweepsWhatAKilledRunLeft) {
-    // The kit sweeps its own kinds; a program's kinds only when it names them.
+    // The kit sweeps its own kinds; a program's kinds when its modules declare them.
     struct Case {
         std::vector<StaleKind> own;
         std::vector<std::string> left;
@@ -218,7 +218,7 @@ TEST(ExitRemoval, AStartSweepsWhatAKilledRunLeft) {
         ASSERT_GE(pid, 0);
         if (pid == 0) {  // a program starting in t with t as its temporary directory
             ::setenv("TMPDIR", t.path().c_str(), 1);
-            sweep_own_at_start(c.own);
+            for (const StaleKind& k : c.own) (void)ScratchKind{k};  // as its modules declare them
             if (::chdir(t.path().c_str()) == 0) sweep_at_start();
             ::_exit(0);
         }
