@@ -119,6 +119,27 @@ TEST(TextLengths, FileNamesAreKeptWhole) {
     }
 }
 
+// The PLOT paragraph's FILE of every length in a batch run of ZA: the
+// plots are kept in the file named.
+TEST(TextLengths, PlotFileNamesAreKeptWhole) {
+    HostRun h("zolmgrp1", {"zolmza1.ovl"});
+    h.write("ZOLM90.CFG", kConfig);
+    h.write("ZOLMINIT.INI", "ZA01G02R02V01M00E01D\nrun.inp\nrun.out\n");
+    h.write("ZOLMPLOT.CFG", "");
+    for (const std::size_t n : kLengths) {
+        const std::string plt = long_name(n, "p.plt", 'g');
+        fs::create_directories(fs::path(h.path(plt)).parent_path());
+        fs::remove(h.path("run.out"));
+        h.write("run.inp", problem("FORMAT IS '(2F4.0)'. FILE IS 'run.dat'.",
+                                   "/PLOT XVAR = X. YVAR = Y. SIZE = 30, 12. FILE = '" + plt + "'.\n"));
+        EXPECT_EQ(h.run(), 0) << n << h.console;
+        const std::string listing = h.read("run.out");
+        EXPECT_NE(listing.find("--- Plot   1 has been added to PLOTFILE."), std::string::npos) << n;
+        ASSERT_TRUE(fs::exists(h.path(plt))) << n << listing.substr(0, 3000);
+        EXPECT_NE(h.read(plt).find("TEXTS"), std::string::npos) << n;
+    }
+}
+
 // A FORMAT text of every length: FORM grows to hold it and the cases are
 // read by it whole. A SAVE paragraph's FORMAT text is kept whole in the
 // file's head up to the 800 characters the head holds, and the cases are
@@ -166,22 +187,23 @@ TEST(TextLengths, FormatTextsAreKeptWhole) {
 // success.
 TEST(TextLengths, FixedLayoutsCutWithANote) {
     struct Layout {
-        const char* command;    // as the note names it
+        const char* command;  // as the note names it
         std::size_t width;
         std::string (*instructions)(const std::string& text);
     };
     const Layout layouts[] = {
         {"THE TIT COMMAND OF THE PROB PARAGRAPH", 160,
          [](const std::string& t) {
-             return "/PROBLEM TITLE IS '" + t + "'.\n/INPUT VARIABLES ARE 2. FORMAT IS '(2F4.0)'. FILE IS 'run.dat'.\n"
+             return "/PROBLEM TITLE IS '" + t +
+                    "'.\n/INPUT VARIABLES ARE 2. FORMAT IS '(2F4.0)'. FILE IS 'run.dat'.\n"
                     "/END\n/FINISH\n";
          }},
         {"THE LABEL COMMAND OF THE INP PARAGRAPH", 40,
          [](const std::string& t) { return problem("FORMAT IS '(2F4.0)'. FILE IS 'run.dat'. LABEL IS '" + t + "'."); }},
         {"THE CODE COMMAND OF THE SAV PARAGRAPH", 8,
          [](const std::string& t) {
-             return problem("FORMAT IS '(2F4.0)'. FILE IS 'run.dat'.", "/SAVE FILE IS 's.por'. NEW. PORT. CODE IS '" +
-                                                                           t + "'.\n");
+             return problem("FORMAT IS '(2F4.0)'. FILE IS 'run.dat'.",
+                            "/SAVE FILE IS 's.por'. NEW. PORT. CODE IS '" + t + "'.\n");
          }},
         {"THE LAB COMMAND OF THE SAV PARAGRAPH", 40,
          [](const std::string& t) {
@@ -217,8 +239,8 @@ TEST(TextLengths, FixedLayoutsCutWithANote) {
 // with the limit named and exit code 4.
 TEST(TextLengths, DataManagerFileNames) {
     TextRun d(kRoads[0]);
-    ASSERT_EQ(d.run_text(problem("FORMAT IS '(2F4.0)'. FILE IS 'run.dat'.",
-                                 "/SAVE FILE IS 'a.por'. CODE IS A. NEW. PORT.\n")),
+    ASSERT_EQ(d.run_text(
+                  problem("FORMAT IS '(2F4.0)'. FILE IS 'run.dat'.", "/SAVE FILE IS 'a.por'. CODE IS A. NEW. PORT.\n")),
               0);
     HostRun x("zolmdmpc", {"zolmdmpc1.ovl"});
     x.write("ZOLMINIT.INI", "XA 4G 2R 3V 1M 0E 1D\r\nZOLMTRAX.INP\r\nZOLMTRAX.OUT\r\n");
