@@ -67,6 +67,10 @@ std::optional<std::string> read_text(ParaReader& p, std::string_view key, std::i
     if (!p.present()) return std::nullopt;
     return read_text(p.name(), key, nchar, p.type());
 }
+std::optional<std::string> read_whole_text(ParaReader& p, std::string_view key) {
+    if (!p.present()) return std::nullopt;
+    return read_whole_text(p.name(), key, p.type());
+}
 std::optional<std::int32_t> read_choice(ParaReader& p, std::string_view key,
                                         std::initializer_list<std::string_view> choices) {
     if (!p.present()) return std::nullopt;
@@ -93,7 +97,7 @@ void length_note() {
 }  // namespace
 
 void read_macro(ParaReader& p, std::string_view missing) {
-    const auto name = read_text(p, "MAC", static_cast<std::int32_t>(kFileSpecWidth));
+    const auto name = read_whole_text(p, "MAC");
     if (!name || name->empty()) return;
     bool exists = false;
     FLQXST(*name, exists);
@@ -115,7 +119,7 @@ void read_macro(ParaReader& p, std::string_view missing) {
 }
 
 void read_control_file(ParaReader& p, std::string_view key, std::string_view missing) {
-    const auto name = read_text(p, key, static_cast<std::int32_t>(kFileSpecWidth));
+    const auto name = read_whole_text(p, key);
     if (!name || name->empty()) return;
     const std::int32_t old = control_unit();
     std::int32_t next = old;

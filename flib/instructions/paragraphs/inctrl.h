@@ -32,6 +32,7 @@ private:
 std::optional<std::int32_t> read_int(ParaReader& p, std::string_view key);
 std::optional<bool> read_yes(ParaReader& p, std::string_view key);
 std::optional<std::string> read_text(ParaReader& p, std::string_view key, std::int32_t nchar);
+std::optional<std::string> read_whole_text(ParaReader& p, std::string_view key);
 std::optional<std::int32_t> read_choice(ParaReader& p, std::string_view key,
                                         std::initializer_list<std::string_view> choices);
 

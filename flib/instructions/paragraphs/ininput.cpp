@@ -115,7 +115,7 @@ void open_data(Input& in) {
 // routine ends.
 bool read_file(ParaReader& p, Input& in) {
     auto& pr = problm();
-    const auto name = read_text(p, "FILE", static_cast<std::int32_t>(kFileSpecWidth));
+    const auto name = read_whole_text(p, "FILE");
     if (!name || name->empty()) return true;
     if (upper(*name).substr(0, 7) == "CONTROL") {
         std::int32_t next = 5;
@@ -179,7 +179,7 @@ bool read_file(ParaReader& p, Input& in) {
 }
 
 void read_format(ParaReader& p, Input& in) {
-    const auto text = read_text(p, "FORM", 2000);
+    const auto text = read_whole_text(p, "FORM");
     if (!text) return;
     in.format_given = true;
     const std::string u = upper(*text);

@@ -108,7 +108,7 @@ void read_save(const SaveReading& how) {
     pr.nkept = pr.append_len = pr.nappend = pr.nsave_missing = 0;
     ParaReader p("SAV");
     if (!p.present()) return;
-    const auto file = read_text(p, "FILE", static_cast<std::int32_t>(kFileSpecWidth));
+    const auto file = read_whole_text(p, "FILE");
     if (!file || file->empty()) {
         LINUP(2, 0);
         GETSEM(kMistake, "/ INCLUDE A \"FILE\" COMMAND IN THE SAVE PARAGRAPH.//");
@@ -117,7 +117,7 @@ void read_save(const SaveReading& how) {
     std::string full;
     if (!complete_data_name(*file, full)) {
         LINUP(2, 0);
-        GETSEM(kMistake, kFileSpecTooLong);
+        GETSEM(kError, kFileSpecTooLong);
         return;
     }
     if (read_int(p, "UNIT")) {
@@ -183,11 +183,11 @@ void read_save(const SaveReading& how) {
     if (const auto c = read_yes(p, "COMP")) probop().complete = *c;
     const auto port = read_yes(p, "PORT");
     const bool is_port = port && *port;
-    const Command form = read_command("SAV", "FOR", 64, 1, p.type(), 8);
+    const Command form = read_command("SAV", "FOR", whole_text_width(), 1, p.type());
     std::int32_t kind = 1;
     std::string user_format;
     if (form.given()) {
-        std::string w = form.text(64);
+        std::string w = form.text(static_cast<std::size_t>(whole_text_width()));
         std::string u = w;
         for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         if (u == "ZO") kind = 1;

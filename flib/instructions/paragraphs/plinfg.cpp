@@ -212,9 +212,9 @@ void read_commands(const Name8& para) {
     }
     if (absent) return;
 
-    const Command f = read_command(pword, cmd, static_cast<std::int32_t>(kFileSpecWidth), 1, type, 8);
+    const Command f = read_command(pword, cmd, whole_text_width(), 1, type);
     if (f.status > 0 || !f.given()) return;
-    const std::string typed = f.text(kFileSpecWidth);
+    const std::string typed = f.text(static_cast<std::size_t>(whole_text_width()));
     if (typed.empty()) return;
     std::string full;
     const std::string defaults = trimmed(pcstuff().PLTPATH) + "*" + trimmed(pcstuff().PLTTYPE);
@@ -307,7 +307,7 @@ void without_configuration(const Name8& para) {
         const Command c = read_command(pword, "GRAPH", 8, 2, -3, 2);
         given = c.status == 0 && c.count > 0;
     }
-    const Command f = read_command(pword, xa ? "SFILE" : "FILE", static_cast<std::int32_t>(kFileSpecWidth), 1, -3, 8);
+    const Command f = read_command(pword, xa ? "SFILE" : "FILE", whole_text_width(), 1, -3);
     if (f.status <= 0 && f.given()) given = true;
     if (!given) return;
     LINUP(2, 0);

@@ -2,6 +2,9 @@
 
 #include "flib/instructions/reader/scan_core.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace zolm {
 
 void GETHNG(std::span<const char> buf, std::int32_t& pos, float& value, std::span<char> word, std::int32_t units,
@@ -11,7 +14,9 @@ void GETHNG(std::span<const char> buf, std::int32_t& pos, float& value, std::spa
         if (p < 1 || p > n) return -1;
         return static_cast<unsigned char>(buf[static_cast<std::size_t>(p - 1)]);
     };
-    const scan::Result r = scan::next_token(fetch, pos < 1 ? 1 : pos, units > 0);
+    const scan::Result r =
+        scan::next_token(fetch, pos < 1 ? 1 : pos, units > 0,
+                         std::min<std::size_t>(word.size(), static_cast<std::size_t>(std::abs(units))));
     value = r.value;
     kind = r.kind;
     status = r.status;

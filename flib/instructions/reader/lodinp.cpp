@@ -273,7 +273,7 @@ void LODHNG(std::int32_t& pos, Name8& word, float& value, std::int32_t& kind, st
         if (p < 1) return -1;
         return static_cast<unsigned char>(pbuf().text[static_cast<std::size_t>(p - 1)]);
     };
-    const scan::Result r = scan::next_token(fetch, std::max(pos, 1), true);
+    const scan::Result r = scan::next_token(fetch, std::max(pos, 1), true, word.size());
     scan::fill_word(r, word, 8);
     value = r.value;
     kind = r.kind;

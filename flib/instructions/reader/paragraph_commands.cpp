@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "flib/instructions/reader/gethng.h"
 #include "flib/instructions/reader/getme.h"
 #include "flib/instructions/reader/getme_detail.h"
 #include "flib/instructions/reader/getstr.h"
@@ -70,6 +71,14 @@ std::optional<std::string> read_text(std::string_view para, std::string_view key
                            "'" + text + "' IS USED."});
     }
     return text;
+}
+
+std::int32_t whole_text_width() { return kLongestRun; }
+
+std::optional<std::string> read_whole_text(std::string_view para, std::string_view key, std::int32_t type) {
+    const Command c = read_command(para, key, whole_text_width(), 1, type);
+    if (!c.given()) return std::nullopt;
+    return c.text(static_cast<std::size_t>(whole_text_width()));
 }
 
 std::optional<std::int32_t> read_choice(std::string_view para, std::string_view key,

@@ -45,6 +45,12 @@ std::optional<bool> read_yes(std::string_view para, std::string_view key, std::i
 // note that names the command and the text used.
 std::optional<std::string> read_text(std::string_view para, std::string_view key, std::int32_t nchar,
                                      std::int32_t type);
+// A text kept whole however long it is written (a file name, a format):
+// the reader's items grow to hold it. A text longer than the scanner's
+// longest run is the sentence reader's error, never a cut text.
+std::optional<std::string> read_whole_text(std::string_view para, std::string_view key, std::int32_t type);
+// The width that read_whole_text reads with, for callers of read_command.
+std::int32_t whole_text_width();
 // One word of the choices (position 1.. returned), compared by its first
 // letters; nullopt when absent or not one of them. A word that is none of
 // them is reported (command_error) and the command left as not given.

@@ -40,15 +40,14 @@ struct Result {
     std::int32_t kind = kEndText;
     std::int32_t status = 0;
     float value = 0.0f;
-    std::string text;  // the token's characters (a string unquoted), capped
+    std::string text;  // the token's first characters (a string unquoted), at most keep of them
 };
 
-// Characters of a token kept in Result::text.
-inline constexpr std::size_t kKeep = 64;
-
-// Reads one token from pos; Fetch is int(std::int32_t pos).
+// Reads one token from pos, keeping its first keep characters in text (the
+// caller's word: a text sentence may take thousands); Fetch is
+// int(std::int32_t pos).
 template <class Fetch>
-Result next_token(Fetch&& fetch, std::int32_t pos, bool signs) {
+Result next_token(Fetch&& fetch, std::int32_t pos, bool signs, std::size_t keep_chars) {
     Result r;
     std::int32_t blanks = 0;
     while (code(fetch(pos)) == kBlankCode) {
@@ -63,8 +62,8 @@ Result next_token(Fetch&& fetch, std::int32_t pos, bool signs) {
     r.start = pos;
     r.last = pos - 1;
     if (ch < 0) return r;
-    auto keep = [&r](int c) {
-        if (r.text.size() < kKeep) r.text.push_back(static_cast<char>(c));
+    auto keep = [&r, keep_chars](int c) {
+        if (r.text.size() < keep_chars) r.text.push_back(static_cast<char>(c));
     };
     const int c1 = fetch(pos + 1);
     const bool sign = code(ch) == kPlus || code(ch) == kMinus;

@@ -3,8 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "flib/instructions/reader/gethng.h"
 #include "flib/instructions/reader/getme.h"
 #include "flib/instructions/reader/getstr.h"
+#include "flib/instructions/reader/paragraph_commands.h"
 #include "flib/runtime/base/messages.h"
 #include "flib/runtime/base/pcstuff.h"
 #include "flib/runtime/tests/ws_support.h"
@@ -347,3 +349,60 @@ TEST(Location, IndgetTakesANumberOrAName) {
 }
 
 }  // namespace
+
+namespace {
+
+// A text of n characters that tells where a cut fell: "T" and then the
+// digits of each tenth position's number.
+std::string marked_text(std::size_t n) {
+    std::string t;
+    while (t.size() < n) t += std::to_string(t.size() / 10 % 10);
+    t[0] = 'T';
+    return t;
+}
+
+}  // namespace
+
+// Texts around the widths that fixed layouts give (8, 40, 64, 160) and far
+// beyond them, read as a file name or a format is read (whole) and into a
+// layout of a fixed width (cut, with the note naming the command and the
+// width kept). Each text is followed by a sentence that must still be read.
+TEST(TextLengths, KeptWholeOrCutWithANote) {
+    for (const std::size_t width : {8u, 40u, 64u, 160u}) {
+        for (const std::size_t n : {width - 1, width, width + 1, std::size_t{200}, std::size_t{4000}}) {
+            const std::string text = marked_text(n);
+            {
+                Session s;
+                load(s, "/INPUT FILE IS '" + text + "'. CASES = 3.");
+                EXPECT_EQ(read_whole_text("INP", "FILE", -3), text) << n;
+                EXPECT_EQ(read_int("INP", "CASE", -2), 3) << n;
+                EXPECT_EQ(s.listing, "") << n;
+            }
+            Session s;
+            load(s, "/INPUT LABEL IS '" + text + "'. CASES = 3.");
+            const auto kept = read_text("INP", "LABEL", static_cast<std::int32_t>(width), -3);
+            EXPECT_EQ(kept, text.substr(0, width)) << n;
+            EXPECT_EQ(read_int("INP", "CASE", -2), 3) << n;
+            EXPECT_EQ(
+                s.has("THE LABEL COMMAND OF THE INP PARAGRAPH TAKES AT MOST " + std::to_string(width) + " CHARACTERS."),
+                n > width)
+                << s.listing;
+        }
+    }
+}
+
+// Doubled quotation marks inside a long text stand for one each, however
+// far in they stand; a text longer than the scanner's longest run is the
+// loader's error, not a text used cut.
+TEST(TextLengths, QuotesInsideAndTheLongestRun) {
+    {
+        Session s;
+        const std::string head(300, 'a');
+        load(s, "/INPUT FILE IS '" + head + "''s.dat'.");
+        EXPECT_EQ(read_whole_text("INP", "FILE", -3), head + "'s.dat");
+    }
+    Session s;
+    load(s, "/INPUT FILE IS '" + std::string(kLongestRun + 1, 'a') + "'. CASES = 3.");
+    EXPECT_EQ(read_whole_text("INP", "FILE", -3), std::nullopt);
+    EXPECT_TRUE(s.has("***  ERROR  ***")) << s.listing.substr(0, 400);
+}
