@@ -179,37 +179,6 @@ bool read_file(ParaReader& p, Input& in) {
     return true;
 }
 
-// No data file named, or the open one named again: the problem reads the
-// data file of the problem before. A file still open goes on where that
-// problem left it (REWIND starts it again); one closed at the end of its
-// data opens again at its start. False when the routine ends.
-bool carry_data_file(Input& in) {
-    auto& pr = problm();
-    std::string current;
-    FLTNAM(4, current);
-    current = std::string(kit::trim_right(current));
-    if (current.empty()) return true;
-    bool open = false;
-    std::int32_t unit = -1;
-    FLQTOP(4, open, unit);
-    if (open) {
-        pr.input_unit = unit;
-        return true;
-    }
-    bool exists = false;
-    FLQXST(current, exists);
-    if (!exists) {
-        LINUP(3, 0);
-        GETSEM(kError, "/ INPUT FILE DOES NOT EXIST.//");
-        FLPRNT(current);
-        return false;
-    }
-    probch().input_file = current;
-    in.file = current;
-    in.to_open = true;
-    return true;
-}
-
 void read_format(ParaReader& p, Input& in) {
     const auto text = read_text(p, "FORM", 2000);
     if (!text) return;
@@ -240,6 +209,37 @@ void forget_earlier_names() {
         changed = true;
     }
     if (changed) ws::assign(ws::VNAM, vnam);
+}
+
+// No data file named, or the open one named again: the problem reads the
+// data file of the problem before. A file still open goes on where that
+// problem left it (REWIND starts it again); one closed at the end of its
+// data opens again at its start. False when the routine ends.
+bool carry_data_file(Input& in) {
+    auto& pr = problm();
+    std::string current;
+    FLTNAM(4, current);
+    current = std::string(kit::trim_right(current));
+    if (current.empty()) return true;
+    bool open = false;
+    std::int32_t unit = -1;
+    FLQTOP(4, open, unit);
+    if (open) {
+        pr.input_unit = unit;
+        return true;
+    }
+    bool exists = false;
+    FLQXST(current, exists);
+    if (!exists) {
+        LINUP(3, 0);
+        GETSEM(kError, "/ INPUT FILE DOES NOT EXIST.//");
+        FLPRNT(current);
+        return false;
+    }
+    probch().input_file = current;
+    in.file = current;
+    in.to_open = true;
+    return true;
 }
 
 // Save-file or portable-file input. False when the routine ends.
@@ -345,9 +345,6 @@ void PLINF1(std::int32_t& sfunit, std::int32_t& reclen, std::int32_t& cells, std
     auto& pr = problm();
     auto& ch = probch();
     const std::int32_t ninput_before = pr.ninput;
-    // The kind of save-file input of the problem before: a portable file
-    // is read again as one when this problem does not say otherwise.
-    const std::int32_t carried_sf = sfstat().input_kind;
     Input in{sfunit, reclen, cells, false, false, {}, {}, false, false, {}};
     reclen = sfunit = 0;
     ch.input_label.fill(' ');
@@ -357,6 +354,9 @@ void PLINF1(std::int32_t& sfunit, std::int32_t& reclen, std::int32_t& cells, std
     set_input_type("DATA");
     probop().type_flag = false;
 
+    // The kind of save-file input of the problem before: a portable file
+    // is read again as one when this problem does not say otherwise.
+    const std::int32_t carried_sf = sfstat().input_kind;
     ParaReader var("VAR");
     if (const auto r = read_yes(var, "RESET"); r && *r) reset_variables();
     pr.add_count = kAddNotGiven;
