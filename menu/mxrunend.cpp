@@ -58,8 +58,11 @@ std::optional<std::string> mx_listing_failure(std::string_view text, bool failed
     // The run's first error, wherever it stands (the summary lines of the
     // problem may follow the end). Without the run's exit code, only an
     // error the run stopped on counts: PROGRAM TERMINATED after it.
+    // A MISTAKE the error decision stopped on and a data error count as
+    // errors too.
     const auto error = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
-        return l.starts_with("***") && l.find("ERROR") != std::string::npos;
+        return (l.starts_with("***") && (l.find("ERROR") != std::string::npos || l.starts_with("*** MISTAKE ***"))) ||
+               l.starts_with("++ D A T A   E R R O R");
     });
     if (error == lines.end()) return std::nullopt;
     if (!failed && std::find(error, lines.end(), "PROGRAM TERMINATED") == lines.end()) return std::nullopt;

@@ -21,8 +21,8 @@ std::optional<std::string> mx_run_failure(const std::string& listing, const kit:
                                           std::optional<int> status = std::nullopt);
 
 // The same for the listing's text (its last run's part): its first
-// "*** FAILURE ***" line, else its first "*** ... ERROR" line, wherever it
-// stands; when failed is false (the exit code is not known) only one that
+// "*** FAILURE ***" line, else its first "*** ... ERROR", "*** MISTAKE ***"
+// or "++ D A T A   E R R O R" line, wherever it stands; when failed is false (the exit code is not known) only one that
 // "PROGRAM TERMINATED" follows.
 std::optional<std::string> mx_listing_failure(std::string_view text, bool failed = false);
 

@@ -1,7 +1,9 @@
 // The exit code of a whole run, as a script sees it: an orderly end is 0
 // only when no error was written to the listing; a run that went on past
 // an error (its problem skipped) ends with 1, one that an error stopped
-// with 4. Warnings and mistakes leave the code at 0.
+// with 4. A warning or a mistake leaves the code at 0 when the error
+// decision lets the run go on past it; a batch run stops (4) on a mistake
+// under the standard ERRORS setting, and on a warning too under STR.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -20,6 +22,10 @@ const std::string kGood =
 const std::string kTwice =
     "/PROBLEM TITLE IS 'TWICE'.\n/INPUT VARIABLES = 2. FORMAT IS FREE. FILE IS 'run.dat'.\n"
     "/VARIABLE NAMES = X, X.\n/END\n";
+// A SAVE paragraph without its FILE: a mistake.
+const std::string kMistake =
+    "/PROBLEM TITLE IS 'NOFILE'.\n/INPUT VARIABLES = 2. FORMAT IS FREE. FILE IS 'run.dat'.\n"
+    "/VARIABLE NAMES = X, Y.\n/SAVE CODE IS S.\n/END\n";
 // Errors skip their problem and the run goes on.
 const std::string kLenient = "/CONTROL ERRORS = NONE.\n/END\n";
 
@@ -39,6 +45,19 @@ TEST(ExitStatus, ARunWhoseListingHoldsAnErrorNeverEndsWithZero) {
          0,
          {"*** WARNING ***", "PROGRAM ZA IS A STAND-IN"}},
         {"an error that stops the run", kTwice + kGood + "/FINISH\n", 4, {"ARE BOTH NAMED X"}},
+        {"a mistake: the error decision stops a batch run",
+         kMistake + kGood + "/FINISH\n",
+         4,
+         {"*** MISTAKE *** INCLUDE A \"FILE\" COMMAND IN THE SAVE PARAGRAPH.", "SEE ERROR MESSAGE ABOVE."}},
+        {"a mistake under ERRORS = INT: the run goes on",
+         "/CONTROL ERRORS = INT.\n/END\n" + kMistake + "/FINISH\n",
+         0,
+         {"*** MISTAKE ***", "PROGRAM ZA IS A STAND-IN"}},
+        {"a warning under ERRORS = STR stops the run",
+         "/CONTROL ERRORS = STR.\n/END\n/PROBLEM TITLE IS 'AMP'.\n/INPUT VARIABLES = 2. FORMAT IS FREE. "
+         "FILE IS 'run.dat'. MCHAR = '&'.\n/VARIABLE NAMES = X, Y.\n/END\n/FINISH\n",
+         4,
+         {"*** WARNING *** THE CHARACTER SPECIFIED IN THE MCHAR COMMAND", "NOTE:  ERRLEV IS STRICT"}},
         {"an error whose problem is skipped, then a good problem",
          kLenient + kTwice + kGood + "/FINISH\n",
          1,
@@ -87,6 +106,37 @@ TEST(ExitStatus, ARunWhoseListingHoldsAnErrorNeverEndsWithZero) {
         const std::string out = h.read("run.out");
         for (const std::string& s : c.shown) EXPECT_NE(out.find(s), std::string::npos) << s << "\n" << out;
     }
+}
+
+// A host started without DNEWS says so once, at the head of its listing
+// and on the console, and goes on: the run ends as its problems make it
+// end, and the news come from the program directory's "ZOLMNEWS.FIL" (a
+// transformation error is explained from it).
+TEST(ExitStatus, ARunWithoutDnewsNotesItOnceAndGoesOn) {
+    const auto count = [](const std::string& text) {
+        std::size_t n = 0;
+        for (auto at = text.find("Fatal Initialization Error - DNEWS not in Environment"); at != std::string::npos;
+             at = text.find("Fatal Initialization Error", at + 1))
+            ++n;
+        return n;
+    };
+    HostRun h("zolmgrp1", {"zolmza1.ovl"});
+    h.write("ZOLM90.CFG", kConfig);
+    h.write("ZOLMINIT.INI", "ZA01G02R02V01M00E01D\nrun.inp\nrun.out\n");
+    h.write("ZOLMNEWS.FIL", slurp(fs::path(ZOLM_BIN_DIR) / "ZOLMNEWS.FIL"));
+    h.write("run.inp", kGood + kGood + "/FINISH\n");
+    EXPECT_EQ(h.run(), 0) << h.console;
+    EXPECT_EQ(count(h.read("run.out")), 1u) << h.read("run.out");
+    EXPECT_EQ(count(h.console), 1u) << h.console;
+    fs::remove(h.path("run.out"));
+    h.write("run.inp",
+            "/PROBLEM TITLE IS 'T'.\n/INPUT VARIABLES = 2. FORMAT IS FREE. FILE IS 'run.dat'.\n"
+            "/VARIABLE NAMES = X, Y.\n/TRANSFORM Z = X +* Y.\n/END\n/FINISH\n");
+    EXPECT_EQ(h.run(), 4) << h.console;
+    const std::string out = h.read("run.out");
+    EXPECT_EQ(count(out), 1u) << out;
+    EXPECT_NE(out.find("MUST BE PLACED IN PARENTHESES"), std::string::npos) << out;
+    EXPECT_EQ(out.find("FILE NOT FOUND"), std::string::npos) << out;
 }
 
 // A damaged configuration file does not stop a batch run: the run goes on

@@ -79,6 +79,18 @@ TEST(RunFeedback, AFailedRunIsShownOnTheMenu) {
     EXPECT_EQ(testkit::ScreenDump::read(bad.path("dump.2")).trimmed_row(0),
               " ***  ERROR  *** INPUT FILE DOES NOT EXIST.  <Press any key>")
         << bad.dump_text("dump.2");
+    // A MISTAKE the error decision stopped the run on is named too.
+    Road mistake;
+    testkit::write_text(mistake.work.dir + "/m.inp",
+                        "/PROBLEM TITLE IS 'M'.\n/INPUT VARIABLES ARE 3. FORMAT IS '(3F6.1)'. "
+                        "FILE IS 'example.dat'.\n/VARIABLE NAMES ARE SEX, HEIGHT, WEIGHT.\n/SAVE CODE IS S.\n/END\n");
+    testkit::write_text(mistake.work.dir + "/ZOLM90.CFG",
+                        "SETRUN : 1Input  2Output 3Rmode  4Vmode  0Omode  0Unused 0Unused 0Unused\n");
+    mistake.key_script_per_start({"zolmmenu"}, {"<Enter><Enter><Wait>m.inp<Enter>", "<Wait>"});
+    EXPECT_EQ(mistake.zolm(""), 3) << mistake.console;
+    EXPECT_EQ(testkit::ScreenDump::read(mistake.path("dump.2")).trimmed_row(0),
+              " *** MISTAKE *** INCL...A \"FILE\" COMMAND IN THE SAVE PARAGRAPH.  <Press any key>")
+        << mistake.dump_text("dump.2");
     // A run that ends as it should brings the menu back without a word.
     Road ok;
     testkit::write_text(ok.work.dir + "/ZOLM90.CFG",

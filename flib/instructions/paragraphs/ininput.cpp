@@ -28,6 +28,7 @@
 #include "flib/runtime/run/flunit.h"
 #include "flib/runtime/run/listing.h"
 #include "flib/runtime/run/services.h"
+#include "platform/kit/base/trim.h"
 #include "platform/kit/files/keepwrite.h"
 
 namespace zolm {
@@ -210,6 +211,37 @@ void forget_earlier_names() {
     if (changed) ws::assign(ws::VNAM, vnam);
 }
 
+// No data file named, or the open one named again: the problem reads the
+// data file of the problem before. A file still open goes on where that
+// problem left it (REWIND starts it again); one closed at the end of its
+// data opens again at its start. False when the routine ends.
+bool carry_data_file(Input& in) {
+    auto& pr = problm();
+    std::string current;
+    FLTNAM(4, current);
+    current = std::string(kit::trim_right(current));
+    if (current.empty()) return true;
+    bool open = false;
+    std::int32_t unit = -1;
+    FLQTOP(4, open, unit);
+    if (open) {
+        pr.input_unit = unit;
+        return true;
+    }
+    bool exists = false;
+    FLQXST(current, exists);
+    if (!exists) {
+        LINUP(3, 0);
+        GETSEM(kError, "/ INPUT FILE DOES NOT EXIST.//");
+        FLPRNT(current);
+        return false;
+    }
+    probch().input_file = current;
+    in.file = current;
+    in.to_open = true;
+    return true;
+}
+
 // Save-file or portable-file input. False when the routine ends.
 bool save_file_input(ParaReader& p, Input& in, bool directory, bool code_given) {
     auto& pr = problm();
@@ -322,6 +354,9 @@ void PLINF1(std::int32_t& sfunit, std::int32_t& reclen, std::int32_t& cells, std
     set_input_type("DATA");
     probop().type_flag = false;
 
+    // The kind of save-file input of the problem before: a portable file
+    // is read again as one when this problem does not say otherwise.
+    const std::int32_t carried_sf = sfstat().input_kind;
     ParaReader var("VAR");
     if (const auto r = read_yes(var, "RESET"); r && *r) reset_variables();
     pr.add_count = kAddNotGiven;
@@ -353,7 +388,7 @@ void PLINF1(std::int32_t& sfunit, std::int32_t& reclen, std::int32_t& cells, std
         }
     }
     pr.data_in_instructions = pr.input_unit == control_unit() || pr.input_unit == macro_unit();
-    if (!read_file(p, in)) {
+    if (!read_file(p, in) || (!in.to_open && !pr.data_in_instructions && !carry_data_file(in))) {
         finish(ninput_before, added);
         return;
     }
@@ -395,8 +430,12 @@ void PLINF1(std::int32_t& sfunit, std::int32_t& reclen, std::int32_t& cells, std
             }
         }
     }
+    if (!in.format_given && !portable && !directory && !code_given && carried_sf == 2 && pr.input_kind == 2) {
+        pr.input_kind = 7;
+        ws::assign_text(ws::FORM, std::string(800, ' '));
+    }
     if (pr.input_kind != 1 && pr.input_kind != 7) open_data(in);
-    if (!in.cases_given && pr.input_kind == 1) pr.ncases = 0;
+    if (!in.cases_given && (pr.input_kind == 1 || pr.input_kind == 7)) pr.ncases = 0;
     if (const auto l = read_text(p, "LABEL", 40)) {
         for (std::size_t i = 0; i < 40; ++i) ch.input_label[i] = i < l->size() ? (*l)[i] : ' ';
     }
@@ -412,7 +451,9 @@ void PLINF1(std::int32_t& sfunit, std::int32_t& reclen, std::int32_t& cells, std
     if (pr.input_kind == 7) ws::assign_text(ws::FORM, ws::text(ws::FORM));
 
     if (pr.input_kind != 1 && pr.input_kind != 7) {
-        if (pr.ninput > 0 && ws::text(ws::FORM).empty() && in.format_word.empty()) {
+        // A format word of an earlier problem holds while no FORMAT is given.
+        const bool word_held = !in.format_given && pr.input_kind >= 3 && pr.input_kind <= 6;
+        if (pr.ninput > 0 && ws::text(ws::FORM).empty() && in.format_word.empty() && !word_held) {
             LINUP(3, 0);
             if (pcunits().problem_count() > 1) {
                 GETSEM(kError,
@@ -482,8 +523,10 @@ void PLINF1(std::int32_t& sfunit, std::int32_t& reclen, std::int32_t& cells, std
         if (const auto r = read_int(p, "RECL")) reclen = *r;
     }
     open_data(in);
-    if (probop().rewind && pr.input_unit != control_unit() && pr.input_unit != macro_unit() && pr.input_unit != 5 &&
-        pr.input_kind != 1 && pr.input_kind != 7) {
+    bool input_open = false;
+    FLQUOP(pr.input_unit, input_open);
+    if (probop().rewind && input_open && pr.input_unit != control_unit() && pr.input_unit != macro_unit() &&
+        pr.input_unit != 5 && pr.input_kind != 1 && pr.input_kind != 7) {
         REWINE(pr.input_unit);
     }
     bool scratch_open = false;
