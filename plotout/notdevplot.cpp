@@ -18,7 +18,8 @@ bool IsProgramsPlotFile(kit::ByteSource& source) {
     std::uint64_t marker = 0;
     for (std::size_t i = 0; i < n; ++i) marker |= static_cast<std::uint64_t>(b[i]) << (8 * i);
     if ((marker >> 2) < 32) return false;
-    const std::uint32_t kind = b[n + 8] | (b[n + 9] << 8) | (b[n + 10] << 16) | (static_cast<std::uint32_t>(b[n + 11]) << 24);
+    const std::uint32_t kind =
+        b[n + 8] | (b[n + 9] << 8) | (b[n + 10] << 16) | (static_cast<std::uint32_t>(b[n + 11]) << 24);
     const std::string_view word(reinterpret_cast<const char*>(&b[n + 20]), 4);
     return kind == 1 && (word == "V2.0" || word == "$..$");
 }

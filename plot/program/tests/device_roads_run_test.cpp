@@ -1,8 +1,5 @@
-// The plotter as the hardware set-up makes it, on the road a person goes:
-// zolmplot without a graphics configuration runs the set-up, the screen and
-// the plotter are chosen by keys, and a plot is exported as HP-GL through
-// the plotter driver the set-up wrote. Its pens are the paper inks of the
-// plot's colours, as with the shipped plotter driver.
+// zolmplot on its devices, on the roads a person goes: the plotter the
+// hardware set-up makes, and a tag typed on a terminal's picture.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -17,6 +14,7 @@
 #include "plot/graphics/ggrecords.h"
 #include "plot/graphics/pltndx.h"
 #include "testkit/files.h"
+#include "testkit/program_pty.h"
 #include "testkit/program_run.h"
 
 namespace {
@@ -64,6 +62,10 @@ std::set<int> pens_of(const std::string& hpgl) {
     return pens;
 }
 
+// Without a graphics configuration zolmplot runs the set-up: the screen
+// and the plotter are chosen by keys, and a plot is exported as HP-GL
+// through the plotter driver the set-up wrote. Its pens are the paper inks
+// of the plot's colours, as with the shipped plotter driver.
 TEST(SetUpRoad, TheSetUpsPlotterExportsInThePensOfThePaperInks) {
     testkit::TempDir tmp{"setuppens"};
     const fs::path dir = tmp.path();
@@ -80,21 +82,50 @@ TEST(SetUpRoad, TheSetUpsPlotterExportsInThePensOfThePaperInks) {
     run.unset = {"DNEWS", "ZOLM_GRAPHICS"};
     run.timeout = 60;
     run.console_file = "console.txt";
-    run.keys = "<Enter>"                      // the notice that a screen driver is needed
-               "<Enter><Enter><Enter>"        // Screen, ZOLM, its first model
-               "<Down><Enter><Enter><Enter>"  // Plotter, ZOLM, its model
-               "<Enter>"                      // port COM1:
-               "<Alt-S>"                      // selection finished
-               "<Enter><Enter><Enter>"        // the three checks
-               "<Enter>plots.plt<Enter>"      // the plot file
-               "<F2>H" +
-               erase + (dir / "e.HGL").string() + "<Enter><Enter>";
+    run.keys =
+        "<Enter>"                      // the notice that a screen driver is needed
+        "<Enter><Enter><Enter>"        // Screen, ZOLM, its first model
+        "<Down><Enter><Enter><Enter>"  // Plotter, ZOLM, its model
+        "<Enter>"                      // port COM1:
+        "<Alt-S>"                      // selection finished
+        "<Enter><Enter><Enter>"        // the three checks
+        "<Enter>plots.plt<Enter>"      // the plot file
+        "<F2>H" +
+        erase + (dir / "e.HGL").string() + "<Enter><Enter>";
     EXPECT_EQ(testkit::run_program(run), 3) << testkit::read_text(dir / "console.txt");
     ASSERT_TRUE(fs::exists(dir / "pgm" / "ZPLOTHP1.DRV"));
     const std::string hpgl = testkit::read_text(dir / "e.HGL");
     // White, yellow and light grey print black (pen 1), light cyan in the
     // cyan pen (5); nothing goes to pen 7.
     EXPECT_EQ(pens_of(hpgl), (std::set<int>{1, 5})) << hpgl.substr(0, 400);
+}
+
+// A tag typed on the drawn plot (T on a point) stands after its prompt on
+// a terminal that shows texts as characters (braille cells here), never
+// over the prompt or the picture.
+TEST(TagRoad, ATagBeingTypedStandsAfterItsPrompt) {
+    testkit::TempDir tmp{"tagroad"};
+    const fs::path dir = tmp.path();
+    std::ofstream(dir / "ZOLM90.CFG") << "# ZOLM configuration\nPRINTER:LPT1\nOUTTYPE:.LST\nPLOTINI:"
+                                      << (dir / "ZOLMPLOT.CFG").string() << "\n";
+    fs::copy_file(fs::path(ZOLM_BIN_DIR) / "ZOLMPLOT.CFG", dir / "ZOLMPLOT.CFG");
+    std::ofstream(dir / "plots.plt", std::ios::binary) << coloured_plot();
+    testkit::ProgramRun run;
+    run.dir = dir.string();
+    run.command = testkit::shell_quote(testkit::program_path("zolmplot")) + " plots.plt";
+    run.env = "ZOLMCFG=ZOLM90.CFG TERM=xterm ZOLM_SCREEN_TERMINAL=plain";
+    run.unset = {"DNEWS", "ZOLM_GRAPHICS"};
+    run.timeout = 60;
+    run.console_file = "console.txt";
+    run.keys = "<F6>TBIGG";
+    EXPECT_EQ(testkit::run_program(run), 3) << testkit::read_text(dir / "console.txt");
+    std::string shown, prompt;
+    for (const std::string& r : testkit::terminal_rows(testkit::read_text(dir / "dump.txt.term"))) {
+        shown += r + "\n";
+        if (r.find("OLD TAG:") != std::string::npos) prompt = r;
+    }
+    EXPECT_NE(prompt.find("NEW TAG: BIGG"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("BIGG"), shown.find("NEW TAG: BIGG") + 9) << shown;
 }
 
 }  // namespace
