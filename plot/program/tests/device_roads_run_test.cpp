@@ -12,6 +12,7 @@
 #include "flib/runtime/base/reset.h"
 #include "plot/editor/work/pxwork.h"
 #include "plot/graphics/ggrecords.h"
+#include "plot/graphics/ggscale.h"
 #include "plot/graphics/pltndx.h"
 #include "testkit/files.h"
 #include "testkit/program_pty.h"
@@ -22,9 +23,9 @@ namespace {
 namespace fs = std::filesystem;
 using namespace zolm;
 
-// One plot of twelve points whose tick marks, tick labels, axis labels,
-// title and curve are drawn in white, yellow, light grey, light cyan and
-// yellow.
+// One plot of twelve points, with its tick numbers, whose tick marks, tick
+// labels, axis labels, title and curve are drawn in white, yellow, light
+// grey, light cyan and yellow.
 std::string coloured_plot() {
     reset_library();
     PXDEFINI();
@@ -37,6 +38,14 @@ std::string coloured_plot() {
     const float x[] = {0, 12, 2, 0, 0, 12}, y[] = {0, 150, 25, 0, 0, 150};
     for (int r = 0; r < 6; ++r)
         h.Axis[static_cast<std::size_t>(r)] = x[r], h.Axis[static_cast<std::size_t>(15 + r)] = y[r];
+    for (std::size_t a = 0; a < 2; ++a) {  // the tick numbers
+        AxisColumn column{};
+        std::copy_n(h.Axis.begin() + 15 * a, 15, column.begin());
+        TickLabels labels;
+        GGTICK(column, labels);
+        std::copy_n(column.begin(), 15, h.Axis.begin() + 15 * a);
+        for (std::size_t k = 0; k < 16; ++k) put_text(h.TICLAB[16 * a + k], labels[k]);
+    }
     h.Symbol.fill(0);
     const auto slot = static_cast<std::size_t>(curve_slot('A') - 1);
     h.Symbol[slot] = 1 * 512 + 1;
