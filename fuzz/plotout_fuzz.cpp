@@ -1,14 +1,17 @@
 // Feeds arbitrary bytes to the device plot file reader through penout's and
-// pageout's translators and devout's player, and to the driver loader.
+// pageout's translators, devout's player and the texts' reader, and to the
+// driver loader.
 #include <cstddef>
 #include <cstdint>
 #include <sstream>
 
+#include "platform/gkit/devlabel.h"
 #include "platform/gkit/devplot.h"
 #include "platform/gkit/tests/failing_source.h"
 #include "plotout/device.h"
 #include "plotout/driver.h"
 #include "plotout/hpgl.h"
+#include "plotout/notdevplot.h"
 #include "plotout/player.h"
 #include "plotout/postscript.h"
 
@@ -65,6 +68,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         copy.Open(1);
         // Only that playing never crashes is checked: any outcome will do.
         (void)plotout::Play(src, driver.Signature(), copy, false, 0, [](int) {});
+    }
+    {
+        // The texts a screen shows, and the test for a plot file of the
+        // plot programs.
+        kit::MemorySource src(bytes);
+        gkit::DevPlotReader reader(src);
+        gkit::DevLabelReader labels;
+        gkit::DevPlotRecord r;
+        if (reader.ReadSignature(sig))
+            while (reader.Next(r) == gkit::DevPlotStatus::kRecord) (void)labels.Take(r.opcode, r.Word(0), r.Word(1));
+        kit::MemorySource again(bytes);
+        (void)plotout::IsProgramsPlotFile(again);
     }
     {
         kit::MemorySource src(bytes);

@@ -214,6 +214,7 @@ ScreenDevice::ScreenDevice(const DriverImage& driver, kit::Screen& screen)
 
 int ScreenDevice::BeginPicture(int) {
     windowSet_ = false;
+    labels_ = gkit::DevLabelReader{};
     raster_.BeginPicture();
     return 0;
 }
@@ -240,7 +241,16 @@ int ScreenDevice::EndPicture() {
     return 0;
 }
 
+void ScreenDevice::TakeLabel(int opcode, int a, int b) {
+    const auto label = labels_.Take(opcode, a, b);
+    if (!label) return;
+    const auto [x0, y0] = OnScreen(label->x0, label->y0);
+    const auto [x1, y1] = OnScreen(label->x1, label->y1);
+    raster_.Label(x0, y0, x1, y1, label->vertical, label->text);
+}
+
 int ScreenDevice::Point(int opcode, int x, int y) {
+    TakeLabel(opcode, x, y);
     const auto [sx, sy] = OnScreen(x, y);
     if (opcode == gkit::kDevMove) raster_.Move(sx, sy);
     if (opcode == gkit::kDevDraw) raster_.Draw(sx, sy);
@@ -248,6 +258,7 @@ int ScreenDevice::Point(int opcode, int x, int y) {
 }
 
 int ScreenDevice::Attribute(int opcode, int value) {
+    TakeLabel(opcode, value, 0);
     if (opcode == gkit::kDevPen) raster_.Pen(value);
     if (opcode == gkit::kDevLineStyle) raster_.LineStyle(value);
     return 0;

@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 
+#include "platform/gkit/devlabel.h"
 #include "platform/gkit/raster_device.h"
 #include "platform/kit/screen/screen.h"
 #include "plotout/driver.h"
@@ -123,9 +124,12 @@ private:
 class ScreenDevice : public PlotDevice {
 public:
     ScreenDevice(const DriverImage& driver, kit::Screen& screen);
-    int Open(int) override { return 0; }
+    // A screen asks for the bell-and-key pause after each picture.
+    int Open(int) override { return 1; }
     int BeginPicture(int) override;
     int EndPicture() override;
+    // Opcode 13 and 10 records also carry the picture's texts
+    // (gkit/devlabel.h), shown in character cells where the screen has them.
     int Point(int opcode, int x, int y) override;
     int Attribute(int opcode, int value) override;
     // The picture's window (its first window record) is mapped onto the
@@ -141,12 +145,15 @@ public:
 private:
     // A point of the picture's window in the screen's device units.
     std::array<int, 2> OnScreen(int x, int y) const;
+    // Gives a record to the texts' reader; a text complete goes on the picture.
+    void TakeLabel(int opcode, int a, int b);
 
     kit::Screen& screen_;
     std::array<int, 4> area_;
     gkit::RasterDevice raster_;
     std::array<int, 4> window_{};
     bool windowSet_ = false;
+    gkit::DevLabelReader labels_;
     std::string none_;
 };
 

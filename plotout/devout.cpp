@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "platform/kit/files/scratch.h"
+#include "plotout/notdevplot.h"
 #include "plotout/outfile.h"
 
 // The player's printout in the temporary directory, for the start sweep.
@@ -105,6 +106,7 @@ int RunDevout(const std::vector<std::string>& args, std::ostream& err, const Pau
         case OutputKind::kScreen:
             if (!driver.IsScreen()) return unsuitable();
             device = std::make_unique<ScreenDevice>(driver, screen());
+            openResult = device->Open(0);
             break;
         case OutputKind::kPort:
             if (driver.IsScreen()) return unsuitable();
@@ -151,6 +153,7 @@ int RunDevout(const std::vector<std::string>& args, std::ostream& err, const Pau
             break;
         case kDevInconsistent:
             err << "ERROR: Inconsistent driver and plot file.\n";
+            TellPlotFileKind(*plot, plotName, err);
             return 4;
         case kDevReadWrite:
             err << "ERROR: Read/Write error.\n";

@@ -7,6 +7,7 @@
 #include <numeric>
 
 #include "platform/gkit/linestyle.h"
+#include "plotout/notdevplot.h"
 #include "plotout/outfile.h"
 #include "plotout/records.h"
 
@@ -156,6 +157,7 @@ int RunPenout(const std::vector<std::string>& args, std::ostream& err, const gki
             err << "ERROR: Cannot read plot file \"" << plotName << "\"\n";
         } else {
             err << "ERROR: Inconsistent driver and plot file.\n";
+            TellPlotFileKind(*plot, plotName, err);
         }
         return 4;
     }

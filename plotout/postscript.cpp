@@ -3,6 +3,7 @@
 
 #include "platform/gkit/linestyle.h"
 #include "platform/gkit/paper.h"
+#include "plotout/notdevplot.h"
 #include "plotout/outfile.h"
 #include "plotout/records.h"
 
@@ -206,6 +207,7 @@ int RunPageout(const std::vector<std::string>& args, std::FILE* stdoutSink, std:
         status = PageoutTranslate(reader, out, plotName, err);
         written = out.Flush();
     }
+    if (status != 0 && !reader.Failed()) TellPlotFileKind(*plot, plotName, err);
     // A plot file that could not be read to its end, or that was refused
     // at a bad record, gives no output file (nor a printout): the temporary
     // file goes and an old output stays as it was.

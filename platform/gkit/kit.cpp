@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/gkit/devlabel.h"
 #include "platform/gkit/linestyle.h"
 #include "platform/kit/files/bytesource.h"
 #include "platform/kit/files/files.h"
@@ -24,6 +25,7 @@ void RecordingDevice::Fill(std::span<const DevPoint> corners) {
 }
 
 void PlotFileDevice::BeginPicture() {
+    begun_ = true;
     writer_.BeginPicture();
     windowAt_ = writer_.Size();
     writer_.Window(area_[0], area_[1], area_[2], area_[3]);
@@ -65,9 +67,17 @@ void PlotFileDevice::Draw(int x, int y) {
     y_ = y;
 }
 
+void PlotFileDevice::Label(int x0, int y0, int x1, int y1, bool vertical, std::string_view text) {
+    if (!text.empty()) WriteDevLabel(writer_, {x0, y0, x1, y1, vertical, std::string(text)});
+}
+
 bool PlotFileDevice::Close() {
     if (closed_) return true;
     closed_ = true;
+    // A device opened and closed without a picture (a driver check, a
+    // hardcopy driver loaded for its page size) leaves the file as it was:
+    // the last hardcopy kept there stays.
+    if (!begun_) return true;
     return kit::rewrite_file(path_, std::string_view(writer_.Bytes())).ok;
 }
 

@@ -75,7 +75,8 @@ private:
 
 // The device plot file device: writes the pictures as a device plot file
 // with the driver's signature into the file named by the port text, when
-// the device is closed. Each picture's window is the area its lines take
+// the device is closed (nothing when no picture was begun), each text's
+// place and characters after its strokes. Each picture's window is the area its lines take
 // (the device's drawable area for a picture that draws nothing), so that a
 // program that spreads the window over its page or screen shows the
 // picture as it was drawn, not squeezed into a corner of the page.
@@ -92,6 +93,9 @@ public:
     void Pen(int pen) override { writer_.Pen(pen); }
     void LineStyle(int style) override { writer_.Attribute(kDevLineStyle, style); }
     bool Close() override;
+    // Keeps the text in the file after its strokes (devlabel.h), for a
+    // screen that plays the file to show it in character cells.
+    void Label(int x0, int y0, int x1, int y1, bool vertical, std::string_view text) override;
     const std::string& Bytes() const { return writer_.Bytes(); }
 
 private:
@@ -100,6 +104,7 @@ private:
     std::string path_;
     std::array<int, 4> area_;
     bool closed_ = false;
+    bool begun_ = false;        // a picture was begun: Close writes the file
     std::size_t windowAt_ = 0;  // the open picture's window record
     bool drawn_ = false;        // the open picture drew a line
     std::array<int, 4> drawn_area_{};

@@ -1,6 +1,7 @@
 // Makes the driver files shipped in the program directory: a screen, an
 // HP-GL pen plotter and a PostScript printer, and the driver library
-// "DRIVERS.DRV" that "DRIVERS.LST" (data/) lists them from.
+// "DRIVERS.DRV" that "DRIVERS.LST" (data/) lists them from, each driver's
+// whole record (header and pen table) one after another.
 // Usage: zolm_mkdrivers DIR
 #include <cstdio>
 #include <fstream>
@@ -29,14 +30,14 @@ DriverSpec Driver(const char* name, int kind, const char* device, int maxX, int 
     return s;
 }
 
-// Writes a driver file, and its image without the pen table into the
-// driver library, where the set-up finds it by its code.
+// Writes a driver file, and the same whole record (its pen table with it)
+// into the driver library, where the set-up finds it by its code: a driver
+// the set-up makes sends each colour to the pen the shipped file does.
 bool Write(const std::string& path, const DriverSpec& spec, std::ofstream& library) {
     const auto bytes = zolm::gkit::MakeDriverImage(spec);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    library.write(reinterpret_cast<const char*>(bytes.data()),
-                  static_cast<std::streamsize>(bytes.size() - zolm::gkit::kPenTableSize));
+    library.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     // Closed before the check: a full disk shows only when the buffer goes out.
     out.close();
     return !out.fail();

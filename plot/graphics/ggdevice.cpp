@@ -342,14 +342,24 @@ void gg_fit_picture() {
     ggkit().SetWindow(0, 0, g.GGsize[0], g.GGsize[1]);
 }
 
+std::string gg_hardcopy_work() {
+    GGHCWORK& work = gghcwork();
+    if (work.lock.held()) return work.lock.file();
+    if (!work.scratch.name().empty()) return work.scratch.name();
+    const PCSTUFF& pc = pcstuff();
+    const std::string scrpath = trimmed(pc.SCRPATH);
+    // The picture stays in the person's scratch directory after the
+    // program ends, until the next hardcopy replaces it.
+    if (!scrpath.empty() && work.lock.take(scrpath + "ZOLMPLOT&" + trimmed(pc.SCRTYPE))) return work.lock.file();
+    // Removed on every way out, as every scratch file of the kit.
+    (void)work.scratch.create("ZOLMPLOT", ".tmp");
+    return work.scratch.name();
+}
+
 void GGINIT(bool qload, bool& qerror) {
     GGSTATE& g = ggstate();
     GGNAMES& n = ggnames();
-    // The hardcopy work file: a private scratch file of the kit.
-    kit::ScratchFile& work = gghcwork();
-    // Removed on every way out, as every scratch file of the kit.
-    if (work.name().empty()) (void)work.create("ZOLMPLOT", ".tmp");
-    if (!put_text(n.GGhcfile, work.name())) n.GGhcfile.fill(' ');
+    if (!put_text(n.GGhcfile, gg_hardcopy_work())) n.GGhcfile.fill(' ');
     n.GGhpglfile.fill(' ');
     g.Hardcopy = 0;
     g.Qgraph = false;

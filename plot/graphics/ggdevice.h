@@ -12,6 +12,13 @@ namespace zolm {
 // Brings the layer up from the graphics configuration; qerror true when it
 // failed (the caller then runs the hardware set-up).
 void GGINIT(bool qload, bool& qerror);
+// The hardcopy work file's name: SCRPATH + "ZOLMPLOT&" + SCRTYPE, held by
+// this program while it runs (its lock file beside it) and left in place
+// at the end, so that a person can play the last hardcopy again with
+// devout, penout or pageout; the next hardcopy replaces it. Another
+// program holding it, or no scratch directory, gives a private scratch
+// file of the temporary directory, removed at the end.
+std::string gg_hardcopy_work();
 // The HP-GL plotter driver shipped in the program directory.
 inline constexpr const char* kHpglExportDriver = "HP7475.DRV";
 // The driver file of device kpdev (1..3) as GGdriver names it; a name

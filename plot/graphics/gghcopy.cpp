@@ -46,7 +46,7 @@ namespace {
 // other program's start sweeps it away as a file a killed run left while
 // the output program still has to read it (a print waiting for its key).
 void hold_hardcopy_work() {
-    kit::ScratchFile& work = gghcwork();
+    kit::ScratchFile& work = gghcwork().scratch;
     if (work.name().empty() || work.name() != trimmed(ggnames().GGhcfile)) return;
     kit::File& f = work.file();
     if (f.open_path(work.name(), kit::Access::read)) kit::hold_file(f.descriptor());

@@ -122,8 +122,8 @@ GGCFGFLAGS& ggcfgflags() {
     static GGCFGFLAGS r;
     return r;
 }
-kit::ScratchFile& gghcwork() {
-    static kit::ScratchFile r;
+GGHCWORK& gghcwork() {
+    static GGHCWORK r;
     return r;
 }
 gkit::Kit& ggkit() {
@@ -137,7 +137,8 @@ static void reset_graphics_records() {
     ggnames() = fresh_names();
     ggcfgflags() = GGCFGFLAGS{};
     ggkit() = gkit::Kit{};
-    gghcwork() = kit::ScratchFile{};
+    gghcwork().lock.release();
+    gghcwork().scratch = kit::ScratchFile{};
 }
 const LibraryReset graphics_records_joins{reset_graphics_records};
 

@@ -11,6 +11,7 @@
 #include "flib/runtime/base/pcstuff.h"
 #include "platform/gkit/kit.h"
 #include "platform/kit/files/scratch.h"
+#include "platform/kit/files/workfile.h"
 
 namespace zolm {
 
@@ -85,9 +86,15 @@ GGSTATE& ggstate();
 GGCFGFLAGS& ggcfgflags();
 GGSIZES& ggsizes();
 GGNAMES& ggnames();
-// The hardcopy work file GGhcfile names: a private scratch file, deleted
-// when the program ends.
-kit::ScratchFile& gghcwork();
+// The hardcopy work file GGhcfile names: the scratch directory's
+// "ZOLMPLOT&" file, held while the program runs and kept after it for a
+// person to play again; or, when another program holds that one or there
+// is no scratch directory, a private scratch file deleted at the end.
+struct GGHCWORK {
+    kit::WorkLock lock;
+    kit::ScratchFile scratch;
+};
+GGHCWORK& gghcwork();
 // The graphics kit: the loaded driver (/GEODEV/) and the open device.
 gkit::Kit& ggkit();
 

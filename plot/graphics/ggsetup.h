@@ -33,9 +33,9 @@ char gg_read_index(std::span<const std::string> records, std::string_view code8,
                    DriverPatch& patch);
 
 // Writes the driver file of a model into directory dir (ending in "/"):
-// its image from the library, adapted by patch when the model code is not
-// "000" (the model code then goes into the file name at position
-// min(length of the code + 1, 6)), with the colour table after it. 0 with
+// its record from the library, header and pen table, the header adapted by
+// patch when the model code is not "000" (the model code then goes into
+// the file name at position min(length of the code + 1, 6)). 0 with
 // the file's name, or the set-up's letter: 'A' no image, 'M' an image too
 // short, 'G' a model without its adaptation, 'E' the file not written.
 char gg_make_driver_file(std::span<const std::uint8_t> library, const DriverModel& model, const DriverPatch* patch,

@@ -9,10 +9,12 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include "platform/gkit/devlabel.h"
 #include "platform/kit/files/tests/file_kinds.h"
 #include "platform/kit/pictures/raster.h"
 #include "platform/kit/pictures/tests/png_hash.h"
 #include "plotout/tests/fixtures.h"
+#include "testkit/program_pty.h"
 #include "testkit/program_run.h"
 
 namespace zolm::plotout {
@@ -41,8 +43,10 @@ protected:
 };
 
 // devout on the shipped screen driver draws on the headless screen, which
-// writes the picture as a PNG beside its dump.
-TEST_F(Programs, DevoutDrawsOnTheScreen) {
+// writes the picture as a PNG beside its dump. Without a pause argument
+// the screen waits for a key after each picture: out of keys, the run ends
+// at the wait (exit code 3); with a key for each picture it ends 0.
+TEST_F(Programs, DevoutDrawsOnTheScreenAndWaitsForAKey) {
     const gkit::DevSignature vga = {'Z', 'P', 'L', 'O', 'T', 'S', 'C', '1'};
     gkit::DevPlotWriter w(vga);
     w.BeginPicture();
@@ -59,16 +63,123 @@ TEST_F(Programs, DevoutDrawsOnTheScreen) {
     testkit::ProgramRun run;
     run.dir = dir.path();
     run.command = bin + "/devout vga.dev " + bin + "/VGA.DRV CON";
-    run.keys_file = "";
     run.dump_file = "dump";
     run.console_file = "log";
+    for (const auto& [keys, rc] : std::vector<std::pair<std::string, int>>{{"", 3}, {"<Enter>", 0}, {"<Enter>x", 0}}) {
+        SCOPED_TRACE(keys);
+        run.keys = keys;
+        std::filesystem::remove(dir / "dump.png");
+        EXPECT_EQ(testkit::run_program(run), rc) << ReadFile(dir / "log");
+        int width = 0, height = 0;
+        const std::uint64_t hash = kit_test::png_pixel_hash(dir / "dump.png", width, height);
+        EXPECT_EQ(width, 640);
+        EXPECT_EQ(height, 480);
+        // A yellow frame and a light red diagonal up to the right.
+        EXPECT_EQ(hash, 4817250473555514521u);
+    }
+    run.command += " 0";  // no pause
+    run.keys = "";
     EXPECT_EQ(testkit::run_program(run), 0) << ReadFile(dir / "log");
-    int width = 0, height = 0;
-    const std::uint64_t hash = kit_test::png_pixel_hash(dir / "dump.png", width, height);
-    EXPECT_EQ(width, 640);
-    EXPECT_EQ(height, 480);
-    // A yellow frame and a light red diagonal up to the right.
-    EXPECT_EQ(hash, 4817250473555514521u);
+}
+
+// devout shows the texts a device plot file carries as characters on a
+// terminal's picture, as zolmplot shows its own (braille cells here): a
+// title across and an axis label up the side, drawn in strokes as the
+// graphics kit writes them.
+TEST_F(Programs, DevoutShowsTextsAsCharacters) {
+    const gkit::DevSignature vga = {'Z', 'P', 'L', 'O', 'T', 'S', 'C', '1'};
+    gkit::DevPlotWriter w(vga);
+    w.BeginPicture();
+    w.Window(0, 0, 639, 479);
+    w.Pen(15);
+    w.Move(100, 100);
+    w.Draw(600, 100);
+    w.Draw(600, 400);
+    // The strokes of the title, then where it stands and what it says.
+    for (int x = 200; x < 440; x += 16) {
+        w.Move(x, 440);
+        w.Draw(x + 10, 460);
+    }
+    gkit::WriteDevLabel(w, {200, 440, 440, 460, false, "Weight by Age"});
+    w.Move(40, 200);
+    w.Draw(60, 300);
+    gkit::WriteDevLabel(w, {40, 200, 60, 300, true, "Kilo"});
+    w.EndPicture();
+    WriteFile(dir / "texts.dev", w.Bytes());
+    testkit::ProgramRun run;
+    run.dir = dir.path();
+    run.command = bin + "/devout texts.dev " + bin + "/VGA.DRV CON";
+    run.env = "TERM=xterm ZOLM_SCREEN_TERMINAL=plain";
+    run.keys = "<Enter>";
+    run.dump_file = "dump";
+    run.console_file = "log";
+    ASSERT_EQ(testkit::run_program(run), 0) << ReadFile(dir / "log");
+    const auto rows = testkit::terminal_rows(ReadFile(dir / "dump.term"));
+    std::string shown, column;
+    for (const std::string& r : rows) shown += r + "\n";
+    EXPECT_NE(shown.find("Weight by Age"), std::string::npos) << shown;
+    // Up the side: its characters one a row, in the column zolmplot
+    // writes such a text.
+    for (auto r = rows.begin(); r != rows.end(); ++r)
+        for (const char c : *r)
+            if (std::string("Kilo").find(c) != std::string::npos) column += c;
+    EXPECT_NE(column.find("Kilo"), std::string::npos) << shown;
+
+    // penout and pageout pass the texts over: the same output as without them.
+    gkit::DevPlotWriter plain(vga);
+    plain.BeginPicture();
+    plain.Window(0, 0, 639, 479);
+    plain.Move(100, 100);
+    plain.Draw(600, 100);
+    plain.EndPicture();
+    gkit::DevPlotWriter labelled(vga);
+    labelled.BeginPicture();
+    labelled.Window(0, 0, 639, 479);
+    labelled.Move(100, 100);
+    gkit::WriteDevLabel(labelled, {100, 100, 200, 120, false, "odd"});
+    labelled.Draw(600, 100);
+    labelled.EndPicture();
+    WriteFile(dir / "plain.dev", plain.Bytes());
+    WriteFile(dir / "labelled.dev", labelled.Bytes());
+    for (const std::string name : {"plain", "labelled"}) {
+        ASSERT_EQ(
+            RunCommand("cd " + dir.path() + " && " + bin + "/pageout " + name + ".dev " + name + ".ps", dir / "log"),
+            0);
+        ASSERT_EQ(RunCommand("cd " + dir.path() + " && " + bin + "/penout " + name + ".dev " + bin + "/VGA.DRV " +
+                                 name + ".hgl",
+                             dir / "log"),
+                  0);
+    }
+    EXPECT_EQ(ReadFile(dir / "labelled.ps"), ReadFile(dir / "plain.ps"));
+    EXPECT_EQ(ReadFile(dir / "labelled.hgl"), ReadFile(dir / "plain.hgl"));
+}
+
+// A plot file of the plot programs is no device plot file: each program
+// gives its own message and then says what the file is and where a device
+// plot file comes from.
+TEST_F(Programs, APlotFileOfThePlotProgramsIsNamed) {
+    ASSERT_TRUE(std::filesystem::exists(std::string(ZOLM_TEST_DATA) + "/two.plt"));
+    std::filesystem::copy_file(std::string(ZOLM_TEST_DATA) + "/two.plt", dir / "w.plt");
+    const std::string note =
+        "\"w.plt\" is a plot file of the plot programs, which zolmplot opens, not a device plot file.\n"
+        "zolmplot makes a device plot file at each Print or export: the last is kept as ZOLMPLOT&.TMP in the "
+        "scratch directory.\n";
+    const struct {
+        std::string command, first;
+    } cases[] = {
+        {"pageout w.plt out.ps", "ERROR: invalid sequence in plot file \"w.plt\"\n"},
+        {"penout w.plt hp.drv out.hgl", "ERROR: Inconsistent driver and plot file.\n"},
+        {"devout w.plt hp.drv out.dev", "ERROR: Inconsistent driver and plot file.\n"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(RunCommand("cd " + dir.path() + " && " + bin + "/" + c.command, dir / "log"), 4) << c.command;
+        EXPECT_EQ(ReadFile(dir / "log"), c.first + note) << c.command;
+        EXPECT_FALSE(std::filesystem::exists(dir / "out.ps"));
+    }
+    // A device plot file that is damaged is only damaged.
+    WriteFile(dir / "bad.dev", std::string(kHpglSig.begin(), kHpglSig.end()) + "\x02\x13");
+    EXPECT_EQ(RunCommand("cd " + dir.path() + " && " + bin + "/pageout bad.dev bad.ps", dir / "log"), 4);
+    EXPECT_EQ(ReadFile(dir / "log"), "ERROR: invalid sequence in plot file \"bad.dev\"\n");
 }
 
 TEST_F(Programs, ExitCodesAndOutputs) {

@@ -11,6 +11,8 @@
 
 #include <unistd.h>
 
+#include "platform/gkit/devlabel.h"
+#include "platform/gkit/kit.h"
 #include "platform/gkit/tests/failing_source.h"
 #include "testkit/files.h"
 
@@ -260,6 +262,41 @@ TEST(OpenPlotFile, SeeksFilesReadsPipesInOrder) {
     dir.mkdir("sub");
     EXPECT_EQ(OpenPlotFile(dir / "sub"), nullptr);
     EXPECT_EQ(OpenPlotFile(dir / "missing"), nullptr);
+}
+
+// The texts the file device keeps come back from the records in order,
+// each once its last record came (odd lengths, a text running up, an empty
+// one); a record of another kind inside a text drops it, and a stray
+// character word is no text.
+TEST(DevLabels, KeptByTheFileDeviceAndReadBack) {
+    PlotFileDevice device(kSig, "", {0, 0, 639, 479});
+    device.BeginPicture();
+    device.Move(10, 10);
+    device.Draw(100, 10);
+    device.Label(10, 5, 100, 20, false, "Weight");
+    device.Label(5, 30, 20, 200, true, "Age");
+    device.EndPicture();
+    DevPlotWriter w(kSig);
+    w.Attribute(kDevLabel, kDevLabelTag + 3);
+    w.Point(kDevOp13, 1, 2);
+    w.Move(3, 4);  // breaks the text off
+    w.Attribute(kDevLabel, 'a' + 256 * 'b');
+    WriteDevLabel(w, {7, 8, 9, 10, false, ""});
+    const std::string bytes = device.Bytes() + w.Bytes().substr(kDevSignatureSize);
+
+    kit::MemorySource src(bytes);
+    DevPlotReader reader(src);
+    DevSignature sig{};
+    ASSERT_TRUE(reader.ReadSignature(sig));
+    DevLabelReader labels;
+    std::vector<std::string> got;
+    DevPlotRecord r;
+    while (reader.Next(r) == DevPlotStatus::kRecord) {
+        if (const auto l = labels.Take(r.opcode, r.Word(0), r.Word(1)))
+            got.push_back(std::to_string(l->x0) + "," + std::to_string(l->y0) + "," + std::to_string(l->x1) + "," +
+                          std::to_string(l->y1) + (l->vertical ? " up " : " ") + l->text);
+    }
+    EXPECT_EQ(got, (std::vector<std::string>{"10,5,100,20 Weight", "5,30,20,200 up Age", "7,8,9,10 "}));
 }
 
 }  // namespace

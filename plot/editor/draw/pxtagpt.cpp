@@ -70,6 +70,9 @@ void PXGETTAG(std::string_view message, std::string& tag, int& count, int& funct
         const float w = box[0];
         const float y = 0.5f * h + g.Vspace;
         GGMOVE(w, y, 0);
+        // Where GGTEXT notes the message's box (left-justified: from the
+        // pen, half a character on and back).
+        const float left = (g.GGxy[0] + adv[1]) - adv[1], row = g.GGxy[1];
         GGTEXT(h, 0, g.Pencode[2], message, static_cast<int>(message.size()), -1, 0);
         const float end = g.GGxy[0];
         auto draw = [&](int i, int pen) {
@@ -77,14 +80,19 @@ void PXGETTAG(std::string_view message, std::string& tag, int& count, int& funct
             gg_new_pen(pen);
             GGSYMB(-static_cast<unsigned char>(tag[static_cast<std::size_t>(i - 1)]), h);
         };
-        // The tag as typed so far, for a screen that shows texts in
-        // character cells (a blank when all is rubbed out); each note takes
-        // the place of the one before.
+        // For a screen that shows texts in character cells, the message
+        // and the tag as typed so far go as one text in the place of the
+        // message's own (the same start and row): characters are wider
+        // than the strokes, and a tag noted apart from the message would
+        // land on the message's last characters.
+        std::string shown;
+        for (const char c : message)
+            if (c != '^' && c != '~') shown += c;
         auto note = [&] {
             gg_new_pen(g.Pencode[2]);
-            const std::string typed = count > 0 ? tag.substr(0, static_cast<std::size_t>(count)) : " ";
-            ggkit().NoteLabel(end + 0.5f * w, y - 0.5f * h, end + (static_cast<float>(typed.size()) + 0.5f) * w,
-                              y + 0.5f * h, false, typed);
+            const auto typed = static_cast<std::size_t>(count);
+            ggkit().NoteLabel(left, row - box[1] / 2, typed > 0 ? end + (static_cast<float>(typed) + 0.5f) * w : end,
+                              row + box[1] / 2, false, typed > 0 ? shown + " " + tag.substr(0, typed) : shown);
         };
         for (;;) {
             std::uint8_t ch = 0;

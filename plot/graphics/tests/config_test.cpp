@@ -286,10 +286,12 @@ TEST_F(ConfigTest, InitLoadsHardcopyThenScreen) {
     EXPECT_EQ(ports[0], trimmed(ggnames().GGhcfile));
     EXPECT_EQ(ggsizes().Pencode[0], 15);  // pens taken from the screen driver
     EXPECT_TRUE(ggcfgflags().modified);
+    // Without a scratch directory the work file is a private one, which
+    // goes with the program.
     const std::string work = trimmed(ggnames().GGhcfile);
     EXPECT_TRUE(std::filesystem::exists(work));
     reset_library();
-    EXPECT_FALSE(std::filesystem::exists(work));  // the work file goes with the program
+    EXPECT_FALSE(std::filesystem::exists(work));
 }
 
 }  // namespace

@@ -350,7 +350,7 @@ TEST_F(HandoverTest, PrinterPromptAndFailedHandover) {
 // printer prompt does), another program's start sweeps only what a killed
 // run left, never this file.
 TEST_F(HandoverTest, HardcopyWorkFileOutlivesASweepWhileItIsPrinted) {
-    kit::ScratchFile& work = gghcwork();
+    kit::ScratchFile& work = gghcwork().scratch;
     ASSERT_TRUE(work.create("ZOLMPLOT", ".tmp", dir.path()));
     ASSERT_TRUE(put_text(ggnames().GGhcfile, work.name()));
     dir.put("devout", "#!/bin/sh\ntouch -d @1000000000 \"$1\"\n");
@@ -367,6 +367,60 @@ TEST_F(HandoverTest, HardcopyWorkFileOutlivesASweepWhileItIsPrinted) {
     }
     work = kit::ScratchFile{};
     EXPECT_FALSE(std::filesystem::exists(trimmed(ggnames().GGhcfile)));
+}
+
+// The hardcopy work file is the scratch directory's "ZOLMPLOT&" file: it
+// holds the last hardcopy after the program ended (a person plays it again
+// with devout, penout or pageout) until the next hardcopy replaces it.
+// While a program holds it, another gets a private file of its own.
+TEST_F(HandoverTest, TheLastHardcopyIsKeptInTheScratchDirectory) {
+    dir.put("devout", "#!/bin/sh\n");
+    std::filesystem::permissions(dir / "devout", std::filesystem::perms::owner_all);
+    const std::string kept = dir / "ZOLMPLOT&.TMP";
+    const auto print = [&](int run) {
+        SCOPED_TRACE(run);
+        ASSERT_TRUE(put_text(pcstuff().PGMPATH, dir.path() + "/"));
+        ASSERT_TRUE(put_text(pcstuff().SCRPATH, dir.path() + "/"));
+        put_text(pcstuff().SCRTYPE, ".TMP");
+        ASSERT_TRUE(put_text(ggnames().GGhcfile, gg_hardcopy_work()));
+        EXPECT_EQ(trimmed(ggnames().GGhcfile), kept);
+        start("<Enter><Enter>");
+        ggluns().Kpdev = 2;
+        picture();
+        if (run == 2) GGDRAW(2, 2, 0);  // another picture
+        EXPECT_TRUE(GGFLUSH(false));
+    };
+    print(1);
+    const std::string first = testkit::read_text(kept);
+    EXPECT_EQ(first.substr(0, 8), "ZPLOTHP1");
+    reset_library();  // the program ends
+    ASSERT_TRUE(std::filesystem::exists(kept));
+    EXPECT_EQ(testkit::read_text(kept), first);
+    EXPECT_FALSE(std::filesystem::exists(kit::WorkLock::lock_name(kept)));
+
+    // The next program loads the plotter for its page, drawing nothing:
+    // the file stays as it was.
+    SetUp();
+    ASSERT_TRUE(put_text(pcstuff().SCRPATH, dir.path() + "/"));
+    put_text(pcstuff().SCRTYPE, ".TMP");
+    ASSERT_TRUE(put_text(ggnames().GGhcfile, gg_hardcopy_work()));
+    EXPECT_EQ(trimmed(ggnames().GGhcfile), kept);
+    GGLODDRV(2);
+    ASSERT_EQ(ggluns().Kpdev, 2);
+    ggkit().CloseDevice();
+    EXPECT_EQ(testkit::read_text(kept), first);
+    print(2);  // its hardcopy replaces it
+    EXPECT_NE(testkit::read_text(kept), first);
+
+    // Held by this program: a second one gets a private file.
+    kit::WorkLock other;
+    gghcwork().lock.release();
+    ASSERT_TRUE(other.take(kept));
+    const std::string own = gg_hardcopy_work();
+    EXPECT_NE(own, kept);
+    EXPECT_EQ(std::filesystem::path(own).filename().string().rfind("ZOLMPLOT", 0), 0u) << own;
+    reset_library();
+    EXPECT_FALSE(std::filesystem::exists(own));
 }
 
 // A plotter on a port: the picture goes into the work file after the

@@ -86,27 +86,33 @@ TEST(DriverList, ShippedListAndLibrary) {
         for (const DriverModel& model : models) {
             std::vector<std::uint8_t> image;
             ASSERT_EQ(gg_extract_driver(bytes, model.code8, image), 0) << model.code8;
-            // With its pen table the image is a driver the kit loads.
-            image.resize(image.size() + gkit::kPenTableSize, 0);
+            // A record is a driver the kit loads as it stands.
             gkit::DriverImage driver;
             EXPECT_GE(driver.Load(image), 0) << model.code8;
         }
     }
 }
 
+// A record is its header, as long as its length word says, and its pen
+// table; the next record starts after both.
 TEST(DriverList, LibraryLengthsAreChecked) {
-    std::vector<std::uint8_t> lib(120, 0);
-    const std::string code = "ABCDEFGH";
-    std::copy(code.begin(), code.end(), lib.begin());
-    lib[8] = 120;
+    std::vector<std::uint8_t> lib(2 * (120 + gkit::kPenTableSize), 0);
+    const std::string first = "ABCDEFGH", second = "SECOND  ";
+    std::copy(first.begin(), first.end(), lib.begin());
+    std::copy(second.begin(), second.end(), lib.begin() + 120 + gkit::kPenTableSize);
+    lib[8] = lib[120 + gkit::kPenTableSize + 8] = 120;
+    lib[120 + 5] = 7;  // the first record's pen table
     std::vector<std::uint8_t> image;
     EXPECT_EQ(gg_extract_driver(lib, "ABCDEFGH", image), 0);
-    EXPECT_EQ(image.size(), 120u);
+    EXPECT_EQ(image.size(), 120u + gkit::kPenTableSize);
+    EXPECT_EQ(image[120 + 5], 7);
+    EXPECT_EQ(gg_extract_driver(lib, "SECOND", image), 0);
+    EXPECT_EQ(image.size(), 120u + gkit::kPenTableSize);
     EXPECT_EQ(gg_extract_driver(lib, "OTHER", image), 'A');
-    lib[8] = 0;  // a length of 0 would never move on
+    lib[8] = 0;  // a header of 0 bytes still steps over the pen table
     EXPECT_EQ(gg_extract_driver(lib, "OTHER", image), 'A');
-    lib[8] = 121;  // beyond the library
-    EXPECT_EQ(gg_extract_driver(lib, "ABCDEFGH", image), 'A');
+    lib[8] = 121;  // the second record then reaches beyond the library
+    EXPECT_EQ(gg_extract_driver(lib, "SECOND", image), 'A');
     lib[8] = 20;  // shorter than a driver header
     EXPECT_EQ(gg_extract_driver(lib, "ABCDEFGH", image), 'M');
 }

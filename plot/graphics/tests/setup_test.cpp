@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "flib/runtime/base/records.h"
@@ -45,6 +46,52 @@ TEST_F(SetupTest, DriverFilesOfModels) {
     EXPECT_EQ(gg_make_driver_file(library, {"x", "ZPLOTSC1", "002"}, &outside, dir.path() + "/", name), 'G');
     EXPECT_EQ(gg_make_driver_file(library, {"x", "NOSUCH", "000"}, nullptr, dir.path() + "/", name), 'A');
     EXPECT_EQ(gg_make_driver_file(library, {"x", "ZPLOTSC1", "000"}, nullptr, dir / "none/", name), 'E');
+}
+
+// Every model of the shipped list, screen, plotter and printer, gets from
+// the set-up a driver whose pen table is its standalone driver's: the
+// plotter's colours go to the pens of their inks on paper (a yellow, white
+// or light grey line in black, light cyan in the cyan pen), never to pen n
+// for colour n.
+TEST_F(SetupTest, EveryModelGetsThePensOfItsStandaloneDriver) {
+    const auto library = shipped_library();
+    std::vector<gkit::DriverImage> standalone;
+    for (const char* f : {"VGA.DRV", "HP7475.DRV", "LASER.DRV"}) {
+        gkit::DriverImage& d = standalone.emplace_back();
+        ASSERT_GE(gkit::LoadDriver(std::string(ZOLM_BIN_DIR) + "/" + f, d), 0) << f;
+    }
+    const auto records = gg_list_records(testkit::read_text(std::string(ZOLM_BIN_DIR) + "/DRIVERS.LST"));
+    const auto index = gg_list_records(testkit::read_text(std::string(ZOLM_BIN_DIR) + "/DRIVERS.NDX"));
+    DriverMakers makers;
+    ASSERT_EQ(gg_read_makers(records, makers), 0);
+    int plotters = 0;
+    for (int m = 1; m <= static_cast<int>(makers.names.size()); ++m) {
+        std::vector<DriverModel> models;
+        ASSERT_EQ(gg_read_models(records, m, models), 0);
+        for (const DriverModel& model : models) {
+            SCOPED_TRACE(model.code8 + model.code3);
+            DriverPatch patch;
+            if (model.code3 != "000") {
+                ASSERT_EQ(gg_read_index(index, model.code8, model.code3, patch), 0);
+            }
+            std::string name;
+            ASSERT_EQ(gg_make_driver_file(library, model, &patch, dir.path() + "/", name), 0);
+            gkit::DriverImage made;
+            ASSERT_GE(gkit::LoadDriver(name, made), 0);
+            const auto own = std::find_if(standalone.begin(), standalone.end(), [&](const gkit::DriverImage& d) {
+                return d.Signature() == made.Signature();
+            });
+            ASSERT_NE(own, standalone.end());
+            for (int colour = 0; colour < 256; ++colour) EXPECT_EQ(made.PenFor(colour), own->PenFor(colour)) << colour;
+            if (made.Device() != "HPGL") continue;
+            ++plotters;
+            // Black, blue, green, cyan, red, magenta; brown and the greys
+            // in black; light colours in their dark partner's pen.
+            const int inks[16] = {1, 4, 3, 5, 2, 6, 1, 1, 1, 4, 3, 5, 2, 6, 1, 1};
+            for (int colour = 0; colour < 16; ++colour) EXPECT_EQ(made.PenFor(colour), inks[colour]) << colour;
+        }
+    }
+    EXPECT_GE(plotters, 1);
 }
 
 // The shipped index adapts the screen driver to 1024 by 768.

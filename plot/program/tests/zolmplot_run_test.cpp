@@ -1422,9 +1422,10 @@ TEST(PlotProgramEnd, ScratchFilesGoOnAHangUp) {
                            "./zolmplot"),
               128 + SIGHUP)
         << slurp(dir / "console.txt");
+    // Only the printed picture stays: the last hardcopy, kept for the person.
     std::vector<std::string> left;
     for (const auto& e : fs::directory_iterator(dir / "scratch")) left.push_back(e.path().filename().string());
-    EXPECT_TRUE(left.empty()) << left.front();
+    EXPECT_EQ(left, std::vector<std::string>{"ZOLMPLOT&.TMP"});
 }
 
 // Started under nohup, the program takes no hang-up: its chart scratch
@@ -1456,7 +1457,9 @@ TEST(PlotProgramEnd, UnderNohupAHangUpKeepsTheScratchFiles) {
     const std::string seen = slurp(dir / "seen.txt");
     EXPECT_NE(seen.find("DATA&&"), std::string::npos) << seen;
     EXPECT_NE(seen.find("VAR&&&"), std::string::npos) << seen;
-    EXPECT_TRUE(fs::is_empty(dir / "scratch"));
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(dir / "scratch")) left.push_back(e.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"ZOLMPLOT&.TMP"});
 }
 
 }  // namespace

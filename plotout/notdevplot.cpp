@@ -1,0 +1,34 @@
+// A plot file of the plot programs given as a device plot file.
+#include "plotout/notdevplot.h"
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace zolm::plotout {
+
+bool IsProgramsPlotFile(kit::ByteSource& source) {
+    if (!source.seek(0)) return false;
+    std::array<std::uint8_t, 64> b{};
+    const std::size_t got = source.read(b.data(), b.size());
+    // The first record's leading marker: its size in its first byte's low
+    // two bits, 4 x the record's length in its bytes.
+    const std::size_t n = static_cast<std::size_t>(b[0] & 3) + 1;
+    if (got < n + 24) return false;
+    std::uint64_t marker = 0;
+    for (std::size_t i = 0; i < n; ++i) marker |= static_cast<std::uint64_t>(b[i]) << (8 * i);
+    if ((marker >> 2) < 32) return false;
+    const std::uint32_t kind =
+        b[n + 8] | (b[n + 9] << 8) | (b[n + 10] << 16) | (static_cast<std::uint32_t>(b[n + 11]) << 24);
+    const std::string_view word(reinterpret_cast<const char*>(&b[n + 20]), 4);
+    return kind == 1 && (word == "V2.0" || word == "$..$");
+}
+
+void TellPlotFileKind(kit::ByteSource& source, const std::string& name, std::ostream& err) {
+    if (!IsProgramsPlotFile(source)) return;
+    err << "\"" << name << "\" is a plot file of the plot programs, which zolmplot opens, not a device plot file.\n"
+        << "zolmplot makes a device plot file at each Print or export: the last is kept as ZOLMPLOT&.TMP in the "
+           "scratch directory.\n";
+}
+
+}  // namespace zolm::plotout

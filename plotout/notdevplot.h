@@ -1,0 +1,23 @@
+// A file given as a device plot file that is a plot file of the plot
+// programs instead (the plot editor's and the statistical programs' plot
+// files, which zolmplot opens): the programs say what it is and where a
+// device plot file comes from, after their own message.
+#pragma once
+
+#include <ostream>
+#include <string>
+
+#include "platform/kit/files/bytesource.h"
+
+namespace zolm::plotout {
+
+// Whether the source, read again from its start, begins as a plot file of
+// the plot programs does (its first record of kind 1 with its format word
+// "V2.0", or "$..$" in the older layout). False for a source that cannot
+// go back to its start (a pipe).
+bool IsProgramsPlotFile(kit::ByteSource& source);
+
+// Writes the two lines on such a file to err; nothing for any other file.
+void TellPlotFileKind(kit::ByteSource& source, const std::string& name, std::ostream& err);
+
+}  // namespace zolm::plotout
