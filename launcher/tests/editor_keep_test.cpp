@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <random>
 #include <set>
@@ -65,6 +65,8 @@ struct MenuEditor : ProgramDir {
 struct HostEditor : MenuEditor {
     HostEditor() {
         fs::copy_file(fs::path(ZOLM_BIN_DIR) / "zolm", fs::path(dir.dir) / "zolm");
+        // The editor's configuration as the menu leaves it at its first start.
+        fs::copy_file(fs::path(ZOLM_BIN_DIR) / "ZOLMEDIT.DEF", fs::path(dir.dir) / "ZOLMEDIT.CFG");
         for (const char* f : {"example.inp", "example.dat"})
             fs::copy_file(fs::path(ZOLM_SOURCE_DIR) / "examples" / f, fs::path(work.dir) / f);
     }
@@ -72,7 +74,9 @@ struct HostEditor : MenuEditor {
         key_script_per_start({"zolmgrp1"}, scripts);
         return run_line(prog("zolm") + " " + args, "", work.dir, "DNEWS='" + dir.dir + "'");
     }
-    testkit::ScreenDump shown(int start) const { return testkit::ScreenDump::read(path("dump." + std::to_string(start))); }
+    testkit::ScreenDump shown(int start) const {
+        return testkit::ScreenDump::read(path("dump." + std::to_string(start)));
+    }
 };
 
 struct Damage {
@@ -163,10 +167,8 @@ TEST(EditorKeep, DamagedWorkFilesGiveBackTheirLines) {
         std::vector<std::string> whole_lines;
         for (std::size_t l = 0; l < typed.size(); ++l) {
             const std::size_t at = (l + 1) * kRecord;
-            const bool hit =
-                std::any_of(damage.touched.begin(), damage.touched.end(), [&](std::size_t p) {
-                    return p >= at && p < at + kRecord;
-                });
+            const bool hit = std::any_of(damage.touched.begin(), damage.touched.end(),
+                                         [&](std::size_t p) { return p >= at && p < at + kRecord; });
             if (!hit) whole_lines.push_back(typed[l]);
         }
         std::string outcome;
@@ -210,7 +212,8 @@ namespace {
 // read-only mount): the editor says at once why it cannot run there, and
 // the key after it brings the menu back.
 TEST(EditorKeep, AReadOnlyFolderIsSaidAtOnce) {
-    if (std::system("unshare -m true > /dev/null 2>&1") != 0) GTEST_SKIP() << "no mount namespace for a read-only mount";
+    if (std::system("unshare -m true > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no mount namespace for a read-only mount";
     MenuEditor d;
     d.write("ro/example.inp", "/PROBLEM TITLE IS 'RO'.\n/END\n");
     const std::string ro = d.path("ro");
@@ -239,8 +242,9 @@ TEST(EditorKeep, AFullDiskKeepsTheWorkFile) {
     testkit::write_text(d.work.dir + "/big.txt", lines);
     const auto full = [&](const std::string& after) {
         fs::remove(d.work_file());
-        return d.run_line("sh -c " + testkit::shell_quote("trap '' XFSZ; ulimit -f 16; exec " + d.prog("zolmmenu") + " 1"),
-                          "<Down><Enter><F2>obig.txt<Enter><Wait>" + after, d.work.dir);
+        return d.run_line(
+            "sh -c " + testkit::shell_quote("trap '' XFSZ; ulimit -f 16; exec " + d.prog("zolmmenu") + " 1"),
+            "<Down><Enter><F2>obig.txt<Enter><Wait>" + after, d.work.dir);
     };
     const std::string reason = "Work file error (27) in SXPUTLIN: " + std::string(std::strerror(EFBIG));
     const struct {
@@ -262,6 +266,95 @@ TEST(EditorKeep, AFullDiskKeepsTheWorkFile) {
     EXPECT_TRUE(again.row(0).starts_with(" Work file damaged: ")) << again.text();
     EXPECT_EQ(again.trimmed_row(1), "line 1");
     EXPECT_TRUE(fs::exists(d.work_file() + ".BAD"));
+}
+
+}  // namespace
+}  // namespace launch_test
+
+namespace launch_test {
+namespace {
+
+const std::string kIntoEditor = "<Wait><Enter><Wait><Enter><Wait>";  // the banner, the page pause
+
+const std::string kCustomize = "<F5>c<Wait><Enter><Enter><End><Enter><Enter><Wait>";  // shortcuts off, saved
+const std::string kRunPauses = "<Wait><Enter><Wait><Enter><Wait><Enter><Wait>";
+
+// A changed text run with F6 after a change in Customize, "No" to saving
+// the settings: the configuration file stays as it was, and the editor
+// comes back after the run with the text, its file's name and its changed
+// mark, so that F7 asks to save it.
+TEST(EditorKeep, NoToSavingSettingsAtRunKeepsTheText) {
+    HostEditor d;
+    const std::string keys = kIntoEditor + "<Ctrl-End><End><Enter>" + kCustomize + "<F6><Wait>n" + kRunPauses;
+    EXPECT_EQ(d.zolm("ZA example.inp /I", {keys + "<F7><Wait>"}), 3);
+    EXPECT_EQ(d.read("ZOLMEDIT.CFG"), read_text_file(std::string(ZOLM_BIN_DIR) + "/ZOLMEDIT.DEF"));
+    const testkit::ScreenDump shown = d.shown(1);
+    EXPECT_TRUE(shown.shows("Save Current File?")) << shown.text();
+    const std::string status = " ZOLM ZA  File: " + d.work.dir + "/example.inp";
+    EXPECT_EQ(shown.row(0).substr(0, status.size()), status) << shown.text();
+    EXPECT_EQ(shown.trimmed_row(1), "/PROBLEM  TITLE IS 'HEIGHT AND WEIGHT OF TWELVE PUPILS'.");
+}
+
+std::vector<std::string> example_text_lines() {
+    std::vector<std::string> lines;
+    std::istringstream in(read_text_file(std::string(ZOLM_SOURCE_DIR) + "/examples/example.inp"));
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    return lines;
+}
+
+// Bypass Editor, then a text that ends with /FINISH run with F6: the
+// FINISH ends the run (no editor comes back to read it as the next
+// problem), and the text stays in the work file: the menu's EDIT shows it.
+TEST(EditorKeep, BypassEditorHonoursFinishAndKeepsTheText) {
+    HostEditor d;
+    std::string typed;
+    for (const std::string& l : example_text_lines()) typed += l + "<Enter>";
+    const std::string bypass = "<Wait><F5>c<Wait><End><Enter><Enter><Enter><Enter><Wait>";
+    EXPECT_EQ(d.zolm("ZA /I", {bypass + typed + "<F6>" + kRunPauses + "<Enter><Wait><Enter><Wait>"}), 3);
+    const std::string listing = read_text_file(d.work.dir + "/ZOLMOUT&.OUT");
+    const auto finish = listing.find("/FINISH");
+    ASSERT_NE(finish, std::string::npos) << listing;
+    EXPECT_NE(listing.find("PROGRAM TERMINATED", finish), std::string::npos) << listing;
+    EXPECT_EQ(listing.find("PROGRAM INSTRUCTIONS (from Editor)", finish), std::string::npos) << listing;
+    const testkit::ScreenDump shown = d.shown(1);
+    EXPECT_FALSE(shown.shows("Run ended")) << shown.text();
+    EXPECT_FALSE(shown.shows(" ZOLM ZA  File:")) << shown.text();
+    EXPECT_EQ(d.edit(""), 3);
+    const testkit::ScreenDump again = testkit::ScreenDump::read(d.path("dump.txt"));
+    const std::vector<std::string> lines = example_text_lines();
+    for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(again.trimmed_row(static_cast<int>(i) + 1), lines[i]);
+}
+
+// Bypass Editor on and a changed text run; then a run that brings its
+// own input file, whose editor asks "Save Current File?" before the file
+// replaces the text, and the key script ends at the question: the work
+// file is sound, and the menu's EDIT shows the text with no word of damage.
+TEST(EditorKeep, AnEndAtTheSaveQuestionLeavesASoundWorkFile) {
+    HostEditor d;
+    std::string typed;
+    for (const std::string& l : example_text_lines())
+        if (l != "/FINISH") typed += l + "<Enter>";
+    const std::string bypass = "<Wait><F5>c<Wait><End><Enter><Enter><Enter><Enter><Wait>";
+    EXPECT_EQ(d.zolm("ZA /I", {bypass + typed + "<F6>" + kRunPauses, kIntoEditor}), 3);
+    EXPECT_EQ(d.run_line(d.prog("zolm") + " ZA example.inp /I", "", d.work.dir, "DNEWS='" + d.dir.dir + "'"), 3);
+    EXPECT_TRUE(d.shown(2).shows("Save Current File?")) << d.shown(2).text();
+    EXPECT_EQ(d.edit(""), 3);
+    const testkit::ScreenDump again = testkit::ScreenDump::read(d.path("dump.txt"));
+    EXPECT_FALSE(again.shows("damaged")) << again.text();
+    EXPECT_FALSE(fs::exists(d.work_file() + ".BAD"));
+    const std::vector<std::string> lines = example_text_lines();
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i)
+        EXPECT_EQ(again.trimmed_row(static_cast<int>(i) + 1), lines[i]) << again.text();
+}
+
+// An input file named in another case than the disk's: the status line
+// names the file on disk.
+TEST(EditorKeep, TheNameShownIsTheNameOnDisk) {
+    HostEditor d;
+    EXPECT_EQ(d.zolm("ZA EXAMPLE.INP /I", {kIntoEditor + "<Down><Up>"}), 3);
+    const std::string row = d.shown(1).row(0);
+    EXPECT_NE(row.find("example.inp"), std::string::npos) << row;
+    EXPECT_EQ(row.find("EXAMPLE.INP"), std::string::npos) << row;
 }
 
 }  // namespace
