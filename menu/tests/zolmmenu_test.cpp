@@ -662,3 +662,26 @@ TEST(MenuProgram, TheInputFileListShowsAccentedNamesAsTheyAre) {
 
 }  // namespace
 }  // namespace sx_test
+
+namespace sx_test {
+namespace {
+
+// A damaged configuration file: the menu's first screen is the note, with
+// the line refused, before the key it waits for; the key brings the menu.
+TEST(MenuProgram, ADamagedConfigurationFileIsNotedOnTheScreen) {
+    MenuRun m;
+    m.write("ZOLM90.CFG", "PRINTER:LPT1\nFOOBAR: x\n");
+    EXPECT_EQ(m.run("1", ""), 3);
+    const auto note = testkit::ScreenDump::read(m.dir.dir + "/dump.txt");
+    EXPECT_EQ(note.trimmed_row(16), " Format error in ZOLM Configuration File: " + m.dir.dir + "/ZOLM90.CFG")
+        << note.text();
+    EXPECT_EQ(note.trimmed_row(17), " Line #: 2  Tag: FOOBAR:") << note.text();
+    EXPECT_EQ(note.trimmed_row(19), " Program will use standard settings.") << note.text();
+    EXPECT_EQ(note.trimmed_row(20), " Press any key to continue...") << note.text();
+    EXPECT_EQ(m.run("1", "<Wait><Enter><Wait>"), 3);
+    const auto menu = testkit::ScreenDump::read(m.dir.dir + "/dump.txt");
+    EXPECT_TRUE(menu.shows("Exit from ZOLM System")) << menu.text();
+}
+
+}  // namespace
+}  // namespace sx_test
