@@ -353,9 +353,9 @@ TEST(MenuProgram, ANoticeIsAnsweredOnlyByAKeyTypedAfterItShows) {
         MenuRun m;
         m.write("ZOLM90.CFG", "# ZOLM configuration\nQQQQQQQQ:value\n");
         EXPECT_EQ(m.run("1", view + (typed_after ? "<Wait><Space><Wait>" : "<Wait>")), 3);
-        EXPECT_NE(m.console.find("Press any key to continue..."), std::string::npos) << m.console;
         const auto dump = testkit::ScreenDump::read(m.dir.dir + "/dump.txt");
         EXPECT_EQ(dump.shows("File Name:"), typed_after) << dump.text();
+        EXPECT_EQ(dump.shows("Press any key to continue..."), !typed_after) << dump.text();
     }
 }
 
