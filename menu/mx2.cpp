@@ -380,7 +380,11 @@ int menu_main(const std::vector<std::string>& args) {
         return code;
     }
 
+    // A damaged configuration file's note is shown on the menu's screen,
+    // not on the terminal under it, before the key it waits for.
+    pc_config_error_waits(false);
     PCGETCFG(x.WXattr, 7);
+    if (const auto note = pc_config_note()) show_config_note((*note)[0], (*note)[1]);
     pc_config_as_read();
     if (!kit::file_exists(trimmed(s.CFGFILE))) {
         if (const kit::Status st = pc_write_config(); !st.ok) {

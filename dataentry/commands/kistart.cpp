@@ -35,7 +35,8 @@ std::optional<std::string> last_session(const std::string& path) {
     kit::SourceStream in(kit::open_read_source(path));
     std::string first, second;
     if (!in || !std::getline(in, first) || !std::getline(in, second)) return std::nullopt;
-    second.resize(std::min<std::size_t>(second.size(), 79));
+    // The whole name: a data file's path may be longer than the line's 79
+    // characters of old.
     // Control characters and bytes of 128 and above at the end go.
     while (!second.empty()) {
         const auto c = static_cast<unsigned char>(second.back());

@@ -357,10 +357,19 @@ ReportResult prncopy(const std::string& scratch, std::string_view device) {
     // A message box holds two short lines: why the print command failed and
     // where the copy was kept go in boxes of their own.
     if (printed.printed) return r;
+    // The printer copy goes when this returns: a message names the copy kept
+    // or, when none was, the report's own file, which stays.
+    const std::string stays =
+        printed.kept_file.empty() ? kit::resolve_name(scratch).value_or(scratch) : printed.kept_file;
+    const auto named = [&](std::string text) {
+        for (auto at = text.find(out.name()); at != std::string::npos; at = text.find(out.name(), at + stays.size()))
+            text.replace(at, out.name().size(), stays);
+        return text;
+    };
     if (printed.kept_file.empty()) {
-        r.messages.push_back(printed.message);
+        r.messages.push_back(named(printed.message));
     } else {
-        if (!printed.failure.empty()) r.messages.push_back(printed.failure);
+        if (!printed.failure.empty()) r.messages.push_back(named(printed.failure));
         r.messages.push_back("output for " + std::string(device) + " is in " + printed.kept_file);
     }
     return r;

@@ -65,6 +65,57 @@ TEST(KiProgram, ResumeOpensTheLastSessionsFile) {
     EXPECT_EQ(ki.run("<F10><Esc>"), 0);
 }
 
+// Resume and Open of a data file whose path is long (89, 168 and 1,000
+// characters): the session opens, and its end writes the whole name back
+// to the settings file for the next Resume.
+TEST(KiProgram, LongDataFilePathsResumeAndOpen) {
+    KiRun ki;
+    ASSERT_EQ(ki.run(ki_test::kMakeDemo), 0);
+    for (const std::size_t length : {89u, 168u, 1000u}) {
+        SCOPED_TRACE(length);
+        // Folders of at most 200 characters down to a name of exactly length.
+        std::string folder = ki.dir.path();
+        for (std::size_t left = length - folder.size() - std::string("/demo").size(); left > 0;) {
+            const std::size_t part = left <= 201 ? left - 1 : (left - 201 == 1 ? 199 : 200);
+            folder += "/" + std::string(part, 'p');
+            left -= part + 1;
+        }
+        const std::string name = folder + "/demo";
+        ASSERT_EQ(name.size(), length);
+        fs::create_directories(folder);
+        for (const auto& e : fs::directory_iterator(ki.dir.path()))
+            if (e.path().stem() == "demo") fs::copy_file(e.path(), folder + "/" + e.path().filename().string());
+        ki.dir.put("kidef.def", "1 1\n" + name + "\n");
+        EXPECT_EQ(ki.run("<F10>"), 3);
+        EXPECT_EQ(ki.row(0, 0, 6), "File: ") << ki.row(0, 0, 80);
+        EXPECT_EQ(ki.row(2, 0, 21), "        30          5");
+        // Open by name, then the session's Quit: the settings keep the name.
+        fs::remove(ki.dir / "kidef.def");
+        EXPECT_EQ(ki.run("<Alt-O>" + name + "<Enter>"), 3);
+        EXPECT_EQ(ki.row(0, 0, 6), "File: ") << ki.row(0, 0, 80);
+        EXPECT_EQ(ki.row(2, 0, 21), "        30          5");
+        EXPECT_EQ(ki.run("<Alt-O>" + name + "<Enter><F7>"), 3);
+        EXPECT_TRUE(ki.shows("Resume last session")) << ki.row(0, 0, 80);
+        const std::string settings = testkit::read_text(ki.dir / "kidef.def");
+        EXPECT_NE(settings.find("\n" + name + "\n"), std::string::npos) << settings;
+        EXPECT_EQ(ki.run("<F10>"), 3);
+        EXPECT_EQ(ki.row(2, 0, 21), "        30          5");
+    }
+}
+
+// A print command that fails: its message names the file it was given as
+// one that is there to look at (the copy kept), not the printout that is
+// removed once the print is over.
+TEST(KiProgram, AFailedPrintNamesAFileThatExists) {
+    KiRun ki;
+    ASSERT_EQ(ki.run(ki_test::kMakeDemo), 0);
+    EXPECT_EQ(ki.run("<Alt-O>demo<Enter><Alt-F6>", "ZOLMPRINT=/bin/false"), 3);
+    const std::string box = ki.boxed();
+    std::smatch named;
+    ASSERT_TRUE(std::regex_search(box, named, std::regex("/bin/false (/\\S+) ended with exit code 1"))) << box;
+    EXPECT_TRUE(fs::exists(named[1].str())) << box;
+}
+
 TEST(KiProgram, CreateMakesTheDefinitionFile) {
     KiRun ki;
     EXPECT_EQ(ki.run("<Alt-N>new.abc<Down>3<Alt-S>"), 3);

@@ -353,9 +353,9 @@ TEST(MenuProgram, ANoticeIsAnsweredOnlyByAKeyTypedAfterItShows) {
         MenuRun m;
         m.write("ZOLM90.CFG", "# ZOLM configuration\nQQQQQQQQ:value\n");
         EXPECT_EQ(m.run("1", view + (typed_after ? "<Wait><Space><Wait>" : "<Wait>")), 3);
-        EXPECT_NE(m.console.find("Press any key to continue..."), std::string::npos) << m.console;
         const auto dump = testkit::ScreenDump::read(m.dir.dir + "/dump.txt");
         EXPECT_EQ(dump.shows("File Name:"), typed_after) << dump.text();
+        EXPECT_EQ(dump.shows("Press any key to continue..."), !typed_after) << dump.text();
     }
 }
 
@@ -658,6 +658,29 @@ TEST(MenuProgram, TheInputFileListShowsAccentedNamesAsTheyAre) {
     EXPECT_NE(m.read("dump.txt").find("\u2502 donn\u00e9es.inp \u2502"), std::string::npos) << m.read("dump.txt");
     EXPECT_EQ(m.run("1", list + "<Down><Enter>"), 11);
     EXPECT_NE(m.read("ZOLMINIT.INI").find("/donn\u00e9es.inp\n"), std::string::npos) << m.read("ZOLMINIT.INI");
+}
+
+}  // namespace
+}  // namespace sx_test
+
+namespace sx_test {
+namespace {
+
+// A damaged configuration file: the menu's first screen is the note, with
+// the line refused, before the key it waits for; the key brings the menu.
+TEST(MenuProgram, ADamagedConfigurationFileIsNotedOnTheScreen) {
+    MenuRun m;
+    m.write("ZOLM90.CFG", "PRINTER:LPT1\nFOOBAR: x\n");
+    EXPECT_EQ(m.run("1", ""), 3);
+    const auto note = testkit::ScreenDump::read(m.dir.dir + "/dump.txt");
+    EXPECT_EQ(note.trimmed_row(16), " Format error in ZOLM Configuration File: " + m.dir.dir + "/ZOLM90.CFG")
+        << note.text();
+    EXPECT_EQ(note.trimmed_row(17), " Line #: 2  Tag: FOOBAR:") << note.text();
+    EXPECT_EQ(note.trimmed_row(19), " Program will use standard settings.") << note.text();
+    EXPECT_EQ(note.trimmed_row(20), " Press any key to continue...") << note.text();
+    EXPECT_EQ(m.run("1", "<Wait><Enter><Wait>"), 3);
+    const auto menu = testkit::ScreenDump::read(m.dir.dir + "/dump.txt");
+    EXPECT_TRUE(menu.shows("Exit from ZOLM System")) << menu.text();
 }
 
 }  // namespace

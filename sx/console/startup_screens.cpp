@@ -94,6 +94,22 @@ void warn_config_format(std::string_view cfgfile, int line_no, std::string_view 
     sx_kit().wait_answer_key();
 }
 
+void show_config_note(std::string_view file_line, std::string_view where) {
+    sx_clear_rows(0, 24, sxscreen().attr(kText));
+    console_at(16);
+    line(file_line);
+    // The second line says what the run does; the screen says it on a line
+    // of its own.
+    constexpr std::string_view kRunUses = ".  The run uses the standard settings.";
+    if (where.ends_with(kRunUses)) where.remove_suffix(kRunUses.size());
+    line(where);
+    line(" ");
+    line("Program will use standard settings.");
+    line("Press any key to continue...");
+    sx_kit().wait_answer_key();
+    sx_clear_rows(0, 24, sxscreen().attr(kText));
+}
+
 void warn_startup_file(std::string_view phase, std::string_view initfile) {
     console_at(20);
     std::string p(phase.substr(0, std::min<std::size_t>(phase.size(), 10)));

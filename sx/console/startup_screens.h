@@ -25,6 +25,11 @@ void warn_missing_config(std::string_view cfgfile);
 void warn_config_format(std::string_view cfgfile, int line, std::string_view tag);
 // A failure reading or writing the start-up file in phase ("Open/Read",
 // "Reading", "Closing", "Open/Write", "Writing"), and a key wait.
+// The note of a configuration file read with a format error (its two
+// lines: the file, and the line and tag with what the run does), on a
+// screen of its own, ended by a key.
+void show_config_note(std::string_view file_line, std::string_view where);
+
 void warn_startup_file(std::string_view phase, std::string_view initfile);
 
 }  // namespace zolm

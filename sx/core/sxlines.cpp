@@ -40,6 +40,12 @@ void reset_work() {
 const LibraryReset work_joins{reset_work};
 
 void work_error(int code, const char* where) {
+    // A failure is said once: what the editor reads or writes after it
+    // (the lines the failed write left behind) fails for the same reason.
+    if (work().failed) {
+        sxscreen().Qfatal = true;
+        return;
+    }
     char buf[64];
     std::snprintf(buf, sizeof buf, " Work file error (%d) in %s", code, where);
     // What the system said (a full disk, an I/O error), or what was wrong.

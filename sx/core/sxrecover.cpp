@@ -55,6 +55,17 @@ std::optional<std::vector<std::string>> by_index(std::span<const std::uint8_t> b
 
 }  // namespace
 
+bool sx_line_record_sound(std::span<const std::uint8_t> record) {
+    if (record.size() != kWorkRecord) return false;
+    const std::int32_t n = word(record, 0);
+    if (n < 0 || n > kMaxLineChars) return false;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(kMaxLineChars); ++i) {
+        const std::uint8_t c = record[2 + i];
+        if (static_cast<std::int32_t>(i) < n ? c == 0 : c != ' ') return false;
+    }
+    return true;
+}
+
 std::vector<std::string> sx_recover_lines(std::span<const std::uint8_t> bytes, std::size_t most) {
     if (auto lines = by_index(bytes, most)) return std::move(*lines);
     // Records are taken in increasing order: the header, when it still

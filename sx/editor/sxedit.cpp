@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <utility>
 
@@ -102,6 +103,33 @@ private:
     int id_;
 };
 
+// The keys, macros and settings the configuration file holds, read back
+// over those changed in this call ("No" to saving them). What belongs to
+// the text stays as it is: the window it is shown in, its changed mark,
+// the insert state, and the start-up choice read as a run's: the file's
+// "keep the last contents" reads as a first start's, which would empty
+// the text at the next call.
+void read_back_config() {
+    SXSCREEN& s = S();
+    SXVIEW& v = V();
+    const SXSCREEN kept = s;
+    std::int16_t status = 0;
+    SXCONFIG(0, status);
+    if (status != 0) {
+        s = kept;
+        return;
+    }
+    s.Maxrow = kept.Maxrow;
+    s.Maxcol = kept.Maxcol;
+    s.ULrow = kept.ULrow;
+    s.ULcol = kept.ULcol;
+    s.Qfilmod = kept.Qfilmod;
+    s.Qinsert = kept.Qinsert;
+    s.Jcontext = kept.Jcontext;
+    s.Jvmode = kept.Jvmode;
+    if (v.Ippend == 5) v.Ippend = 2;
+}
+
 // QUIT: keys, macros or settings changed are written to the configuration
 // file (asked when one exists); then the state is saved for the next start.
 Next quit(LineIndex rx) {
@@ -117,7 +145,8 @@ Next quit(LineIndex rx) {
             WXYESNO("Save new Macros, Keys, and Configuration?", s.Maxrow - 7, 20, answer);
             SXREDRAW(image);
             if (answer == 3) return Next::go_on;
-            SXCONFIG(answer == 1 ? 1 : 0, status);
+            if (answer == 1) SXCONFIG(1, status);
+            else read_back_config();
         } else {
             SXCONFIG(1, status);
         }
@@ -317,7 +346,10 @@ void SX(LineIndex rx, std::int32_t& quitvalue, std::string& pgmcode, std::int16_
         // person let a run's instructions replace them.
         const bool recovered = std::exchange(v.Recovered, false) && !(has_input && !keep_text);
         const std::string damage = std::exchange(v.Damage, {});
-        if (!(v.Ippend == 2 && !has_input) && !keep_text && !recovered) SXCLRBUF(rx);
+        // The start-up choice with Bypass Editor is the same choice made
+        // negative: the last contents stay under it too.
+        const int start_up = std::abs(v.Ippend);
+        if (!(start_up == 2 && !has_input) && !keep_text && !recovered) SXCLRBUF(rx);
         // Shown after the buffer is emptied, which clears the message line.
         if (toobig) SXERR("Previous file too big for edit buffer");
         else if (!damage.empty()) sx_note(damage);
@@ -338,11 +370,11 @@ void SX(LineIndex rx, std::int32_t& quitvalue, std::string& pgmcode, std::int16_
             SXERR("Not read: " + trimmed(pc.INFILE));
             pc.INFILE.fill(' ');
         } else if (has_input) {
-            put_text(sxviewc().Fname, trimmed(pc.INFILE));
+            put_text(sxviewc().Fname, sx_disk_name(trimmed(pc.INFILE)));
             pc.INFILE.fill(' ');
             pending = 60;
             s.Qfilmod = false;
-        } else if (v.Ippend == 3 && !recovered) {
+        } else if (start_up == 3 && !recovered) {
             put_text(sxviewc().Fname, trimmed(pc.HOME) + "ZOLM.LOG");
             pending = 60;
             s.Qfilmod = false;
@@ -351,19 +383,27 @@ void SX(LineIndex rx, std::int32_t& quitvalue, std::string& pgmcode, std::int16_
         }
         for (;;) {
             if (s.Qfatal) {
+                // A work file the disk failed (said so already, with the
+                // reason) is no fault of the editor's: nothing to diagnose,
+                // and nothing a new start on the same disk would mend. The
+                // file keeps the lines written so far for the next start,
+                // and the person is told so before the editor leaves.
+                if (sx_take_work_failure()) {
+                    const std::string work = sx_work_name();
+                    SXANYKEY(" Text kept in " + work.substr(work.find_last_of('/') + 1) +
+                             ": make room, then edit again.");
+                    leave = true;
+                    break;
+                }
                 if (retried) {
                     leave = true;
                     break;
                 }
                 retried = true;
                 // The state as the failure left it, for diagnosis; then
-                // start again (SXINIT sees Qfatal). A work file the disk
-                // failed (said so already, with the reason) is no fault of
-                // the editor's: nothing to diagnose.
-                if (!sx_take_work_failure()) {
-                    SXUPDATR(rx, 1, s.Maxrow);
-                    SXDUMPR(rx);
-                }
+                // start again (SXINIT sees Qfatal).
+                SXUPDATR(rx, 1, s.Maxrow);
+                SXDUMPR(rx);
                 break;
             }
             SXSTAT();

@@ -159,7 +159,8 @@ bool read_text(LineIndex rx, const std::string& name, bool* cut = nullptr, int* 
 // Reads name as the whole text and makes it the current file. A file
 // longer than the editor takes is not: its first lines are an unnamed,
 // changed text, and the person is told so before the next key.
-bool open_file(LineIndex rx, const std::string& name) {
+bool open_file(LineIndex rx, const std::string& given) {
+    const std::string name = sx_disk_name(given);
     SXSCREEN& s = sxscreen();
     SXVIEW& v = sxview();
     SXCLRBUF(rx);  // blanks the current name too
@@ -193,6 +194,11 @@ bool open_file(LineIndex rx, const std::string& name) {
 
 }  // namespace
 
+std::string sx_disk_name(const std::string& name) {
+    const auto found = kit::resolve_name(name);
+    return found ? kit::local_to_typed(*found) : name;
+}
+
 void SXSAVCUR(LineIndex rx, int& action) {
     SXSCREEN& s = sxscreen();
     action = 2;
@@ -206,7 +212,7 @@ void SXSAVCUR(LineIndex rx, int& action) {
     } else if (answer == 1) {
         std::string name = text_of(sxviewc().Fname);
         if (save_as(rx, "Save as File:", name, false)) {
-            set_text(sxviewc().Fname, name);
+            set_text(sxviewc().Fname, sx_disk_name(name));
             s.Qfilmod = false;
         } else {
             // A text that was not saved is not given up.
@@ -278,7 +284,7 @@ void SXFMENU(LineIndex rx, kit::ImageSpan screen, std::int32_t& quit, int& actio
             }
             ok = save_whole(rx, name);
             if (ok) {
-                set_text(c.Fname, name);
+                set_text(c.Fname, sx_disk_name(name));
                 s.Qfilmod = false;
             }
             break;
@@ -288,7 +294,7 @@ void SXFMENU(LineIndex rx, kit::ImageSpan screen, std::int32_t& quit, int& actio
             ok = save_as(rx, "Save Current File as:", name, false);
             if (ok) {
                 set_text(c.Savname, name);
-                set_text(c.Fname, name);
+                set_text(c.Fname, sx_disk_name(name));
                 s.Qfilmod = false;
             }
             break;

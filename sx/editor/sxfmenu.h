@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/kit/screen/screen.h"
 #include "sx/core/sxlines.h"
@@ -19,5 +20,10 @@ void SXFMENU(LineIndex rx, kit::ImageSpan screen, std::int32_t& quit, int& actio
 // Asks "Save Current File?" when the text has changed and saves it on Yes.
 // action 2 to go on, 1 when the user cancelled or the save failed.
 void SXSAVCUR(LineIndex rx, int& action);
+
+// The name of an existing file as the disk holds it (a name typed in
+// another case, "EXAMPLE.INP", is shown as the file written,
+// "example.inp"); a name of no file as given.
+std::string sx_disk_name(const std::string& name);
 
 }  // namespace zolm

@@ -9,6 +9,8 @@
 #include <iterator>
 #include <utility>
 
+#include <unistd.h>
+
 #include "flib/runtime/base/pcstuff.h"
 #include "flib/runtime/base/reset.h"
 #include "flib/runtime/run/pcgetcfg.h"
@@ -243,9 +245,13 @@ bool take_over_checked(LineIndex rx, std::span<const std::uint8_t, kWorkRecord> 
     if (!ok) return false;
     std::vector<std::uint8_t> idx(static_cast<std::size_t>(2 * v.Filsiz));
     if (sx_read_work(pos + static_cast<std::int64_t>(kStateFixed), idx) != 0) return false;
+    // Every line the index names is a line record whole: a damaged one
+    // would show as text that was never typed.
     for (std::size_t i = 0; i < idx.size(); i += 2) {
         const std::int16_t e = i16_at(idx, i);
         if (e < 1 || e >= v.Nexrec) return false;
+        std::array<std::uint8_t, kWorkRecord> rec{};
+        if (sx_read_work(std::int64_t{e} * kWorkRecord, rec) != 0 || !sx_line_record_sound(rec)) return false;
     }
     // Sound: take it over.
     const SXSCREEN& cur = sxscreen();
@@ -626,8 +632,24 @@ void SXINIT(LineIndex rx, std::int32_t unit, bool& toobig) {
         s.Qfatal = false;
     }
     if (kit::Status st = sx_open_work(); !st) {
+        const int err = errno;
         clear_screen();
-        console("Fatal Editor Initialization Error (" + std::to_string(errno) + ")");
+        // A folder the editor may read but not write: it cannot keep its
+        // text there, and says so before anything is typed.
+        const std::size_t slash = work_name.find_last_of('/');
+        const std::string folder = slash == std::string::npos ? "." : work_name.substr(0, slash + 1);
+        if (::access(folder.c_str(), W_OK) != 0 && errno != ENOENT) {
+            const int why = errno;
+            console("The editor cannot run in this folder: it cannot write its work file there.");
+            console("Folder: " + folder);
+            console("Reason: " + std::string(std::strerror(why)));
+            console("Edit from a folder you may write to, or name a scratch folder you may write to");
+            console("in the configuration.");
+            wait_any_key();
+            s.Qfatal = true;
+            return;
+        }
+        console("Fatal Editor Initialization Error (" + std::to_string(err) + ")");
         console("Cannot create/access work file: " + work_name);
         console(st.message);
         wait_any_key();

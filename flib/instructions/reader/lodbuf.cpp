@@ -400,9 +400,10 @@ void LODBUF(Name8& first) {
         const bool from_editor = units.editor_text;
         std::int32_t before_first = 0;
         Outcome o = scan_problem(first, before_first);
-        if (from_editor && o != Outcome::editor && matches("FINISH", first, 7)) {
+        if (from_editor && rf.editmode != 0 && o != Outcome::editor && matches("FINISH", first, 7)) {
             // FINISH in the editor's text ends the text, not the run: the
-            // editor comes back (its Quit ends the run).
+            // editor comes back (its Quit ends the run). With the editor
+            // bypassed, nothing brings it back: FINISH ends the run.
             units.stack.clear();
             units.editor_text = false;
             b.kept.clear();

@@ -1,0 +1,361 @@
+// The editor's text through the menu's EDIT as a person reaches it, when
+// its work file was damaged between two starts: the lines the file still
+// holds come back, the damaged file is kept aside and the message says so.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <random>
+#include <set>
+
+#include "launcher/tests/launch_support.h"
+
+namespace launch_test {
+namespace {
+
+constexpr std::size_t kRecord = 82;  // a work-file record: a count and 80 characters
+constexpr std::size_t kStateFixed = 1150;
+
+using Bytes = std::string;
+
+Bytes read_bytes(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+void write_bytes(const std::string& file, const Bytes& b) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(b.data(), static_cast<std::streamsize>(b.size()));
+}
+
+int word(const Bytes& b, std::size_t at) {
+    return static_cast<std::int16_t>(static_cast<std::uint8_t>(b[at]) | (static_cast<std::uint8_t>(b[at + 1]) << 8));
+}
+
+// The text a work file's saved state names (its index, then each line's
+// record); nothing when the header names no state.
+std::optional<std::vector<std::string>> saved_text(const Bytes& b) {
+    if (b.size() < kRecord) return std::nullopt;
+    const int start = word(b, 0), lines = word(b, 2);
+    if (start < 1 || lines < 1) return std::nullopt;
+    const std::size_t index = static_cast<std::size_t>(start) * kRecord + kStateFixed;
+    if (index + 2 * static_cast<std::size_t>(lines) > b.size()) return std::nullopt;
+    std::vector<std::string> text;
+    for (int i = 0; i < lines; ++i) {
+        const std::size_t at = static_cast<std::size_t>(word(b, index + 2 * static_cast<std::size_t>(i))) * kRecord;
+        if (at + kRecord > b.size()) return std::nullopt;
+        text.push_back(b.substr(at + 2, static_cast<std::size_t>(std::clamp(word(b, at), 0, 80))));
+    }
+    return text;
+}
+
+struct MenuEditor : ProgramDir {
+    MenuEditor() : ProgramDir({"zolm90", "zolmmenu", "zolmgrp1", "zolmza1.ovl", "NEWS.FIL"}, {}) {}
+    // The menu's EDIT in the work folder with keys; its exit code.
+    int edit(const std::string& keys) { return run_line(prog("zolmmenu") + " 1", "<Down><Enter>" + keys, work.dir); }
+    std::string work_file() const { return work.dir + "/ZOLMEDIT.TMP"; }
+    TempFiles work{{}};
+};
+
+// The driver's road to the host's editor, with example.inp and its data
+// in the work folder; each start of the host has a key script of its own.
+struct HostEditor : MenuEditor {
+    HostEditor() {
+        fs::copy_file(fs::path(ZOLM_BIN_DIR) / "zolm", fs::path(dir.dir) / "zolm");
+        // The editor's configuration as the menu leaves it at its first start.
+        fs::copy_file(fs::path(ZOLM_BIN_DIR) / "ZOLMEDIT.DEF", fs::path(dir.dir) / "ZOLMEDIT.CFG");
+        for (const char* f : {"example.inp", "example.dat"})
+            fs::copy_file(fs::path(ZOLM_SOURCE_DIR) / "examples" / f, fs::path(work.dir) / f);
+    }
+    int zolm(const std::string& args, const std::vector<std::string>& scripts) {
+        key_script_per_start({"zolmgrp1"}, scripts);
+        return run_line(prog("zolm") + " " + args, "", work.dir, "DNEWS='" + dir.dir + "'");
+    }
+    testkit::ScreenDump shown(int start) const {
+        return testkit::ScreenDump::read(path("dump." + std::to_string(start)));
+    }
+};
+
+struct Damage {
+    Bytes bytes;
+    std::set<std::size_t> touched;  // byte places changed (a cut: every place from it on)
+};
+
+// The five kinds of damage, each at ten places spread over the file (the
+// saved state's, the line records', anywhere), with a fixed seed.
+std::vector<std::pair<std::string, Damage>> damages(const Bytes& whole) {
+    const std::size_t size = whole.size();
+    const std::size_t state = static_cast<std::size_t>(word(whole, 0)) * kRecord;
+    const std::size_t lines = static_cast<std::size_t>(word(whole, 0)) - 1;
+    std::mt19937 random(114);
+    std::vector<std::pair<std::string, Damage>> out;
+    const auto change = [&](const std::string& kind, std::size_t at, const Bytes& with) {
+        Damage d{whole, {}};
+        for (std::size_t i = 0; i < with.size() && at + i < size; ++i) {
+            d.bytes[at + i] = with[i];
+            if (with[i] != whole[at + i]) d.touched.insert(at + i);
+        }
+        out.emplace_back(kind + " @" + std::to_string(at), d);
+    };
+    for (std::size_t k = 0; k < 10; ++k) {
+        const std::size_t at = 1 + (size - 2) * k / 9;
+        Damage d{whole.substr(0, at), {}};
+        for (std::size_t i = at; i < size; ++i) d.touched.insert(i);
+        out.emplace_back("cut @" + std::to_string(at), d);
+    }
+    for (std::size_t k = 0; k < 10; ++k) change("NULs", (size - 6) * k / 9, Bytes(6, '\0'));
+    for (std::size_t k = 0; k < 10; ++k) {
+        const std::size_t at = state + 3 + (kStateFixed - 4) * k / 9;
+        change("state byte", at, Bytes(1, static_cast<char>(whole[at] ^ 0x5A)));
+    }
+    for (std::size_t k = 0; k < 10; ++k) {
+        const std::size_t at = (1 + k % lines) * kRecord;
+        const int bad[] = {81, -1, 0, 0x7FFF, 200};
+        const int w = bad[k % 5];
+        change("line word", at, Bytes{static_cast<char>(w & 0xFF), static_cast<char>((w >> 8) & 0xFF)});
+    }
+    for (std::size_t k = 0; k < 10; ++k) {
+        const std::size_t at = random() % size;
+        change("random byte", at, Bytes(1, static_cast<char>(random() % 256)));
+    }
+    return out;
+}
+
+// Whether want is a subsequence of of.
+bool in_order(const std::vector<std::string>& want, const std::vector<std::string>& of) {
+    std::size_t i = 0;
+    for (const std::string& l : of)
+        if (i < want.size() && want[i] == l) ++i;
+    return i == want.size();
+}
+
+// A text typed and left by QUIT; then, for each damage, the work file so
+// damaged and EDIT again. Either the editor takes the file as sound (no
+// message, nothing kept aside, the lines the damage did not touch as
+// they were) or it says the file is damaged, keeps it aside byte for byte
+// and brings back, in order, every line whose record the damage left
+// whole. The table the test prints is the record of what it saw.
+TEST(EditorKeep, DamagedWorkFilesGiveBackTheirLines) {
+    MenuEditor d;
+    std::vector<std::string> typed;
+    std::string keys;
+    for (int i = 1; i <= 12; ++i) {
+        typed.push_back("line " + std::to_string(i) + " of the text to keep");
+        keys += typed.back() + (i < 12 ? "<Enter>" : "");
+    }
+    ASSERT_EQ(d.edit(keys + "<F7>n<Esc>"), 0) << d.console;
+    const Bytes whole = read_bytes(d.work_file());
+    ASSERT_EQ(saved_text(whole), typed);
+    const std::size_t state = static_cast<std::size_t>(word(whole, 0)) * kRecord;
+    std::string table = "damage             outcome                   kept aside  message\n";
+    for (const auto& [what, damage] : damages(whole)) {
+        SCOPED_TRACE(what);
+        for (const auto& e : fs::directory_iterator(d.work.dir))
+            if (e.path().extension() == ".BAD") fs::remove(e.path());
+        write_bytes(d.work_file(), damage.bytes);
+        ASSERT_EQ(d.edit(""), 3) << d.console;
+        const testkit::ScreenDump shown = testkit::ScreenDump::read(d.path("dump.txt"));
+        const bool message = shown.shows("Work file damaged:");
+        const bool kept = fs::exists(d.work_file() + ".BAD");
+        auto now = saved_text(read_bytes(d.work_file()));
+        ASSERT_TRUE(now.has_value()) << shown.text();
+        if (*now == std::vector<std::string>{""}) now->clear();  // no line: the one empty line of a new text
+        // The line records the damage left whole.
+        std::vector<std::string> whole_lines;
+        for (std::size_t l = 0; l < typed.size(); ++l) {
+            const std::size_t at = (l + 1) * kRecord;
+            const bool hit = std::any_of(damage.touched.begin(), damage.touched.end(),
+                                         [&](std::size_t p) { return p >= at && p < at + kRecord; });
+            if (!hit) whole_lines.push_back(typed[l]);
+        }
+        std::string outcome;
+        if (message) {
+            EXPECT_TRUE(kept);
+            if (kept) {
+                EXPECT_EQ(read_bytes(d.work_file() + ".BAD"), damage.bytes);
+            }
+            EXPECT_TRUE(in_order(*now, typed)) << shown.text();
+            EXPECT_TRUE(in_order(whole_lines, *now)) << shown.text();
+            outcome = "recovered " + std::to_string(now->size()) + " of 12";
+        } else {
+            EXPECT_FALSE(kept);
+            ASSERT_EQ(now->size(), typed.size()) << shown.text();
+            for (std::size_t l = 0; l < typed.size(); ++l)
+                if (std::find(whole_lines.begin(), whole_lines.end(), typed[l]) != whole_lines.end()) {
+                    EXPECT_EQ((*now)[l], typed[l]);
+                }
+            outcome = *now == typed ? "sound, text whole" : "sound, a character changed";
+            // A line's count out of its range, or a change to where the
+            // state lies, is never taken as sound.
+            for (std::size_t p : damage.touched) {
+                const bool line_word = what.starts_with("line word") && p >= kRecord && p < state;
+                EXPECT_FALSE(line_word || p < 6) << "place " << p;
+            }
+        }
+        what.size() < 19 ? table += what + std::string(19 - what.size(), ' ') : table += what + " ";
+        table += outcome + std::string(outcome.size() < 26 ? 26 - outcome.size() : 1, ' ') + (kept ? "yes" : "no ") +
+                 "         " + (message ? "yes" : "no") + "\n";
+    }
+    std::cout << table;
+}
+
+}  // namespace
+}  // namespace launch_test
+
+namespace launch_test {
+namespace {
+
+// The menu's EDIT in a folder that can be read but not written (a
+// read-only mount): the editor says at once why it cannot run there, and
+// the key after it brings the menu back.
+TEST(EditorKeep, AReadOnlyFolderIsSaidAtOnce) {
+    if (std::system("unshare -m true > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no mount namespace for a read-only mount";
+    MenuEditor d;
+    d.write("ro/example.inp", "/PROBLEM TITLE IS 'RO'.\n/END\n");
+    const std::string ro = d.path("ro");
+    const auto in_ro = [&](const std::string& keys) {
+        return d.run_line("unshare -m sh -c " + testkit::shell_quote("mount --bind -o ro " + ro + " " + ro + " && " +
+                                                                     d.prog("zolmmenu") + " 1"),
+                          "<Down><Enter>" + keys, ro);
+    };
+    EXPECT_EQ(in_ro(""), 3);
+    const testkit::ScreenDump said = testkit::ScreenDump::read(d.path("dump.txt"));
+    EXPECT_EQ(said.trimmed_row(0), "The editor cannot run in this folder: it cannot write its work file there.")
+        << said.text();
+    EXPECT_EQ(said.trimmed_row(2), "Reason: " + std::string(std::strerror(EROFS))) << said.text();
+    EXPECT_EQ(in_ro("<Wait><Enter>"), 3);
+    EXPECT_TRUE(testkit::ScreenDump::read(d.path("dump.txt")).shows("Exit from ZOLM System"));
+}
+
+// A file of 150 lines opened onto a full disk (no file may grow past
+// 8,192 bytes): the editor says why its work file failed, once, then that
+// the text is kept in it, and goes back to the menu; the next EDIT, with
+// room again, brings the lines back from the file kept.
+TEST(EditorKeep, AFullDiskKeepsTheWorkFile) {
+    MenuEditor d;
+    std::string lines;
+    for (int i = 1; i <= 150; ++i) lines += "line " + std::to_string(i) + "\n";
+    testkit::write_text(d.work.dir + "/big.txt", lines);
+    const auto full = [&](const std::string& after) {
+        fs::remove(d.work_file());
+        return d.run_line(
+            "sh -c " + testkit::shell_quote("trap '' XFSZ; ulimit -f 16; exec " + d.prog("zolmmenu") + " 1"),
+            "<Down><Enter><F2>obig.txt<Enter><Wait>" + after, d.work.dir);
+    };
+    const std::string reason = "Work file error (27) in SXPUTLIN: " + std::string(std::strerror(EFBIG));
+    const struct {
+        const char* after;
+        std::string row0;
+    } steps[] = {
+        {"", "  " + reason + "  <Press any key>"},
+        {"<Enter><Wait>", "  Text kept in ZOLMEDIT.TMP: make room, then edit again.  <Press any key>"},
+    };
+    for (const auto& st : steps) {
+        EXPECT_EQ(full(st.after), 3);
+        EXPECT_EQ(d.dump_row(0), st.row0);
+    }
+    EXPECT_EQ(full("<Enter><Wait><Enter><Wait>"), 3);
+    EXPECT_TRUE(testkit::ScreenDump::read(d.path("dump.txt")).shows("Exit from ZOLM System"));
+    ASSERT_TRUE(fs::exists(d.work_file()));
+    EXPECT_EQ(d.edit(""), 3);
+    const testkit::ScreenDump again = testkit::ScreenDump::read(d.path("dump.txt"));
+    EXPECT_TRUE(again.row(0).starts_with(" Work file damaged: ")) << again.text();
+    EXPECT_EQ(again.trimmed_row(1), "line 1");
+    EXPECT_TRUE(fs::exists(d.work_file() + ".BAD"));
+}
+
+}  // namespace
+}  // namespace launch_test
+
+namespace launch_test {
+namespace {
+
+const std::string kIntoEditor = "<Wait><Enter><Wait><Enter><Wait>";  // the banner, the page pause
+
+const std::string kCustomize = "<F5>c<Wait><Enter><Enter><End><Enter><Enter><Wait>";  // shortcuts off, saved
+const std::string kRunPauses = "<Wait><Enter><Wait><Enter><Wait><Enter><Wait>";
+
+// A changed text run with F6 after a change in Customize, "No" to saving
+// the settings: the configuration file stays as it was, and the editor
+// comes back after the run with the text, its file's name and its changed
+// mark, so that F7 asks to save it.
+TEST(EditorKeep, NoToSavingSettingsAtRunKeepsTheText) {
+    HostEditor d;
+    const std::string keys = kIntoEditor + "<Ctrl-End><End><Enter>" + kCustomize + "<F6><Wait>n" + kRunPauses;
+    EXPECT_EQ(d.zolm("ZA example.inp /I", {keys + "<F7><Wait>"}), 3);
+    EXPECT_EQ(d.read("ZOLMEDIT.CFG"), read_text_file(std::string(ZOLM_BIN_DIR) + "/ZOLMEDIT.DEF"));
+    const testkit::ScreenDump shown = d.shown(1);
+    EXPECT_TRUE(shown.shows("Save Current File?")) << shown.text();
+    const std::string status = " ZOLM ZA  File: " + d.work.dir + "/example.inp";
+    EXPECT_EQ(shown.row(0).substr(0, status.size()), status) << shown.text();
+    EXPECT_EQ(shown.trimmed_row(1), "/PROBLEM  TITLE IS 'HEIGHT AND WEIGHT OF TWELVE PUPILS'.");
+}
+
+std::vector<std::string> example_text_lines() {
+    std::vector<std::string> lines;
+    std::istringstream in(read_text_file(std::string(ZOLM_SOURCE_DIR) + "/examples/example.inp"));
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    return lines;
+}
+
+// Bypass Editor, then a text that ends with /FINISH run with F6: the
+// FINISH ends the run (no editor comes back to read it as the next
+// problem), and the text stays in the work file: the menu's EDIT shows it.
+TEST(EditorKeep, BypassEditorHonoursFinishAndKeepsTheText) {
+    HostEditor d;
+    std::string typed;
+    for (const std::string& l : example_text_lines()) typed += l + "<Enter>";
+    const std::string bypass = "<Wait><F5>c<Wait><End><Enter><Enter><Enter><Enter><Wait>";
+    EXPECT_EQ(d.zolm("ZA /I", {bypass + typed + "<F6>" + kRunPauses + "<Enter><Wait><Enter><Wait>"}), 3);
+    const std::string listing = read_text_file(d.work.dir + "/ZOLMOUT&.OUT");
+    const auto finish = listing.find("/FINISH");
+    ASSERT_NE(finish, std::string::npos) << listing;
+    EXPECT_NE(listing.find("PROGRAM TERMINATED", finish), std::string::npos) << listing;
+    EXPECT_EQ(listing.find("PROGRAM INSTRUCTIONS (from Editor)", finish), std::string::npos) << listing;
+    const testkit::ScreenDump shown = d.shown(1);
+    EXPECT_FALSE(shown.shows("Run ended")) << shown.text();
+    EXPECT_FALSE(shown.shows(" ZOLM ZA  File:")) << shown.text();
+    EXPECT_EQ(d.edit(""), 3);
+    const testkit::ScreenDump again = testkit::ScreenDump::read(d.path("dump.txt"));
+    const std::vector<std::string> lines = example_text_lines();
+    for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(again.trimmed_row(static_cast<int>(i) + 1), lines[i]);
+}
+
+// Bypass Editor on and a changed text run; then a run that brings its
+// own input file, whose editor asks "Save Current File?" before the file
+// replaces the text, and the key script ends at the question: the work
+// file is sound, and the menu's EDIT shows the text with no word of damage.
+TEST(EditorKeep, AnEndAtTheSaveQuestionLeavesASoundWorkFile) {
+    HostEditor d;
+    std::string typed;
+    for (const std::string& l : example_text_lines())
+        if (l != "/FINISH") typed += l + "<Enter>";
+    const std::string bypass = "<Wait><F5>c<Wait><End><Enter><Enter><Enter><Enter><Wait>";
+    EXPECT_EQ(d.zolm("ZA /I", {bypass + typed + "<F6>" + kRunPauses, kIntoEditor}), 3);
+    EXPECT_EQ(d.run_line(d.prog("zolm") + " ZA example.inp /I", "", d.work.dir, "DNEWS='" + d.dir.dir + "'"), 3);
+    EXPECT_TRUE(d.shown(2).shows("Save Current File?")) << d.shown(2).text();
+    EXPECT_EQ(d.edit(""), 3);
+    const testkit::ScreenDump again = testkit::ScreenDump::read(d.path("dump.txt"));
+    EXPECT_FALSE(again.shows("damaged")) << again.text();
+    EXPECT_FALSE(fs::exists(d.work_file() + ".BAD"));
+    const std::vector<std::string> lines = example_text_lines();
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i)
+        EXPECT_EQ(again.trimmed_row(static_cast<int>(i) + 1), lines[i]) << again.text();
+}
+
+// An input file named in another case than the disk's: the status line
+// names the file on disk.
+TEST(EditorKeep, TheNameShownIsTheNameOnDisk) {
+    HostEditor d;
+    EXPECT_EQ(d.zolm("ZA EXAMPLE.INP /I", {kIntoEditor + "<Down><Up>"}), 3);
+    const std::string row = d.shown(1).row(0);
+    EXPECT_NE(row.find("example.inp"), std::string::npos) << row;
+    EXPECT_EQ(row.find("EXAMPLE.INP"), std::string::npos) << row;
+}
+
+}  // namespace
+}  // namespace launch_test
