@@ -72,11 +72,10 @@ extern "C" __attribute__((visibility("default"))) void ZOLMPGM() {
     std::vector<dm::Command> commands;
     if (const std::string m = dm::read_commands(text, commands); !m.empty()) fail(m);
     const dm::Conversion done = dm::convert(commands);
-    for (const std::string& note : done.notes) {
-        LINUP(1, 0);
-        listing_line(" *** NOTE *** " + note);
-    }
     if (!done.message.empty()) fail(done.message);
+    // A SAVE refused is named where it stands in the listing; the run is a
+    // failure all the same.
+    if (!done.refused.empty()) stop_run("XA", 1);
     LINUP(2, 0);
     listing_line("");
     listing_line(" " + std::to_string(done.cases) + " CASES CONVERTED.");

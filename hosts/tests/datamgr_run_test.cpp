@@ -26,20 +26,6 @@ namespace {
 
 using namespace host_test;
 
-// The reduced data-manager host as the converter runs it: its start-up
-// file (XA, group 4, batch, output off) and the command file
-// "ZOLMTRAX.INP", lines ended by CR LF; the listing goes to "ZOLMTRAX.OUT".
-struct DataManagerRun : HostRun {
-    explicit DataManagerRun(const std::string& host = "zolmdmpc", const std::string& file = "zolmdmpc1.ovl")
-        : HostRun(host, {file}) {
-        write("ZOLMINIT.INI", "XA 4G 2R 3V 1M 0E 1D\r\nZOLMTRAX.INP\r\nZOLMTRAX.OUT\r\n");
-    }
-    int convert(const std::string& read, const std::string& save) {
-        write("ZOLMTRAX.INP", "READ SFILE IS " + read + "/\r\nSAVE SFILE IS " + save + "/\r\nfinish/\r\n");
-        return run("XA ZOLMTRAX.INP");
-    }
-};
-
 // The rows of the statistics table of the problems of a run.
 std::vector<std::string> statistics_rows(const std::string& out) {
     std::vector<std::string> rows;
