@@ -792,6 +792,35 @@ TEST(DataManagerRun, ValuesThePackageCannotHoldAreNoted) {
     }
 }
 
+// A portable file of the package whose data format holds more digits than
+// single precision keeps (written by another program, F20.4) is noted as
+// an outside file's digits are, on every target: the variables, the first
+// case and what its value became.
+TEST(DataManagerRun, PortableDigitsBeyondSinglePrecisionAreNoted) {
+    DataManagerRun x;
+    x.write("A.POR",
+            "   3   2A       DATA                                               0   0   2   4\n"
+            "   3   1   2\nBIG     NINES   \n   5   1   0   8\n   5  40  40\n   0   0   0   0\n(2F20.4)\n"
+            "              1.0000       99999999.9999\n"
+            "   123456789012.5000              5.0000\n");
+    const std::string note =
+        "*** NOTE *** THE VALUES OF NINES, BIG HOLD MORE DIGITS THAN THE PACKAGE'S SINGLE PRECISION KEEPS: THEY GO "
+        "THROUGH SINGLE PRECISION (FIRST: CASE 1, NINES, 99999999.9999 BECOMES 1e+08).";
+    for (const char* save : {"'Z.POR'. FORMAT IS SPSS.", "'Z.XPT'. FORMAT IS SAS.", "'Z.SAV'. CODE = Z."}) {
+        fs::remove(x.path("ZOLMTRAX.OUT"));
+        ASSERT_EQ(x.convert("'A.POR'. PORT. CODE IS 'A       '.", save), 0) << save << x.read("ZOLMTRAX.OUT");
+        EXPECT_NE(x.read("ZOLMTRAX.OUT").find(note), std::string::npos) << save << x.read("ZOLMTRAX.OUT");
+    }
+    // Digits single precision keeps are not noted.
+    x.write("A.POR",
+            "   3   2A       DATA                                               0   0   2   4\n"
+            "   3   1   2\nBIG     NINES   \n   5   1   0   8\n   5  40  40\n   0   0   0   0\n(2F20.4)\n"
+            "              0.1000           1234.5000\n");
+    fs::remove(x.path("ZOLMTRAX.OUT"));
+    ASSERT_EQ(x.convert("'A.POR'. PORT. CODE IS 'A       '.", "'Y.POR'. FORMAT IS SPSS."), 0);
+    EXPECT_EQ(x.read("ZOLMTRAX.OUT").find("SINGLE PRECISION"), std::string::npos) << x.read("ZOLMTRAX.OUT");
+}
+
 // A data set of 140 variables whose values F13.6 cannot keep (1.5E-7)
 // goes to a portable file with a short format of repeat counts, so every
 // digit is kept and no note says otherwise.

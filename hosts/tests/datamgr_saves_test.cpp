@@ -95,8 +95,8 @@ TEST(DataManagerSaves, SaveOntoItsOwnInputIsRefused) {
         const char* file;  // the file that must stay as it was
     };
     const Case cases[] = {
-        {"A.POR", "A.POR"},          {"a.por", "A.POR"}, {"HARD.POR", "A.POR"}, {"SOFT.POR", "A.POR"},
-        {"ZOLMTRAX.INP", nullptr},   {"ZOLMTRAX.OUT", nullptr},
+        {"A.POR", "A.POR"},    {"a.por", "A.POR"},        {"HARD.POR", "A.POR"},
+        {"SOFT.POR", "A.POR"}, {"ZOLMTRAX.INP", nullptr}, {"ZOLMTRAX.OUT", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -109,8 +109,7 @@ TEST(DataManagerSaves, SaveOntoItsOwnInputIsRefused) {
         const std::string commands = x.read("ZOLMTRAX.INP");
         EXPECT_EQ(x.run("XA ZOLMTRAX.INP"), 4) << x.console;
         const std::string out = x.read("ZOLMTRAX.OUT");
-        EXPECT_NE(out.find("*** ERROR *** OUTPUT FILE " + std::string(c.name) +
-                           " IS A FILE THIS RUN READS OR WRITES" +
+        EXPECT_NE(out.find("*** ERROR *** OUTPUT FILE " + std::string(c.name) + " IS A FILE THIS RUN READS OR WRITES" +
                            (c.file ? " (THE FILE OF THE READ SENTENCE)" : "") +
                            ": IT IS LEFT AS IT IS AND NOTHING IS SAVED INTO IT."),
                   std::string::npos)
@@ -124,8 +123,8 @@ TEST(DataManagerSaves, SaveOntoItsOwnInputIsRefused) {
     DataManagerRun x;
     x.write("A.POR", port);
     x.write("ZOLMTRAX.INP", std::string(kRead) + "SAVE SFILE IS 'A.POR'. PORT. CODE = NEW./\r\nfinish/\r\n");
-    const std::string asked = std::string(zolm::kit::kReplaceAskedVariable) + "=" +
-                              zolm::kit::file_identity(x.path("A.POR"));
+    const std::string asked =
+        std::string(zolm::kit::kReplaceAskedVariable) + "=" + zolm::kit::file_identity(x.path("A.POR"));
     ASSERT_EQ(x.run("XA ZOLMTRAX.INP", asked), 0) << x.console << x.read("ZOLMTRAX.OUT");
     EXPECT_NE(x.read("A.POR"), port);
     EXPECT_NE(x.read("A.POR").find("NEW"), std::string::npos);
@@ -169,6 +168,22 @@ TEST(DataManagerSaves, HeldSaveFileIsWaitedFor) {
             << x.console;
         EXPECT_NE(x.read("ZOLMTRAX.OUT").find("3 CASES CONVERTED."), std::string::npos);
         EXPECT_GT(fs::file_size(x.path(c.file)), 0u);
+    }
+}
+
+// The data manager started without DNEWS (by hand) says so once, in a note,
+// and converts; started with it, it says nothing of it.
+TEST(DataManagerSaves, MissingNewsDirectoryIsANote) {
+    const std::string port = portable_file();
+    for (const bool set : {false, true}) {
+        DataManagerRun x;
+        x.write("A.POR", port);
+        x.write("ZOLMTRAX.INP", std::string(kRead) + "SAVE SFILE IS 'B.POR'. PORT. CODE = B./\r\nfinish/\r\n");
+        ASSERT_EQ(x.run("XA ZOLMTRAX.INP", set ? "DNEWS=" + testkit::shell_quote(x.path("")) : ""), 0);
+        const std::string out = x.read("ZOLMTRAX.OUT");
+        EXPECT_EQ(out.find("Fatal"), std::string::npos) << out;
+        EXPECT_EQ(count(out, "DNEWS"), set ? 0u : 1u) << out;
+        EXPECT_NE(out.find("3 CASES CONVERTED."), std::string::npos) << out;
     }
 }
 
