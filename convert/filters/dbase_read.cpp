@@ -4,9 +4,9 @@
 // or memo field, a logical field holding "?" (or anything but a yes or no
 // letter) and a number or date that cannot be read are missing values: they
 // are stored as empty cells carrying the column's attributes, never as 0 or
-// as a made-up day. Every record is a row: the cells of a record marked
-// deleted carry the deleted flag, and the caller decides what to do with
-// them, so the rows keep the record numbers of the file.
+// as a made-up day. Every whole record is a row: the cells of a record
+// marked deleted carry the deleted flag, and the caller decides what to do
+// with them, so the rows keep the record numbers of the file.
 #include "convert/filters/biff_bytes.h"
 #include "convert/filters/dbase.h"
 #include "convert/filters/dbase_codepage.h"
