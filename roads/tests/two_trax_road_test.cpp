@@ -60,7 +60,7 @@ TEST(TwoTraxRoad, TheSecondOnOneTargetIsRefusedNamingTheFirst) {
     EXPECT_EQ(testkit::run_program(second), 3);
     const std::string shown = testkit::read_text(b / "dump.txt");
     EXPECT_NE(unwrapped(shown).find(unwrapped("< ../OUT.POR is in use by another program (process " +
-                                    std::to_string(first.pid()) + "), not written. >")),
+                                              std::to_string(first.pid()) + "), not written. >")),
               std::string::npos)
         << shown;
     EXPECT_FALSE(fs::exists(out));
