@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "convert/filters/dfile.h"
+#include "convert/formats/formats.h"
 #include "convert/trax/trax_cmdfile.h"
 #include "convert/trax/trax_formats.h"
 #include "convert/trax/trax_listing.h"
@@ -279,7 +280,7 @@ void TraxForm::View() {
     form_.draw();
     std::string local;
     if (!readable(name, local)) {
-        Fail(name_field, "Error in opening the file \"" + name + "\". File may not exist.");
+        Fail(name_field, cannot_open_message(name));
         return;
     }
     forms::PressEscLine(screen_, true, kEscRow, 0);

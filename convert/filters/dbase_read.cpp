@@ -4,9 +4,9 @@
 // or memo field, a logical field holding "?" (or anything but a yes or no
 // letter) and a number or date that cannot be read are missing values: they
 // are stored as empty cells carrying the column's attributes, never as 0 or
-// as a made-up day. Every record is a row: the cells of a record marked
-// deleted carry the deleted flag, and the caller decides what to do with
-// them, so the rows keep the record numbers of the file.
+// as a made-up day. Every whole record is a row: the cells of a record
+// marked deleted carry the deleted flag, and the caller decides what to do
+// with them, so the rows keep the record numbers of the file.
 #include "convert/filters/biff_bytes.h"
 #include "convert/filters/dbase.h"
 #include "convert/filters/dbase_codepage.h"
@@ -121,8 +121,9 @@ int ReadHeader(DFileHandle* h, DbaseKind kind, Header& hd) {
         }
         hd.dataStart = headerLength;
     }
-    // The fields must lie inside the record, after its deletion mark, and
-    // take at least one byte each.
+    // The fields must fill the record after its deletion mark, each taking
+    // at least one byte: a record length that disagrees with them is
+    // damaged, and the records could not be told apart.
     std::uint32_t offset = 1;
     for (std::size_t i = 0; i < hd.fields.size(); ++i) {
         Field& fd = hd.fields[i];
@@ -130,9 +131,10 @@ int ReadHeader(DFileHandle* h, DbaseKind kind, Header& hd) {
         fd.offset = static_cast<int>(offset);
         offset += static_cast<std::uint32_t>(fd.length);
     }
-    if (hd.recordLength < 1 || offset > hd.recordLength)
+    if (offset != hd.recordLength)
         return bad(kErrUnknownFormat, recordLengthAt,
-                   "the fields do not fit the record length " + std::to_string(hd.recordLength));
+                   "the record length " + std::to_string(hd.recordLength) + " does not match the fields, which take " +
+                       std::to_string(offset) + " bytes with the deletion mark");
     return 1;
 }
 
@@ -338,21 +340,14 @@ int DbaseRead(DFileHandle* h) {
     Header hd;
     if (!ReadHeader(h, kind, hd)) return 0;
 
-    // The records the file really holds: a count larger than the file is
-    // not believed, and a last record cut short is read as far as it goes.
+    // Only whole records become rows: a count larger than the file is not
+    // believed, a last record cut short is left out, and the end mark
+    // (0x1A) where a record would begin ends the records.
     std::int64_t size = 0;
     DFileFileSize(f, &size);
     const std::int64_t available = std::max<std::int64_t>(0, size - hd.dataStart);
-    const std::int64_t present = (available + hd.recordLength - 1) / hd.recordLength;
-    const std::int64_t records = std::min<std::int64_t>(hd.records, present);
-    const bool partial = records > 0 && records * static_cast<std::int64_t>(hd.recordLength) > available;
-    if (records < static_cast<std::int64_t>(hd.records) || partial) {
-        // A file cut short: what it holds is read, and the caller is told.
-        DFileReadNote(h, kit::ReadUnit::byte, size,
-                      "the file ends " + std::string(partial ? "inside" : "after") + " record " +
-                          std::to_string(records) + " of the " + std::to_string(hd.records) +
-                          " its header gives; the records before it are kept");
-    }
+    const std::int64_t records =
+        std::min<std::int64_t>(hd.records, available / static_cast<std::int64_t>(hd.recordLength));
     // The store holds 65536 rows; a larger table is refused rather than
     // folded onto itself. A caller that takes cells through its callback
     // alone gets every record.
@@ -390,20 +385,19 @@ int DbaseRead(DFileHandle* h) {
     DFileCell cell;
     std::uint32_t row = 0;
     std::int64_t done = 0;
+    bool endMark = false;
     while (done < records) {
         const std::size_t want = static_cast<std::size_t>(std::min<std::int64_t>(records - done, perChunk));
         std::int64_t got = 0;
         DFileFileRead(f, chunk.data(), static_cast<std::int64_t>(want * length), &got);
         if (got <= 0) break;
         const std::size_t whole = static_cast<std::size_t>(got) / length;
-        const std::size_t part = static_cast<std::size_t>(got) % length;
-        const std::size_t inChunk = whole + (part != 0 ? 1 : 0);
-        // The missing tail of a record cut short reads as blanks.
-        if (part != 0)
-            std::fill(chunk.begin() + static_cast<long>(got), chunk.begin() + static_cast<long>((whole + 1) * length),
-                      ' ');
-        for (std::size_t r = 0; r < inChunk; ++r) {
+        for (std::size_t r = 0; r < whole && !endMark; ++r) {
             const char* rec = chunk.data() + r * length;
+            if (rec[0] == '\x1A') {
+                endMark = true;
+                break;
+            }
             const std::uint32_t deleted = rec[0] == '*' ? std::uint32_t{kFmtDeleted} : 0u;
             for (int j = 0; j < columns; ++j) {
                 if (h->abortWord) return DFileError(kErrAborted);
@@ -422,8 +416,30 @@ int DbaseRead(DFileHandle* h) {
             }
             ++row;
         }
-        done += static_cast<std::int64_t>(inChunk);
-        if (part != 0 || whole < want) break;
+        done += static_cast<std::int64_t>(whole);
+        if (endMark || whole < want) break;
+    }
+    if (row < hd.records) {
+        // The end mark may stand alone after the last whole record.
+        const std::int64_t end = hd.dataStart + static_cast<std::int64_t>(row) * hd.recordLength;
+        std::uint8_t mark = 0;
+        if (!endMark && end < size && DFileFileSeek(f, end, 0, nullptr) && ReadExactly(f, &mark, 1))
+            endMark = mark == 0x1A;
+        // The caller is told where the records end and how many are kept.
+        const std::string kept = row == 0 ? std::string("; no record comes before it")
+                                          : "; the " + std::to_string(row) + (row == 1 ? " record" : " records") +
+                                                " before it " + (row == 1 ? "is" : "are") + " kept";
+        const std::string of = " of the " + std::to_string(hd.records) + " its header gives";
+        if (endMark)
+            DFileReadNote(
+                h, kit::ReadUnit::byte, end,
+                "the end mark of the file stands where record " + std::to_string(row + 1) + of + " would begin" + kept);
+        else if (available > static_cast<std::int64_t>(row) * hd.recordLength)
+            DFileReadNote(h, kit::ReadUnit::byte, size,
+                          "the file ends inside record " + std::to_string(row + 1) + of + kept);
+        else
+            DFileReadNote(h, kit::ReadUnit::byte, size,
+                          "the file ends before record " + std::to_string(row + 1) + of + kept);
     }
     if (lost > 0)
         DFileNote(h->fileName + ": " + std::to_string(lost) +

@@ -26,6 +26,9 @@ std::span<const SourceFormat> source_format_table();
 
 // The message of a user file that cannot be opened for reading.
 std::string open_message(const std::string& name);
+// The message for a source name that gives no readable file: a folder is
+// named as a folder, anything else "File may not exist".
+std::string cannot_open_message(const std::string& name);
 // "WRONG FORMAT! The File format should be "<what>"".
 std::string wrong_format(std::string_view what);
 

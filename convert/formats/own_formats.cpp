@@ -7,6 +7,8 @@
 #include "convert/spssport/spssport.h"
 #include "convert/wq1/wq1.h"
 #include "platform/kit/files/bytesource.h"
+#include "platform/kit/files/files.h"
+#include "platform/kit/files/names.h"
 
 namespace zolm::convert {
 
@@ -30,7 +32,18 @@ bool punctuation_or_blank(unsigned char c) { return std::isalnum(c) || std::ispu
 
 std::string open_message(const std::string& name) {
     // open_read_source refuses a device, FIFO or directory with EINVAL.
-    if (errno == EINVAL) return "Error in opening the file \"" + name + "\". It is not a regular file.";
+    if (errno == EINVAL) {
+        const auto local = kit::resolve_name(name);
+        if (local && kit::is_directory(*local)) return cannot_open_message(name);
+        return "Error in opening the file \"" + name + "\". It is not a regular file.";
+    }
+    return "Error in opening the file \"" + name + "\". File may not exist.";
+}
+
+std::string cannot_open_message(const std::string& name) {
+    const auto local = kit::resolve_name(name);
+    if (local && kit::is_directory(*local))
+        return "Error in opening the file \"" + name + "\". It is a folder, not a file: name a file in it.";
     return "Error in opening the file \"" + name + "\". File may not exist.";
 }
 

@@ -64,7 +64,9 @@ int FilterSource::describe(std::vector<PortColumn>& cols, std::vector<std::strin
             char name[51] = {};
             filters::DFileColGetAttributes(h_, static_cast<int>(c), &type, &width, &decimals, &flags, name,
                                            sizeof name);
-            names[c] = std::string(name).substr(0, 8);
+            // The whole name: one cut to the package's 8 characters is
+            // noted by the writer, as a sheet's names are.
+            names[c] = name;
         }
         no_names = names[0] == "COL0";
     }

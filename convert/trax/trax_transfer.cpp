@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "convert/formats/formats.h"
 #include "convert/portwrite/filter_source.h"
 #include "convert/trax/trax_cmdfile.h"
 #include "convert/trax/trax_dmrun.h"
@@ -18,6 +19,8 @@
 #include "platform/kit/files/names.h"
 #include "platform/kit/files/replaceasked.h"
 #include "platform/kit/files/rewrite.h"
+#include "platform/kit/files/workfile.h"
+#include "platform/kit/files/writepath.h"
 
 namespace zolm::convert {
 
@@ -37,14 +40,25 @@ TransferResult Done(std::vector<std::string> details) {
     return {kit::Status::success(), kFieldSourceFormat, std::move(details)};
 }
 
-std::string CannotOpen(const std::string& name) {
-    return "Error in opening the file \"" + name + "\". File may not exist.";
-}
+std::string CannotOpen(const std::string& name) { return cannot_open_message(name); }
 
 std::string HeldTarget(const std::string& name, const kit::Holder& holder) {
     return "< " + name + " is in use by another program" +
            (holder.process > 0 ? " (process " + std::to_string(holder.process) + ")" : std::string()) +
            ", not written. >";
+}
+
+// A file put under the target's name since the transfer began (while a
+// question waited for the person), or another file put in the place of
+// the one the person agreed to overwrite, is asked about again.
+std::optional<TransferResult> AppearedMeanwhile(const TransferRequest& r, TransferState& state,
+                                                const std::string& replace_identity) {
+    const auto existing = kit::resolve_name(r.target_name);
+    const std::string now = existing ? kit::file_identity(*existing) : std::string();
+    if (now.empty() || now == replace_identity) return std::nullopt;
+    state.overwrite_confirmed = true;
+    state.overwrite_identity = now;
+    return Refuse(kFieldTargetName, kOverwrite);
 }
 
 // The source can be read: an existing regular file that opens for reading.
@@ -95,8 +109,11 @@ std::optional<TransferResult> AskCode(const TransferRequest& r, TransferState& s
 
 // replace_identity names the existing target the person agreed to
 // overwrite (empty: none): the data manager replaces that file only.
+// hold holds the target; it is let go when the data manager starts, which
+// takes it itself.
 TransferResult ThroughDataManager(const TransferRequest& r, TransferState& state, TransferQuestions& ask,
-                                  const TransferSetting& setting, const std::string& replace_identity) {
+                                  const TransferSetting& setting, const std::string& replace_identity,
+                                  kit::WorkLock& hold) {
     if (!CommandFileName(r.source_name)) return Refuse(kFieldSourceName, kBadName);
     if (!CommandFileName(r.target_name)) return Refuse(kFieldTargetName, kBadName);
     CommandSides sides{r.source_code, r.source_name, {}, r.target_code, r.target_name, {}};
@@ -108,6 +125,7 @@ TransferResult ThroughDataManager(const TransferRequest& r, TransferState& state
     if (r.target_code == "ZOLM") {
         if (auto stop = AskCode(r, state, ask)) return *stop;
         sides.target_port_code = state.code_name;
+        if (auto again = AppearedMeanwhile(r, state, replace_identity)) return *again;
     }
     CommandFile command;  // this transfer's, and gone with it
     if (const kit::Status written = command.write(CommandFileText(sides)); !written)
@@ -120,6 +138,9 @@ TransferResult ThroughDataManager(const TransferRequest& r, TransferState& state
     ask.ShowWait("Converting with the data manager zolmdmpc ...");
     std::string message;
     std::vector<std::string> said;
+    // The data manager holds the target from its start, waiting for it as a
+    // run waits for its save file: this converter lets it go to it.
+    hold.release();
     if (RunDataManager(setting.program_dir, message, said, replace_identity) != 0) {
         TransferResult failed = Refuse(kFieldSourceFormat, message);
         // Why it failed: its listing says, or, when it stopped before its
@@ -152,7 +173,8 @@ TransferResult ThroughDataManager(const TransferRequest& r, TransferState& state
     return Done(ListingDetails());
 }
 
-TransferResult ByConverter(const TransferRequest& r, TransferState& state, TransferQuestions& ask, Progress* progress) {
+TransferResult ByConverter(const TransferRequest& r, TransferState& state, TransferQuestions& ask, Progress* progress,
+                           const std::string& replace_identity) {
     if (auto stop = AskCode(r, state, ask)) return *stop;
     if (state.dbase) {
         state.names_answer = 'N';
@@ -161,6 +183,7 @@ TransferResult ByConverter(const TransferRequest& r, TransferState& state, Trans
         if (!answer) return {};
         state.names_answer = *answer;
     }
+    if (auto again = AppearedMeanwhile(r, state, replace_identity)) return *again;
     // The filter library opens the name as it stands: give it the file the
     // user's name stands for.
     const std::string source = kit::resolve_name(r.source_name).value_or(r.source_name);
@@ -211,10 +234,15 @@ TransferResult Transfer(TransferRequest& r, TransferState& state, TransferQuesti
         return Refuse(kFieldSourceName, CannotOpen(r.source_name));
     }
     // A target another program holds (a running run's listing, a data file
-    // open in data entry, by any name or link) is never written.
-    if (const auto holder = kit::find_holder(kit::local_name(r.target_name).value_or(r.target_name))) {
+    // open in data entry, another converter's target, by any name or link)
+    // is never written. This converter holds it from here to the end of the
+    // transfer.
+    kit::WorkLock hold;
+    if (const kit::WriteHold held = kit::hold_for_write(hold, kit::local_name(r.target_name).value_or(r.target_name));
+        !held) {
         state.overwrite_confirmed = false;
-        return Refuse(kFieldTargetName, HeldTarget(r.target_name, *holder));
+        return Refuse(kFieldTargetName, held.holder ? HeldTarget(r.target_name, *held.holder)
+                                                    : "< " + r.target_name + ": " + held.message + " >");
     }
     std::string replace_identity;
     if (const auto existing = kit::resolve_name(r.target_name)) {
@@ -238,8 +266,8 @@ TransferResult Transfer(TransferRequest& r, TransferState& state, TransferQuesti
     // Both roads leave their listing in "ZOLMTRAX.OUT": a file of the user's
     // under that name is kept, and nothing is asked or written.
     if (ListingTaken()) return Refuse(kFieldSourceFormat, kListingTaken);
-    if (source_package) return ThroughDataManager(r, state, ask, setting, replace_identity);
-    return ByConverter(r, state, ask, setting.progress);
+    if (source_package) return ThroughDataManager(r, state, ask, setting, replace_identity, hold);
+    return ByConverter(r, state, ask, setting.progress, replace_identity);
 }
 
 }  // namespace zolm::convert

@@ -1,20 +1,26 @@
 #include "hosts/datamgr/dmconvert.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <limits>
+#include <map>
 #include <memory>
 #include <optional>
 
 #include "convert/portwrite/portwrite.h"
 #include "convert/sasxport/sasxport.h"
+#include "convert/single.h"
 #include "convert/spssport/spssport.h"
 #include "flib/casedata/files/portfile_codec.h"
 #include "flib/casedata/savefile/sf_core.h"
 #include "flib/casedata/savefile/sf_formread.h"
 #include "flib/casedata/savefile/sf_input.h"
+#include "flib/casedata/savefile/sf_output.h"
 #include "flib/casedata/savefile/sfread.h"
 #include "flib/casedata/savefile/sfwrite.h"
 #include "flib/instructions/paragraphs/probch.h"
@@ -22,23 +28,27 @@
 #include "flib/runtime/base/filenames.h"
 #include "flib/runtime/base/hooks.h"
 #include "flib/runtime/base/messages.h"
+#include "flib/runtime/base/pcstuff.h"
 #include "flib/runtime/base/pcunits.h"
 #include "flib/runtime/base/problm.h"
 #include "flib/runtime/base/wsarrays.h"
 #include "flib/runtime/print/plinsv.h"
 #include "flib/runtime/run/flunit.h"
 #include "flib/runtime/run/listing.h"
+#include "flib/runtime/run/pcfiles.h"
 #include "hosts/datamgr/dmcategories.h"
 #include "hosts/datamgr/dmforeign.h"
 #include "hosts/datamgr/dmforeign_write.h"
 #include "hosts/datamgr/dmmerge.h"
 #include "hosts/datamgr/dmstore.h"
 #include "platform/kit/files/bytesource.h"
+#include "platform/kit/files/keepwrite.h"
 #include "platform/kit/files/names.h"
 #include "platform/kit/files/replaceasked.h"
 #include "platform/kit/files/rewrite.h"
 #include "platform/kit/files/scratch.h"
 #include "platform/kit/files/workfile.h"
+#include "platform/kit/files/writepath.h"
 #include "platform/units/iostat.h"
 
 // The data manager's new save file and portable file while they are written, in
@@ -155,6 +165,59 @@ void report_output(const Command& save) {
     word_line("KIND. . . IS", false, kind_name(save.kind));
 }
 
+// The lines of a portable file's cases as they are read, so that a number
+// written with more digits than the package's single precision keeps is
+// noted as an outside file's is: each number of a case's lines whose
+// single is the value a variable of the case was given.
+class DigitWatch final : public cases::RecordChannel {
+public:
+    explicit DigitWatch(cases::RecordChannel& in) : in_(in) {}
+    int read_record(std::vector<std::uint8_t>& data) override { return in_.read_record(data); }
+    int write_record(std::span<const std::uint8_t> data, bool open) override { return in_.write_record(data, open); }
+    int read_line(std::string& line) override {
+        const int st = in_.read_line(line);
+        if (st == 0) lines_.push_back(line);
+        return st;
+    }
+    int write_line(std::string_view line) override { return in_.write_line(line); }
+    int rewind() override { return in_.rewind(); }
+    int backspace() override { return in_.backspace(); }
+    std::int64_t where() const override { return in_.where(); }
+    bool cut() const override { return in_.cut(); }
+
+    // Looks at the lines of case number row, whose values are x.
+    void check(std::span<const float> x, const std::vector<Name8>& names, std::int64_t row, float missing) {
+        for (const std::string& line : lines_) {
+            std::size_t at = 0;
+            while (at < line.size()) {
+                const std::size_t start = line.find_first_not_of(" ,", at);
+                if (start == std::string::npos) break;
+                const std::size_t end = std::min(line.find_first_of(" ,", start), line.size());
+                at = end;
+                double v = 0;
+                const auto r = std::from_chars(line.data() + start, line.data() + end, v);
+                if (r.ec != std::errc() || r.ptr != line.data() + end || convert::kept_in_single(v) ||
+                    std::fabs(v) > std::numeric_limits<float>::max())
+                    continue;
+                const float f = static_cast<float>(v);
+                if (f == missing) continue;
+                for (std::size_t i = 0; i < x.size() && i < names.size(); ++i)
+                    if (x[i] == f) {
+                        narrowed.add(std::string(name_view(names[i])), v, row);
+                        break;
+                    }
+            }
+        }
+        lines_.clear();
+    }
+
+    NarrowedValues narrowed;
+
+private:
+    cases::RecordChannel& in_;
+    std::vector<std::string> lines_;
+};
+
 // Reads the data set into a new work file (row = weight, then the values
 // in the file's order): SFOPEN finds it and reads its description, then
 // SFDINP reads its cases from a save file, the file's own data FORMAT from
@@ -174,7 +237,8 @@ std::string read_into_store(const Command& c, Conversion& out, const Command& sh
         return "INPUT FILE " + shown_name(c.file) + ": THE DATA FORMAT OF THE FILE IS NOT A FORMAT.";
     const float missing = pcmiss().word[0];
     sf::UnitChannel channel(problm().input_unit);
-    cases::FormatReader format(words, channel, missing);
+    DigitWatch watch(channel);
+    cases::FormatReader format(words, watch, missing);
 
     RecordType type{"DATA", {}};
     for (std::int32_t i = 0; i < nv; ++i)
@@ -214,6 +278,7 @@ std::string read_into_store(const Command& c, Conversion& out, const Command& sh
                 return "INPUT FILE " + shown_name(c.file) + ": CASE " + std::to_string(r + 1) +
                        " CANNOT BE READ BY THE FILE'S DATA FORMAT.";
             std::copy_n(values.begin(), std::min(values.size(), x.size()), x.begin());
+            watch.check(x, file_names, r + 1, missing);
         }
         row[0] = as_word(w);
         for (std::int32_t i = 0; i < nv; ++i)
@@ -226,6 +291,7 @@ std::string read_into_store(const Command& c, Conversion& out, const Command& sh
     std::int32_t unit = problm().input_unit;
     FLCLOS(unit);
     set_value(f, 0, 3, r);
+    if (const std::string note = watch.narrowed.note(); !note.empty()) out.notes.push_back(note);
     out.cases = r;
     out.names.assign(file_names.begin(), file_names.begin() + nv);
     return "";
@@ -278,9 +344,28 @@ std::string outside_refusal(const Command& c) {
            ": IT IS LEFT AS IT IS AND NOTHING IS SAVED INTO IT.";
 }
 
+// Holds the SAVE file (with its links followed) while this run replaces it,
+// as a run holds its save file: another program's hold is waited for, the
+// console saying at once whom for and how long. Empty when held (or when
+// its lock cannot be made at all: it is written unlocked, as a run's).
+std::string save_target(const Command& c) { return kit::hold_target(kit::resolve_name(c.file).value_or(c.file)); }
+
+std::string hold_save_file(const Command& c, kit::WorkLock& lock) {
+    const std::string target = save_target(c);
+    const kit::WriteHold held =
+        kit::wait_for_lock(lock, target, sf::kLockWaitSeconds, [](const std::string& line) { pc_say_at_once(line); });
+    if (held) return "";
+    return "OUTPUT FILE " + shown_name(c.file) + " IS IN USE BY ANOTHER PROGRAM" +
+           (held.holder && held.holder->process > 0 ? " (PROCESS " + std::to_string(held.holder->process) + ")"
+                                                    : std::string()) +
+           ", SO NOTHING IS SAVED INTO IT.";
+}
+
 // Writes the work file's rows as an SPSS portable file or a SAS transport
 // file, written as a new file and renamed over the old one when complete.
 std::string write_outside(const Command& c, const Conversion& in, std::vector<std::string>& notes) {
+    kit::WorkLock lock;
+    if (std::string busy = hold_save_file(c, lock); !busy.empty()) return busy;
     if (std::string refused = outside_refusal(c); !refused.empty()) return refused;
     const auto nv = static_cast<std::int32_t>(in.names.size());
     std::vector<std::string> given;
@@ -474,7 +559,9 @@ std::string write_from_store(const Command& c, const Conversion& in, std::vector
     std::optional<std::string> old_path;
     std::string fresh;
     kit::ScratchFile fresh_held;  // spared by sweeps while it is written and merged
+    kit::WorkLock merge_lock;     // the old file, while its data sets are kept
     if (c.kind == FileKind::save) {
+        if (std::string busy = hold_save_file(c, merge_lock); !busy.empty()) return busy;
         const auto path = kit::resolve_name(c.file);
         const std::unique_ptr<kit::FdSource> old = path ? kit::open_read_source(*path) : nullptr;
         if (old && old->size() > 0) {
@@ -485,6 +572,9 @@ std::string write_from_store(const Command& c, const Conversion& in, std::vector
                 return "NO SCRATCH FILE FOR " + shown_name(c.file) + ": " + st.message;
             old_path = path;
             pr.save_file = fresh;
+        } else {
+            // A new file: the save-file writer holds it itself.
+            merge_lock.release();
         }
     }
     // The scratch file goes whatever happens; the listing names the user's
@@ -533,29 +623,37 @@ std::string write_from_store(const Command& c, const Conversion& in, std::vector
     return "";
 }
 
-}  // namespace
-
-Conversion convert(const std::vector<Command>& commands) {
-    Conversion out;
-    const auto find = [&](Verb v) {
-        return std::find_if(commands.begin(), commands.end(), [v](const Command& c) { return c.verb == v; });
+// A SAVE never replaces what this run reads or writes: the file its READ
+// read (by any name: one of another case, a link of either kind), the
+// commands or the listing; unless the person was asked about that very
+// file. Empty when it may be written.
+std::string own_file_refusal(const Command& save, const kit::FileStamp& read) {
+    if (replace_asked(save)) return "";
+    const kit::FileStamp target = kit::stamp_file(save.file);
+    if (!target.exists) return "";
+    const auto same = [&target](const kit::FileStamp& s) {
+        return s.exists && s.device == target.device && s.inode == target.inode;
     };
-    const auto read = find(Verb::read);
-    const auto save = find(Verb::save);
-    if (read == commands.end() || save == commands.end()) {
-        out.message = "THE COMMANDS NEED A READ AND A SAVE SENTENCE.";
-        return out;
-    }
-    if (read->kind == FileKind::sas || read->kind == FileKind::spss) {
+    const PCSTUFF& run = pcstuff();
+    if (!same(read) && !same(kit::stamp_file(trimmed(run.INFILE))) && !same(kit::stamp_file(trimmed(run.OUTFILE))))
+        return "";
+    return "OUTPUT FILE " + shown_name(save.file) + " IS A FILE THIS RUN READS OR WRITES" +
+           (same(read) ? std::string(" (THE FILE OF THE READ SENTENCE)") : std::string()) +
+           ": IT IS LEFT AS IT IS AND NOTHING IS SAVED INTO IT.";
+}
+
+// Reads the data set of one READ sentence into a new work file.
+void carry_out_read(const Command& read, Conversion& out) {
+    if (read.kind == FileKind::sas || read.kind == FileKind::spss) {
         // The outside file becomes a portable file of the package first,
         // which is then read as any other.
         std::string temp;
         kit::ScratchFile temp_held;  // spared by sweeps while it is written and read
         if (kit::Status s = kit::make_scratch_name("zolmdm", ".por", temp_held, temp); !s) {
-            out.message = "NO SCRATCH FILE FOR " + read->file + ": " + s.message;
-            return out;
+            out.message = "NO SCRATCH FILE FOR " + read.file + ": " + s.message;
+            return;
         }
-        ForeignRead foreign = foreign_to_portable(*read, temp);
+        ForeignRead foreign = foreign_to_portable(read, temp);
         // The portable file was renamed over the scratch file: held again
         // while it is read.
         (void)temp_held.hold_again();
@@ -563,19 +661,90 @@ Conversion convert(const std::vector<Command>& commands) {
         out.notes = std::move(foreign.notes);
         out.labels = std::move(foreign.labels);
         if (out.message.empty()) {
-            Command port = *read;
+            Command port = read;
             port.file = temp;
             port.kind = FileKind::portable;
             port.code = std::string(8, ' ');
-            out.message = read_into_store(port, out, *read);
+            out.message = read_into_store(port, out, read);
         }
         std::remove(temp.c_str());
     } else {
-        out.message = read_into_store(*read, out, *read);
+        out.message = read_into_store(read, out, read);
     }
-    if (out.message.empty()) {
-        report_output(*save);
-        out.message = write_from_store(*save, out, out.notes);
+}
+
+// The listing's lines for a SAVE sentence carried out or refused.
+void report_save(const std::vector<std::string>& notes, const std::string& refusal) {
+    for (const std::string& note : notes) {
+        LINUP(1, 0);
+        listing_line(" *** NOTE *** " + note);
+    }
+    if (refusal.empty()) return;
+    LINUP(2, 0);
+    listing_line("");
+    listing_line(" *** ERROR *** " + refusal);
+}
+
+}  // namespace
+
+Conversion convert(const std::vector<Command>& commands) {
+    Conversion out;
+    const auto first = [&](Verb v) {
+        return std::find_if(commands.begin(), commands.end(), [v](const Command& c) { return c.verb == v; });
+    };
+    if (first(Verb::read) == commands.end() || first(Verb::save) == commands.end()) {
+        out.message = "THE COMMANDS NEED A READ AND A SAVE SENTENCE.";
+        return out;
+    }
+    if (first(Verb::save) < first(Verb::read)) {
+        out.message =
+            "COMMAND " + std::to_string(first(Verb::save)->line) + ": A SAVE SENTENCE NEEDS A READ BEFORE IT.";
+        return out;
+    }
+    // The sentences are carried out in their order: each SAVE writes the
+    // data set of the READ before it; one that cannot be carried out is
+    // refused with its reason and the next is carried out all the same.
+    // Every SAVE file is held from the start, before anything is read, so
+    // that no other program writes it meanwhile (the converter that
+    // started this run lets its hold go to it). Each is let go just before
+    // its SAVE, whose writer holds it itself.
+    std::map<std::string, kit::WorkLock> holds;
+    std::map<std::string, std::string> busy;
+    // A file this run reads or writes is this run's already: not held again.
+    const auto own = [&commands](const Command& save) {
+        const PCSTUFF& run = pcstuff();
+        if (kit::same_file(save.file, trimmed(run.INFILE)) || kit::same_file(save.file, trimmed(run.OUTFILE)))
+            return true;
+        return std::any_of(commands.begin(), commands.end(), [&save](const Command& c) {
+            return c.verb == Verb::read && kit::same_file(save.file, c.file);
+        });
+    };
+    for (const Command& c : commands)
+        if (c.verb == Verb::save && holds.count(save_target(c)) == 0 && !own(c)) {
+            if (std::string m = hold_save_file(c, holds[save_target(c)]); !m.empty()) busy[save_target(c)] = m;
+        }
+    kit::FileStamp read_stamp;
+    for (const Command& c : commands) {
+        if (c.verb == Verb::read) {
+            // A READ after a SAVE starts a new data set.
+            out.notes.clear();
+            out.labels.clear();
+            read_stamp = kit::stamp_file(c.file);
+            carry_out_read(c, out);
+            report_save(out.notes, "");
+            if (!out.message.empty()) return out;
+        } else if (c.verb == Verb::save) {
+            report_output(c);
+            std::vector<std::string> notes;
+            const std::string target = save_target(c);
+            std::string refusal = busy.count(target) ? busy[target] : own_file_refusal(c, read_stamp);
+            holds.erase(target);
+            busy.erase(target);
+            if (refusal.empty()) refusal = write_from_store(c, out, notes);
+            report_save(notes, refusal);
+            if (refusal.empty()) ++out.saved;
+            else out.refused.push_back(refusal);
+        }
     }
     return out;
 }

@@ -15,15 +15,21 @@
 namespace zolm::dm {
 
 struct Conversion {
-    std::string message;             // empty: converted
-    std::vector<std::string> notes;  // values the package cannot hold, set missing
+    std::string message;               // empty: read; else why nothing was converted
+    std::vector<std::string> notes;    // values the package cannot hold, set missing
+    std::int32_t saved = 0;            // SAVE sentences carried out
+    std::vector<std::string> refused;  // why each SAVE refused was not carried out
     std::int32_t cases = 0;
     std::int32_t file = 0;            // the work file's slot
     std::vector<Name8> names;         // the variables, in the file's order
     std::vector<std::string> labels;  // their labels from an outside file ("" none)
 };
 
-// Carries out the READ and SAVE commands (the store must be set up).
+// Carries out the READ and SAVE commands in their order (the store must be
+// set up): each SAVE writes the data set of the READ before it, and one
+// that cannot be carried out (a file held or of another kind, the file of
+// its READ) is refused in the listing, the others carried out all the
+// same. The listing gets each file's description, notes and refusal.
 Conversion convert(const std::vector<Command>& commands);
 
 }  // namespace zolm::dm

@@ -96,11 +96,7 @@ public:
         if (got && !*got) {
             note_lost_characters();
             note_specials();
-            if (narrowed_.count > 0)
-                notes_.push_back("THE VALUES OF " + listed_names(narrowed_.names) +
-                                 " HOLD MORE DIGITS THAN THE PACKAGE'S SINGLE PRECISION KEEPS: THEY GO THROUGH "
-                                 "SINGLE PRECISION (FIRST: CASE " +
-                                 std::to_string(narrowed_.first_case) + ", " + narrowed_.first + ").");
+            if (narrowed_.count > 0) notes_.push_back(narrowed_.note());
         }
         return got;
     }
@@ -122,21 +118,8 @@ private:
                 std::fabs(static_cast<float>(v)) >= convert::kPackageMissing ||
                 std::fabs(v) < std::numeric_limits<float>::min())
                 continue;
-            const std::string name = sas_ ? sas_reader_->variables()[i].name : spss_reader_->variables()[i].name;
-            if (std::find(narrowed_.names.begin(), narrowed_.names.end(), name) == narrowed_.names.end())
-                narrowed_.names.push_back(name);
-            if (narrowed_.count++ == 0) {
-                narrowed_.first_case = row_;
-                narrowed_.first = name + ", " + shortest(v) + " BECOMES " +
-                                  shortest(convert::single_as_double(static_cast<float>(v)));
-            }
+            narrowed_.add(sas_ ? sas_reader_->variables()[i].name : spss_reader_->variables()[i].name, v, row_);
         }
-    }
-
-    static std::string shortest(double v) {
-        char b[40];
-        const auto r = std::to_chars(b, b + sizeof b, v);
-        return r.ec == std::errc() ? std::string(b, r.ptr) : std::string();
     }
 
     // SAS's special missing values: ".H" and ".L" are the package's codes
@@ -265,11 +248,7 @@ private:
     std::unique_ptr<convert::SpssPortReader> spss_reader_;
     std::int64_t row_ = 0;
     std::vector<std::set<char>> specials_;
-    struct {
-        std::int64_t count = 0, first_case = 0;
-        std::string first;
-        std::vector<std::string> names;
-    } narrowed_;
+    NarrowedValues narrowed_;
 };
 
 }  // namespace
@@ -280,6 +259,26 @@ std::string listed_names(const std::vector<std::string>& names) {
     for (std::size_t i = 0; i < names.size() && i < kShown; ++i) out += (i ? ", " : "") + names[i];
     if (names.size() > kShown) out += " AND " + std::to_string(names.size() - kShown) + " MORE";
     return out;
+}
+
+void NarrowedValues::add(const std::string& name, double v, std::int64_t row) {
+    if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+    if (count++ > 0) return;
+    const auto shortest = [](double x) {
+        char b[40];
+        const auto r = std::to_chars(b, b + sizeof b, x);
+        return r.ec == std::errc() ? std::string(b, r.ptr) : std::string();
+    };
+    first_case = row;
+    first = name + ", " + shortest(v) + " BECOMES " + shortest(convert::single_as_double(static_cast<float>(v)));
+}
+
+std::string NarrowedValues::note() const {
+    if (count == 0) return "";
+    return "THE VALUES OF " + listed_names(names) +
+           " HOLD MORE DIGITS THAN THE PACKAGE'S SINGLE PRECISION KEEPS: THEY GO THROUGH SINGLE PRECISION (FIRST: "
+           "CASE " +
+           std::to_string(first_case) + ", " + first + ").";
 }
 
 ForeignRead foreign_to_portable(const Command& c, const std::string& temp) {

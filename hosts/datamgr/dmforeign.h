@@ -6,6 +6,7 @@
 // that names its case and variable.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -33,5 +34,20 @@ ForeignRead foreign_to_portable(const Command& c, const std::string& temp);
 
 // Names for a note: up to 8, then how many more ("A, B AND 3 MORE").
 std::string listed_names(const std::vector<std::string>& names);
+
+// The variables whose values hold more digits than the package's single
+// precision keeps, for a note of every source: their names, the case of
+// the first such value and what it became ("X, 123456789012.5 BECOMES
+// 123456790000").
+struct NarrowedValues {
+    std::vector<std::string> names;
+    std::int64_t count = 0;
+    std::int64_t first_case = 0;
+    std::string first;
+    // Counts one value v of the variable name in case number row.
+    void add(const std::string& name, double v, std::int64_t row);
+    // The note; empty when no value was narrowed.
+    std::string note() const;
+};
 
 }  // namespace zolm::dm

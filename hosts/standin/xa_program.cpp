@@ -7,6 +7,7 @@
 // handle end the run with a message and a failure. The file may begin with
 // a CONTROL paragraph of the package's instructions (ended by /END); its
 // SFILE names the file the commands are then read from.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,8 @@
 #include "hosts/datamgr/dmcommand.h"
 #include "hosts/datamgr/dmconvert.h"
 #include "hosts/datamgr/dmstore.h"
+#include "platform/kit/files/environ.h"
+#include "platform/kit/processes/launch.h"
 
 namespace {
 
@@ -45,7 +48,24 @@ bool opens_paragraph(std::string_view line) {
 
 extern "C" __attribute__((visibility("default"))) void ZOLMPGM() {
     using namespace zolm;
-    SETUPS(0, 0);
+    // Started without DNEWS (by hand, not by the driver or the converter),
+    // the data manager takes the news of the program directory, as they
+    // would give it, and says so once, as the note it is.
+    const auto news = kit::get_env("DNEWS");
+    const bool no_news = !news || news->empty();
+    {
+        std::optional<kit::EnvironmentSet> given;
+        if (no_news)
+            given.emplace(
+                std::initializer_list<std::pair<std::string, std::string>>{{"DNEWS", kit::program_directory()}});
+        SETUPS(0, 0);
+    }
+    if (no_news) {
+        LINUP(1, 0);
+        listing_line(
+            " *** NOTE *** DNEWS IS NOT IN THE ENVIRONMENT: THE NEWS FILE OF THE PROGRAM DIRECTORY IS "
+            "READ.");
+    }
     workspace_startup(false, kWorkspaceWords, dm::kStoreTags, dm::kStoreTypes);
     // The work file's rows go to a scratch unit, so a large file fits.
     std::int32_t scratch = -1;
@@ -72,11 +92,10 @@ extern "C" __attribute__((visibility("default"))) void ZOLMPGM() {
     std::vector<dm::Command> commands;
     if (const std::string m = dm::read_commands(text, commands); !m.empty()) fail(m);
     const dm::Conversion done = dm::convert(commands);
-    for (const std::string& note : done.notes) {
-        LINUP(1, 0);
-        listing_line(" *** NOTE *** " + note);
-    }
     if (!done.message.empty()) fail(done.message);
+    // A SAVE refused is named where it stands in the listing; the run is a
+    // failure all the same.
+    if (!done.refused.empty()) stop_run("XA", 1);
     LINUP(2, 0);
     listing_line("");
     listing_line(" " + std::to_string(done.cases) + " CASES CONVERTED.");

@@ -26,20 +26,6 @@ namespace {
 
 using namespace host_test;
 
-// The reduced data-manager host as the converter runs it: its start-up
-// file (XA, group 4, batch, output off) and the command file
-// "ZOLMTRAX.INP", lines ended by CR LF; the listing goes to "ZOLMTRAX.OUT".
-struct DataManagerRun : HostRun {
-    explicit DataManagerRun(const std::string& host = "zolmdmpc", const std::string& file = "zolmdmpc1.ovl")
-        : HostRun(host, {file}) {
-        write("ZOLMINIT.INI", "XA 4G 2R 3V 1M 0E 1D\r\nZOLMTRAX.INP\r\nZOLMTRAX.OUT\r\n");
-    }
-    int convert(const std::string& read, const std::string& save) {
-        write("ZOLMTRAX.INP", "READ SFILE IS " + read + "/\r\nSAVE SFILE IS " + save + "/\r\nfinish/\r\n");
-        return run("XA ZOLMTRAX.INP");
-    }
-};
-
 // The rows of the statistics table of the problems of a run.
 std::vector<std::string> statistics_rows(const std::string& out) {
     std::vector<std::string> rows;
@@ -804,6 +790,35 @@ TEST(DataManagerRun, ValuesThePackageCannotHoldAreNoted) {
         EXPECT_EQ(v[7], 1.5f);
         EXPECT_EQ(v[8], 2.25f);
     }
+}
+
+// A portable file of the package whose data format holds more digits than
+// single precision keeps (written by another program, F20.4) is noted as
+// an outside file's digits are, on every target: the variables, the first
+// case and what its value became.
+TEST(DataManagerRun, PortableDigitsBeyondSinglePrecisionAreNoted) {
+    DataManagerRun x;
+    x.write("A.POR",
+            "   3   2A       DATA                                               0   0   2   4\n"
+            "   3   1   2\nBIG     NINES   \n   5   1   0   8\n   5  40  40\n   0   0   0   0\n(2F20.4)\n"
+            "              1.0000       99999999.9999\n"
+            "   123456789012.5000              5.0000\n");
+    const std::string note =
+        "*** NOTE *** THE VALUES OF NINES, BIG HOLD MORE DIGITS THAN THE PACKAGE'S SINGLE PRECISION KEEPS: THEY GO "
+        "THROUGH SINGLE PRECISION (FIRST: CASE 1, NINES, 99999999.9999 BECOMES 1e+08).";
+    for (const char* save : {"'Z.POR'. FORMAT IS SPSS.", "'Z.XPT'. FORMAT IS SAS.", "'Z.SAV'. CODE = Z."}) {
+        fs::remove(x.path("ZOLMTRAX.OUT"));
+        ASSERT_EQ(x.convert("'A.POR'. PORT. CODE IS 'A       '.", save), 0) << save << x.read("ZOLMTRAX.OUT");
+        EXPECT_NE(x.read("ZOLMTRAX.OUT").find(note), std::string::npos) << save << x.read("ZOLMTRAX.OUT");
+    }
+    // Digits single precision keeps are not noted.
+    x.write("A.POR",
+            "   3   2A       DATA                                               0   0   2   4\n"
+            "   3   1   2\nBIG     NINES   \n   5   1   0   8\n   5  40  40\n   0   0   0   0\n(2F20.4)\n"
+            "              0.1000           1234.5000\n");
+    fs::remove(x.path("ZOLMTRAX.OUT"));
+    ASSERT_EQ(x.convert("'A.POR'. PORT. CODE IS 'A       '.", "'Y.POR'. FORMAT IS SPSS."), 0);
+    EXPECT_EQ(x.read("ZOLMTRAX.OUT").find("SINGLE PRECISION"), std::string::npos) << x.read("ZOLMTRAX.OUT");
 }
 
 // A data set of 140 variables whose values F13.6 cannot keep (1.5E-7)

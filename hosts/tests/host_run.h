@@ -88,4 +88,18 @@ struct DataStepRun : HostRun {
     }
 };
 
+// The reduced data-manager host as the converter runs it: its start-up
+// file (XA, group 4, batch, output off) and the command file
+// "ZOLMTRAX.INP", lines ended by CR LF; the listing goes to "ZOLMTRAX.OUT".
+struct DataManagerRun : HostRun {
+    explicit DataManagerRun(const std::string& host = "zolmdmpc", const std::string& file = "zolmdmpc1.ovl")
+        : HostRun(host, {file}) {
+        write("ZOLMINIT.INI", "XA 4G 2R 3V 1M 0E 1D\r\nZOLMTRAX.INP\r\nZOLMTRAX.OUT\r\n");
+    }
+    int convert(const std::string& read, const std::string& save) {
+        write("ZOLMTRAX.INP", "READ SFILE IS " + read + "/\r\nSAVE SFILE IS " + save + "/\r\nfinish/\r\n");
+        return run("XA ZOLMTRAX.INP");
+    }
+};
+
 }  // namespace host_test

@@ -194,7 +194,7 @@ TEST_F(Dbase, FieldValuesAndMissingValues) {
                                            rec(' ', {"Bo", "", "        ", "?", "          "}),
                                            rec(' ', {"Cy", "*******", "00000000", "y", "          "}),
                                        });
-    ASSERT_EQ(Open(bytes.substr(0, bytes.size() - 10)), 1) << LastError();
+    ASSERT_EQ(Open(bytes), 1) << LastError();
     EXPECT_EQ(Code(), "DBF3PLUS");
     std::uint32_t rows = 0, columns = 0;
     DFileGetDimensions(h_, &rows, &columns, nullptr);
@@ -223,7 +223,6 @@ TEST_F(Dbase, FieldValuesAndMissingValues) {
         EXPECT_EQ(c.type, kCellEmpty) << "a blank field or \"?\" is a missing value";
         EXPECT_EQ(c.width, fields[static_cast<std::size_t>(col)].length);
     }
-    // Row 3 is cut short after the logical field's byte.
     ASSERT_EQ(rows, 4u);
     EXPECT_EQ(Cell(3, 1).type, kCellEmpty) << "asterisks are no number";
     EXPECT_EQ(Cell(3, 2).type, kCellEmpty) << "day 0 of month 0 is no date";
@@ -335,6 +334,51 @@ TEST_F(Dbase, RecordCountIsReadAtFullWidthAndCheckedAgainstTheFile) {
     DFileClose(cb);
 }
 
+// Only whole records become rows: a file cut inside a record, a header
+// that claims more records than the file holds (with or without the end
+// mark 0x1A after the last) keep the records before the cut, and the note
+// says how many; a file cut just before its end mark is whole.
+TEST_F(Dbase, OnlyWholeRecordsBecomeRows) {
+    const std::vector<FieldDef> one = {{"N", 'N', 3, 0}};
+    std::vector<std::string> ten;
+    for (int i = 1; i <= 10; ++i) ten.push_back(" " + std::string(i < 10 ? "  " : " ") + std::to_string(i));
+    const std::string file = BuildDbf(0x03, one, ten) + "\x1A";
+    const std::size_t start = 32 + 32 + 1;  // the first record
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::uint32_t rows;
+        const char* notes;
+    };
+    const Case cases[] = {
+        {"whole, with its end mark", file, 10, ""},
+        {"cut before the end mark", file.substr(0, file.size() - 1), 10, ""},
+        {"cut 2 bytes into record 8", file.substr(0, start + 7 * 4 + 2), 7,
+         "table.dbf: at byte 95: the file ends inside record 8 of the 10 its header gives; the 7 records before it "
+         "are kept\n"},
+        {"cut inside record 1", file.substr(0, start + 3), 0,
+         "table.dbf: at byte 68: the file ends inside record 1 of the 10 its header gives; no record comes before "
+         "it\n"},
+        {"count too large, end mark after the last", BuildDbf(0x03, one, ten, 12) + "\x1A", 10,
+         "table.dbf: at byte 105: the end mark of the file stands where record 11 of the 12 its header gives would "
+         "begin; the 10 records before it are kept\n"},
+        {"count too large, no end mark", BuildDbf(0x03, one, ten, 12), 10,
+         "table.dbf: at byte 105: the file ends before record 11 of the 12 its header gives; the 10 records before "
+         "it are kept\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(Open(c.bytes), 1) << LastError();
+        std::uint32_t rows = 0;
+        DFileGetDimensions(h_, &rows, nullptr, nullptr);
+        EXPECT_EQ(rows, c.rows);
+        for (std::uint32_t r = 0; r < rows; ++r) EXPECT_EQ(Cell(r, 0).doubleValue, r + 1.0);
+        char notes[300] = {};
+        DFileGetNotes(notes, sizeof notes);
+        EXPECT_STREQ(notes, c.notes);
+    }
+}
+
 TEST_F(Dbase, DamagedFilesGiveAnErrorNotACrash) {
     const std::vector<FieldDef> one = {{"A", 'C', 4, 0}};
     std::string shortHeader = BuildDbf(0x03, one, {" abcd"});
@@ -342,6 +386,8 @@ TEST_F(Dbase, DamagedFilesGiveAnErrorNotACrash) {
     fieldsBeyondRecord[10] = 3;  // record length 3 < 1 + 4
     std::string zeroField = shortHeader;
     zeroField[32 + 16] = 0;
+    std::string recordBeyondFields = shortHeader;
+    recordBeyondFields[10] = 6;  // record length 6 > 1 + 4: the records cannot be told apart
     std::string zeroRecord = shortHeader;
     zeroRecord[10] = 0;
     zeroRecord[11] = 0;
@@ -356,6 +402,7 @@ TEST_F(Dbase, DamagedFilesGiveAnErrorNotACrash) {
         {"descriptors cut short", shortHeader.substr(0, 40), "DBF3PLUS", kErrUnknownFormat},
         {"fields beyond the record", fieldsBeyondRecord, "DBF3PLUS", kErrUnknownFormat},
         {"record length 0", zeroRecord, "DBF3PLUS", kErrUnknownFormat},
+        {"record longer than its fields", recordBeyondFields, "DBF3PLUS", kErrUnknownFormat},
         {"field of length 0", zeroField, "DBF3PLUS", kErrUnknownFormat},
         {"dBASE II header cut short", std::string("\x02\x01\x00", 3), "DBF2", kErrUnknownFormat},
         // Bytes no probe claims (plain text would be taken as separated values).

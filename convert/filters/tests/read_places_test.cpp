@@ -163,8 +163,8 @@ TEST_F(ReadPlaces, DamagedFilesNameTheFileAndWhereTheReaderStopped) {
          1,
          0,
          "",
-         "table.dbf: at byte 2895: the file ends inside record 4 of the 14 its header gives; the records before it "
-         "are kept\n"},
+         "table.dbf: at byte 2895: the file ends inside record 4 of the 14 its header gives; the 3 records before "
+         "it are kept\n"},
         {"dbase/vin_dbase_03.dbf",
          "table.dbf",
          "DBF3PLUS",
@@ -173,8 +173,8 @@ TEST_F(ReadPlaces, DamagedFilesNameTheFileAndWhereTheReaderStopped) {
          1,
          0,
          "",
-         "table.dbf: at byte 2795: the file ends after record 3 of the 14 its header gives; the records before it "
-         "are kept\n"},
+         "table.dbf: at byte 2795: the file ends before record 4 of the 14 its header gives; the 3 records before "
+         "it are kept\n"},
         // A header that claims 4,294,967,295 records: only those the file holds are read.
         {"dbase/vin_dbase_03.dbf",
          "table.dbf",
@@ -184,8 +184,8 @@ TEST_F(ReadPlaces, DamagedFilesNameTheFileAndWhereTheReaderStopped) {
          1,
          0,
          "",
-         "table.dbf: at byte 2795: the file ends after record 3 of the 4294967295 its header gives; the records "
-         "before it are kept\n"},
+         "table.dbf: at byte 2795: the file ends before record 4 of the 4294967295 its header gives; the 3 "
+         "records before it are kept\n"},
         // DIF: lines, not bytes: the data ends early, a number line without its comma.
         {"dif/gnumeric.dif",
          "table.dif",

@@ -118,7 +118,9 @@ TEST_F(FormatChecks, SourceFormatOfTheChosenCode) {
         std::string want = c.message;
         if (want.empty() && c.result == 0)
             want = "Error in opening the file \"" + name + "\". " +
-                   (std::string(c.file) == "none.dbf" ? "File may not exist." : "It is not a regular file.");
+                   (std::string(c.file) == "none.dbf"     ? "File may not exist."
+                    : std::string(c.file) == "folder.dbf" ? "It is a folder, not a file: name a file in it."
+                                                          : "It is not a regular file.");
         if (c.result == 0) {
             EXPECT_EQ(message, want) << c.file << " as " << c.code;
         }

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <set>
 
 #include "convert/filters/dfile.h"
@@ -90,7 +92,7 @@ TEST(Transfer, RefusalsInTheirOrderWriteNothing) {
         {request("WK1", "none", "ZOLM", "out"), "", "ABC", 1,
          "Error in opening the file \"none.WK1\". File may not exist."},
         {request("WK1", "dir", "ZOLM", "out"), "", "ABC", 1,
-         "Error in opening the file \"dir.WK1\". File may not exist."},
+         "Error in opening the file \"dir.WK1\". It is a folder, not a file: name a file in it."},
         {request("WK1", "data", "ZOLM", "out"), "WRONG FORMAT! The File format should be \"WK1\"", "ABC", 1,
          "WRONG FORMAT! The File format should be \"WK1\""},
         {request("SPSS", "people", "ZOLM", "it's"), "", "ABC", 3,
@@ -152,6 +154,33 @@ TEST(Transfer, OverwriteWarningThenOneOverwrite) {
     // The warning comes back for the next overwrite.
     got = Transfer(r, state, ask, {t.dir() / "bin", nullptr});
     EXPECT_EQ(got.message(), "< WARNING! Target file already exist. Press <F6> again to overwrite. >");
+}
+
+// A file put under the target's name while the transfer's question waited
+// for the person is asked about again, and left as it is.
+struct MadeMeanwhile : Answers {
+    std::optional<std::string> AskPortCode(const std::string& target) override {
+        trax_test::spit(target, "made meanwhile");
+        return Answers::AskPortCode(target);
+    }
+};
+
+TEST(Transfer, TargetThatAppearsMeanwhileIsAskedAbout) {
+    InTempDir t;
+    t.write("data.wk1", "x");
+    t.write("in.por", "spss");
+    for (const char* source : {"WK1", "SPSS"}) {
+        SCOPED_TRACE(source);
+        fs::remove(t.dir() / "out.POR");
+        MadeMeanwhile ask;
+        TransferState state;
+        auto r = request(source, std::string(source) == "WK1" ? "data" : "in.por", "ZOLM", "out");
+        const TransferResult got = Transfer(r, state, ask, {t.dir() / "bin", nullptr});
+        EXPECT_EQ(got.message(), "< WARNING! Target file already exist. Press <F6> again to overwrite. >");
+        EXPECT_EQ(got.field, 3);
+        EXPECT_EQ(t.read("out.POR"), "made meanwhile");
+        EXPECT_TRUE(state.overwrite_confirmed);
+    }
 }
 
 TEST(Transfer, EscapeInTheCodeBoxEndsSilently) {
@@ -343,6 +372,49 @@ TEST(Transfer, DbaseAndLotusFilesBecomePortableFiles) {
             EXPECT_EQ(names.count("Point_I2"), 1u);
         }
     }
+    filters::DFileShutdown();
+}
+
+// A dBASE table of three records, fields TEMPERATUR and TEMPERATUS (10
+// characters) and N, cut 2 bytes into its third record: two cases, and
+// the notes name the names cut or changed and the records kept.
+TEST(Transfer, DbaseNamesAndRecordsAreNoted) {
+    InTempDir t;
+    ASSERT_EQ(filters::DFileStartup(0, 0), 1);
+    const char* names[] = {"TEMPERATUR", "TEMPERATUS", "N"};
+    std::string dbf(32, '\0');
+    dbf[0] = 0x03;
+    dbf[4] = 3;                // records
+    dbf[8] = 32 + 3 * 32 + 1;  // header length
+    dbf[10] = 1 + 3 * 3;       // record length
+    for (const char* n : names) {
+        std::string d(32, '\0');
+        d.replace(0, std::strlen(n), n);
+        d[11] = 'N';
+        d[16] = 3;
+        dbf += d;
+    }
+    dbf += "\x0D";
+    dbf += "   1  2  3   4  5  6   7  8  9\x1A";
+    t.write("cut.dbf", dbf.substr(0, 32 + 3 * 32 + 1 + 2 * 10 + 2));
+    Answers ask;
+    TransferState state;
+    auto r = request("DBF3PLUS", "cut", "ZOLM", "cut.por");
+    const TransferResult got = Transfer(r, state, ask, {t.dir() / "bin", nullptr});
+    ASSERT_TRUE(got.status.ok) << got.message();
+    const std::vector<std::string> want = {
+        "COLUMN 1: THE NAME \"TEMPERATUR\" IS WRITTEN AS TEMPERAT: A NAME HOLDS 8 CHARACTERS.",
+        "COLUMN 2: THE NAME \"TEMPERATUS\" IS WRITTEN AS TEMPERA2: A NAME HOLDS 8 CHARACTERS, AND ANOTHER COLUMN "
+        "HAS THE FIRST 8.",
+        "cut.dbf: at byte 151: the file ends inside record 3 of the 3 its header gives; the 2 records before it are "
+        "kept"};
+    for (const std::string& w : want) {
+        EXPECT_NE(std::find(got.details.begin(), got.details.end(), w), got.details.end()) << w;
+        EXPECT_NE(t.read(kListingFile).find(w), std::string::npos) << t.read(kListingFile);
+    }
+    cases::DataSet d;
+    const auto rows = read_back(t.read("cut.por"), d);
+    EXPECT_EQ(rows.size(), 2u);
     filters::DFileShutdown();
 }
 

@@ -236,7 +236,7 @@ TEST_F(ViewRefusals, OtherKindsAreNamed) {
         {"missing", dfile("DBF3"), path("none.dbf"), -2,
          "Error in opening the file \"" + path("none.dbf") + "\". File may not exist."},
         {"folder", ViewSASFile, path("folder.xpt"), -1,
-         "Error in opening the file \"" + path("folder.xpt") + "\". It is not a regular file."},
+         "Error in opening the file \"" + path("folder.xpt") + "\". It is a folder, not a file: name a file in it."},
         {"unended format", ViewPortFile, path("short.por"), -1,
          ("* The file \"" + path("short.por") + "\" is not ZOLM portfile. err=3, line=5").substr(0, 78)},
     };

@@ -1,0 +1,190 @@
+// The data manager's SAVE sentences: each carried out in its order, or
+// refused with its reason; never onto the file its READ names (unless the
+// person was asked about that very file); a save file another program
+// holds is waited for, the console saying so at once.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "hosts/tests/host_run.h"
+#include "platform/kit/files/replaceasked.h"
+#include "platform/kit/files/workfile.h"
+
+namespace {
+
+using namespace host_test;
+
+// A portable file of three cases under the code A, made by the package.
+std::string portable_file() {
+    DataStepRun d;
+    d.write("run.inp",
+            "/PROBLEM TITLE IS 'SAVE'.\n/INPUT VARIABLES ARE 2. FORMAT IS '(2F4.0)'. FILE IS 'run.dat'.\n"
+            "/SAVE FILE IS 'a.por'. NEW. CODE IS A. PORT.\n/END\n/FINISH\n");
+    EXPECT_EQ(d.run(), 0) << d.read("run.out");
+    return d.read("a.por");
+}
+
+constexpr const char* kRead = "READ SFILE IS 'A.POR'. PORT. CODE IS 'A       './\r\n";
+
+std::size_t count(const std::string& text, const std::string& what) {
+    std::size_t n = 0;
+    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+// Every SAVE sentence is carried out, in its order; a second READ starts a
+// new data set. A SAVE that cannot be carried out is refused where it
+// stands and the ones after it are carried out all the same; the run ends
+// as a failure.
+TEST(DataManagerSaves, EverySaveSentenceIsCarriedOutInOrder) {
+    const std::string port = portable_file();
+    DataManagerRun x;
+    x.write("A.POR", port);
+    x.write("ZOLMTRAX.INP", std::string(kRead) +
+                                "SAVE SFILE IS 'X.POR'. PORT. CODE = X./\r\n"
+                                "SAVE SFILE IS 'Y.SAV'. CODE = Y./\r\n"
+                                "SAVE SFILE IS 'Z.POR'. FORMAT IS SPSS./\r\n"
+                                "READ SFILE IS 'Y.SAV'. CODE IS 'Y       './\r\n"
+                                "SAVE SFILE IS 'W.POR'. PORT. CODE = W./\r\nfinish/\r\n");
+    ASSERT_EQ(x.run("XA ZOLMTRAX.INP"), 0) << x.console << x.read("ZOLMTRAX.OUT");
+    std::string out = x.read("ZOLMTRAX.OUT");
+    for (const char* file : {"X.POR", "Y.SAV", "Z.POR", "W.POR"}) {
+        EXPECT_TRUE(fs::exists(x.path(file))) << file << out;
+        EXPECT_NE(out.find("FILE. . . IS     " + std::string(file)), std::string::npos) << file << out;
+    }
+    EXPECT_LT(out.find("X.POR"), out.find("Y.SAV"));
+    EXPECT_LT(out.find("Y.SAV"), out.find("Z.POR"));
+    EXPECT_EQ(count(out, "3 CASES CONVERTED."), 1u) << out;
+    // The second READ found the data set the first SAVE into Y.SAV wrote.
+    EXPECT_EQ(count(out, "INPUT FILE\n"), 2u) << out;
+    EXPECT_NE(out.find("CODE. . . IS     Y\n"), std::string::npos) << out;
+
+    // A file of another kind in the middle: refused, the others written.
+    for (const char* f : {"X.POR", "Y.SAV", "ZOLMTRAX.OUT"}) fs::remove(x.path(f));
+    x.write("T.SAV", "a text, not a save file\n");
+    x.write("ZOLMTRAX.INP", std::string(kRead) +
+                                "SAVE SFILE IS 'X.POR'. PORT. CODE = X./\r\n"
+                                "SAVE SFILE IS 'T.SAV'. CODE = T./\r\n"
+                                "SAVE SFILE IS 'Y.SAV'. CODE = Y./\r\nfinish/\r\n");
+    EXPECT_EQ(x.run("XA ZOLMTRAX.INP"), 4) << x.console;
+    out = x.read("ZOLMTRAX.OUT");
+    EXPECT_TRUE(fs::exists(x.path("X.POR")));
+    EXPECT_TRUE(fs::exists(x.path("Y.SAV"))) << out;
+    EXPECT_EQ(x.read("T.SAV"), "a text, not a save file\n");
+    const auto refusal = out.find("*** ERROR *** OUTPUT FILE T.SAV IS NOT A SAVE FILE");
+    ASSERT_NE(refusal, std::string::npos) << out;
+    EXPECT_LT(out.find("FILE. . . IS     T.SAV"), refusal);
+    EXPECT_LT(refusal, out.find("FILE. . . IS     Y.SAV"));
+    EXPECT_EQ(out.find("CASES CONVERTED."), std::string::npos) << out;
+}
+
+// A SAVE onto the file its READ names, by any name that reaches it (its
+// own, another case, a hard link, a symbolic link), or onto the run's
+// commands or listing, is refused and the file left as it was; the SAVE
+// after it is carried out. The person's Yes handed down for that very
+// file lets it be replaced.
+TEST(DataManagerSaves, SaveOntoItsOwnInputIsRefused) {
+    const std::string port = portable_file();
+    struct Case {
+        const char* name;
+        const char* file;  // the file that must stay as it was
+    };
+    const Case cases[] = {
+        {"A.POR", "A.POR"},    {"a.por", "A.POR"},        {"HARD.POR", "A.POR"},
+        {"SOFT.POR", "A.POR"}, {"ZOLMTRAX.INP", nullptr}, {"ZOLMTRAX.OUT", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DataManagerRun x;
+        x.write("A.POR", port);
+        fs::create_hard_link(x.path("A.POR"), x.path("HARD.POR"));
+        fs::create_symlink("A.POR", x.path("SOFT.POR"));
+        x.write("ZOLMTRAX.INP", std::string(kRead) + "SAVE SFILE IS '" + c.name +
+                                    "'. PORT. CODE = NEW./\r\nSAVE SFILE IS 'B.POR'. PORT. CODE = B./\r\nfinish/\r\n");
+        const std::string commands = x.read("ZOLMTRAX.INP");
+        EXPECT_EQ(x.run("XA ZOLMTRAX.INP"), 4) << x.console;
+        const std::string out = x.read("ZOLMTRAX.OUT");
+        EXPECT_NE(out.find("*** ERROR *** OUTPUT FILE " + std::string(c.name) + " IS A FILE THIS RUN READS OR WRITES" +
+                           (c.file ? " (THE FILE OF THE READ SENTENCE)" : "") +
+                           ": IT IS LEFT AS IT IS AND NOTHING IS SAVED INTO IT."),
+                  std::string::npos)
+            << out;
+        EXPECT_EQ(x.read("A.POR"), port);
+        EXPECT_EQ(x.read("ZOLMTRAX.INP"), commands);
+        EXPECT_TRUE(fs::is_symlink(x.path("SOFT.POR")));
+        EXPECT_TRUE(fs::exists(x.path("B.POR"))) << out;
+    }
+    // Asked about: the converter hands down the identity of the file.
+    DataManagerRun x;
+    x.write("A.POR", port);
+    x.write("ZOLMTRAX.INP", std::string(kRead) + "SAVE SFILE IS 'A.POR'. PORT. CODE = NEW./\r\nfinish/\r\n");
+    const std::string asked =
+        std::string(zolm::kit::kReplaceAskedVariable) + "=" + zolm::kit::file_identity(x.path("A.POR"));
+    ASSERT_EQ(x.run("XA ZOLMTRAX.INP", asked), 0) << x.console << x.read("ZOLMTRAX.OUT");
+    EXPECT_NE(x.read("A.POR"), port);
+    EXPECT_NE(x.read("A.POR").find("NEW"), std::string::npos);
+}
+
+// A SAVE file another program holds is waited for as a run waits for its
+// save file: the console says at once whom for and how long, and the file
+// is written once it is let go. Every kind of SAVE: a new portable file,
+// a save file that holds data sets, an SPSS portable file.
+TEST(DataManagerSaves, HeldSaveFileIsWaitedFor) {
+    const std::string port = portable_file();
+    struct Case {
+        const char* file;
+        const char* clause;
+    };
+    const Case cases[] = {
+        {"B.POR", "PORT. CODE = B."},
+        {"B.SAV", "CODE = B."},
+        {"B.SPS", "FORMAT IS SPSS."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        DataManagerRun x;
+        x.write("A.POR", port);
+        // A save file that holds a data set already; the others new.
+        if (std::string(c.file) == "B.SAV") {
+            ASSERT_EQ(x.convert("'A.POR'. PORT. CODE IS 'A       '.", "'B.SAV'. CODE = OLD."), 0);
+        }
+        zolm::kit::WorkLock held;
+        ASSERT_TRUE(held.take(x.path(c.file)).ok);
+        std::thread let_go([&held] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            held.release();
+        });
+        const int rc = x.convert("'A.POR'. PORT. CODE IS 'A       '.", "'" + std::string(c.file) + "'. " + c.clause);
+        let_go.join();
+        EXPECT_EQ(rc, 0) << x.console << x.read("ZOLMTRAX.OUT");
+        EXPECT_NE(x.console.find("is in use by another program (process " + std::to_string(::getpid()) +
+                                 "): waiting for it at most 300 seconds ..."),
+                  std::string::npos)
+            << x.console;
+        EXPECT_NE(x.read("ZOLMTRAX.OUT").find("3 CASES CONVERTED."), std::string::npos);
+        EXPECT_GT(fs::file_size(x.path(c.file)), 0u);
+    }
+}
+
+// The data manager started without DNEWS (by hand) says so once, in a note,
+// and converts; started with it, it says nothing of it.
+TEST(DataManagerSaves, MissingNewsDirectoryIsANote) {
+    const std::string port = portable_file();
+    for (const bool set : {false, true}) {
+        DataManagerRun x;
+        x.write("A.POR", port);
+        x.write("ZOLMTRAX.INP", std::string(kRead) + "SAVE SFILE IS 'B.POR'. PORT. CODE = B./\r\nfinish/\r\n");
+        ASSERT_EQ(x.run("XA ZOLMTRAX.INP", set ? "DNEWS=" + testkit::shell_quote(x.path("")) : ""), 0);
+        const std::string out = x.read("ZOLMTRAX.OUT");
+        EXPECT_EQ(out.find("Fatal"), std::string::npos) << out;
+        EXPECT_EQ(count(out, "DNEWS"), set ? 0u : 1u) << out;
+        EXPECT_NE(out.find("3 CASES CONVERTED."), std::string::npos) << out;
+    }
+}
+
+}  // namespace
