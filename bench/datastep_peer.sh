@@ -17,7 +17,7 @@
 # The run's start-up (configuration, news file, program file, the
 # listing's first page) is measured on a file of one case and taken out
 # of the package's times in the three ratios of the data step; the peer's
-# ratio compares whole runs.
+# ratio compares whole runs. PEER=no leaves the peer out.
 set -e
 bin=$(cd "${1:?usage: datastep_peer.sh PROGRAM-DIRECTORY}" && pwd)
 parse_only=$bin/../bench/parse_only
@@ -71,7 +71,8 @@ INP
 tran="/TRANSFORM S1 = V1 + V2. S2 = V3 * V4. S3 = V5 - V6. S4 = V7 / 100. S5 = ABS(V8).
   S6 = SQRT(ABS(V9)). S7 = V10 ** 2. S8 = S1 + S2. S9 = LOG(ABS(V1) + 1). S10 = S3 GT 0."
 have_pspp=no
-command -v pspp > /dev/null 2>&1 && have_pspp=yes
+# PEER=no leaves the peer out (its runs are long at ten million cases).
+[ "${PEER:-yes}" != no ] && command -v pspp > /dev/null 2>&1 && have_pspp=yes
 first=yes
 
 # One case: the run's start-up, the same for every size.
