@@ -15,7 +15,7 @@
 # not decide a ratio. Each run's CPU time (user + system) is kept beside
 # its elapsed time: on a loaded machine it is the steadier of the two.
 # The run's start-up (configuration, news file, program file, the
-# listing's first page) is measured on a file of one case and taken out
+# listing's first page) is measured on a file of two cases and taken out
 # of the package's times in the three ratios of the data step; the peer's
 # ratio compares whole runs. PEER=no leaves the peer out.
 set -e
@@ -38,14 +38,18 @@ most() { awk -v a="$1" -v b="$2" 'BEGIN { if (a == "" || b + 0 > a + 0) print b;
 # seconds when GNU time is at hand (else "?").
 peak="" cpu=""
 timed() {
+    status=0
     if [ -x /usr/bin/time ]; then
-        /usr/bin/time -f "%M %U %S" -o peak.txt "$@"
-        peak=$(awk '{ printf "%.0f", $1 / 1024 }' peak.txt)
-        cpu=$(awk '{ printf "%.3f", $2 + $3 }' peak.txt)
+        # The figures are on the last line (a failed command's status is
+        # on a line before).
+        /usr/bin/time -f "%M %U %S" -o peak.txt "$@" || status=$?
+        peak=$(tail -n 1 peak.txt | awk '{ printf "%.0f", $1 / 1024 }')
+        cpu=$(tail -n 1 peak.txt | awk '{ printf "%.3f", $2 + $3 }')
     else
-        "$@"
+        "$@" || status=$?
         peak="?" cpu="?"
     fi
+    return $status
 }
 
 run_zolm() {  # $1 cases, $2 data file, $3 format clause, $4 further paragraphs; prints seconds, MiB, CPU seconds
@@ -75,16 +79,18 @@ have_pspp=no
 [ "${PEER:-yes}" != no ] && command -v pspp > /dev/null 2>&1 && have_pspp=yes
 first=yes
 
-# One case: the run's start-up, the same for every size.
-awk 'BEGIN { srand(7); s = ""; for (j = 0; j < 10; j++) s = s sprintf("%8.3f", rand() * 1000 - 500); print s }' > one.dat
+# Two cases (the fewest the data step takes): the run's start-up, the
+# same for every size.
+awk 'BEGIN { srand(7); for (i = 0; i < 2; i++) { s = "";
+    for (j = 0; j < 10; j++) s = s sprintf("%8.3f", rand() * 1000 - 500); print s } }' > one.dat
 start="" start_cpu="" peak_start=""
 round=0
 while [ "$round" -lt "$rounds" ]; do
     round=$((round + 1))
-    set -- $(run_zolm 1 one.dat "FORMAT IS '(10F8.3)'.")
+    set -- $(run_zolm 2 one.dat "FORMAT IS '(10F8.3)'.")
     start=$(least "$start" "$1") peak_start=$(most "$peak_start" "$2") start_cpu=$(least "$start_cpu" "$3")
 done
-echo "== start-up: the data step on one case (best of $rounds rounds)"
+echo "== start-up: the data step on two cases (best of $rounds rounds)"
 echo "zolm start-up:                $start s (cpu $start_cpu s, peak $peak_start MiB)"
 
 # $1 cases, $2 label, $3 seconds, $4 CPU seconds, $5 peak MiB: one line.
