@@ -156,6 +156,8 @@ SPS
         peer=$(secs "$t0" "$t1")
         line "$cases" "pspp, DATA LIST FIXED:" "$peer" "$cpu" "$peak"
         printf '%-30s %s (cpu %s)\n' "ratio pspp / data step:" "$(ratio "$peer" "$step")" "$(ratio "$cpu" "$step_cpu")"
+    elif [ "$first" = yes ] && [ "${PEER:-yes}" = no ]; then
+        echo "the peer is left out (PEER=no)"
     elif [ "$first" = yes ]; then
         echo "pspp is not installed: no peer figures"
     fi
