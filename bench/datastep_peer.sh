@@ -12,7 +12,12 @@
 # the parse-only program and the package are repeated in ROUNDS rounds
 # (default 3), one of each kind a round, and each kind's best time (and
 # highest peak memory) is kept, so that a passing load on the machine does
-# not decide a ratio.
+# not decide a ratio. Each run's CPU time (user + system) is kept beside
+# its elapsed time: on a loaded machine it is the steadier of the two.
+# The run's start-up (configuration, news file, program file, the
+# listing's first page) is measured on a file of two cases and taken out
+# of the package's times in the three ratios of the data step; the peer's
+# ratio compares whole runs. PEER=no leaves the peer out.
 set -e
 bin=$(cd "${1:?usage: datastep_peer.sh PROGRAM-DIRECTORY}" && pwd)
 parse_only=$bin/../bench/parse_only
@@ -26,21 +31,28 @@ now() { date +%s.%N; }
 secs() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", b - a }'; }
 rate() { awk -v n="$1" -v s="$2" 'BEGIN { printf "%.0f", n / s }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
-least() { awk -v a="$1" -v b="$2" 'BEGIN { print (a == "" || b + 0 < a + 0) ? b : a }'; }
-most() { awk -v a="$1" -v b="$2" 'BEGIN { print (a == "" || b + 0 > a + 0) ? b : a }'; }
-# Peak memory of a command in MiB when GNU time is at hand (else "?").
-peak=""
+less() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a - b }'; }
+least() { awk -v a="$1" -v b="$2" 'BEGIN { if (a == "" || b + 0 < a + 0) print b; else print a }'; }
+most() { awk -v a="$1" -v b="$2" 'BEGIN { if (a == "" || b + 0 > a + 0) print b; else print a }'; }
+# Peak memory of a command in MiB and its CPU time (user + system) in
+# seconds when GNU time is at hand (else "?").
+peak="" cpu=""
 timed() {
+    status=0
     if [ -x /usr/bin/time ]; then
-        /usr/bin/time -f "%M" -o peak.txt "$@"
-        peak=$(awk '{ printf "%.0f", $1 / 1024 }' peak.txt)
+        # The figures are on the last line (a failed command's status is
+        # on a line before).
+        /usr/bin/time -f "%M %U %S" -o peak.txt "$@" || status=$?
+        peak=$(tail -n 1 peak.txt | awk '{ printf "%.0f", $1 / 1024 }')
+        cpu=$(tail -n 1 peak.txt | awk '{ printf "%.3f", $2 + $3 }')
     else
-        "$@"
-        peak="?"
+        "$@" || status=$?
+        peak="?" cpu="?"
     fi
+    return $status
 }
 
-run_zolm() {  # $1 cases, $2 data file, $3 format clause, $4 further paragraphs; prints seconds
+run_zolm() {  # $1 cases, $2 data file, $3 format clause, $4 further paragraphs; prints seconds, MiB, CPU seconds
     cat > bench.inp <<INP
 /PROBLEM  TITLE IS 'DATA STEP BENCHMARK'.
 /INPUT    VARIABLES ARE 10. $3 FILE IS '$2'.
@@ -57,50 +69,80 @@ INP
     t1=$(now)
     grep -q "NUMBER OF CASES READ. . . . . . . . . . . . . . *$1" bench.out ||
         { echo "wrong case count" >&2; grep "CASES READ" bench.out >&2; exit 1; }
-    echo "$(secs "$t0" "$t1") $peak"
+    echo "$(secs "$t0" "$t1") $peak $cpu"
 }
 
 tran="/TRANSFORM S1 = V1 + V2. S2 = V3 * V4. S3 = V5 - V6. S4 = V7 / 100. S5 = ABS(V8).
   S6 = SQRT(ABS(V9)). S7 = V10 ** 2. S8 = S1 + S2. S9 = LOG(ABS(V1) + 1). S10 = S3 GT 0."
 have_pspp=no
-command -v pspp > /dev/null 2>&1 && have_pspp=yes
+# PEER=no leaves the peer out (its runs are long at ten million cases).
+[ "${PEER:-yes}" != no ] && command -v pspp > /dev/null 2>&1 && have_pspp=yes
 first=yes
+
+# Two cases (the fewest the data step takes): the run's start-up, the
+# same for every size.
+awk 'BEGIN { srand(7); for (i = 0; i < 2; i++) { s = "";
+    for (j = 0; j < 10; j++) s = s sprintf("%8.3f", rand() * 1000 - 500); print s } }' > one.dat
+start="" start_cpu="" peak_start=""
+round=0
+while [ "$round" -lt "$rounds" ]; do
+    round=$((round + 1))
+    set -- $(run_zolm 2 one.dat "FORMAT IS '(10F8.3)'.")
+    start=$(least "$start" "$1") peak_start=$(most "$peak_start" "$2") start_cpu=$(least "$start_cpu" "$3")
+done
+echo "== start-up: the data step on two cases (best of $rounds rounds)"
+echo "zolm start-up:                $start s (cpu $start_cpu s, peak $peak_start MiB)"
+
+# $1 cases, $2 label, $3 seconds, $4 CPU seconds, $5 peak MiB: one line.
+line() {
+    printf '%-30s %9s cases/s  (%s s, cpu %s s, peak %s MiB)\n' "$2" "$(rate "$1" "$3")" "$3" "$4" "$5"
+}
+# A ratio of the package's times with the start-up taken out, elapsed and CPU.
+ratios() {  # $1 label, $2 seconds, $3 CPU seconds, $4 base seconds, $5 base CPU seconds
+    printf '%-30s %s (cpu %s)\n' "$1" "$(ratio "$(less "$2" "$start")" "$(less "$4" "$start")")" \
+        "$(ratio "$(less "$3" "$start_cpu")" "$(less "$5" "$start_cpu")")"
+}
 
 for cases in $sizes; do
     awk -v n="$cases" 'BEGIN { srand(7); for (i = 0; i < n; i++) { s = "";
         for (j = 0; j < 10; j++) s = s sprintf("%8.3f", rand() * 1000 - 500); print s } }' > fixed.dat
     echo "== $cases cases of ten variables (best of $rounds rounds)"
-    floor="" step="" save="" transformed="" peak_step="" peak_save="" peak_tran=""
+    floor="" floor_cpu="" step="" save="" transformed="" step_cpu="" save_cpu="" tran_cpu=""
+    peak_step="" peak_save="" peak_tran=""
     round=0
     while [ "$round" -lt "$rounds" ]; do
         round=$((round + 1))
         if [ -x "$parse_only" ]; then
-            floor=$(least "$floor" "$("$parse_only" fixed.dat 10 8 2> /dev/null)")
+            timed "$parse_only" fixed.dat 10 8 > floor.txt 2> /dev/null
+            floor=$(least "$floor" "$(cat floor.txt)") floor_cpu=$(least "$floor_cpu" "$cpu")
         fi
         set -- $(run_zolm "$cases" fixed.dat "FORMAT IS '(10F8.3)'.")
-        step=$(least "$step" "$1") peak_step=$(most "$peak_step" "$2")
+        step=$(least "$step" "$1") peak_step=$(most "$peak_step" "$2") step_cpu=$(least "$step_cpu" "$3")
         set -- $(run_zolm "$cases" fixed.dat "FORMAT IS '(10F8.3)'." "/SAVE FILE IS 'bench.sav'. NEW. CODE IS BENCH.")
-        save=$(least "$save" "$1") peak_save=$(most "$peak_save" "$2")
+        save=$(least "$save" "$1") peak_save=$(most "$peak_save" "$2") save_cpu=$(least "$save_cpu" "$3")
         set -- $(run_zolm "$cases" fixed.dat "FORMAT IS '(10F8.3)'." "$tran")
-        transformed=$(least "$transformed" "$1") peak_tran=$(most "$peak_tran" "$2")
+        transformed=$(least "$transformed" "$1") peak_tran=$(most "$peak_tran" "$2") tran_cpu=$(least "$tran_cpu" "$3")
     done
     if [ -n "$floor" ]; then
-        echo "parse-only (from_chars):      $(rate "$cases" "$floor") cases/s  ($floor s)"
+        line "$cases" "parse-only (from_chars):" "$floor" "$floor_cpu" "-"
     else
         echo "parse-only program not built ($parse_only)"
     fi
-    echo "zolm data step, (10F8.3):     $(rate "$cases" "$step") cases/s  ($step s, peak $peak_step MiB)"
+    line "$cases" "zolm data step, (10F8.3):" "$step" "$step_cpu" "$peak_step"
     if [ "$first" = yes ]; then
         awk '{ s = ""; for (j = 0; j < 10; j++) s = s " " (substr($0, 8 * j + 1, 8) + 0); print s }' fixed.dat > free.dat
         set -- $(run_zolm "$cases" free.dat "FORMAT IS FREE. RECLEN = 100.")
-        echo "zolm data step, free:         $(rate "$cases" "$1") cases/s  ($1 s, peak $2 MiB)"
+        line "$cases" "zolm data step, free:" "$1" "$3" "$2"
         rm -f free.dat
     fi
-    echo "zolm data step + SAVE:        $(rate "$cases" "$save") cases/s  ($save s, peak $peak_save MiB)"
-    echo "zolm + 10 TRANSFORM:          $(rate "$cases" "$transformed") cases/s  ($transformed s, peak $peak_tran MiB)"
-    [ -n "$floor" ] && echo "ratio data step / parse-only: $(ratio "$step" "$floor")"
-    echo "ratio SAVE / data step:       $(ratio "$save" "$step")"
-    echo "ratio TRANSFORM / data step:  $(ratio "$transformed" "$step")"
+    line "$cases" "zolm data step + SAVE:" "$save" "$save_cpu" "$peak_save"
+    line "$cases" "zolm + 10 TRANSFORM:" "$transformed" "$tran_cpu" "$peak_tran"
+    # The parse-only program times itself from its start: its own start-up
+    # is not in its time, and the package's is taken out of its time.
+    [ -n "$floor" ] && printf '%-30s %s (cpu %s)\n' "ratio data step / parse-only:" \
+        "$(ratio "$(less "$step" "$start")" "$floor")" "$(ratio "$(less "$step_cpu" "$start_cpu")" "$floor_cpu")"
+    ratios "ratio SAVE / data step:" "$save" "$save_cpu" "$step" "$step_cpu"
+    ratios "ratio TRANSFORM / data step:" "$transformed" "$tran_cpu" "$step" "$step_cpu"
 
     if [ "$have_pspp" = yes ]; then
         cat > bench.sps <<SPS
@@ -112,8 +154,10 @@ SPS
         timed pspp -O format=txt -o pspp.out bench.sps > /dev/null 2>&1
         t1=$(now)
         peer=$(secs "$t0" "$t1")
-        echo "pspp, DATA LIST FIXED:        $(rate "$cases" "$peer") cases/s  ($peer s, peak $peak MiB)"
-        echo "ratio pspp / data step:       $(ratio "$peer" "$step")"
+        line "$cases" "pspp, DATA LIST FIXED:" "$peer" "$cpu" "$peak"
+        printf '%-30s %s (cpu %s)\n' "ratio pspp / data step:" "$(ratio "$peer" "$step")" "$(ratio "$cpu" "$step_cpu")"
+    elif [ "$first" = yes ] && [ "${PEER:-yes}" = no ]; then
+        echo "the peer is left out (PEER=no)"
     elif [ "$first" = yes ]; then
         echo "pspp is not installed: no peer figures"
     fi

@@ -1,5 +1,7 @@
 // Writing and reading one million cases of 10 variables on a save file:
-// one data record per case through SFDOUT, and back through SFDINP.
+// one data record per case through SFDOUT, and back through SFDINP; and the
+// SAVE paragraph's records alone: one CaseWriter for the data set, one
+// record per case, as the raw data of a problem are saved.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
@@ -68,6 +70,31 @@ void BM_WriteMillionCases(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(kCases), benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_WriteMillionCases)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_SaveRecords(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::string dir = set_up();
+        probch().save_content = name8("DATA");
+        SFTDOT();
+        std::vector<float> x(kVars);
+        state.ResumeTiming();
+        {
+            CaseWriter out(kVars);
+            for (std::int64_t c = 0; c < kCases; ++c) {
+                x[0] = static_cast<float>(c);
+                out.write(1.0f, x);
+            }
+        }
+        SFREPO();
+        state.PauseTiming();
+        std::filesystem::remove_all(dir);
+        state.ResumeTiming();
+    }
+    state.counters["cases/s"] =
+        benchmark::Counter(static_cast<double>(kCases), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_SaveRecords)->Name("SAVE/record")->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_ReadMillionCases(benchmark::State& state) {
     const std::string dir = set_up();

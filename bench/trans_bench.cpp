@@ -1,6 +1,8 @@
 // Cases per second through the transformation run-time: ten typical
 // statements compiled by the TRANSFORM compiler, run on one million cases
-// as the case reader runs them (one call per case, block 1).
+// one call per case (block 1); and the data-step benchmark's ten straight
+// statements run by their plan's steps as the case reader runs them (one
+// TransRun over all the cases).
 #include <benchmark/benchmark.h>
 
 #include <deque>
@@ -35,24 +37,37 @@ const char* const kStatements[] = {
     "U = RNDU(17).",
 };
 
-// Compiles the statements into block 1 for the case variables A to D;
-// returns the number of variables, 0 when they do not compile.
-std::int32_t compile() {
+const char* const kStraight[] = {
+    "S1 = V1 + V2.",       "S2 = V3 * V4.",  "S3 = V5 - V6.", "S4 = V7 / 100.",         "S5 = ABS(V8).",
+    "S6 = SQRT(ABS(V9)).", "S7 = V10 ** 2.", "S8 = S1 + S2.", "S9 = LOG(ABS(V1) + 1).", "S10 = S3 GT 0.",
+};
+
+// Compiles the statements into block 1 for the case variables A to D (or
+// V1 to V10 for the straight ones); returns the number of variables, 0 when
+// they do not compile.
+std::int32_t compile(bool straight = false) {
     reset_library();
     fuzz::quiet_listing();
     pcmiss().word[0] = 0x1p108f;
     BLINIT();
     static std::deque<std::string> lines;
     lines = {"/TRANSFORM"};
-    for (const char* s : kStatements) lines.emplace_back(s);
+    std::vector<Name8> names;
+    if (straight) {
+        for (const char* s : kStraight) lines.emplace_back(s);
+        for (int i = 1; i <= 10; ++i) names.push_back(name8("V" + std::to_string(i)));
+    } else {
+        for (const char* s : kStatements) lines.emplace_back(s);
+        names = {name8("A"), name8("B"), name8("C"), name8("D")};
+    }
     lines.emplace_back("/END");
     fuzz::serve_lines(lines);
     Name8 first;
     LODBUF(first);
-    std::vector<Name8> names{name8("A"), name8("B"), name8("C"), name8("D")};
+    const auto nv = static_cast<std::int32_t>(names.size());
     std::int32_t error = 0, stmt = 0, pos = 0, added = 0;
-    RDTRAN(4, error, stmt, pos, 1, names, added);
-    return error == 0 ? 4 + added : 0;
+    RDTRAN(nv, error, stmt, pos, 1, names, added);
+    return error == 0 ? nv + added : 0;
 }
 
 void run(std::span<float> x, std::int32_t kase, float& w) { TRANS(x, kase, 0, w, 1); }
@@ -84,6 +99,32 @@ void BM_TenStatements(benchmark::State& state) {
 }
 BENCHMARK(BM_TenStatements<float>)->Name("TRANS/ten_statements")->Iterations(1000000);
 BENCHMARK(BM_TenStatements<double>)->Name("TRANT/ten_statements")->Iterations(1000000);
+
+// The plan's steps: one case per iteration through one TransRun, as the
+// data step runs block 1; every 17th case has V8 missing.
+void BM_PlanSteps(benchmark::State& state) {
+    const std::int32_t nv = compile(true);
+    if (nv == 0) {
+        state.SkipWithError("the statements did not compile");
+        return;
+    }
+    std::vector<float> x(static_cast<std::size_t>(nv), 0.0f);
+    TransRun run;
+    std::int32_t kase = 0;
+    for (auto _ : state) {
+        ++kase;
+        for (std::size_t i = 0; i < 10; ++i) x[i] = static_cast<float>((kase + static_cast<int>(i)) % 19) - 9.5f;
+        if (kase % 17 == 0) x[7] = 0x1p108f;
+        float w = 1.0f;
+        run.run(x, kase, w);
+        benchmark::DoNotOptimize(x.data());
+        benchmark::DoNotOptimize(w);
+    }
+    if (!tranwk().block[0].plan.usable) state.SkipWithError("the block has no plan");
+    state.counters["cases/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_PlanSteps)->Name("TransRun/plan_steps")->Iterations(1000000);
 
 }  // namespace
 

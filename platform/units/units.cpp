@@ -585,13 +585,13 @@ int RecordPort::write(std::span<const std::uint8_t> data, bool open_marker) {
     return units_.write_record(unit_, data, open_marker);
 }
 
-int RecordPort::write(std::span<const std::uint8_t> data, std::span<const std::uint8_t> more) {
+int RecordPort::write(std::span<const std::uint8_t> data, std::span<const std::uint8_t> more, bool open_marker) {
     if (Unit* u = current();
         u && u->last_write && !u->in_record && !u->line_open && data.size() + more.size() <= kMaxFramedLength)
-        return put_framed(*u, data, false, more);
+        return put_framed(*u, data, open_marker, more);
     spill_.assign(data.begin(), data.end());
     spill_.insert(spill_.end(), more.begin(), more.end());
-    return units_.write_record(unit_, spill_);
+    return units_.write_record(unit_, spill_, open_marker);
 }
 
 }  // namespace zolm::units

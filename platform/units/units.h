@@ -152,8 +152,8 @@ public:
     int read(std::span<const std::uint8_t>& view);
     int write(std::span<const std::uint8_t> data, bool open_marker = false);
     // One framed record of the bytes of data followed by those of more, as
-    // if joined first.
-    int write(std::span<const std::uint8_t> data, std::span<const std::uint8_t> more);
+    // if joined first: both go straight into the file buffer.
+    int write(std::span<const std::uint8_t> data, std::span<const std::uint8_t> more, bool open_marker = false);
     int unit() const { return unit_; }
     Units& units() const { return units_; }
 

@@ -57,6 +57,11 @@ public:
     bool cut() const override { return cut_; }
 
     std::int32_t unit() const { return port_.unit(); }
+    // One record of the bytes of head followed by those of more, both put
+    // straight into the file buffer, with the 4-byte leading marker.
+    int write_joined(std::span<const std::uint8_t> head, std::span<const std::uint8_t> more) {
+        return port_.write(head, more, true);
+    }
 
 private:
     units::RecordPort port_;

@@ -1,7 +1,10 @@
 // SFDOUT and SFFOUT: one case (or matrix row) as data records of the data
 // set being written.
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "flib/casedata/savefile/sf_core.h"
@@ -218,8 +221,19 @@ void CaseWriter::put_record(float w, std::span<const float> x) {
         }
         values = vals;
     }
-    if (const int st = direct_->work.writer.case_record(direct_->channel, w, values); st != units::IOS_OK)
-        sf::note_status(st);
+    int st = units::IOS_OK;
+    if constexpr (std::endian::native == std::endian::little) {
+        // The record as the codec's case record lays it out (kind 0, the
+        // weight, the values in the machine's byte order, which is the
+        // file's), put together in the file buffer.
+        std::array<std::uint8_t, 8> head{};
+        std::memcpy(head.data() + 4, &w, 4);
+        st = direct_->channel.write_joined(head,
+                                           {reinterpret_cast<const std::uint8_t*>(values.data()), 4 * values.size()});
+    } else {
+        st = direct_->work.writer.case_record(direct_->channel, w, values);
+    }
+    if (st != units::IOS_OK) sf::note_status(st);
 }
 
 void CaseWriter::write(float w, std::span<float> x) {

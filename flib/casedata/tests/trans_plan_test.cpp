@@ -100,6 +100,7 @@ TEST(TransPlan, StraightBlocksRunAsWordByWord) {
         "CNT = CNT + 1. X = CNT.",
         "USE = A. X = 1.",
         "X = A. USE = XMIS.",
+        "X = SQRT(ABS(A)). C = -(A - B). B = LOG(B). USE = ABS(A).",
     };
     for (const char* b : blocks) expect_same(run_grid(b, Way::plans), run_grid(b, Way::words), b);
 }

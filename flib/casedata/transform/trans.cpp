@@ -72,11 +72,13 @@ template <>
 struct Arrays<float> {
     static std::vector<float>& work(TRANWK::Block& b) { return b.work; }
     static std::vector<float>& stack(TRANWK::Block& b) { return b.stack; }
+    static std::vector<float>& consts(TRANWK::Block& b) { return b.consts; }
 };
 template <>
 struct Arrays<double> {
     static std::vector<double>& work(TRANWK::Block& b) { return b.workd; }
     static std::vector<double>& stack(TRANWK::Block& b) { return b.stackd; }
+    static std::vector<double>& consts(TRANWK::Block& b) { return b.constsd; }
 };
 
 // a raised to the whole power n by repeated squaring.
@@ -156,6 +158,9 @@ public:
     }
     // The call has ended (the code does not fit the block).
     bool ended() const { return done_; }
+    // The constants a plan reads, taken once for a run of cases: they stay
+    // as compiled, but for the case number, which each case sets.
+    void hold_constants() { take_constants(own_); }
 
 private:
     void run_plan(const TransPlan& plan);
@@ -194,6 +199,13 @@ private:
             const float f = static_cast<float>(kase_);
             std::memcpy(slot.data(), &f, sizeof f);
         }
+        if (cv_ != nullptr) cv_[kConstCase] = constant(kConstCase);
+    }
+    // The block's constants as values of this run-time, for a plan's steps.
+    void take_constants(std::vector<Real>& v) {
+        v.resize(static_cast<std::size_t>(ncons_) + 1);
+        for (std::int64_t j = 1; j <= ncons_; ++j) v[static_cast<std::size_t>(j)] = constant(j);
+        cv_ = v.data();
     }
 
     bool missing(Real v) const { return is_missing(v, m_); }
@@ -235,16 +247,10 @@ private:
             wk_[-t] = v;
         }
     }
-    Real load(const TransPlan::Operand& o) const {
-        switch (o.source) {
-            case TransPlan::Source::variable:
-                return x_[static_cast<std::size_t>(o.index)];
-            case TransPlan::Source::constant:
-                return constant(o.index);
-            default:
-                return wk_[o.index];
-        }
-    }
+    // A plan's slot: the case, the constants, the work values, the stack
+    // or the sink, by the bases run_plan sets for the case.
+    Real& slot(const TransPlan::Operand& o) { return base_[static_cast<std::size_t>(o.source)][o.index]; }
+    Real load(const TransPlan::Operand& o) const { return base_[static_cast<std::size_t>(o.source)][o.index]; }
     bool list(std::int64_t k, std::int32_t c);
     bool random(std::int64_t k, std::int32_t c);
     bool store(std::int64_t k, std::int64_t word, Real v);
@@ -272,6 +278,14 @@ private:
     Last last_kind_ = Last::none;
     bool special_ = false;
     bool done_ = false;
+
+    // A plan's slots: the bases by TransPlan::Source, the constants as
+    // values (entry j for constant j) and the sink of a target that takes
+    // nothing.
+    std::array<Real*, TransPlan::kSources> base_{};
+    Real* cv_ = nullptr;
+    std::vector<Real> own_;
+    Real sink_{};
 };
 
 template <class Real, bool Wide>
@@ -423,8 +437,15 @@ void Machine<Real, Wide>::run() {
 template <class Real, bool Wide>
 void Machine<Real, Wide>::run_plan(const TransPlan& plan) {
     static constexpr auto kSteps = step_table(std::make_index_sequence<TransPlan::kOps>{});
+    if (cv_ == nullptr) take_constants(Arrays<Real>::consts(arrays_));
     wk_[kNameUse] = static_cast<Real>(*w_);
     set_case_constant();
+    using Source = TransPlan::Source;
+    base_[static_cast<std::size_t>(Source::variable)] = x_.data();
+    base_[static_cast<std::size_t>(Source::constant)] = cv_;
+    base_[static_cast<std::size_t>(Source::work)] = wk_;
+    base_[static_cast<std::size_t>(Source::stack)] = s_;
+    base_[static_cast<std::size_t>(Source::none)] = &sink_;
     for (const TransPlan::Step& st : plan.steps) {
         if (st.reserved) special_ = true;
         if (!kSteps[st.op](*this, st)) return;
@@ -438,50 +459,35 @@ template <TransPlan::Kind K, std::int32_t C>
 bool Machine<Real, Wide>::step(Machine& m, const TransPlan::Step& st) {
     using Kind = TransPlan::Kind;
     if constexpr (K == Kind::push) {
-        m.s_[++m.sp_] = m.load(st.a);
-    } else if constexpr (K == Kind::binary) {
-        return m.binary(st.word, C);
-    } else if constexpr (K == Kind::binary_top) {
-        return m.apply_binary(C, m.s_[m.sp_], m.load(st.b), m.s_[m.sp_]);
-    } else if constexpr (K == Kind::binary_both) {
-        const Real a = m.load(st.a), b = m.load(st.b);
-        return m.apply_binary(C, a, b, m.s_[++m.sp_]);
-    } else if constexpr (K == Kind::unary) {
-        return m.unary(st.word, C);
-    } else if constexpr (K == Kind::unary_operand) {
-        const Real b = m.load(st.a);
-        m.apply_unary(C, b, m.s_[++m.sp_]);
+        m.slot(st.out) = m.load(st.a);
+    } else if constexpr (K == Kind::binary || K == Kind::binary_top || K == Kind::binary_both) {
+        return m.apply_binary(C, m.load(st.a), m.load(st.b), m.slot(st.out));
+    } else if constexpr (K == Kind::unary || K == Kind::unary_operand) {
+        m.apply_unary(C, m.load(st.a), m.slot(st.out));
     } else if constexpr (K == Kind::if_value) {
         m.special_ = false;
-        if (m.s_[m.sp_] != 1) m.s_[m.sp_ - 1] = m.s_[m.sp_ - 2];
-        --m.sp_;
+        if (m.load(st.a) != 1) m.slot(st.out) = m.load(st.b);
     } else if constexpr (K == Kind::logical_not) {
         m.special_ = false;
-        const Real b = m.s_[m.sp_];
+        const Real b = m.load(st.a);
         if (m.not_logical(b)) return m.logic_fault();
-        m.s_[m.sp_] = b == 0 ? Real(1) : b == 1 ? Real(0) : m.m_;
-    } else if constexpr (K == Kind::clear) {
+        m.slot(st.out) = b == 0 ? Real(1) : b == 1 ? Real(0) : m.m_;
+    } else if constexpr (K == Kind::clear || K == Kind::pop) {
         m.special_ = false;
-    } else if constexpr (K == Kind::assign) {
+    } else if constexpr (K == Kind::assign || K == Kind::assign_top || K == Kind::assign_operand) {
         m.special_ = false;
-        m.store_target(st.index, m.s_[m.sp_]);
-        m.sp_ -= 2;
-    } else if constexpr (K == Kind::assign_top) {
-        m.special_ = false;
-        m.store_target(st.index, m.s_[m.sp_]);
-        --m.sp_;
-    } else if constexpr (K == Kind::assign_operand) {
-        m.special_ = false;
-        m.store_target(st.index, m.load(st.a));
+        m.slot(st.out) = m.load(st.a);
     } else if constexpr (K == Kind::assign_binary) {
         const Real a = m.load(st.a), b = m.load(st.b);
         Real v = m.m_;
         if (!m.apply_binary(C, a, b, v)) return false;
         m.special_ = false;
-        m.store_target(st.index, v);
-    } else if constexpr (K == Kind::pop) {
+        m.slot(st.out) = v;
+    } else if constexpr (K == Kind::assign_unary || K == Kind::assign_unary_operand) {
+        Real v = m.m_;
+        m.apply_unary(C, m.load(st.a), v);
         m.special_ = false;
-        --m.sp_;
+        m.slot(st.out) = v;
     }
     return true;
 }
@@ -979,6 +985,7 @@ struct TransRun::Ready {
     const TRANWK::Block* blocks = nullptr;   // tranwk().block.data() then
     const TRANBK::Entry* entry = nullptr;
     const TRANWK::Block* arrays = nullptr;
+    const float* wdata = nullptr;  // the work values the machine was made with
     std::uint32_t generation = 0;
     const std::int32_t* code = nullptr;
     std::int32_t ncode = 0;
@@ -993,7 +1000,8 @@ struct TransRun::Ready {
     // Nothing the machine was made with has moved or changed.
     bool current(std::span<const float> x) const {
         return tranbk().entry.data() == entries && tranwk().block.data() == blocks && entry->generation == generation &&
-               entry->code.data() == code && entry->ncode == ncode && x.size() == nx && arrays->work.size() == nwork;
+               entry->code.data() == code && entry->ncode == ncode && x.size() == nx && arrays->work.size() == nwork &&
+               arrays->work.data() == wdata;
     }
 };
 
@@ -1023,6 +1031,11 @@ void TransRun::run(std::span<float> x, std::int32_t kase, float& w) {
     if (made->plan != nullptr) {
         made->own = *made->plan;
         made->plan = &made->own;
+        if (made->narrow) {
+            made->narrow->hold_constants();
+        } else {
+            made->wide->hold_constants();
+        }
     }
     made->entries = tranbk().entry.data();
     made->blocks = tranwk().block.data();
@@ -1033,6 +1046,7 @@ void TransRun::run(std::span<float> x, std::int32_t kase, float& w) {
     made->ncode = e->ncode;
     made->nx = x.size();
     made->nwork = arrays->work.size();
+    made->wdata = arrays->work.data();
     ready_ = std::move(made);
     if (ready_->plan == nullptr) return run_block(x, kase, w, 1);
     run(x, kase, w);

@@ -29,6 +29,8 @@ struct TRANWK {
     struct Block {
         std::vector<float> work, stack;       // TRANS: entry 0 unused
         std::vector<double> workd, stackd;    // TRANT
+        std::vector<float> consts;            // a plan's constants as TRANS reads them: entry j for constant j
+        std::vector<double> constsd;          // the same for TRANT
         std::uint32_t generation = 0;         // of the block the work values belong to
         double missing = 0, log_missing = 0;  // the missing code and its logarithm, kept between cases
         TransPlan plan;                       // the block decoded once, when it can be

@@ -59,13 +59,18 @@ void TransPlan::build(std::span<const std::int32_t> words, const Sizes& s) {
         }
         steps.push_back(st);
     };
-    // The value on top goes to the target and leaves the stack: a push or
-    // an operator on two operands just before goes straight there.
+    // The value on top goes to the target and leaves the stack: a push, an
+    // operator on two operands or a function just before goes straight
+    // there.
     auto assign_without_target = [&](std::int64_t k, std::int64_t to) {
         if (pushed(1)) {
             steps.back().kind = Kind::assign_operand;
         } else if (!steps.empty() && steps.back().kind == Kind::binary_both) {
             steps.back().kind = Kind::assign_binary;
+        } else if (!steps.empty() && steps.back().kind == Kind::unary_operand) {
+            steps.back().kind = Kind::assign_unary_operand;
+        } else if (!steps.empty() && steps.back().kind == Kind::unary) {
+            steps.back().kind = Kind::assign_unary;
         } else {
             emit(Kind::assign_top, k);
         }
@@ -156,6 +161,7 @@ void TransPlan::build(std::span<const std::int32_t> words, const Sizes& s) {
         }
     }
     std::erase_if(steps, [](const Step& st) { return st.kind == Kind::dropped; });
+    place_slots();
     for (Step& st : steps) {
         const auto kind = static_cast<std::size_t>(st.kind);
         const auto c =
@@ -165,6 +171,69 @@ void TransPlan::build(std::span<const std::int32_t> words, const Sizes& s) {
         st.op = static_cast<std::uint16_t>(kind * kCodes + c);
     }
     usable = true;
+}
+
+// The stack places each step reads and writes, and the targets as slots,
+// by the stack's height before each step (the run-time's sp).
+void TransPlan::place_slots() {
+    auto stack = [](std::int64_t at) { return Operand{Source::stack, static_cast<std::int32_t>(at)}; };
+    auto target = [](std::int32_t t) {
+        if (t > 0) return Operand{Source::variable, t - 1};
+        if (t < 0) return Operand{Source::work, -t};
+        return Operand{Source::none, 0};
+    };
+    std::int64_t d = 0;
+    for (Step& st : steps) {
+        switch (st.kind) {
+            case Kind::push:
+                st.out = stack(++d);
+                break;
+            case Kind::binary:
+                st.a = stack(d - 1);
+                st.b = stack(d);
+                st.out = stack(--d);
+                break;
+            case Kind::binary_top:
+                st.a = st.out = stack(d);
+                break;
+            case Kind::binary_both:
+            case Kind::unary_operand:
+                st.out = stack(++d);
+                break;
+            case Kind::unary:
+            case Kind::logical_not:
+                st.a = st.out = stack(d);
+                break;
+            case Kind::if_value:
+                st.a = stack(d);
+                st.b = stack(d - 2);
+                st.out = stack(d - 1);
+                --d;
+                break;
+            case Kind::assign:
+                st.a = stack(d);
+                st.out = target(st.index);
+                d -= 2;
+                break;
+            case Kind::assign_top:
+            case Kind::assign_unary:
+                st.a = stack(d);
+                st.out = target(st.index);
+                --d;
+                break;
+            case Kind::assign_operand:
+            case Kind::assign_binary:
+            case Kind::assign_unary_operand:
+                st.out = target(st.index);
+                break;
+            case Kind::pop:
+                --d;
+                break;
+            case Kind::clear:
+            case Kind::dropped:
+                break;
+        }
+    }
 }
 
 }  // namespace zolm

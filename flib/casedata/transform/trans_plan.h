@@ -13,9 +13,14 @@
 namespace zolm {
 
 struct TransPlan {
-    // Where an operand comes from: a case variable (0-based), a constant
-    // slot (1-based) or a work value.
-    enum class Source : std::uint8_t { variable, constant, work };
+    // Where an operand comes from or a result goes: a case variable
+    // (0-based), a constant slot (1-based), a work value, a place on the
+    // value stack (from 1) or nowhere (a target that takes nothing). The
+    // stack's height before each step is fixed by the steps before it, so
+    // every stack place a step reads or writes is known when the plan is
+    // made: a step runs on its slots with no stack pointer.
+    enum class Source : std::uint8_t { variable, constant, work, stack, none };
+    static constexpr std::size_t kSources = static_cast<std::size_t>(Source::none) + 1;
     struct Operand {
         Source source = Source::variable;
         std::int32_t index = 0;
@@ -29,13 +34,15 @@ struct TransPlan {
         unary_operand,  // code: the same of a, pushed
         if_value,
         logical_not,
-        clear,           // punctuation: ends the reserved-constant rule
-        assign,          // index: > 0 case variable, < 0 work value, 0 none
-        assign_top,      // the same where the target's own value was never pushed
-        assign_operand,  // a into the target, nothing pushed
-        assign_binary,   // code on a and b into the target, nothing pushed
-        pop,             // END or CHAR
-        dropped,         // removed before the plan is used
+        clear,                 // punctuation: ends the reserved-constant rule
+        assign,                // index: > 0 case variable, < 0 work value, 0 none
+        assign_top,            // the same where the target's own value was never pushed
+        assign_operand,        // a into the target, nothing pushed
+        assign_binary,         // code on a and b into the target, nothing pushed
+        pop,                   // END or CHAR
+        assign_unary,          // code: the function of the top value into the target, which leaves the stack
+        assign_unary_operand,  // code: the function of a into the target, nothing pushed
+        dropped,               // removed before the plan is used
     };
     // The kinds, and the operator or function codes (1..33) a kind takes;
     // op_code gives the code that kind k's handler is made for (0: none).
@@ -46,7 +53,8 @@ struct TransPlan {
         const auto k = static_cast<Kind>(kind);
         const bool binary =
             k == Kind::binary || k == Kind::binary_top || k == Kind::binary_both || k == Kind::assign_binary;
-        const bool unary = k == Kind::unary || k == Kind::unary_operand;
+        const bool unary =
+            k == Kind::unary || k == Kind::unary_operand || k == Kind::assign_unary || k == Kind::assign_unary_operand;
         if ((binary && code >= 1 && code <= 14) || (unary && code >= 17 && code < kCodes))
             return static_cast<std::int32_t>(code);
         return 0;
@@ -57,7 +65,8 @@ struct TransPlan {
         bool reserved = false;  // an operand is a reserved constant (MISSING, TOOBIG, TOOSMALL)
         std::int32_t code = 0;
         std::int32_t index = 0;
-        Operand a, b;
+        Operand a, b;           // the operands, stack places included
+        Operand out;            // where the result goes
         std::int32_t word = 0;  // 0-based code word, for messages
     };
     // What the plan was checked against.
@@ -72,6 +81,8 @@ struct TransPlan {
     // what the plan takes or would fail a check, so that the word-by-word
     // run meets it and reports it.
     void build(std::span<const std::int32_t> code, const Sizes& sizes);
+    // The slots of every step (build's last part).
+    void place_slots();
 
     std::vector<std::int32_t> code;
     Sizes sizes;

@@ -133,9 +133,11 @@ TEST_F(UnitsTest, RecordPortGivesWhatTheUnitGives) {
         const auto& r = records[i];
         if (i % 5 == 0) {
             ASSERT_EQ(u_.write_record(21, r, r.size() % 3 == 0), IOS_OK);
-        } else if (i % 2 == 0 && r.size() % 3 != 0) {
+        } else if (i % 2 == 0) {
+            // In two parts, with either leading marker.
             const std::span<const std::uint8_t> whole(r);
-            ASSERT_EQ(port.write(whole.first(r.size() / 3), whole.subspan(r.size() / 3)), IOS_OK) << i;
+            ASSERT_EQ(port.write(whole.first(r.size() / 3), whole.subspan(r.size() / 3), r.size() % 3 == 0), IOS_OK)
+                << i;
         } else {
             ASSERT_EQ(port.write(r, r.size() % 3 == 0), IOS_OK);
         }
