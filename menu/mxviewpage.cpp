@@ -4,6 +4,7 @@
 
 #include "platform/kit/base/cp437.h"
 #include "platform/kit/files/files.h"
+#include "platform/kit/files/names.h"
 #include "platform/kit/files/rewrite.h"
 
 namespace zolm {
@@ -31,6 +32,8 @@ bool ViewerPage::open(const std::string& name) {
     ListingReader r;
     if (!r.open(name)) return false;
     reader_ = std::move(r);
+    // No save of marked lines goes onto the file shown.
+    reading_ = std::make_shared<kit::ReadingFile>(kit::resolve_name(name).value_or(name));
     top_ = 0;
     first_col_ = 1;
     mark_ = 0;
@@ -111,7 +114,7 @@ kit::Status ViewerPage::write_range(std::string_view target, bool append, bool* 
             if (!out.write(l)) return false;
         }
         return true;
-    });
+    }, kit::FileKind::text);
 }
 
 }  // namespace zolm

@@ -218,6 +218,13 @@ TransferResult Transfer(TransferRequest& r, TransferState& state, TransferQuesti
     }
     std::string replace_identity;
     if (const auto existing = kit::resolve_name(r.target_name)) {
+        // A file of another of the package's kinds is never a target: said
+        // before any warning.
+        const kit::FileKind writes = r.target_code == "ZOLM" ? kit::FileKind::save_file : kit::FileKind::person;
+        if (const auto refusal = kit::kind_refusal(*existing, *existing, writes)) {
+            state.overwrite_confirmed = false;
+            return Refuse(kFieldTargetName, *refusal);
+        }
         // The warning is about the file there now: another file put under
         // the name meanwhile is warned about again.
         const std::string identity = kit::file_identity(*existing);

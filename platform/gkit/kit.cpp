@@ -68,7 +68,7 @@ void PlotFileDevice::Draw(int x, int y) {
 bool PlotFileDevice::Close() {
     if (closed_) return true;
     closed_ = true;
-    return kit::rewrite_file(path_, std::string_view(writer_.Bytes())).ok;
+    return kit::rewrite_file(path_, std::string_view(writer_.Bytes()), kit::FileKind::device_plot_file).ok;
 }
 
 int Kit::CloseDevice() {

@@ -92,7 +92,7 @@ char gg_make_driver_file(std::span<const std::uint8_t> library, const DriverMode
     for (int i = 0; i < 256; ++i) image.push_back(static_cast<std::uint8_t>(std::min(i, pens - 1)));
     fileName = dir + code + ".DRV";
     const std::span<const std::byte> bytes = std::as_bytes(std::span(image));
-    return kit::rewrite_file(fileName, bytes).ok ? 0 : 'E';
+    return kit::rewrite_file(fileName, bytes, kit::FileKind::configuration).ok ? 0 : 'E';
 }
 
 int gg_choose_hardcopy(bool plotter, bool printer, const std::function<int()>& ask) {

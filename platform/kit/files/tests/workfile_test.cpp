@@ -346,15 +346,16 @@ TEST(ExitRemoval, NumberedScratchNamesAreSweptByTheirDigits) {
     for (const auto& n : kept) EXPECT_TRUE(fs::exists(t / n)) << n;
 }
 
-// A file the person keeps, held while a program has it open, is made
-// with the mode the umask gives; a work file the program holds is made
-// for its owner alone; a file replaced keeps its mode.
+// A file the person keeps, held while a program has it open or not, is
+// made with the mode the umask gives, without asking for it; only a file
+// declared a work file is made for its owner alone; a file replaced keeps
+// its mode.
 TEST(WorkFile, PersonsFilesTakeTheUmaskWorkFilesStayPrivate) {
     TempDir t;
     const mode_t old_mask = ::umask(022);
-    WorkLock work, data;
-    ASSERT_TRUE(work.take(t / "ZOLMRUN&.TMP"));
-    person_file(t / "data.DCH");
+    WorkLock data;
+    const WorkFileHold work(t / "ZOLMRUN&.TMP");
+    ASSERT_TRUE(work.status());
     ASSERT_TRUE(data.take(t / "data.DCH"));
     ASSERT_TRUE(rewrite_file(t / "ZOLMRUN&.TMP", std::string_view("typed")));
     ASSERT_TRUE(rewrite_file(t / "data.DCH", std::string_view("kept")));
