@@ -24,8 +24,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <iostream>
 #include <map>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -456,27 +458,28 @@ std::string plot_file_bytes() {
     return std::string(1, static_cast<char>(32 * 4)) + r + std::string(1, static_cast<char>(33 * 4));
 }
 
-const std::string kDefinitionBytes("\x04\x00"
-                                   "kept\x02\x00\x00\x00\x00\x00\x00\x00\x00\x00\x08\x00",
-                                   18);
+const std::string kDefinitionBytes(
+    "\x04\x00"
+    "kept\x02\x00\x00\x00\x00\x00\x00\x00\x00\x00\x08\x00",
+    18);
 
 const std::vector<Existing>& existing_kinds() {
     static const std::vector<Existing> k = {
-        {"save file", "w.sav", std::string("\x10\xFF\xFF\xFF\xFF\x14", 6)},
+        {"save file", "w.sav", std::string("\x10\xFF\xFF\xFF\xFF\x14", 6), "", ""},
         {"portable file", "w.prt",
-         "   1   2                                                           0   0   0   0\r\nX       Y\r\n"},
-        {"plot file", "plots.PLT", plot_file_bytes()},
-        {"device plot file", "old.dev", std::string("ZPLOTPS1\x02\x05\x00\x00\x00\x00\x01", 15)},
+         "   1   2                                                           0   0   0   0\r\nX       Y\r\n", "", ""},
+        {"plot file", "plots.PLT", plot_file_bytes(), "", ""},
+        {"device plot file", "old.dev", std::string("ZPLOTPS1\x02\x05\x00\x00\x00\x00\x01", 15), "", ""},
         {"ki .KIA", "kept.KIA", std::string("\x01\x00\x02\x00\x03\x00\x04\x00", 8), "kept.DCH", kDefinitionBytes},
-        {"ki .DCH", "kept.DCH", kDefinitionBytes},
-        {"listing", "old.OUT", "ZOLM Instruction File   : old.inp\n\nZOLM Program Output File: old.OUT\n"},
-        {"settings", "ZOLMEDIT.CFG", "# the editor's settings\n"},
-        {"notes.txt", "notes.txt", "my notes\n"},
+        {"ki .DCH", "kept.DCH", kDefinitionBytes, "", ""},
+        {"listing", "old.OUT", "ZOLM Instruction File   : old.inp\n\nZOLM Program Output File: old.OUT\n", "", ""},
+        {"settings", "ZOLMEDIT.CFG", "# the editor's settings\n", "", ""},
+        {"notes.txt", "notes.txt", "my notes\n", "", ""},
     };
     return k;
 }
 
-std::string upper(std::string s) {
+std::string capitals(std::string s) {
     for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return s;
 }
@@ -486,7 +489,7 @@ std::string upper(std::string s) {
 const std::vector<Via>& kind_vias() {
     static const std::vector<Via> v = {
         vias()[0],
-        {"name in capitals", [](const testkit::TempDir&, const std::string& target) { return upper(target); }},
+        {"name in capitals", [](const testkit::TempDir&, const std::string& target) { return capitals(target); }},
         vias()[1],
         vias()[2],
     };
@@ -535,47 +538,78 @@ Outcome host_run(const testkit::TempDir& dir, const std::string& instructions, c
     return o;
 }
 
+// The driver's launcher in batch, its output mode set: it names the
+// output before any program runs.
+Outcome driver_run(const testkit::TempDir& dir, const std::string& target, const std::string& mode) {
+    host_setup(dir, kData + "/END\n/FINISH\n", "run.out");
+    dir.put("ZOLM90.CFG", "SETRUN : 2Input  1Output 1Rmode  2Vmode  " + mode + "  0Unused 0Unused 0Unused\n");
+    return run_in(dir, program("zolm90") + " ZA IN=run.inp OUT=" + target + " /B");
+}
+
 const std::vector<KindWriter>& kind_writers() {
     static const std::vector<KindWriter> w = {
-        {"pageout output", {"notes.txt"},
+        {"pageout output",
+         {"notes.txt"},
          [](const testkit::TempDir& dir, const std::string& target) {
              plot_inputs(dir);
              return run_in(dir, program("pageout") + " ps.dev " + target);
          }},
-        {"penout output", {"notes.txt"},
+        {"penout output",
+         {"notes.txt"},
          [](const testkit::TempDir& dir, const std::string& target) {
              plot_inputs(dir);
              return run_in(dir, program("penout") + " p.dev hp.drv " + target);
          }},
-        {"devout output", {"notes.txt"},
+        {"devout output",
+         {"notes.txt"},
          [](const testkit::TempDir& dir, const std::string& target) {
              plot_inputs(dir);
              return run_in(dir, program("devout") + " p.dev hp.drv " + target + " 0");
          }},
-        {"host OUT= (the listing)", {"listing", "notes.txt"},
+        {"host OUT= (the listing)",
+         {"listing", "notes.txt"},
          [](const testkit::TempDir& dir, const std::string& target) {
              return host_run(dir, kData + "/END\n/FINISH\n", target);
          }},
-        {"SAVE (save file)", {"save file"},
+        {"SAVE (save file)",
+         {"save file"},
          [](const testkit::TempDir& dir, const std::string& target) {
              return host_run(dir, kData + "/SAVE FILE IS '" + target + "'. CODE IS A.\n/END\n/FINISH\n", "run.out");
          }},
-        {"SAVE PORT", {"portable file"},
+        {"SAVE PORT",
+         {"portable file"},
          [](const testkit::TempDir& dir, const std::string& target) {
              return host_run(dir, kData + "/SAVE FILE IS '" + target + "'. PORT. CODE IS P1.\n/END\n/FINISH\n",
                              "run.out");
          }},
-        {"ki Alt-F2 (attributes file)", {"notes.txt"},
+        {"trax target (F6, F6 again to overwrite)",
+         {"save file", "portable file", "notes.txt"},
+         [](const testkit::TempDir& dir, const std::string& target) {
+             fs::copy_file(std::string(ZOLM_SOURCE_DIR) + "/convert/filters/tests/data/dbase/dbf_deleted_03.dbf",
+                           dir / "DB.DBF");
+             return run_in(dir, program("trax"), "x<Down><Enter>DB<Enter>x<Enter>" + target + "<F6><F6>");
+         },
+         -1},
+        {"driver OUT= under Overwrite (3Omode)",
+         {"listing", "notes.txt"},
+         [](const testkit::TempDir& dir, const std::string& target) { return driver_run(dir, target, "3Omode"); }},
+        {"driver OUT= under Append (2Omode)",
+         {"listing", "notes.txt"},
+         [](const testkit::TempDir& dir, const std::string& target) { return driver_run(dir, target, "2Omode"); }},
+        {"ki Alt-F2 (attributes file)",
+         {"notes.txt"},
          [](const testkit::TempDir& dir, const std::string& target) {
              return ki_with_demo(dir, "<Alt-O>demo<Enter><Alt-F2>" + target + "<Enter>");
          },
          -1},
-        {"ki Alt-F3 (text export)", {"notes.txt"},
+        {"ki Alt-F3 (text export)",
+         {"notes.txt"},
          [](const testkit::TempDir& dir, const std::string& target) {
              return ki_with_demo(dir, "<Alt-O>demo<Enter><Alt-F3>" + target + "<Enter>");
          },
          -1},
-        {"ki Alt-F4 (port file)", {"portable file"},
+        {"ki Alt-F4 (port file)",
+         {"portable file"},
          [](const testkit::TempDir& dir, const std::string& target) {
              return ki_with_demo(dir, "<Alt-O>demo<Enter><Alt-F4>" + target + "<Enter>");
          },
@@ -589,29 +623,43 @@ const std::vector<KindWriter>& kind_writers() {
 // command-line program ends with exit code 4.
 TEST(HeldFiles, NoWriterWritesOntoAnotherKindByAnyName) {
     std::map<std::string, std::map<std::string, std::string>> table;
+    std::mutex table_mutex;
     for (const KindWriter& w : kind_writers()) {
         for (const Existing& k : existing_kinds()) {
             const bool own = std::find(w.own.begin(), w.own.end(), k.column) != w.own.end();
+            // The four names of one file run side by side, each in a
+            // folder of its own.
+            std::vector<std::future<void>> cells;
             for (const Via& via : kind_vias()) {
-                SCOPED_TRACE(std::string(w.name) + " onto " + k.column + " " + via.name);
-                testkit::TempDir dir("kinds");
-                dir.put(k.name, k.bytes);
-                if (!k.beside_name.empty()) dir.put(k.beside_name, k.beside_bytes);
-                const std::string target = via.make(dir, k.name);
-                const Outcome o = w.run(dir, target);
-                const bool kept = testkit::read_text(dir / k.name) == k.bytes;
-                std::string cell = std::string(kept ? "same" : "CHANGED") + ", exit " + std::to_string(o.exit);
-                if (!own) {
-                    const bool named = flat(o.shown).find(flat("of the package")) != std::string::npos;
-                    EXPECT_TRUE(kept) << o.shown;
-                    EXPECT_TRUE(named) << o.shown;
-                    if (w.exit >= 0) EXPECT_EQ(o.exit, w.exit) << o.shown;
-                    cell += named ? ", kind named" : ", KIND NOT NAMED";
-                } else {
-                    cell += ", own kind";
-                }
-                table[w.name][k.column + ", " + via.name] = cell;
+                cells.push_back(std::async(std::launch::async, [&, own] {
+                    SCOPED_TRACE(std::string(w.name) + " onto " + k.column + " " + via.name);
+                    testkit::TempDir dir("kinds");
+                    dir.put(k.name, k.bytes);
+                    if (!k.beside_name.empty()) dir.put(k.beside_name, k.beside_bytes);
+                    const std::string target = via.make(dir, k.name);
+                    const Outcome o = w.run(dir, target);
+                    const bool kept = testkit::read_text(dir / k.name) == k.bytes;
+                    std::string cell = std::string(kept ? "same" : "CHANGED") + ", exit " + std::to_string(o.exit);
+                    if (!own && k.column == "notes.txt") {
+                        // A person's file: the writer's own check keeps it.
+                        EXPECT_TRUE(kept) << o.shown;
+                        cell += ", not its kind";
+                    } else if (!own) {
+                        const bool named = flat(o.shown).find(flat("of the package")) != std::string::npos;
+                        EXPECT_TRUE(kept) << o.shown;
+                        EXPECT_TRUE(named) << o.shown;
+                        if (w.exit >= 0) {
+                            EXPECT_EQ(o.exit, w.exit) << o.shown;
+                        }
+                        cell += named ? ", kind named" : ", KIND NOT NAMED";
+                    } else {
+                        cell += ", own kind";
+                    }
+                    const std::lock_guard<std::mutex> hold(table_mutex);
+                    table[w.name][k.column + ", " + via.name] = cell;
+                }));
             }
+            for (auto& c : cells) c.get();
         }
     }
     for (const auto& [writer, cells] : table) {

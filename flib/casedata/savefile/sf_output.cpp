@@ -49,10 +49,14 @@ void cannot_create(const std::string& name, const std::string& reason) {
 // FIFO is written straight through, as ever.
 // The rule of kinds of the package's files comes first: a save never goes
 // onto a listing, a plot file, a data file of data entry or the like, even
-// where the person was asked.
-bool package_kind(const std::string& file, std::int32_t kind) {
+// where the person was asked. A person's file is left to the caller's own
+// check when person_too is false.
+bool package_kind(const std::string& file, std::int32_t kind, bool person_too = true) {
     const auto local = kit::resolve_name(file);
     if (!local) return true;
+    // A person's file the person was asked about (and said yes) is the
+    // save's to replace.
+    if ((!person_too || sfwork().replace_asked) && kit::file_kind(*local) == kit::FileKind::person) return true;
     const kit::FileKind writes = kind == 1   ? kit::FileKind::save_file
                                  : kind == 6 ? kit::FileKind::portable_file
                                              : kit::FileKind::person;
@@ -115,9 +119,12 @@ bool open_new(std::int32_t form) {
     // may write the old one meanwhile. The file is held before anything is
     // made beside it.
     if (!hold_output(pr.save_file) || !own_kind(pr.save_file, sfstat().save_form)) return false;
-    const kit::FileKind writes = form == 1 && sfstat().save_form == 1 ? kit::FileKind::save_file
-                                 : sfstat().save_form == 6        ? kit::FileKind::portable_file
-                                                                  : kit::FileKind::person;
+    const auto local = kit::resolve_name(pr.save_file);
+    const bool asked_person = w.replace_asked && local && kit::file_kind(*local) == kit::FileKind::person;
+    const kit::FileKind writes = asked_person                           ? kit::FileKind::person
+                                 : form == 1 && sfstat().save_form == 1 ? kit::FileKind::save_file
+                                 : sfstat().save_form == 6              ? kit::FileKind::portable_file
+                                                                        : kit::FileKind::person;
     if (kit::Status s = w.rewrite.begin(pr.save_file, writes); !s || w.rewrite.write_name().empty()) {
         w.rewrite.abandon();
         cannot_create(pr.save_file, s.message);
@@ -185,7 +192,7 @@ bool open_output(std::int32_t form) {
         // messages; every other kind is looked at here, before a line of
         // it is written.
         if (sfstat().save_form != 1 && !own_kind(pr.save_file, sfstat().save_form)) return false;
-        if (sfstat().save_form == 1 && !package_kind(pr.save_file, 1)) return false;
+        if (sfstat().save_form == 1 && !package_kind(pr.save_file, 1, false)) return false;
         // The paragraph opened the file before this run held it: another
         // run may have replaced it since, so it is opened afresh.
         if (open && pr.save_unit > 0) {

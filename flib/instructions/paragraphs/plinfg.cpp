@@ -85,6 +85,7 @@ bool create_plot_file(std::string& name) {
                "/ THE FILE NAMED BY FILE IS NOT A PLOT FILE: IT IS LEFT AS IT WAS, AND THE PLOTS/"
                " OF THIS PROBLEM ARE NOT KEPT.//");
         FLPRNT(name);
+        listing_line(" " + check.message);
         return false;
     }
     std::int32_t unit = -1;

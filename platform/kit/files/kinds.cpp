@@ -280,22 +280,15 @@ std::string kind_words(FileKind kind) {
 }
 
 bool kind_takes(FileKind have, FileKind writes) {
-    if (have == FileKind::none || have == writes) return true;
-    // A person's file takes only text: a person's own output, a listing
-    // added to it, settings written where the person keeps them. The
-    // writers of the package's binary kinds never write over it.
-    if (writes == FileKind::text)
-        return have == FileKind::person || have == FileKind::listing || have == FileKind::configuration;
-    return have == FileKind::person &&
-           (writes == FileKind::person || writes == FileKind::listing || writes == FileKind::configuration);
+    if (have == FileKind::none || have == writes || have == FileKind::person) return true;
+    // Text a person edits or saves may go onto a listing or settings.
+    return writes == FileKind::text && (have == FileKind::listing || have == FileKind::configuration);
 }
 
 std::optional<std::string> kind_refusal(const std::string& shown, const std::string& path, FileKind writes) {
     if (is_being_read(path)) return shown + " is the file being read: nothing was written";
     const FileKind have = file_kind(path);
     if (kind_takes(have, writes)) return std::nullopt;
-    if (have == FileKind::person)
-        return shown + " is " + kind_words(have) + ", not " + kind_words(writes) + ": nothing was written";
     return shown + " is " + kind_words(have) + ": nothing was written";
 }
 

@@ -46,9 +46,9 @@ FileKind file_kind(const std::string& path);
 std::string kind_words(FileKind kind);
 
 // Whether an existing file of kind have may take the output of a writer of
-// kind writes: the same kind, nothing there yet, or a person's file for a
-// writer of text (a person's file, a listing, settings); a writer of the
-// package's binary kinds never takes a person's file.
+// kind writes: the same kind, nothing there yet, or a person's file (whose
+// writer's own checks and questions decide), and for a writer of text a
+// listing or settings too.
 bool kind_takes(FileKind have, FileKind writes);
 
 // The refusal of a write of kind writes onto path (a local path), shown in

@@ -260,7 +260,8 @@ Status rewrite_file(std::string_view target, const std::function<bool(File&)>& w
 }
 
 Status rewrite_file(std::string_view target, std::span<const std::byte> data, FileKind writes) {
-    return rewrite_file(target, [data](File& f) { return f.write(data); }, writes);
+    return rewrite_file(
+        target, [data](File& f) { return f.write(data); }, writes);
 }
 
 Status rewrite_file(std::string_view target, std::string_view text, FileKind writes) {

@@ -34,9 +34,10 @@ std::string plot_record() {
 const std::string kDevicePlot("ZPLOTPS1\x02\x05\x00\x00\x00\x00\x01", 15);
 const std::string kPortable =
     "   1   2                                                           0   0   0   0\r\nX       Y\r\n";
-const std::string kDefinition("\x04\x00"
-                              "demo\x02\x00\x00\x00\x00\x00\x00\x00\x00\x00\x08\x00",
-                              18);
+const std::string kDefinition(
+    "\x04\x00"
+    "demo\x02\x00\x00\x00\x00\x00\x00\x00\x00\x00\x08\x00",
+    18);
 const std::string kListing = "ZOLM Instruction File   : run.inp\n\nZOLM Program Output File: run.out\n";
 
 struct Fixture {
@@ -90,14 +91,14 @@ TEST(FileKinds, WritersTakeOnlyTheirOwnKind) {
         bool takes;
     };
     const std::vector<Case> cases = {
-        {FileKind::none, FileKind::save_file, true},        {FileKind::save_file, FileKind::save_file, true},
-        {FileKind::save_file, FileKind::person, false},     {FileKind::save_file, FileKind::listing, false},
-        {FileKind::listing, FileKind::listing, true},       {FileKind::listing, FileKind::person, false},
-        {FileKind::listing, FileKind::text, true},          {FileKind::person, FileKind::person, true},
-        {FileKind::person, FileKind::listing, true},        {FileKind::person, FileKind::save_file, false},
-        {FileKind::person, FileKind::plot_file, false},     {FileKind::data_file, FileKind::text, false},
-        {FileKind::configuration, FileKind::text, true},    {FileKind::plot_file, FileKind::device_plot_file, false},
-        {FileKind::portable_file, FileKind::text, false},   {FileKind::device_plot_file, FileKind::person, false},
+        {FileKind::none, FileKind::save_file, true},         {FileKind::save_file, FileKind::save_file, true},
+        {FileKind::save_file, FileKind::person, false},      {FileKind::save_file, FileKind::listing, false},
+        {FileKind::listing, FileKind::listing, true},        {FileKind::listing, FileKind::person, false},
+        {FileKind::listing, FileKind::text, true},           {FileKind::person, FileKind::person, true},
+        {FileKind::person, FileKind::listing, true},         {FileKind::person, FileKind::save_file, true},
+        {FileKind::listing, FileKind::configuration, false}, {FileKind::data_file, FileKind::text, false},
+        {FileKind::configuration, FileKind::text, true},     {FileKind::plot_file, FileKind::device_plot_file, false},
+        {FileKind::portable_file, FileKind::text, false},    {FileKind::device_plot_file, FileKind::person, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(kind_words(c.have) + " <- " + kind_words(c.writes));

@@ -309,6 +309,7 @@ TEST(WorkFile, RewriteOfAnOwnedOrReplaceFileReplacesTheLink) {
     // Without ownership a link is followed, as for a file the user names.
     WorkLock lock;
     ASSERT_TRUE(lock.take(run));
+    work_file(run);  // the run file, a work file: its owner's alone
     ASSERT_TRUE(rewrite_file(run, std::string_view("instructions")));
     EXPECT_TRUE(v.whole());
     EXPECT_TRUE(S_ISREG(mode_of(run)));
