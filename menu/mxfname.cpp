@@ -28,6 +28,9 @@ std::string expand(std::string_view typed, std::string_view defspec) {
     return std::string(sx_trim(out));
 }
 
+// A file's name without its directory, as the message line shows it.
+std::string shown_base(const std::string& name) { return name.substr(name.find_last_of("/\\") + 1); }
+
 }  // namespace
 
 void MXFSORT(std::span<std::string> names) { sort_file_names(names); }
@@ -78,7 +81,7 @@ void MXFNOUT(std::string& name, std::string_view defspec, int row, int column, s
     if (kit::device_name(text).kind == kit::DeviceKind::none) {
         const auto local = kit::local_name(text);
         if (local && kit::family_head(*local)) {
-            SXERR("Output " + *local + " is a ki data file: nothing ran, the file is unchanged.");
+            SXERR("Output " + shown_base(text) + " is a ki data file: nothing ran, the file is unchanged.");
             result = 1;
             return;
         }
@@ -93,8 +96,11 @@ void MXFNOUT(std::string& name, std::string_view defspec, int row, int column, s
     if (disk) {
         // A listing goes only onto a listing or a person's text: a file of
         // another of the package's kinds is refused, whatever the mode.
-        if (const auto refusal = kit::kind_refusal(*disk, *disk, kit::FileKind::listing)) {
-            SXERR("Output " + *refusal + "; nothing ran.");
+        // The message line holds 79 characters: the name and the kind.
+        if (kit::kind_refusal(*disk, *disk, kit::FileKind::listing)) {
+            const std::string what =
+                kit::is_being_read(*disk) ? "the file being read" : kit::kind_words(kit::file_kind(*disk));
+            SXERR("Output " + shown_base(*disk) + " is " + what + ": it is unchanged.");
             result = 1;
             return;
         }
@@ -120,7 +126,7 @@ void MXFNOUT(std::string& name, std::string_view defspec, int row, int column, s
             rule.writes = kit::FileKind::listing;
             if (const kit::WriteHold held = kit::hold_for_write(lock, *disk, rule); !held) {
                 const long process = held.holder ? held.holder->process : 0;
-                SXERR("Output " + *disk + " is held by " +
+                SXERR("Output " + shown_base(*disk) + " is held by " +
                       (process > 0 ? "process " + std::to_string(process) : std::string("another program")) +
                       ": nothing ran, it is unchanged.");
                 result = 1;

@@ -59,9 +59,9 @@ std::optional<std::string> run_output_refusal(std::string_view output, std::stri
     if (out.empty() || kit::device_name(out).kind != kit::DeviceKind::none) return std::nullopt;
     const std::string in(sx_trim(input));
     if (in.empty()) return std::nullopt;
-    // The refusal names the whole path: a name alone may stand for files
-    // in several folders.
-    const std::string& shown = out;
+    // The message line shows 78 characters: the file's name without its
+    // directory.
+    const std::string shown = out.substr(out.find_last_of("/\\") + 1);
     if (kit::same_file(out, in)) return "Output " + shown + " is the input file: nothing ran, the file is unchanged.";
     std::string datdir = trimmed(pcstufx().DATPATH);
     if (!datdir.empty() && datdir.back() != '/' && datdir.back() != '\\') datdir += '/';

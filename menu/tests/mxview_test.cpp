@@ -105,7 +105,7 @@ TEST_F(Viewer, SaveNeverWritesOntoTheFileShownNorAnotherKind) {
     };
     for (const auto& [name, says] : cases) {
         SCOPED_TRACE(name);
-        view(std::string("<Enter><Down>m<PgDn>s") + name + "<Enter><Enter><Enter><F7><F7>");
+        view(std::string("<Enter><Down>m<PgDn>s") + name + "<Enter><Esc><F7>");
         EXPECT_EQ(read_text_file(listing), text);
         EXPECT_EQ(read_text_file(dir.dir + "/W.OUT"), save);
         bool said = false;
