@@ -627,11 +627,11 @@ TEST(HeldFiles, NoWriterWritesOntoAnotherKindByAnyName) {
     for (const KindWriter& w : kind_writers()) {
         for (const Existing& k : existing_kinds()) {
             const bool own = std::find(w.own.begin(), w.own.end(), k.column) != w.own.end();
-            // The four names of one file run side by side, each in a
-            // folder of its own.
+            // One cell after another: a program copied into one folder while
+            // another cell starts its own would be busy ("Text file busy").
             std::vector<std::future<void>> cells;
             for (const Via& via : kind_vias()) {
-                cells.push_back(std::async(std::launch::async, [&, own] {
+                cells.push_back(std::async(std::launch::deferred, [&, own] {
                     SCOPED_TRACE(std::string(w.name) + " onto " + k.column + " " + via.name);
                     testkit::TempDir dir("kinds");
                     dir.put(k.name, k.bytes);
@@ -645,7 +645,10 @@ TEST(HeldFiles, NoWriterWritesOntoAnotherKindByAnyName) {
                         EXPECT_TRUE(kept) << o.shown;
                         cell += ", not its kind";
                     } else if (!own) {
-                        const bool named = flat(o.shown).find(flat("of the package")) != std::string::npos;
+                        // The kind in the rule's words, or the driver's own words for a
+                        // data file family.
+                        const bool named = flat(o.shown).find(flat("of the package")) != std::string::npos ||
+                                           flat(o.shown).find(flat("is a ki data file")) != std::string::npos;
                         EXPECT_TRUE(kept) << o.shown;
                         EXPECT_TRUE(named) << o.shown;
                         if (w.exit >= 0) {
