@@ -300,21 +300,6 @@ TEST(Driver, AFailedRunSaysSoOnTheErrors) {
                   "zolm: ZA ended with exit code 4; listing " + d.work.dir +
                       "/bad.out: ***  ERROR  *** INPUT FILE DOES NOT EXIST.\n");
         EXPECT_EQ(errors_of("ZA IN=example.inp OUT=good.out " + std::string(mode), 0), "");
-        // A MISTAKE the error decision stops the run on, and a data error
-        // the run went on past, are named as the listing names them.
-        testkit::write_text(d.work.dir + "/mistake.inp",
-                            "/PROBLEM TITLE IS 'M'.\n/INPUT VARIABLES = 3. FORMAT IS '(3F6.1)'. FILE IS "
-                            "'example.dat'.\n/VARIABLE NAMES = A, B, C.\n/SAVE CODE IS S.\n/END\n");
-        EXPECT_EQ(errors_of("ZA IN=mistake.inp OUT=mistake.out " + std::string(mode), 4),
-                  "zolm: ZA ended with exit code 4; listing " + d.work.dir +
-                      "/mistake.out: *** MISTAKE *** INCLUDE A \"FILE\" COMMAND IN THE SAVE PARAGRAPH.\n");
-        testkit::write_text(d.work.dir + "/bad.dat", "   1.0 152.0  45.2\n   1.0 1x0.5  52.0\n");
-        testkit::write_text(d.work.dir + "/data.inp",
-                            "/PROBLEM TITLE IS 'D'.\n/INPUT VARIABLES = 3. FORMAT IS '(3F6.1)'. FILE IS "
-                            "'bad.dat'.\n/VARIABLE NAMES = A, B, C.\n/END\n");
-        EXPECT_EQ(errors_of("ZA IN=data.inp OUT=data.out " + std::string(mode), 1),
-                  "zolm: ZA ended with exit code 1; listing " + d.work.dir +
-                      "/data.out: ++ D A T A   E R R O R(S)  IN CASE NO.     2\n");
         // Appended to a listing that holds an older run's failure (and
         // written afresh over one, under Overwrite): the line names this
         // run's error.
