@@ -94,6 +94,16 @@ void MXFNOUT(std::string& name, std::string_view defspec, int row, int column, s
                                                 ? kit::resolve_name(text)
                                                 : std::nullopt;
     if (disk) {
+        // A listing goes only onto a listing or a person's text: a file of
+        // another of the package's kinds is refused, whatever the mode.
+        // The message line holds 79 characters: the name and the kind.
+        if (kit::kind_refusal(*disk, *disk, kit::FileKind::listing)) {
+            const std::string what =
+                kit::is_being_read(*disk) ? "the file being read" : kit::kind_words(kit::file_kind(*disk));
+            SXERR("Output " + shown_base(*disk) + " is " + what + ": it is unchanged.");
+            result = 1;
+            return;
+        }
         const int col = column >= 0 ? column + static_cast<int>(sx_trim(name).size()) + 2 : -1;
         int answer = 1;
         switch (pcstuff().SETRUN[4]) {
@@ -112,7 +122,9 @@ void MXFNOUT(std::string& name, std::string_view defspec, int row, int column, s
             // a file another program holds under any name, is left as it is
             // and its holder named.
             kit::WorkLock lock;
-            if (const kit::WriteHold held = kit::hold_for_write(lock, *disk); !held) {
+            kit::WriteRule rule;
+            rule.writes = kit::FileKind::listing;
+            if (const kit::WriteHold held = kit::hold_for_write(lock, *disk, rule); !held) {
                 const long process = held.holder ? held.holder->process : 0;
                 SXERR("Output " + shown_base(*disk) + " is held by " +
                       (process > 0 ? "process " + std::to_string(process) : std::string("another program")) +

@@ -94,7 +94,7 @@ void MXKI() {
     // A hand-over file: a link under its name is replaced, never written
     // through, and a new one is the user's alone.
     const kit::WorkFileHold own(name);
-    if (!own.status() || !kit::rewrite_file(name, kidef_format(kept)).ok)
+    if (!own.status() || !kit::rewrite_file(name, kidef_format(kept), kit::FileKind::configuration).ok)
         SXERR("Can't create Data Entry Init file: " + name);
 }
 

@@ -333,7 +333,9 @@ void MXSETINI(std::span<const std::int16_t> settings, kit::ImageSpan screen, boo
         // Removed only under its hold: one another program holds stays.
         if (const auto out = kit::resolve_name(trimmed(s.Xoutfile))) {
             kit::WorkLock lock;
-            if (kit::hold_for_write(lock, *out)) (void)kit::remove_held(lock, *out);
+            kit::WriteRule rule;
+            rule.writes = kit::FileKind::listing;
+            if (kit::hold_for_write(lock, *out, rule)) (void)kit::remove_held(lock, *out);
         }
         return;
     }

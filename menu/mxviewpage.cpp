@@ -4,6 +4,7 @@
 
 #include "platform/kit/base/cp437.h"
 #include "platform/kit/files/files.h"
+#include "platform/kit/files/names.h"
 #include "platform/kit/files/rewrite.h"
 
 namespace zolm {
@@ -31,6 +32,8 @@ bool ViewerPage::open(const std::string& name) {
     ListingReader r;
     if (!r.open(name)) return false;
     reader_ = std::move(r);
+    // No save of marked lines goes onto the file shown.
+    reading_ = std::make_shared<kit::ReadingFile>(kit::resolve_name(name).value_or(name));
     top_ = 0;
     first_col_ = 1;
     mark_ = 0;
@@ -86,32 +89,35 @@ bool ViewerPage::find(std::string_view text, const std::function<bool()>& stop) 
 kit::Status ViewerPage::write_range(std::string_view target, bool append, bool* opened) {
     const Range range = marked_range();
     if (opened) *opened = false;
-    return kit::rewrite_file(target, [&](kit::File& out) {
-        if (opened) *opened = true;
-        if (append) {
-            // An old file that is there but cannot be read is not replaced
-            // by the range alone.
-            kit::File old;
-            if (!old.open(target, kit::Access::read)) {
-                if (kit::file_exists(target)) return false;
-            } else {
-                std::array<std::byte, 65536> buf{};
-                for (;;) {
-                    const auto n = old.read(buf);
-                    if (!n) return false;
-                    if (*n == 0) break;
-                    if (!out.write(std::span<const std::byte>(buf.data(), *n))) return false;
+    return kit::rewrite_file(
+        target,
+        [&](kit::File& out) {
+            if (opened) *opened = true;
+            if (append) {
+                // An old file that is there but cannot be read is not replaced
+                // by the range alone.
+                kit::File old;
+                if (!old.open(target, kit::Access::read)) {
+                    if (kit::file_exists(target)) return false;
+                } else {
+                    std::array<std::byte, 65536> buf{};
+                    for (;;) {
+                        const auto n = old.read(buf);
+                        if (!n) return false;
+                        if (*n == 0) break;
+                        if (!out.write(std::span<const std::byte>(buf.data(), *n))) return false;
+                    }
                 }
             }
-        }
-        for (std::size_t i = range.first; i <= range.last; ++i) {
-            // Written back as the listing holds it: UTF-8.
-            std::string l = kit::pc_to_utf8(line(i - 1));
-            l += '\n';
-            if (!out.write(l)) return false;
-        }
-        return true;
-    });
+            for (std::size_t i = range.first; i <= range.last; ++i) {
+                // Written back as the listing holds it: UTF-8.
+                std::string l = kit::pc_to_utf8(line(i - 1));
+                l += '\n';
+                if (!out.write(l)) return false;
+            }
+            return true;
+        },
+        kit::FileKind::text);
 }
 
 }  // namespace zolm

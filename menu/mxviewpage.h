@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "platform/kit/base/status.h"
+#include "platform/kit/files/kinds.h"
 #include "sx/console/listing_reader.h"
 
 namespace zolm {
@@ -89,6 +91,7 @@ private:
     int first_col_ = 1;
     std::size_t mark_ = 0;
     std::string search_;
+    std::shared_ptr<kit::ReadingFile> reading_;  // the file shown, which no save of lines writes onto
 };
 
 }  // namespace zolm

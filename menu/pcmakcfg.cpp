@@ -179,7 +179,7 @@ kit::Status pc_write_config() {
     // settings: the file is read again first, and what another program
     // changed meanwhile is kept.
     if (settings_as_read().name == file) take_others_changes(file);
-    const kit::Status written = kit::rewrite_file(file, pc_format_config(kit::now()));
+    const kit::Status written = kit::rewrite_file(file, pc_format_config(kit::now()), kit::FileKind::configuration);
     if (written.ok) pc_config_as_read();
     return written;
 }

@@ -51,7 +51,6 @@ bool OutputFile::Open(const std::string& path) {
         if (!printout_.create("plotout-", ".prn")) return false;
         device_ = device.device;
     } else {
-        kit::person_file(kit::hold_target(path));  // the person's output: a new one takes the umask
         if (!kit::hold_for_write(hold_, path) || !rewrite_.begin_path(path)) {
             Discard();
             return false;
@@ -107,8 +106,12 @@ bool WriteFileReplacing(const std::string& path, std::string_view bytes) {
 
 std::optional<std::string> OutputIsHeld(const std::string& output) {
     if (kit::device_name(output).kind != kit::DeviceKind::none) return std::nullopt;
-    const auto holder = kit::find_holder(kit::local_name(output).value_or(output));
-    if (!holder) return std::nullopt;
+    const std::string local = kit::local_name(output).value_or(output);
+    const auto holder = kit::find_holder(local);
+    if (!holder) {
+        if (const auto refusal = kit::kind_refusal(output, local, kit::FileKind::person)) return "ERROR: " + *refusal;
+        return std::nullopt;
+    }
     return "ERROR: output file \"" + output + "\" is in use by another program" +
            (holder->process > 0 ? " (process " + std::to_string(holder->process) + ")" : std::string()) +
            ": nothing was written";

@@ -65,7 +65,9 @@ std::optional<std::string> OutputIsInput(const std::string& output, const std::v
 // Why output may not be written: another program holds it (a running
 // run's listing, a data file open in data entry, a plot file being
 // written), by any name or link; the message names the file and that
-// program. Nothing when it may.
+// program; or it is a file of one of the package's kinds (a save file, a
+// plot file, a data file of data entry, a listing, ...), named by its
+// kind. Nothing when it may.
 std::optional<std::string> OutputIsHeld(const std::string& output);
 
 // A print that failed: its command ran and failed, or the output could not

@@ -453,7 +453,7 @@ int WritePortFile(PortSource& source, const std::string& target, std::string_vie
         return -1;
     }
     kit::SafeRewrite rw;
-    if (kit::Status s = rw.begin(target); !s) {
+    if (kit::Status s = rw.begin(target, kit::FileKind::portable_file); !s) {
         message = "Error: open file \"" + target + "\" for output fail. (" + s.message + ")";
         return -8;
     }

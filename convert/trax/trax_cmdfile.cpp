@@ -122,6 +122,7 @@ kit::Status CommandFile::write(std::string_view text) {
             return kit::Status::failure(kCommandTaken);
         }
         path_ = *path;
+        kit::work_file(path_);  // made for its owner alone
         kit::remove_at_exit(path_);
     }
     if (const kit::Status written = kit::rewrite_file(kCommandFile, text); !written)

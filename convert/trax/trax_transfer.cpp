@@ -246,6 +246,16 @@ TransferResult Transfer(TransferRequest& r, TransferState& state, TransferQuesti
     }
     std::string replace_identity;
     if (const auto existing = kit::resolve_name(r.target_name)) {
+        // A file of another of the package's kinds is never a target: said
+        // before any warning. A package target replaces a save or portable
+        // file; a person's file only after the warning.
+        const kit::FileKind have = kit::file_kind(*existing);
+        const bool own =
+            r.target_code == "ZOLM" && (have == kit::FileKind::save_file || have == kit::FileKind::portable_file);
+        if (const auto refusal = own ? std::nullopt : kit::kind_refusal(*existing, *existing, kit::FileKind::person)) {
+            state.overwrite_confirmed = false;
+            return Refuse(kFieldTargetName, *refusal);
+        }
         // The warning is about the file there now: another file put under
         // the name meanwhile is warned about again.
         const std::string identity = kit::file_identity(*existing);

@@ -107,7 +107,8 @@ kit::Status makedata(std::string_view name, int count, DataFile& out) {
     if (kit::file_exists(path)) return kit::Status::failure("The data file " + f.name + " exists already.");
     // A new definition file: written whole beside its name and renamed to
     // it, with no previous copy (there was no earlier file to keep).
-    if (kit::Status s = kit::rewrite_file(path, std::as_bytes(std::span(bytes))); !s) return s;
+    if (kit::Status s = kit::rewrite_file(path, std::as_bytes(std::span(bytes)), kit::FileKind::data_file); !s)
+        return s;
     f.changed = 0;
     out = std::move(f);
     return {};

@@ -18,12 +18,16 @@ int askport(const DataFile& f, CaseStore* store, const CaseFilter& filter, const
     }
     if (checked > 0) msgbox("File name is truncated because of error.", s);
     kit::WorkLock held;
-    if (!may_write_typed(name, f, owner, held, s)) return 0;
-    msgbox("NOTE: This ZOLM save file CODE is " + splitpath(f.name) + ".", s);
-    if (const kit::Result<std::string> written = putport(f, store, name, filter); !written) {
+    if (!may_write_typed(name, f, owner, held, s, kit::FileKind::portable_file)) return 0;
+    const kit::Result<std::string> written = putport(f, store, name, filter);
+    // No box waits for a key while the port file is held: another program
+    // may be waiting for it.
+    held.release();
+    if (!written) {
         msgbox(written.message(), s);
         return -1;
     }
+    msgbox("NOTE: This ZOLM save file CODE is " + splitpath(f.name) + ".", s);
     return 1;
 }
 

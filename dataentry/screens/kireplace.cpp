@@ -30,7 +30,8 @@ namespace {
 // why the name is not written. held then holds nothing; otherwise it holds
 // the file (a data file's family, for a member of one) until the caller
 // lets it go.
-std::optional<std::string> held_elsewhere(const std::string& name, const kit::WorkLock& owner, kit::WorkLock& held) {
+std::optional<std::string> held_elsewhere(const std::string& name, const kit::WorkLock& owner, kit::WorkLock& held,
+                                          kit::FileKind writes) {
     const std::string path = kit::local_name(name).value_or(name);
     const auto say = [](const kit::Holder& h) {
         return std::filesystem::path(h.file).filename().string() + " is in use by another program" +
@@ -44,14 +45,16 @@ std::optional<std::string> held_elsewhere(const std::string& name, const kit::Wo
             return st.message;
         return std::nullopt;
     }
-    if (const kit::WriteHold h = kit::hold_for_write(held, path); !h && h.holder) return say(*h.holder);
+    kit::WriteRule rule;
+    rule.writes = writes;
+    if (const kit::WriteHold h = kit::hold_for_write(held, path, rule); !h && h.holder) return say(*h.holder);
     return std::nullopt;
 }
 
 }  // namespace
 
 bool may_write_typed(const std::string& name, const DataFile& open, const kit::WorkLock& owner, kit::WorkLock& held,
-                     const Settings& s) {
+                     const Settings& s, kit::FileKind writes) {
     if (name.find_first_not_of(' ') == std::string::npos) return true;
     for (const std::string& own : {definition_path(open), case_path(open)})
         if (kit::same_file(name, own)) {
@@ -59,7 +62,7 @@ bool may_write_typed(const std::string& name, const DataFile& open, const kit::W
             return false;
         }
     // That program would replace it at its next save, or lose its cases to it.
-    if (const auto why = held_elsewhere(name, owner, held)) {
+    if (const auto why = held_elsewhere(name, owner, held, writes)) {
         msgbox(*why + " " + name + " is not written.", s);
         return false;
     }
@@ -74,6 +77,7 @@ bool may_write_typed(const std::string& name, const DataFile& open, const kit::W
     };
     kit::KeepRule rule;
     rule.when_exists = kit::WhenExists::ask;
+    rule.writes = writes;
     const kit::WriteCheck check = kit::check_write(name, rule, ask);
     if (!check.ok) {
         if (!check.cancelled) msgbox(check.message, s);

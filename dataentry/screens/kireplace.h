@@ -8,6 +8,7 @@
 
 #include "dataentry/store/kiset.h"
 #include "dataentry/store/kivars.h"
+#include "platform/kit/files/kinds.h"
 #include "platform/kit/files/workfile.h"
 
 namespace zolm::ki {
@@ -25,7 +26,9 @@ std::string kept_copy_name(const std::string& target);
 // holds (NAME.DCH, NAME.KIA and their previous copies NAME.DAK and
 // NAME.BAK): that one is held in held while the export writes, so that no
 // program opens it meanwhile. owner is the session's own hold on its file.
+// writes is the kind of file the export writes: a file of another of the
+// package's kinds is refused, its kind named, before any question.
 bool may_write_typed(const std::string& name, const DataFile& open, const kit::WorkLock& owner, kit::WorkLock& held,
-                     const Settings& s);
+                     const Settings& s, kit::FileKind writes = kit::FileKind::person);
 
 }  // namespace zolm::ki

@@ -90,8 +90,6 @@ kit::Status take_data_file(kit::WorkLock& lock, const kit::WorkLock& held, const
     // another case, a link to its directory) is still its own.
     std::error_code ec;
     if (held.held() && std::filesystem::equivalent(held.file(), *dch, ec)) return kit::Status::success();
-    // The person's data file, held while it is open: not a work file.
-    kit::person_file(*dch);
     if (auto st = lock.take(*dch); !st) {
         if (lock.holder() == 0) return st;
         return kit::Status::failure(std::filesystem::path(*dch).filename().string() +

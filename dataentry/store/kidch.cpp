@@ -330,7 +330,7 @@ kit::Status putchk(const DataFile& f) {
     if (kit::file_exists(path)) {
         if (auto s = kit::copy_to_own_file(path, previous_copy(path, ".DAK")); !s) return s;
     }
-    return kit::rewrite_file(path, std::as_bytes(std::span(bytes)));
+    return kit::rewrite_file(path, std::as_bytes(std::span(bytes)), kit::FileKind::data_file);
 }
 
 }  // namespace zolm::ki

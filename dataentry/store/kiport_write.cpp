@@ -411,7 +411,8 @@ kit::Result<std::string> putport(const DataFile& f, CaseStore* store, const std:
     if (!text) return text.status();
     // The new file goes beside the old one and replaces it only when complete.
     kit::SafeRewrite out;
-    if (auto s = out.begin(name); !s) return kit::Status::failure("Error in opening save file: " + s.message);
+    if (auto s = out.begin(name, kit::FileKind::portable_file); !s)
+        return kit::Status::failure("Error in opening save file: " + s.message);
     kit::Status s = out.file().write(*text)
                         ? out.commit()
                         : kit::Status::failure(kit::system_message("Cannot write", out.target(), out.file().error()));

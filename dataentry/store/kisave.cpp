@@ -34,7 +34,7 @@ kit::Status whole_definitions(const DataFile& f) {
 kit::Status definition_bytes(const DataFile& f, kit::SafeRewrite& dch) {
     std::vector<std::uint8_t> bytes;
     if (auto s = format_definition(f, bytes); !s) return s;
-    if (auto s = dch.begin(definition_path(f)); !s) return s;
+    if (auto s = dch.begin(definition_path(f), kit::FileKind::data_file); !s) return s;
     if (!dch.file().write(std::as_bytes(std::span(bytes))))
         return kit::Status::failure(
             kit::system_message("Cannot write the definition file", dch.target(), dch.file().error()));
@@ -47,7 +47,7 @@ kit::Status save_copy(const DataFile& copy, CaseStore& store, const std::string&
     if (auto s = whole_definitions(copy); !s) return s;
     kit::SafeRewrite dch, kia;
     if (auto s = definition_bytes(copy, dch); !s) return s;
-    if (auto s = kia.begin(case_file); !s) return s;
+    if (auto s = kia.begin(case_file, kit::FileKind::data_file); !s) return s;
     if (store.write_cases(kia.file()) < 0) return kit::Status::failure(store.message());
     if (auto s = keep_previous(dch.target(), ".DAK"); !s) return s;
     if (auto s = keep_previous(kia.target(), ".BAK"); !s) return s;
@@ -71,7 +71,7 @@ kit::Status save_files(DataFile* f, CaseStore* store) {
         if (auto s = definition_bytes(saved, dch); !s) return s;
     }
     if (cases) {
-        if (auto s = kia.begin(store->file()); !s) return s;
+        if (auto s = kia.begin(store->file(), kit::FileKind::data_file); !s) return s;
         if (store->write_cases(kia.file()) < 0) return kit::Status::failure(store->message());
     }
     if (defs) {

@@ -16,8 +16,6 @@ kit::Status hold_plot_file(kit::WorkLock& lock, const std::string& name, int sec
     // the link, never replacing it.
     const std::string path = kit::hold_target(kit::resolve_name(name).value_or(name));
     if (lock.holds(path)) return kit::Status::success();
-    // The person's plot file, not a work file: a new one takes the umask.
-    kit::person_file(path);
     return kit::wait_for_lock(lock, path, seconds, waiting);
 }
 
@@ -25,7 +23,7 @@ kit::Status PlotFileOutput::begin_new(int unit, std::string_view name) {
     append_ = false;
     unit_ = unit;
     error_ = 0;
-    if (kit::Status s = rewrite_.begin(name); !s || rewrite_.write_name().empty()) {
+    if (kit::Status s = rewrite_.begin(name, kit::FileKind::plot_file); !s || rewrite_.write_name().empty()) {
         rewrite_.abandon();
         return kit::Status::failure(s.message.empty() ? "Cannot create " + std::string(name) : s.message);
     }

@@ -99,7 +99,8 @@ std::string merge_save_file(const std::string& old_path, const std::string& fres
         !m.empty() || added.ranges.size() < 2)
         return unread;
     kit::SafeRewrite rw;
-    if (kit::Status st = rw.begin(target); !st) return "OUTPUT FILE " + target + " CANNOT BE WRITTEN: " + st.message;
+    if (kit::Status st = rw.begin(target, kit::FileKind::save_file); !st)
+        return "OUTPUT FILE " + target + " CANNOT BE WRITTEN: " + st.message;
     bool ok = true;
     // The old file without its end-of-file record, the new data set, and
     // the end-of-file record.

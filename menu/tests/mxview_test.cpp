@@ -90,6 +90,31 @@ TEST_F(Viewer, SaveCopiesFromTheMarkOrTheTopToTheBottomOfTheScreen) {
     EXPECT_EQ(read_text_file(dir.dir + "/ALL.OUT"), top);
 }
 
+// Save never writes onto the file shown, by any of its names, nor onto a
+// file of another of the package's kinds: the file keeps its bytes and the
+// message line says why, naming the file.
+TEST_F(Viewer, SaveNeverWritesOntoTheFileShownNorAnotherKind) {
+    std::filesystem::create_hard_link(listing, dir.dir + "/HARD.OUT");
+    std::filesystem::create_symlink(listing, dir.dir + "/SOFT.OUT");
+    const std::string save("\x10\xFF\xFF\xFF\xFF\x14", 6);
+    ASSERT_TRUE(kit::rewrite_file(dir.dir + "/W.OUT", std::string_view(save), kit::FileKind::save_file).ok);
+    const std::pair<const char*, const char*> cases[] = {
+        {"RUN.OUT", "is the file being read"},      {"run.out", "is the file being read"},
+        {"HARD.OUT", "is the file being read"},     {"SOFT.OUT", "is the file being read"},
+        {"W.OUT", "is a save file of the package"},
+    };
+    for (const auto& [name, says] : cases) {
+        SCOPED_TRACE(name);
+        view(std::string("<Enter><Down>m<PgDn>s") + name + "<Enter><Esc><F7>");
+        EXPECT_EQ(read_text_file(listing), text);
+        EXPECT_EQ(read_text_file(dir.dir + "/W.OUT"), save);
+        bool said = false;
+        for (const auto& w : backend->waits)
+            for (int row = 0; row < 25; ++row) said = said || row_text(w, row).find(says) != std::string::npos;
+        EXPECT_TRUE(said);
+    }
+}
+
 // The listing is UTF-8 (an older one PC-set bytes): the screen shows the
 // letters and frames as PC-set cells, and a saved range is UTF-8 again.
 TEST_F(Viewer, AUtf8ListingShowsItsLettersAndIsSavedAsUtf8) {

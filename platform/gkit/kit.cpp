@@ -78,7 +78,7 @@ bool PlotFileDevice::Close() {
     // hardcopy driver loaded for its page size) leaves the file as it was:
     // the last hardcopy kept there stays.
     if (!begun_) return true;
-    return kit::rewrite_file(path_, std::string_view(writer_.Bytes())).ok;
+    return kit::rewrite_file(path_, std::string_view(writer_.Bytes()), kit::FileKind::device_plot_file).ok;
 }
 
 int Kit::CloseDevice() {

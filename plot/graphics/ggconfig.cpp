@@ -228,7 +228,7 @@ void GGCONFIG(std::int32_t mode, bool& qerror) {
         const auto mine = settings_to_write(base.name == name ? std::span<const std::uint8_t>(base.bytes)
                                                               : std::span<const std::uint8_t>{});
         const std::vector<std::uint8_t> bytes = bytes_to_write(name, mine);
-        const kit::Status st = kit::rewrite_file(name, std::as_bytes(std::span(bytes)));
+        const kit::Status st = kit::rewrite_file(name, std::as_bytes(std::span(bytes)), kit::FileKind::configuration);
         if (!st.ok) {
             show_failure(name, kGgcfgWrite, st.message.find("space") != std::string::npos ? "full" : st.message, false);
             return;

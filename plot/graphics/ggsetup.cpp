@@ -92,7 +92,7 @@ char gg_make_driver_file(std::span<const std::uint8_t> library, const DriverMode
     // the pens of their inks on paper, as in the shipped driver file.
     fileName = dir + code + ".DRV";
     const std::span<const std::byte> bytes = std::as_bytes(std::span(image));
-    return kit::rewrite_file(fileName, bytes).ok ? 0 : 'E';
+    return kit::rewrite_file(fileName, bytes, kit::FileKind::configuration).ok ? 0 : 'E';
 }
 
 int gg_choose_hardcopy(bool plotter, bool printer, const std::function<int()>& ask) {

@@ -33,7 +33,7 @@ std::string plot_spec() { return trimmed(pcstuff().PLTPATH) + "*" + full_text(pc
 void save_as(std::string_view prompt, std::span<const std::int16_t> list, std::int16_t n) {
     std::string name = trimmed(pxglobal().Plotfile);
     std::int16_t result = 2;
-    PXFNOUT(prompt, name, plot_spec(), false, result);
+    PXFNOUT(prompt, name, plot_spec(), false, result, kit::FileKind::plot_file);
     if (result == 1) return;
     if (PYKEEP(name, list, n, 0, false) && n == 0) sxscreen().Qchanged = false;
 }

@@ -233,6 +233,7 @@ kit::KeepRule viewer_rule() {
     kit::KeepRule rule;
     rule.when_exists = kit::WhenExists::replace;
     rule.what = "plot file";
+    rule.writes = kit::FileKind::plot_file;
     rule.own_kind = [](std::string_view shown) {
         return plot_file_kind(kit::resolve_name(shown).value_or(std::string(shown)));
     };

@@ -18,11 +18,16 @@
 #include <sys/stat.h>
 #include <chrono>
 
+#include <algorithm>
+#include <cctype>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <iostream>
 #include <map>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -432,6 +437,310 @@ TEST(HeldFiles, NoWriterChangesAFileAnotherProgramHoldsByAnyName) {
     for (const auto& [writer, cells] : table) {
         std::cout << writer << "\n";
         for (const auto& [column, result] : cells) std::cout << "    " << column << ": " << result << "\n";
+    }
+}
+
+// ------------------------------------------------------------ kinds
+
+// One column of the kinds table: an existing file of one of the package's
+// kinds (or a person's), closed, held by nobody.
+struct Existing {
+    std::string column;
+    std::string name;
+    std::string bytes;
+    std::string beside_name, beside_bytes;  // the .DCH of a .KIA
+};
+
+std::string plot_file_bytes() {
+    std::string r(32, '\0');
+    r[0] = r[4] = r[8] = 1;
+    r.replace(20, 4, "V2.0");
+    return std::string(1, static_cast<char>(32 * 4)) + r + std::string(1, static_cast<char>(33 * 4));
+}
+
+const std::string kDefinitionBytes(
+    "\x04\x00"
+    "kept\x02\x00\x00\x00\x00\x00\x00\x00\x00\x00\x08\x00",
+    18);
+
+const std::vector<Existing>& existing_kinds() {
+    static const std::vector<Existing> k = {
+        {"save file", "w.sav", std::string("\x10\xFF\xFF\xFF\xFF\x14", 6), "", ""},
+        {"portable file", "w.prt",
+         "   1   2                                                           0   0   0   0\r\nX       Y\r\n", "", ""},
+        {"plot file", "plots.PLT", plot_file_bytes(), "", ""},
+        {"device plot file", "old.dev", std::string("ZPLOTPS1\x02\x05\x00\x00\x00\x00\x01", 15), "", ""},
+        {"ki .KIA", "kept.KIA", std::string("\x01\x00\x02\x00\x03\x00\x04\x00", 8), "kept.DCH", kDefinitionBytes},
+        {"ki .DCH", "kept.DCH", kDefinitionBytes, "", ""},
+        {"listing", "old.OUT", "ZOLM Instruction File   : old.inp\n\nZOLM Program Output File: old.OUT\n", "", ""},
+        {"settings", "ZOLMEDIT.CFG", "# the editor's settings\n", "", ""},
+        {"notes.txt", "notes.txt", "my notes\n", "", ""},
+    };
+    return k;
+}
+
+std::string capitals(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// The names a writer is given for an existing file: its own, the same in
+// capitals (found without regard to case), a hard link and a symbolic link.
+const std::vector<Via>& kind_vias() {
+    static const std::vector<Via> v = {
+        vias()[0],
+        {"name in capitals", [](const testkit::TempDir&, const std::string& target) { return capitals(target); }},
+        vias()[1],
+        vias()[2],
+    };
+    return v;
+}
+
+// The data file demo copied into dir from one made once.
+bool copy_demo(const testkit::TempDir& dir) {
+    static testkit::TempDir made("kinds-demo");
+    static const bool ok = [] {
+        testkit::ProgramRun make;
+        make.dir = made.path();
+        make.command = program("ki");
+        make.keys = ki_test::kMakeDemo;
+        make.timeout = 120;
+        return testkit::run_program(make) == 0;
+    }();
+    if (!ok) return false;
+    for (const auto& e : fs::directory_iterator(made.path())) {
+        const std::string n = e.path().filename().string();
+        if (n.starts_with("demo") || n == "KIDEF.DEF" || n.ends_with(".SET"))
+            fs::copy_file(e.path(), dir / n, fs::copy_options::overwrite_existing);
+    }
+    return true;
+}
+
+// ki in dir, with the data file demo, then keys.
+Outcome ki_with_demo(const testkit::TempDir& dir, const std::string& keys, const std::string& prelude = "") {
+    if (!copy_demo(dir)) return {-2, "(demo not made)"};
+    return run_in(dir, program("ki"), keys, prelude);
+}
+
+// One row of the kinds table: a writer, the kinds that are its own (which
+// it replaces or adds to), and how a refusal ends.
+struct KindWriter {
+    const char* name;
+    std::vector<std::string> own;  // columns it may write
+    std::function<Outcome(const testkit::TempDir& dir, const std::string& target)> run;
+    int exit = 4;  // -1: a screen program whose key script ran out
+};
+
+Outcome host_run(const testkit::TempDir& dir, const std::string& instructions, const std::string& listing) {
+    const std::string cmd = host_setup(dir, instructions, listing);
+    Outcome o = run_in(dir, cmd);
+    if (fs::exists(dir / "run.out")) o.shown += "\n" + testkit::read_text(dir / "run.out");
+    return o;
+}
+
+// The driver's launcher in batch, its output mode set: it names the
+// output before any program runs.
+Outcome driver_run(const testkit::TempDir& dir, const std::string& target, const std::string& mode) {
+    host_setup(dir, kData + "/END\n/FINISH\n", "run.out");
+    dir.put("ZOLM90.CFG", "SETRUN : 2Input  1Output 1Rmode  2Vmode  " + mode + "  0Unused 0Unused 0Unused\n");
+    return run_in(dir, program("zolm90") + " ZA IN=run.inp OUT=" + target + " /B");
+}
+
+const std::vector<KindWriter>& kind_writers() {
+    static const std::vector<KindWriter> w = {
+        {"pageout output",
+         {"notes.txt"},
+         [](const testkit::TempDir& dir, const std::string& target) {
+             plot_inputs(dir);
+             return run_in(dir, program("pageout") + " ps.dev " + target);
+         }},
+        {"penout output",
+         {"notes.txt"},
+         [](const testkit::TempDir& dir, const std::string& target) {
+             plot_inputs(dir);
+             return run_in(dir, program("penout") + " p.dev hp.drv " + target);
+         }},
+        {"devout output",
+         {"notes.txt"},
+         [](const testkit::TempDir& dir, const std::string& target) {
+             plot_inputs(dir);
+             return run_in(dir, program("devout") + " p.dev hp.drv " + target + " 0");
+         }},
+        {"host OUT= (the listing)",
+         {"listing", "notes.txt"},
+         [](const testkit::TempDir& dir, const std::string& target) {
+             return host_run(dir, kData + "/END\n/FINISH\n", target);
+         }},
+        {"SAVE (save file)",
+         {"save file"},
+         [](const testkit::TempDir& dir, const std::string& target) {
+             return host_run(dir, kData + "/SAVE FILE IS '" + target + "'. CODE IS A.\n/END\n/FINISH\n", "run.out");
+         }},
+        {"SAVE PORT",
+         {"portable file"},
+         [](const testkit::TempDir& dir, const std::string& target) {
+             return host_run(dir, kData + "/SAVE FILE IS '" + target + "'. PORT. CODE IS P1.\n/END\n/FINISH\n",
+                             "run.out");
+         }},
+        {"trax target (F6, F6 again to overwrite)",
+         {"save file", "portable file", "notes.txt"},
+         [](const testkit::TempDir& dir, const std::string& target) {
+             fs::copy_file(std::string(ZOLM_SOURCE_DIR) + "/convert/filters/tests/data/dbase/dbf_deleted_03.dbf",
+                           dir / "DB.DBF");
+             return run_in(dir, program("trax"), "x<Down><Enter>DB<Enter>x<Enter>" + target + "<F6><F6>");
+         },
+         -1},
+        {"driver OUT= under Overwrite (3Omode)",
+         {"listing", "notes.txt"},
+         [](const testkit::TempDir& dir, const std::string& target) { return driver_run(dir, target, "3Omode"); }},
+        {"driver OUT= under Append (2Omode)",
+         {"listing", "notes.txt"},
+         [](const testkit::TempDir& dir, const std::string& target) { return driver_run(dir, target, "2Omode"); }},
+        {"ki Alt-F2 (attributes file)",
+         {"notes.txt"},
+         [](const testkit::TempDir& dir, const std::string& target) {
+             return ki_with_demo(dir, "<Alt-O>demo<Enter><Alt-F2>" + target + "<Enter>");
+         },
+         -1},
+        {"ki Alt-F3 (text export)",
+         {"notes.txt"},
+         [](const testkit::TempDir& dir, const std::string& target) {
+             return ki_with_demo(dir, "<Alt-O>demo<Enter><Alt-F3>" + target + "<Enter>");
+         },
+         -1},
+        {"ki Alt-F4 (port file)",
+         {"portable file"},
+         [](const testkit::TempDir& dir, const std::string& target) {
+             return ki_with_demo(dir, "<Alt-O>demo<Enter><Alt-F4>" + target + "<Enter>");
+         },
+         -1},
+    };
+    return w;
+}
+
+// Every writer onto every existing kind, by every name: a file of another
+// of the package's kinds keeps its bytes, the refusal names its kind, and a
+// command-line program ends with exit code 4.
+TEST(HeldFiles, NoWriterWritesOntoAnotherKindByAnyName) {
+    std::map<std::string, std::map<std::string, std::string>> table;
+    std::mutex table_mutex;
+    for (const KindWriter& w : kind_writers()) {
+        for (const Existing& k : existing_kinds()) {
+            const bool own = std::find(w.own.begin(), w.own.end(), k.column) != w.own.end();
+            // One cell after another: a program copied into one folder while
+            // another cell starts its own would be busy ("Text file busy").
+            std::vector<std::future<void>> cells;
+            for (const Via& via : kind_vias()) {
+                cells.push_back(std::async(std::launch::deferred, [&, own] {
+                    SCOPED_TRACE(std::string(w.name) + " onto " + k.column + " " + via.name);
+                    testkit::TempDir dir("kinds");
+                    dir.put(k.name, k.bytes);
+                    if (!k.beside_name.empty()) dir.put(k.beside_name, k.beside_bytes);
+                    const std::string target = via.make(dir, k.name);
+                    const Outcome o = w.run(dir, target);
+                    const bool kept = testkit::read_text(dir / k.name) == k.bytes;
+                    std::string cell = std::string(kept ? "same" : "CHANGED") + ", exit " + std::to_string(o.exit);
+                    if (!own && k.column == "notes.txt") {
+                        // A person's file: the writer's own check keeps it.
+                        EXPECT_TRUE(kept) << o.shown;
+                        cell += ", not its kind";
+                    } else if (!own) {
+                        // The kind in the rule's words, or the driver's own words for a
+                        // data file family.
+                        const bool named = flat(o.shown).find(flat("of the package")) != std::string::npos ||
+                                           flat(o.shown).find(flat("is a ki data file")) != std::string::npos;
+                        EXPECT_TRUE(kept) << o.shown;
+                        EXPECT_TRUE(named) << o.shown;
+                        if (w.exit >= 0) {
+                            EXPECT_EQ(o.exit, w.exit) << o.shown;
+                        }
+                        cell += named ? ", kind named" : ", KIND NOT NAMED";
+                    } else {
+                        cell += ", own kind";
+                    }
+                    const std::lock_guard<std::mutex> hold(table_mutex);
+                    table[w.name][k.column + ", " + via.name] = cell;
+                }));
+            }
+            for (auto& c : cells) c.get();
+        }
+    }
+    for (const auto& [writer, cells] : table) {
+        std::cout << writer << "\n";
+        for (const auto& [column, result] : cells) std::cout << "    " << column << ": " << result << "\n";
+    }
+}
+
+// Every writer's new file is the person's: it takes the umask, whatever
+// the umask is, through the write path itself (no writer asks for it).
+TEST(HeldFiles, EveryNewFileTakesTheUmask) {
+    struct Made {
+        const char* writer;
+        const char* file;
+        std::function<Outcome(const testkit::TempDir& dir, const std::string& prelude)> run;
+    };
+    const auto host = [](const testkit::TempDir& dir, const std::string& instructions, const std::string& prelude) {
+        const std::string cmd = host_setup(dir, instructions, "run.out");
+        return run_in(dir, cmd, "", prelude);
+    };
+    const auto ki = [](const testkit::TempDir& dir, const std::string& keys, const std::string& prelude) {
+        return ki_with_demo(dir, keys, prelude);
+    };
+    const std::vector<Made> rows = {
+        {"pageout", "out.ps",
+         [](const testkit::TempDir& dir, const std::string& prelude) {
+             plot_inputs(dir);
+             return run_in(dir, program("pageout") + " ps.dev out.ps", "", prelude);
+         }},
+        {"penout", "out.hgl",
+         [](const testkit::TempDir& dir, const std::string& prelude) {
+             plot_inputs(dir);
+             return run_in(dir, program("penout") + " p.dev hp.drv out.hgl", "", prelude);
+         }},
+        {"devout", "out.dev",
+         [](const testkit::TempDir& dir, const std::string& prelude) {
+             plot_inputs(dir);
+             return run_in(dir, program("devout") + " p.dev hp.drv out.dev 0", "", prelude);
+         }},
+        {"host listing", "run.out",
+         [&](const testkit::TempDir& dir, const std::string& prelude) {
+             return host(dir, kData + "/END\n/FINISH\n", prelude);
+         }},
+        {"SAVE", "new.sav",
+         [&](const testkit::TempDir& dir, const std::string& prelude) {
+             return host(dir, kData + "/SAVE FILE IS 'new.sav'. CODE IS A. NEW.\n/END\n/FINISH\n", prelude);
+         }},
+        {"SAVE PORT", "new.prt",
+         [&](const testkit::TempDir& dir, const std::string& prelude) {
+             return host(dir, kData + "/SAVE FILE IS 'new.prt'. PORT. CODE IS P1.\n/END\n/FINISH\n", prelude);
+         }},
+        {"ki Alt-F2", "attr.txt",
+         [&](const testkit::TempDir& dir, const std::string& prelude) {
+             return ki(dir, "<Alt-O>demo<Enter><Alt-F2>attr.txt<Enter>", prelude);
+         }},
+        {"ki Alt-F3", "cases.txt",
+         [&](const testkit::TempDir& dir, const std::string& prelude) {
+             return ki(dir, "<Alt-O>demo<Enter><Alt-F3>cases.txt<Enter>", prelude);
+         }},
+        {"ki Alt-F4", "cases.prt",
+         [&](const testkit::TempDir& dir, const std::string& prelude) {
+             return ki(dir, "<Alt-O>demo<Enter><Alt-F4>cases.prt<Enter><Enter>", prelude);
+         }},
+    };
+    for (const Made& m : rows) {
+        for (const unsigned mask : {022u, 077u, 002u}) {
+            char octal[8];
+            std::snprintf(octal, sizeof octal, "%03o", mask);
+            SCOPED_TRACE(std::string(m.writer) + " under umask " + octal);
+            testkit::TempDir dir("modes");
+            const Outcome o = m.run(dir, std::string("umask ") + octal + ";");
+            struct stat st {};
+            ASSERT_EQ(::stat((dir / m.file).c_str(), &st), 0) << o.shown;
+            char got[8];
+            std::snprintf(got, sizeof got, "%03o", st.st_mode & 0777);
+            EXPECT_EQ(st.st_mode & 0777, 0666u & ~mask) << o.shown;
+            std::cout << m.writer << ", umask " << octal << ": " << got << "\n";
+        }
     }
 }
 

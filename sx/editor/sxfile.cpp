@@ -258,7 +258,7 @@ void SXPUTFIL(LineIndex rx, std::string_view name, bool report, int& action, int
 
     kit::SafeRewrite rewrite;
     kit::ScratchFile scratch;
-    const kit::Status opened = printer ? scratch.create("zolmprt", ".txt") : rewrite.begin(target);
+    const kit::Status opened = printer ? scratch.create("zolmprt", ".txt") : rewrite.begin(target, kit::FileKind::text);
     if (!opened) {
         SXERR("Cannot open " + quoted(name) + ": " + system_reason(opened.message));
         return;

@@ -94,6 +94,7 @@ bool may_write_whole(std::string& name) {
         kit::KeepRule rule;
         rule.when_exists = kit::WhenExists::replace;
         rule.read_as = *v.Fseen;
+        rule.writes = kit::FileKind::text;
         if (const kit::WriteCheck check = kit::check_write(name, rule); check.ok) return true;
         static const std::array<std::string, 3> kChoices = {"Overwrite", "Save As  ", "Cancel   "};
         const std::string question =
@@ -115,6 +116,7 @@ bool unchanged_on_disk(const std::string& name) {
     kit::KeepRule rule;
     rule.when_exists = kit::WhenExists::replace;
     rule.read_as = *v.Fseen;
+    rule.writes = kit::FileKind::text;
     return kit::check_write(name, rule).ok;
 }
 

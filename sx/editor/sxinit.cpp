@@ -462,7 +462,8 @@ void SXCONFIG(int mode, std::int16_t& status) {
             return;
         }
         const std::vector<std::uint8_t> bytes = bytes_to_write(name, mine);
-        if (kit::Status st = kit::rewrite_file(name, std::as_bytes(std::span(bytes))); !st) {
+        if (kit::Status st = kit::rewrite_file(name, std::as_bytes(std::span(bytes)), kit::FileKind::configuration);
+            !st) {
             status = 8006;
             config_error(status, slot, errno, true, st.message);
             return;

@@ -22,7 +22,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "sx_mkdef: cannot build the definitions (%d)\n", status);
         return 4;
     }
-    if (kit::Status st = kit::rewrite_file(argv[1], std::as_bytes(std::span(bytes))); !st) {
+    if (kit::Status st = kit::rewrite_file(argv[1], std::as_bytes(std::span(bytes)), kit::FileKind::configuration);
+        !st) {
         std::fprintf(stderr, "sx_mkdef: %s\n", st.message.c_str());
         return 4;
     }

@@ -69,18 +69,23 @@ void SXFNINP(std::string_view prompt, std::string& name, std::string_view patter
     else action = 1;
 }
 
-void SXFNOUT(std::string_view prompt, std::string& name, std::string_view deftype, int& action) {
+void SXFNOUT(std::string_view prompt, std::string& name, std::string_view deftype, int& action, kit::FileKind writes) {
     std::string offered = expand(name, deftype);
     action = 2;
     FileNameDialog d;
     d.ask = [&](std::string& typed) { return sx_ask_file_name(prompt, typed); };
     d.complete = [&](const std::string& typed) { return expand(typed, deftype); };
-    d.accept = [](std::string& text) {
+    d.accept = [writes](std::string& text) {
         if (text.empty() || kit::has_wildcards(text)) {
             SXERR("File name required.");
             return FileCheck::ask_again;
         }
         if (kit::device_name(text).kind != kit::DeviceKind::none || !sx_is_file(text)) return FileCheck::take;
+        // A file held, or of another kind, is said before the question.
+        if (const auto refusal = kit::write_refusal(text, writes)) {
+            SXERR(*refusal);
+            return FileCheck::ask_again;
+        }
         int answer = 2;
         WXYESNO("Overwrite " + text + "?", sxscreen().Maxrow - 4, 20, answer);
         if (answer == 1) return FileCheck::take;

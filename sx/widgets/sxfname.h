@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/kit/files/kinds.h"
+
 namespace zolm {
 
 // The most names the editor's file list holds.
@@ -21,7 +23,9 @@ void SXFNINP(std::string_view prompt, std::string& name, std::string_view patter
 // Asks for a file to write: name in and out; deftype: the default type.
 // action 2 with a name accepted, 1 when the user cancelled. An existing
 // file is not deleted: the writer replaces it.
-void SXFNOUT(std::string_view prompt, std::string& name, std::string_view deftype, int& action);
+// writes: the kind of file written (platform/kit/files/kinds.h).
+void SXFNOUT(std::string_view prompt, std::string& name, std::string_view deftype, int& action,
+             kit::FileKind writes = kit::FileKind::text);
 
 // Lists the files pattern matches (at most 75, sorted) in a menu with its
 // left column at col; pattern out: the chosen file's full name. action 1

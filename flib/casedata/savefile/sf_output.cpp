@@ -14,6 +14,7 @@
 #include "flib/runtime/run/pcfiles.h"
 #include "platform/kit/base/trim.h"
 #include "platform/kit/files/bytesource.h"
+#include "platform/kit/files/kinds.h"
 #include "platform/kit/files/names.h"
 #include "platform/kit/files/writepath.h"
 #include "platform/units/iostat.h"
@@ -46,7 +47,32 @@ void cannot_create(const std::string& name, const std::string& reason) {
 // one): a person's file of another kind named by mistake is left as it
 // is, the listing says why, and the run ends as a failure. A device or
 // FIFO is written straight through, as ever.
+// The rule of kinds of the package's files comes first: a save never goes
+// onto a listing, a plot file, a data file of data entry or the like, even
+// where the person was asked. A person's file is left to the caller's own
+// check when person_too is false.
+bool package_kind(const std::string& file, std::int32_t kind, bool person_too = true) {
+    const auto local = kit::resolve_name(file);
+    if (!local) return true;
+    // A person's file the person was asked about (and said yes) is the
+    // save's to replace.
+    if ((!person_too || sfwork().replace_asked) && kit::file_kind(*local) == kit::FileKind::person) return true;
+    const kit::FileKind writes = kind == 1   ? kit::FileKind::save_file
+                                 : kind == 6 ? kit::FileKind::portable_file
+                                             : kit::FileKind::person;
+    const auto refusal = kit::kind_refusal(*local, *local, writes);
+    if (!refusal) return true;
+    LINUP(0, 5);
+    GETSEM(kError, "/ THE FILE NAMED IN THE SAVE PARAGRAPH IS NOT A " + std::string(cases::kind_words(kind)) +
+                       ".  IT IS LEFT AS IT IS AND NOTHING IS SAVED INTO IT.//");
+    FLPRNT(file);
+    listing_line(" " + *refusal);
+    note_unwritten(file, "", *refusal);
+    return false;
+}
+
 bool own_kind(const std::string& file, std::int32_t kind) {
+    if (!package_kind(file, kind)) return false;
     if (sfwork().replace_asked) return true;
     const auto local = kit::resolve_name(file);
     if (!local) return true;  // nothing there yet
@@ -93,7 +119,13 @@ bool open_new(std::int32_t form) {
     // may write the old one meanwhile. The file is held before anything is
     // made beside it.
     if (!hold_output(pr.save_file) || !own_kind(pr.save_file, sfstat().save_form)) return false;
-    if (kit::Status s = w.rewrite.begin(pr.save_file); !s || w.rewrite.write_name().empty()) {
+    const auto local = kit::resolve_name(pr.save_file);
+    const bool asked_person = w.replace_asked && local && kit::file_kind(*local) == kit::FileKind::person;
+    const kit::FileKind writes = asked_person                           ? kit::FileKind::person
+                                 : form == 1 && sfstat().save_form == 1 ? kit::FileKind::save_file
+                                 : sfstat().save_form == 6              ? kit::FileKind::portable_file
+                                                                        : kit::FileKind::person;
+    if (kit::Status s = w.rewrite.begin(pr.save_file, writes); !s || w.rewrite.write_name().empty()) {
         w.rewrite.abandon();
         cannot_create(pr.save_file, s.message);
         return false;
@@ -160,6 +192,7 @@ bool open_output(std::int32_t form) {
         // messages; every other kind is looked at here, before a line of
         // it is written.
         if (sfstat().save_form != 1 && !own_kind(pr.save_file, sfstat().save_form)) return false;
+        if (sfstat().save_form == 1 && !package_kind(pr.save_file, 1, false)) return false;
         // The paragraph opened the file before this run held it: another
         // run may have replaced it since, so it is opened afresh.
         if (open && pr.save_unit > 0) {

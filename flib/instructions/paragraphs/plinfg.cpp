@@ -75,6 +75,7 @@ bool create_plot_file(std::string& name) {
     kit::KeepRule rule;
     rule.when_exists = kit::WhenExists::replace;
     rule.what = "plot file";
+    rule.writes = kit::FileKind::plot_file;
     rule.own_kind = [](std::string_view shown) {
         return plot_file_kind(kit::resolve_name(shown).value_or(std::string(shown)));
     };
@@ -84,6 +85,7 @@ bool create_plot_file(std::string& name) {
                "/ THE FILE NAMED BY FILE IS NOT A PLOT FILE: IT IS LEFT AS IT WAS, AND THE PLOTS/"
                " OF THIS PROBLEM ARE NOT KEPT.//");
         FLPRNT(name);
+        listing_line(" " + check.message);
         return false;
     }
     std::int32_t unit = -1;

@@ -26,6 +26,7 @@
 #include "platform/kit/files/environ.h"
 #include "platform/kit/files/files.h"
 #include "platform/kit/files/keepwrite.h"
+#include "platform/kit/files/kinds.h"
 #include "platform/kit/files/names.h"
 
 namespace zolm {
@@ -84,6 +85,11 @@ kit::Status setups_open_listing(const PCSTUFF& s, const std::string& infile, con
     const kit::Status refused = kit::Status::failure("Output File cannot be opened: " + outfile);
     // Writing the listing over the instructions would destroy them.
     if (!infile.empty() && kit::same_file(infile, outfile)) return refused;
+    // A listing goes only onto a listing or a person's text.
+    if (const auto l = kit::resolve_name(outfile)) {
+        if (const auto kind = kit::kind_refusal(*l, *l, kit::FileKind::listing))
+            return kit::Status::failure("Output File cannot be opened: " + *kind);
+    }
     if (s.EDITMODE != 0 || s.VIEWMODE == 3) return pc_open_listing(outfile) ? kit::Status::success() : refused;
     if (!pc_start_tee(outfile)) return refused;
     pc_clear_screen();

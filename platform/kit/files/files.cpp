@@ -61,8 +61,11 @@ Status delete_file(std::string_view name) {
 Status copy_file(std::string_view from, std::string_view to) {
     File in;
     if (Status s = in.open(from, Access::read); !s) return s;
+    // The copy is of the kind its original is.
+    FileKind kind = file_kind(in.name());
+    if (kind == FileKind::none) kind = FileKind::person;
     SafeRewrite out;
-    if (Status s = out.begin(to); !s) return s;
+    if (Status s = out.begin(to, kind); !s) return s;
     std::array<std::byte, 65536> buf;
     for (;;) {
         auto got = in.read(buf);

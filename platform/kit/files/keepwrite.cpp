@@ -1,5 +1,6 @@
 #include "platform/kit/files/keepwrite.h"
 
+#include "platform/kit/files/holders.h"
 #include "platform/kit/files/names.h"
 
 #include <sys/stat.h>
@@ -118,6 +119,16 @@ WriteCheck check_write(std::string_view target, const KeepRule& rule, const AskF
         }
     }
     if (!now.exists) return out;
+
+    // Said before any question: the file's kind, or its holder.
+    if (const auto local = resolve_name(target)) {
+        if (const auto refusal = kind_refusal(shown(target), *local, rule.writes)) {
+            out.ok = false;
+            out.message = *refusal;
+            return out;
+        }
+        if (const auto holder = find_holder(*local)) return refuse(holder->message());
+    }
 
     if (rule.own_kind && !rule.own_kind(shown(target)))
         return refuse("it is not a " + rule.what + " of this program's");

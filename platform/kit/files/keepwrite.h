@@ -17,6 +17,7 @@
 
 #include "platform/kit/base/status.h"
 #include "platform/kit/files/files.h"
+#include "platform/kit/files/kinds.h"
 
 #include <cstdint>
 #include <functional>
@@ -74,6 +75,10 @@ struct KeepRule {
     std::function<bool(std::string_view name)> own_kind;
     // How the file is named in messages ("plot file", "data file").
     std::string what = "file";
+    // The kind of file the write makes (kinds.h): an existing file of
+    // another of the package's kinds is refused, its kind named, and so is
+    // a file another program holds, both before any question.
+    FileKind writes = FileKind::person;
 };
 
 // How check_write came out.

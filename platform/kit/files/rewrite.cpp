@@ -79,7 +79,7 @@ Status follow_links(std::string& path, struct stat& st, bool& found) {
 
 SafeRewrite::~SafeRewrite() { abandon(); }
 
-Status SafeRewrite::begin(std::string_view target) {
+Status SafeRewrite::begin(std::string_view target, FileKind writes) {
     abandon();
     DeviceName dev = device_name(target);
     if (dev.kind == DeviceKind::printer)
@@ -95,10 +95,10 @@ Status SafeRewrite::begin(std::string_view target) {
     }
     auto path = local_name(target);
     if (!path) return Status::failure("cannot write a file without a name");
-    return begin_path(*path);
+    return begin_path(*path, writes);
 }
 
-Status SafeRewrite::begin_path(const std::string& path) {
+Status SafeRewrite::begin_path(const std::string& path, FileKind writes) {
     abandon();
     if (!usable_name(path)) return Status::failure("cannot write a file without a name");
     std::string real = path;
@@ -109,16 +109,14 @@ Status SafeRewrite::begin_path(const std::string& path) {
     // is renamed over whatever link is there, so the link goes and what it
     // named is left alone; a device or FIFO there is refused.
     const bool owned = owned_work_file(path);
-    if (owned || replaces_links(path)) {
+    const bool own_name = replaces_links(path);
+    if (owned || own_name) {
         if (::lstat(path.c_str(), &st) == 0) {
             found = !S_ISLNK(st.st_mode);
             if (found && !S_ISREG(st.st_mode)) return Status::failure("cannot write " + path + ": not a regular file");
         } else if (errno != ENOENT) {
             return Status::failure(system_message("cannot write", path, errno));
         }
-        // A person's file held while it is open (a data file, a plot
-        // file) is made as any file the person keeps.
-        private_new = owned && !found && !is_person_file(path);
     } else if (Status s = follow_links(real, st, found); !s) {
         return s;
     }
@@ -146,6 +144,13 @@ Status SafeRewrite::begin_path(const std::string& path) {
     if (!owned) {
         if (const auto holder = find_holder(real)) return Status::failure(holder->message());
     }
+    // The rule of kinds: only a file of the kind this writer writes, never
+    // one this program reads or shows.
+    if (found && !own_name) {
+        if (const auto refusal = kind_refusal(path, real, writes)) return Status::failure(*refusal);
+    }
+    // A new work file may hold text not yet saved: it is its owner's alone.
+    private_new = !found && (is_work_file(path) || is_work_file(real));
     if (found) {
         mode_ = st.st_mode & 07777u;
         had_old_ = true;
@@ -239,9 +244,9 @@ Status regular_target(std::string_view target) {
     return Status::success();
 }
 
-Status rewrite_file(std::string_view target, const std::function<bool(File&)>& writer) {
+Status rewrite_file(std::string_view target, const std::function<bool(File&)>& writer, FileKind writes) {
     SafeRewrite rw;
-    if (Status s = rw.begin(target); !s) return s;
+    if (Status s = rw.begin(target, writes); !s) return s;
     if (!writer(rw.file())) {
         int err = rw.file().error();
         std::string name = rw.target();
@@ -254,12 +259,13 @@ Status rewrite_file(std::string_view target, const std::function<bool(File&)>& w
     return rw.commit();
 }
 
-Status rewrite_file(std::string_view target, std::span<const std::byte> data) {
-    return rewrite_file(target, [data](File& f) { return f.write(data); });
+Status rewrite_file(std::string_view target, std::span<const std::byte> data, FileKind writes) {
+    return rewrite_file(
+        target, [data](File& f) { return f.write(data); }, writes);
 }
 
-Status rewrite_file(std::string_view target, std::string_view text) {
-    return rewrite_file(target, std::as_bytes(std::span(text.data(), text.size())));
+Status rewrite_file(std::string_view target, std::string_view text, FileKind writes) {
+    return rewrite_file(target, std::as_bytes(std::span(text.data(), text.size())), writes);
 }
 
 }  // namespace zolm::kit

@@ -10,11 +10,19 @@
 // directory or any other kind of file is refused. A file another program
 // holds (holders.h: its lock, its data file family's, a hold through a
 // link) is refused, naming the file and that program, unless this program
-// holds it too.
+// holds it too. An existing file is replaced only by a writer of its kind
+// (kinds.h): the writer says what it writes, a person's file when it says
+// nothing; a file of another of the package's kinds, or the file this
+// program reads or shows, is refused with its kind named. A name the
+// program gives itself (rewrite_own_file) is its own.
+//
+// A new file takes the mode the person's umask gives; only a work file
+// (declared: work_file) is made for its owner alone (0600).
 #pragma once
 
 #include "platform/kit/base/status.h"
 #include "platform/kit/files/files.h"
+#include "platform/kit/files/kinds.h"
 
 #include <functional>
 #include <span>
@@ -30,12 +38,12 @@ public:
     SafeRewrite(const SafeRewrite&) = delete;
     SafeRewrite& operator=(const SafeRewrite&) = delete;
 
-    // Creates the new file beside target (DOS-style name). NUL and CON are
-    // written directly; a printer is refused.
-    Status begin(std::string_view target);
+    // Creates the new file beside target (DOS-style name), for output of
+    // kind writes. NUL and CON are written directly; a printer is refused.
+    Status begin(std::string_view target, FileKind writes = FileKind::person);
     // The same for a name taken as it stands (no DOS-style look-up, no DOS
     // device names), for programs given a system path.
-    Status begin_path(const std::string& path);
+    Status begin_path(const std::string& path, FileKind writes = FileKind::person);
     // The new file to write into.
     File& file() { return file_; }
     // Flushes the new file to disk, gives it the old file's permissions and
@@ -73,9 +81,10 @@ Status regular_target(std::string_view target);
 
 // Rewrites target with whatever writer puts into the file; a writer that
 // returns false abandons the rewrite (the message says so).
-Status rewrite_file(std::string_view target, const std::function<bool(File&)>& writer);
+Status rewrite_file(std::string_view target, const std::function<bool(File&)>& writer,
+                    FileKind writes = FileKind::person);
 // Rewrites target with the given bytes or text.
-Status rewrite_file(std::string_view target, std::span<const std::byte> data);
-Status rewrite_file(std::string_view target, std::string_view text);
+Status rewrite_file(std::string_view target, std::span<const std::byte> data, FileKind writes = FileKind::person);
+Status rewrite_file(std::string_view target, std::string_view text, FileKind writes = FileKind::person);
 
 }  // namespace zolm::kit

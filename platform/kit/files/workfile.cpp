@@ -262,6 +262,7 @@ WorkFileHold::WorkFileHold(std::string_view name) {
         status_ = Status::failure("cannot use a work file without a name");
         return;
     }
+    work_file(*path);
     if (owned_work_file(*path)) return;
     status_ = lock_.take(*path);
 }
@@ -316,25 +317,25 @@ Status copy_to_own_file(std::string_view from, std::string_view to) {
 
 namespace {
 
-std::set<std::string>& person_names() {
+std::set<std::string>& work_names() {
     static auto& names = *new std::set<std::string>;  // never destroyed, as owned_names()
     return names;
 }
 
 }  // namespace
 
-void person_file(const std::string& path) {
+void work_file(const std::string& path) {
     if (path.empty()) return;
     const std::string name = directory_resolved(absolute_name(path));
     std::lock_guard<std::mutex> hold(g_owned_mutex);
-    person_names().insert(name);
+    work_names().insert(name);
 }
 
-bool is_person_file(const std::string& path) {
+bool is_work_file(const std::string& path) {
     if (path.empty()) return false;
     const std::string name = directory_resolved(absolute_name(path));
     std::lock_guard<std::mutex> hold(g_owned_mutex);
-    return person_names().count(name) != 0;
+    return work_names().count(name) != 0;
 }
 
 bool owned_work_file(const std::string& path) {
@@ -348,6 +349,7 @@ bool owned_work_file(const std::string& path) {
 
 Status open_work_file(const std::string& path, File& file) {
     if (path.empty()) return Status::failure("cannot open a file without a name");
+    work_file(path);
     for (int tries = 0; tries < 8; ++tries) {
         int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
         if (fd >= 0) {

@@ -101,14 +101,14 @@ private:
 
 // Whether path names a file this program holds a WorkLock on.
 bool owned_work_file(const std::string& path);
-// Marks path (a local path), a file this program holds or is about to hold
-// by a WorkLock, as one the person keeps (a data file, a plot file) rather
-// than a work file: a rewrite that makes it anew gives it the mode the
-// person's umask gives (0644 under the usual one), where a new work file,
-// which may hold text not yet saved, is made 0600.
-void person_file(const std::string& path);
-// Whether path was marked so.
-bool is_person_file(const std::string& path);
+// Declares path (a local path) a work file of this program: one that may
+// hold text not yet saved (the run file, the converter's command file), so
+// a rewrite that makes it anew makes it for its owner alone (0600). Every
+// other new file, held or not, takes the mode the person's umask gives.
+// A WorkFileHold and open_work_file declare their file so.
+void work_file(const std::string& path);
+// Whether path was declared so.
+bool is_work_file(const std::string& path);
 // Whether a rewrite of path replaces a link under its name (a file being
 // written by rewrite_own_file or copy_to_own_file).
 bool replaces_links(const std::string& path);

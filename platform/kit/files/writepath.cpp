@@ -88,6 +88,13 @@ WriteHold hold_for_write(WorkLock& lock, const std::string& target, const WriteR
             return out;
         }
     }
+    if (const auto refusal = kind_refusal(target, file, rule.writes)) {
+        if (!own) lock.release();
+        out.ok = false;
+        out.wrong_kind = true;
+        out.message = *refusal;
+        return out;
+    }
     if (rule.kind) {
         struct stat st {};
         if (::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 && !rule.kind(file)) {

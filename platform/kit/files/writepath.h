@@ -8,8 +8,10 @@
 //   hold through a hard link): a holder is waited for as the package
 //   waits (say the line at once, wait at most the stated time) or, with
 //   no time to wait, refused at once; the refusal names the file and the
-//   holder. Then, for a writer of one kind of file, an existing file must
-//   be of that kind. Only then may the caller delete, truncate, rename or
+//   holder. Then the rule of kinds (kinds.h): an existing file must be of
+//   the kind the writer writes (a person's file when it says nothing), and
+//   never one this program reads or shows; a writer with a probe of its own
+//   output's kind asks it too. Only then may the caller delete, truncate, rename or
 //   replace it (SafeRewrite, or remove_held / rename_held below).
 // - wait_for_lock is the lock wait itself: the listing, the plot file and
 //   the save file wait through it.
@@ -17,6 +19,7 @@
 
 #include "platform/kit/base/status.h"
 #include "platform/kit/files/holders.h"
+#include "platform/kit/files/kinds.h"
 #include "platform/kit/files/workfile.h"
 
 #include <functional>
@@ -54,6 +57,9 @@ struct WriteRule {
     // How long another program's hold is waited for; 0 refuses at once.
     int wait_seconds = 0;
     SayLine say;
+    // The kind of file the writer writes: an existing file of another of
+    // the package's kinds is refused, its kind named.
+    FileKind writes = FileKind::person;
     // For a writer of one kind of file: whether the existing regular file
     // at path is of that kind. Empty: any file may be replaced.
     std::function<bool(const std::string& path)> kind;

@@ -127,7 +127,8 @@ void PXFNINP(std::string_view prompt, std::string& name, std::string_view defspe
         result);
 }
 
-void PXFNOUT(std::string_view prompt, std::string& name, std::string_view defspec, bool qsame, std::int16_t& result) {
+void PXFNOUT(std::string_view prompt, std::string& name, std::string_view defspec, bool qsame, std::int16_t& result,
+             kit::FileKind writes) {
     std::string text(sx_trim(name));
     result = 2;
     FileNameDialog d;
@@ -144,6 +145,11 @@ void PXFNOUT(std::string_view prompt, std::string& name, std::string_view defspe
             return FileCheck::ask_again;
         }
         const bool exists = sx_is_file(full);
+        // A file held, or of another kind, is said before the question.
+        if (const auto refusal = exists ? kit::write_refusal(full, writes) : std::nullopt) {
+            SXERR(*refusal);
+            return FileCheck::ask_again;
+        }
         if (exists) {
             kit::ScreenImage saved{};
             sx_kit().save(saved);

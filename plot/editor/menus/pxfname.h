@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/kit/files/kinds.h"
 #include "sx/widgets/sxflist.h"
 
 namespace zolm {
@@ -46,6 +47,8 @@ void PXFSORT(std::span<std::string> names);
 // is refused unless qsame; an existing file only after a question (it is
 // left in place: the writer replaces it); a name that cannot be created,
 // or one with wildcards, is refused. result 2 with a name, 1 cancelled.
-void PXFNOUT(std::string_view prompt, std::string& name, std::string_view defspec, bool qsame, std::int16_t& result);
+// writes: the kind of file written (platform/kit/files/kinds.h).
+void PXFNOUT(std::string_view prompt, std::string& name, std::string_view defspec, bool qsame, std::int16_t& result,
+             kit::FileKind writes = kit::FileKind::person);
 
 }  // namespace zolm

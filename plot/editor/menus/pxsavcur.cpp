@@ -36,7 +36,7 @@ bool save_current_plots(std::string& file, const std::function<bool(const std::s
     }
     const std::string defspec = trimmed(pcstuff().PLTPATH) + full_text(pcstuff().PLTTYPE);
     std::int16_t named = 1;
-    PXFNOUT("Save Plots as File:", file, defspec, same, named);
+    PXFNOUT("Save Plots as File:", file, defspec, same, named, kit::FileKind::plot_file);
     if (named == 1) {
         SXREDRAW(saved);
         return false;

@@ -128,6 +128,7 @@ PlotKeep PXKEEP(std::string_view file, std::span<const std::int16_t> list, std::
             rule.when_exists = kit::WhenExists::replace;
             rule.read_as = seen.stamp;
             rule.what = "plot file";
+            rule.writes = kit::FileKind::plot_file;
             if (const kit::WriteCheck check = kit::check_write(name, rule); !check) {
                 if (quiet) SXERR(check.message);
                 else

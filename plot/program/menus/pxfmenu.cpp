@@ -216,7 +216,7 @@ void PXFMENU(std::span<std::int16_t> selection, std::int16_t capacity, std::int1
             // A chart's data file is never written over: Save then asks for a name.
             name = function == kSave && !ptflags().Chartmode ? trimmed(g.Plotfile) : std::string();
             if (name.empty()) {
-                PXFNOUT("Save Plots as File:", name, mask, true, result);
+                PXFNOUT("Save Plots as File:", name, mask, true, result, kit::FileKind::plot_file);
                 if (result == 1) {
                     function = 1;
                     break;
@@ -235,7 +235,7 @@ void PXFMENU(std::span<std::int16_t> selection, std::int16_t capacity, std::int1
                 // under another name, or nowhere.
                 if (kept != PlotKeep::changed_on_disk) break;
                 name.clear();
-                PXFNOUT("Save Plots as File:", name, mask, true, result);
+                PXFNOUT("Save Plots as File:", name, mask, true, result, kit::FileKind::plot_file);
                 if (result == 1) break;
                 function = kSaveAs;
             }
@@ -246,7 +246,7 @@ void PXFMENU(std::span<std::int16_t> selection, std::int16_t capacity, std::int1
                 function = 1;
                 break;
             }
-            PXFNOUT("Save Marked Plots as File:", name, mask, true, result);
+            PXFNOUT("Save Marked Plots as File:", name, mask, true, result, kit::FileKind::plot_file);
             if (result == 1 || keep_plots(name, list, count, 0) != PlotKeep::written) function = 1;
             break;
         case kRevert: {

@@ -309,6 +309,7 @@ TEST(WorkFile, RewriteOfAnOwnedOrReplaceFileReplacesTheLink) {
     // Without ownership a link is followed, as for a file the user names.
     WorkLock lock;
     ASSERT_TRUE(lock.take(run));
+    work_file(run);  // the run file, a work file: its owner's alone
     ASSERT_TRUE(rewrite_file(run, std::string_view("instructions")));
     EXPECT_TRUE(v.whole());
     EXPECT_TRUE(S_ISREG(mode_of(run)));
@@ -346,15 +347,16 @@ TEST(ExitRemoval, NumberedScratchNamesAreSweptByTheirDigits) {
     for (const auto& n : kept) EXPECT_TRUE(fs::exists(t / n)) << n;
 }
 
-// A file the person keeps, held while a program has it open, is made
-// with the mode the umask gives; a work file the program holds is made
-// for its owner alone; a file replaced keeps its mode.
+// A file the person keeps, held while a program has it open or not, is
+// made with the mode the umask gives, without asking for it; only a file
+// declared a work file is made for its owner alone; a file replaced keeps
+// its mode.
 TEST(WorkFile, PersonsFilesTakeTheUmaskWorkFilesStayPrivate) {
     TempDir t;
     const mode_t old_mask = ::umask(022);
-    WorkLock work, data;
-    ASSERT_TRUE(work.take(t / "ZOLMRUN&.TMP"));
-    person_file(t / "data.DCH");
+    WorkLock data;
+    const WorkFileHold work(t / "ZOLMRUN&.TMP");
+    ASSERT_TRUE(work.status());
     ASSERT_TRUE(data.take(t / "data.DCH"));
     ASSERT_TRUE(rewrite_file(t / "ZOLMRUN&.TMP", std::string_view("typed")));
     ASSERT_TRUE(rewrite_file(t / "data.DCH", std::string_view("kept")));

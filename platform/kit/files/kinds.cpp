@@ -1,0 +1,326 @@
+#include "platform/kit/files/kinds.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdint>
+#include <mutex>
+#include <set>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/kit/files/holders.h"
+#include "platform/kit/files/names.h"
+
+namespace zolm::kit {
+
+namespace {
+
+// How much of a file the probes read: a listing's heading may follow a few
+// console lines.
+constexpr std::size_t kProbeBytes = 16384;
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes head_of(const std::string& path, struct stat& st) {
+    Bytes out;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return out;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        out.resize(kProbeBytes);
+        std::size_t got = 0;
+        while (got < out.size()) {
+            const ssize_t n = ::read(fd, out.data() + got, out.size() - got);
+            if (n <= 0) break;
+            got += static_cast<std::size_t>(n);
+        }
+        out.resize(got);
+    }
+    ::close(fd);
+    return out;
+}
+
+std::uint32_t le32(const std::uint8_t* p) {
+    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+
+// The leading marker of the package's record framing: n = 1..4 bytes (the
+// low two bits of the first), little-endian, holding 4 * length + n - 1.
+// Returns the marker's size, 0 when the bytes end first.
+int leading_marker(const Bytes& b, std::uint64_t& length) {
+    if (b.empty()) return 0;
+    const int n = (b[0] & 3) + 1;
+    if (b.size() < static_cast<std::size_t>(n)) return 0;
+    std::uint64_t v = 0;
+    for (int i = n - 1; i >= 0; --i) v = v << 8 | b[static_cast<std::size_t>(i)];
+    length = v >> 2;
+    return n;
+}
+
+// A save file: its first record is one word, -1.
+bool save_file(const Bytes& b) {
+    std::uint64_t length = 0;
+    const int lead = leading_marker(b, length);
+    return lead > 0 && length == 4 && b.size() >= static_cast<std::size_t>(lead) + 4 &&
+           le32(b.data() + lead) == 0xFFFFFFFFu;
+}
+
+// A plot file: its first record is a plot's heading ("V2.0" or "$..$") or
+// the end record ("$EOF").
+bool plot_file(const Bytes& b) {
+    std::uint64_t length = 0;
+    const int lead = leading_marker(b, length);
+    if (lead == 0 || length < 24 || b.size() < static_cast<std::size_t>(lead) + 24) return false;
+    const std::uint8_t* r = b.data() + lead;
+    const std::string_view word(reinterpret_cast<const char*>(r + 20), 4);
+    if (le32(r + 8) == 9999) return word == "$EOF";
+    return le32(r + 8) == 1 && le32(r) == le32(r + 4) && (word == "V2.0" || word == "$..$");
+}
+
+// A device plot file: the device's 8-byte signature "ZPLOT..." and then
+// opcodes 0..18.
+bool device_plot_file(const Bytes& b) {
+    if (b.size() < 8 || std::string_view(reinterpret_cast<const char*>(b.data()), 5) != "ZPLOT") return false;
+    for (std::size_t i = 5; i < 8; ++i)
+        if (b[i] < '0' || b[i] > 'Z') return false;
+    return b.size() == 8 || b[8] <= 18;
+}
+
+// The first line of a text file, its line end taken off.
+std::string_view first_line(const Bytes& b) {
+    std::string_view text(reinterpret_cast<const char*>(b.data()), b.size());
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+    const std::size_t end = text.find('\n');
+    if (end == std::string_view::npos) return {};
+    std::string_view line = text.substr(0, end);
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    return line;
+}
+
+// A field of an I4 item: blanks, an optional minus and digits.
+bool int_field(std::string_view f, long& v) {
+    const std::size_t at = f.find_first_not_of(' ');
+    if (at == std::string_view::npos) return false;
+    std::string_view d = f.substr(at);
+    const bool minus = d.front() == '-';
+    if (minus) d.remove_prefix(1);
+    if (d.empty() || d.find_first_not_of("0123456789") != std::string_view::npos) return false;
+    v = 0;
+    for (const char c : d) v = v * 10 + (c - '0');
+    if (minus) v = -v;
+    return true;
+}
+
+// A portable file: its first line is a data set's count line (kind 1..4,
+// a count, and four I4 items in columns 65..80).
+bool portable_file(const Bytes& b) {
+    const std::string_view line = first_line(b);
+    if (line.size() < 8 || line.size() > 80) return false;
+    std::string l(line);
+    l.resize(80, ' ');
+    long kind = 0, n = 0, v = 0;
+    if (!int_field(std::string_view(l).substr(0, 4), kind) || kind < 1 || kind > 4) return false;
+    if (!int_field(std::string_view(l).substr(4, 4), n) || n < 0) return false;
+    for (std::size_t at = 64; at < 80; at += 4)
+        if (!int_field(std::string_view(l).substr(at, 4), v)) return false;
+    return true;
+}
+
+int le16(const Bytes& b, std::size_t at) { return static_cast<std::int16_t>(b[at] | b[at + 1] << 8); }
+
+// A data entry definition file (.DCH): the data file's name (a length up to
+// 20 and its letters), the number of variables (1..250), four counts and
+// the case record's length.
+bool definition_file(const Bytes& b) {
+    if (b.size() < 2) return false;
+    const int n = le16(b, 0);
+    if (n < 0 || n > 20) return false;
+    const std::size_t at = 2 + static_cast<std::size_t>(n);
+    if (b.size() < at + 12) return false;
+    const int vars = le16(b, at);
+    return vars >= 1 && vars <= 250 && le16(b, at + 10) >= 1;
+}
+
+// A listing: the heading of a run's listing, the banner of the statistical
+// programs or the converter's title near its start.
+bool listing(const Bytes& b) {
+    const std::string_view text(reinterpret_cast<const char*>(b.data()), b.size());
+    if (text.find('\0') != std::string_view::npos) return false;
+    static constexpr std::array<std::string_view, 3> kMarks = {
+        "ZOLM Instruction File   :", "*   ZOLM STATISTICAL SOFTWARE", " ZOLM IMPORT/EXPORT DATA FILES"};
+    for (const std::string_view mark : kMarks) {
+        const std::size_t at = text.find(mark);
+        if (at != std::string_view::npos && (at == 0 || text[at - 1] == '\n' || text[at - 1] == '\f')) return true;
+    }
+    return false;
+}
+
+std::string_view base_of(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return std::string_view(path).substr(slash == std::string::npos ? 0 : slash + 1);
+}
+
+bool ends_nocase(std::string_view name, std::string_view ext) {
+    return name.size() >= ext.size() && same_name_nocase(name.substr(name.size() - ext.size()), ext);
+}
+
+// The kinds a file's name gives: the package's settings files by their
+// names, and the .KIA of a data file family whose .DCH is a definition.
+FileKind kind_by_name(const std::string& path) {
+    static constexpr std::array<std::string_view, 6> kSettings = {"ZOLM90.CFG",   "ZOLMINIT.INI", "ZOLMPLOT.CFG",
+                                                                  "ZOLMEDIT.CFG", "ZOLMEDIT.DEF", "KIDEF.DEF"};
+    const std::string_view base = base_of(path);
+    for (const std::string_view s : kSettings)
+        if (same_name_nocase(base, s)) return FileKind::configuration;
+    if (ends_nocase(base, ".KIA")) {
+        if (const auto head = family_head(path)) {
+            struct stat st {};
+            if (definition_file(head_of(*head, st))) return FileKind::data_file;
+        }
+    }
+    return FileKind::person;
+}
+
+// The other names of a file with hard links, in its own directory.
+std::vector<std::string> sibling_names(const std::string& path, const struct stat& st) {
+    std::vector<std::string> out;
+    if (st.st_nlink < 2) return out;
+    const std::size_t slash = path.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+    DIR* d = ::opendir(dir.c_str());
+    if (d == nullptr) return out;
+    while (const dirent* e = ::readdir(d)) {
+        const std::string name = dir + "/" + e->d_name;
+        struct stat other {};
+        if (e->d_name[0] == '.' && (e->d_name[1] == '\0' || (e->d_name[1] == '.' && e->d_name[2] == '\0'))) continue;
+        if (::lstat(name.c_str(), &other) == 0 && other.st_ino == st.st_ino && other.st_dev == st.st_dev &&
+            base_of(name) != base_of(path))
+            out.push_back(name);
+        if (out.size() >= 16) break;
+    }
+    ::closedir(d);
+    return out;
+}
+
+std::string followed(const std::string& path) {
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (real == nullptr) return path;
+    std::string out(real);
+    ::free(real);
+    return out;
+}
+
+struct Identity {
+    unsigned long long device, inode;
+    auto operator<=>(const Identity&) const = default;
+};
+
+std::mutex g_reading_mutex;
+
+std::multiset<Identity>& reading() {
+    static auto& files = *new std::multiset<Identity>;  // never destroyed: a file may be marked at exit
+    return files;
+}
+
+}  // namespace
+
+FileKind file_kind(const std::string& path) {
+    struct stat st {};
+    const std::string real = followed(path);
+    const Bytes b = head_of(real, st);
+    if (b.empty()) {
+        if (::stat(real.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return FileKind::none;
+        return FileKind::person;
+    }
+    if (save_file(b)) return FileKind::save_file;
+    if (plot_file(b)) return FileKind::plot_file;
+    if (device_plot_file(b)) return FileKind::device_plot_file;
+    if (definition_file(b) && ends_nocase(base_of(real), ".DCH")) return FileKind::data_file;
+    if (listing(b)) return FileKind::listing;
+    if (portable_file(b)) return FileKind::portable_file;
+    for (const std::string& name : std::vector<std::string>{path, real}) {
+        if (const FileKind k = kind_by_name(name); k != FileKind::person) return k;
+    }
+    for (const std::string& name : sibling_names(real, st)) {
+        if (const FileKind k = kind_by_name(name); k != FileKind::person) return k;
+        if (definition_file(b) && ends_nocase(base_of(name), ".DCH")) return FileKind::data_file;
+    }
+    return FileKind::person;
+}
+
+std::string kind_words(FileKind kind) {
+    switch (kind) {
+        case FileKind::none:
+            return "no file";
+        case FileKind::person:
+            return "a person's file";
+        case FileKind::save_file:
+            return "a save file of the package";
+        case FileKind::portable_file:
+            return "a portable file of the package";
+        case FileKind::plot_file:
+            return "a plot file of the package";
+        case FileKind::device_plot_file:
+            return "a device plot file of the package";
+        case FileKind::data_file:
+            return "a data file of the package's data entry";
+        case FileKind::listing:
+            return "a listing of the package";
+        case FileKind::configuration:
+            return "a settings file of the package";
+        case FileKind::text:
+            return "text";
+    }
+    return "a file of the package";
+}
+
+bool kind_takes(FileKind have, FileKind writes) {
+    if (have == FileKind::none || have == writes || have == FileKind::person) return true;
+    // Text a person edits or saves may go onto a listing or settings.
+    return writes == FileKind::text && (have == FileKind::listing || have == FileKind::configuration);
+}
+
+std::optional<std::string> kind_refusal(const std::string& shown, const std::string& path, FileKind writes) {
+    if (is_being_read(path)) return shown + " is the file being read: nothing was written";
+    const FileKind have = file_kind(path);
+    if (kind_takes(have, writes)) return std::nullopt;
+    return shown + " is " + kind_words(have) + ": nothing was written";
+}
+
+std::optional<std::string> write_refusal(const std::string& name, FileKind writes) {
+    const auto local = resolve_name(name);
+    if (!local) return std::nullopt;
+    if (const auto holder = find_holder(*local)) return holder->message() + ": nothing was written";
+    return kind_refusal(*local, *local, writes);
+}
+
+ReadingFile::ReadingFile(const std::string& path) {
+    struct stat st {};
+    if (path.empty() || ::stat(path.c_str(), &st) != 0) return;
+    device_ = st.st_dev;
+    inode_ = st.st_ino;
+    marked_ = true;
+    std::lock_guard<std::mutex> hold(g_reading_mutex);
+    reading().insert({device_, inode_});
+}
+
+ReadingFile::~ReadingFile() {
+    if (!marked_) return;
+    std::lock_guard<std::mutex> hold(g_reading_mutex);
+    const auto it = reading().find({device_, inode_});
+    if (it != reading().end()) reading().erase(it);
+}
+
+bool is_being_read(const std::string& path) {
+    struct stat st {};
+    if (path.empty() || ::stat(path.c_str(), &st) != 0) return false;
+    std::lock_guard<std::mutex> hold(g_reading_mutex);
+    return reading().count({st.st_dev, st.st_ino}) != 0;
+}
+
+}  // namespace zolm::kit

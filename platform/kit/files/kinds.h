@@ -1,0 +1,84 @@
+// The kinds of the package's own files, known by their content, and the one
+// rule of kinds the write path keeps: a writer replaces or adds to an
+// existing file only of the kind it writes (or a person's file of no
+// package kind, where the writer's own checks let it), and never the file
+// this program is reading or showing.
+//
+// - file_kind tells what an existing file is: a save file, a portable
+//   file, a plot file, a device plot file, a data file of data entry (the
+//   .KIA of a family or its .DCH), a listing, one of the package's
+//   configuration files, or a person's file (none of these). The probes
+//   look at a file's first bytes only, as the readers' own first checks
+//   do; the signatures are kept here as data so the kit needs no reader.
+// - kind_refusal is the check: the words of the refusal ("w.sav is a save
+//   file of the package: nothing was written") or nothing. hold_for_write
+//   and SafeRewrite make it for every writer: a writer declares the kind it
+//   writes, and one that declares nothing writes a person's file.
+// - ReadingFile marks a file as one this program reads or shows for as
+//   long as it lives: no writer of this program writes onto it.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace zolm::kit {
+
+enum class FileKind {
+    none,              // nothing there, or an empty file
+    person,            // a file of none of the package's kinds
+    save_file,         // binary save file (its first record holds -1)
+    portable_file,     // portable save file (text, the count line of a data set first)
+    plot_file,         // plot file of the statistical programs
+    device_plot_file,  // device plot file ("ZPLOT" signature) the plot-file programs read
+    data_file,         // a data file of data entry: NAME.DCH and the NAME.KIA beside it
+    listing,           // a run's listing (or the converter's)
+    configuration,     // the package's settings files (ZOLM90.CFG, ZOLMINIT.INI, ...)
+    text,              // what a writer of text a person edits or saves writes: it takes a
+                       // person's file, a listing or a settings file (never a file's kind)
+};
+
+// The kind of the file path (a local path) names, links followed. A path
+// that names nothing, or an empty file, is none; a device or FIFO is a
+// person's.
+FileKind file_kind(const std::string& path);
+
+// "a save file of the package", "a person's file", ...
+std::string kind_words(FileKind kind);
+
+// Whether an existing file of kind have may take the output of a writer of
+// kind writes: the same kind, nothing there yet, or a person's file (whose
+// writer's own checks and questions decide), and for a writer of text a
+// listing or settings too.
+bool kind_takes(FileKind have, FileKind writes);
+
+// The refusal of a write of kind writes onto path (a local path), shown in
+// words as shown: "SHOWN is a save file of the package: nothing was
+// written", "SHOWN is the file being read: nothing was written"; nothing
+// when the write may go on.
+std::optional<std::string> kind_refusal(const std::string& shown, const std::string& path, FileKind writes);
+
+// What a screen says before it asks "Overwrite NAME?" about name (DOS-style,
+// as typed): that another program holds the file, or the rule of kinds'
+// refusal, each naming the whole path once; nothing when the question may
+// be asked (or name gives no file yet).
+std::optional<std::string> write_refusal(const std::string& name, FileKind writes);
+
+// While it lives, the file path names (device and inode) is one this
+// program reads or shows: every write onto it is refused. A name that
+// gives no file marks nothing.
+class ReadingFile {
+public:
+    explicit ReadingFile(const std::string& path);
+    ~ReadingFile();
+    ReadingFile(const ReadingFile&) = delete;
+    ReadingFile& operator=(const ReadingFile&) = delete;
+
+private:
+    unsigned long long device_ = 0, inode_ = 0;
+    bool marked_ = false;
+};
+
+// Whether path names a file this program marked as read or shown.
+bool is_being_read(const std::string& path);
+
+}  // namespace zolm::kit

@@ -1,0 +1,185 @@
+#include "platform/kit/files/kinds.h"
+
+#include "platform/kit/files/keepwrite.h"
+#include "platform/kit/files/rewrite.h"
+#include "platform/kit/files/workfile.h"
+#include "platform/kit/files/writepath.h"
+#include "testkit/files.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+using namespace zolm::kit;
+using testkit::read_text;
+using testkit::ScopedCwd;
+using testkit::TempDir;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Bytes of the package's kinds, as their writers make them.
+const std::string kSave("\x10\xFF\xFF\xFF\xFF\x14", 6);  // one framed record holding -1
+std::string plot_record() {
+    std::string r(32, '\0');
+    r[0] = r[4] = r[8] = 1;
+    r.replace(20, 4, "V2.0");
+    return std::string(1, static_cast<char>(32 * 4)) + r + std::string(1, static_cast<char>(33 * 4));
+}
+const std::string kDevicePlot("ZPLOTPS1\x02\x05\x00\x00\x00\x00\x01", 15);
+const std::string kPortable =
+    "   1   2                                                           0   0   0   0\r\nX       Y\r\n";
+const std::string kDefinition(
+    "\x04\x00"
+    "demo\x02\x00\x00\x00\x00\x00\x00\x00\x00\x00\x08\x00",
+    18);
+const std::string kListing = "ZOLM Instruction File   : run.inp\n\nZOLM Program Output File: run.out\n";
+
+struct Fixture {
+    const char* name;
+    std::string bytes;
+    FileKind kind;
+};
+
+std::vector<Fixture> fixtures() {
+    return {
+        {"w.sav", kSave, FileKind::save_file},
+        {"w.prt", kPortable, FileKind::portable_file},
+        {"plots.PLT", plot_record(), FileKind::plot_file},
+        {"p.dev", kDevicePlot, FileKind::device_plot_file},
+        {"survey.DCH", kDefinition, FileKind::data_file},
+        {"survey.KIA", std::string("\x01\x02\x03\x04", 4), FileKind::data_file},
+        {"run.out", kListing, FileKind::listing},
+        {"ZOLM90.CFG", "# ZOLM configuration\nPRINTER:LPT1\n", FileKind::configuration},
+        {"notes.txt", "my notes\n", FileKind::person},
+        {"empty.txt", "", FileKind::none},
+    };
+}
+
+// Each kind is known by its content (a .KIA by its family's definition
+// file, settings by their names), through a symbolic link, a hard link and
+// a name in another case too.
+TEST(FileKinds, EachKindIsKnownByEveryName) {
+    TempDir dir;
+    for (const Fixture& f : fixtures()) dir.put(f.name, f.bytes);
+    for (const Fixture& f : fixtures()) {
+        SCOPED_TRACE(f.name);
+        EXPECT_EQ(file_kind(dir / f.name), f.kind);
+        fs::create_symlink(dir / f.name, dir / ("soft-" + std::string(f.name)));
+        EXPECT_EQ(file_kind(dir / ("soft-" + std::string(f.name))), f.kind);
+        if (f.kind != FileKind::none) {
+            fs::create_hard_link(dir / f.name, dir / ("hard-" + std::string(f.name)));
+            EXPECT_EQ(file_kind(dir / ("hard-" + std::string(f.name))), f.kind);
+        }
+    }
+    EXPECT_EQ(file_kind(dir / "absent"), FileKind::none);
+    // The same bytes of a definition under another type are a person's.
+    dir.put("defs.bin", kDefinition);
+    EXPECT_EQ(file_kind(dir / "defs.bin"), FileKind::person);
+}
+
+// The rule: a writer takes its own kind, a person's file only for text,
+// and never another of the package's kinds, whose kind the refusal names.
+TEST(FileKinds, WritersTakeOnlyTheirOwnKind) {
+    struct Case {
+        FileKind have, writes;
+        bool takes;
+    };
+    const std::vector<Case> cases = {
+        {FileKind::none, FileKind::save_file, true},         {FileKind::save_file, FileKind::save_file, true},
+        {FileKind::save_file, FileKind::person, false},      {FileKind::save_file, FileKind::listing, false},
+        {FileKind::listing, FileKind::listing, true},        {FileKind::listing, FileKind::person, false},
+        {FileKind::listing, FileKind::text, true},           {FileKind::person, FileKind::person, true},
+        {FileKind::person, FileKind::listing, true},         {FileKind::person, FileKind::save_file, true},
+        {FileKind::listing, FileKind::configuration, false}, {FileKind::data_file, FileKind::text, false},
+        {FileKind::configuration, FileKind::text, true},     {FileKind::plot_file, FileKind::device_plot_file, false},
+        {FileKind::portable_file, FileKind::text, false},    {FileKind::device_plot_file, FileKind::person, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(kind_words(c.have) + " <- " + kind_words(c.writes));
+        EXPECT_EQ(kind_takes(c.have, c.writes), c.takes);
+    }
+    TempDir dir;
+    dir.put("w.sav", kSave);
+    const auto said = kind_refusal((dir / "w.sav"), dir / "w.sav", FileKind::person);
+    ASSERT_TRUE(said);
+    EXPECT_EQ(*said, (dir / "w.sav") + " is a save file of the package: nothing was written");
+}
+
+// The write path keeps the rule for every writer that says nothing of its
+// kind: SafeRewrite, hold_for_write and check_write (before any question)
+// refuse a file of another kind and leave it whole; the writer of the kind
+// replaces it.
+TEST(FileKinds, TheWritePathRefusesAnotherKindByDefault) {
+    TempDir dir;
+    ScopedCwd cwd(dir.path());
+    dir.put("w.sav", kSave);
+    SafeRewrite rw;
+    const Status begun = rw.begin("w.sav");
+    EXPECT_FALSE(begun);
+    EXPECT_NE(begun.message.find("is a save file of the package: nothing was written"), std::string::npos);
+    EXPECT_FALSE(rewrite_file("w.sav", std::string_view("PostScript")));
+    WorkLock lock;
+    const WriteHold held = hold_for_write(lock, (dir / "w.sav"));
+    EXPECT_FALSE(held);
+    EXPECT_TRUE(held.wrong_kind);
+    bool asked = false;
+    KeepRule rule;
+    const WriteCheck check = check_write("w.sav", rule, [&](const std::string&) { return asked = true; });
+    EXPECT_FALSE(check);
+    EXPECT_FALSE(asked);
+    EXPECT_EQ(read_text(dir / "w.sav"), kSave);
+    EXPECT_TRUE(rewrite_file("w.sav", std::string_view(kSave), FileKind::save_file));
+}
+
+// No writer writes onto a file this program reads or shows, by any name.
+TEST(FileKinds, NothingIsWrittenOntoTheFileBeingRead) {
+    TempDir dir;
+    ScopedCwd cwd(dir.path());
+    dir.put("shown.txt", "line 1\nline 2\n");
+    fs::create_hard_link(dir / "shown.txt", dir / "other.txt");
+    {
+        const ReadingFile shown((dir / "shown.txt"));
+        for (const char* name : {"shown.txt", "SHOWN.TXT", "other.txt"}) {
+            SCOPED_TRACE(name);
+            const Status s = rewrite_file(name, std::string_view("line 1\n"), FileKind::text);
+            EXPECT_FALSE(s);
+            EXPECT_NE(s.message.find("is the file being read"), std::string::npos) << s.message;
+        }
+        EXPECT_EQ(read_text(dir / "shown.txt"), "line 1\nline 2\n");
+    }
+    EXPECT_TRUE(rewrite_file("shown.txt", std::string_view("line 1\n"), FileKind::text));
+}
+
+// A new file takes the mode the umask gives, held or not, whatever kind it
+// is; only a declared work file is its owner's alone.
+TEST(FileKinds, NewFilesTakeTheUmaskWorkFilesArePrivate) {
+    TempDir dir;
+    ScopedCwd cwd(dir.path());
+    for (const mode_t mask : {022, 077, 002}) {
+        SCOPED_TRACE(mask);
+        const mode_t old = ::umask(mask);
+        const std::string tag = std::to_string(mask);
+        WorkLock held;
+        ASSERT_TRUE(held.take(dir / ("held" + tag + ".sav")));
+        work_file(dir / ("work" + tag + ".tmp"));
+        ASSERT_TRUE(rewrite_file("plain" + tag + ".txt", std::string_view("x")));
+        ASSERT_TRUE(rewrite_file("held" + tag + ".sav", std::string_view(kSave), FileKind::save_file));
+        ASSERT_TRUE(rewrite_file("work" + tag + ".tmp", std::string_view("x")));
+        ::umask(old);
+        struct stat st {};
+        for (const std::string& name : {"plain" + tag + ".txt", "held" + tag + ".sav"}) {
+            ASSERT_EQ(::stat((dir / name).c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask) << name;
+        }
+        ASSERT_EQ(::stat((dir / ("work" + tag + ".tmp")).c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+    }
+}
+
+}  // namespace
