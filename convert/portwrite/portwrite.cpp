@@ -14,6 +14,7 @@
 #include "flib/casedata/files/record_channel.h"
 #include "flib/instructions/paragraphs/ingrp.h"
 #include "platform/kit/base/shown.h"
+#include "platform/kit/base/trim.h"
 #include "platform/kit/files/bytesource.h"
 #include "platform/kit/files/rewrite.h"
 
@@ -86,7 +87,7 @@ bool is_conversion_stamp(std::string_view label) {
 void unique_port_names(std::vector<std::string>& names) {
     const auto cut = [](std::string n) {
         n = n.substr(0, 8);
-        n.erase(n.find_last_not_of(' ') + 1);
+        n.resize(kit::trim_right(n).size());
         return n;
     };
     std::set<std::string> given, used;
@@ -182,7 +183,7 @@ Held package_value(double v) {
 
 std::string name8_text(const Name8& n) {
     std::string s(n.begin(), n.end());
-    s.erase(s.find_last_not_of(' ') + 1);
+    s.resize(kit::trim_right(s).size());
     return s;
 }
 
@@ -356,7 +357,7 @@ std::string port_name(const PortColumn& col, const PortCell* cell, std::size_t c
     if (cell && cell->kind == PortCell::Kind::text) n = cell->text;
     if (cell && cell->kind == PortCell::Kind::number) n = cell_field(col, *cell);
     n.erase(0, std::min(n.find_first_not_of(' '), n.size()));
-    n.erase(n.find_last_not_of(' ') + 1);
+    n.resize(kit::trim_right(n).size());
     if (n.substr(0, 8).find_first_not_of("* ") == std::string::npos) n = "X(" + std::to_string(c + 1) + ")";
     return n;
 }
@@ -404,10 +405,10 @@ int WritePortFile(PortSource& source, const std::string& target, std::string_vie
     unique_port_names(names);
     for (std::size_t c = 0; c < names.size(); ++c) {
         std::string was = given[c];
-        was.erase(was.find_last_not_of(' ') + 1);
+        was.resize(kit::trim_right(was).size());
         if (names[c] == was) continue;
         std::string first8 = was.substr(0, 8);
-        first8.erase(first8.find_last_not_of(' ') + 1);
+        first8.resize(kit::trim_right(first8).size());
         const char* why = was.size() <= 8      ? "ANOTHER COLUMN HAS THE NAME"
                           : names[c] == first8 ? "A NAME HOLDS 8 CHARACTERS"
                                                : "A NAME HOLDS 8 CHARACTERS, AND ANOTHER COLUMN HAS THE FIRST 8";

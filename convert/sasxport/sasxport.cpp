@@ -93,7 +93,7 @@ int SasTransportReader::is_SASFile(std::int32_t& nvars) {
     label_.clear();
     if (record(6 * kSasRecord, r) && r.size() >= 72) {
         label_ = r.substr(32, 40);
-        label_.erase(label_.find_last_not_of(' ') + 1);
+        label_.resize(kit::trim_right(label_).size());
     }
     if (!record(7 * kSasRecord, r)) return -9;
     // Columns 55-58 of the descriptor-header record: the number of variables.

@@ -6,6 +6,7 @@
 #include "convert/single.h"
 #include "flib/instructions/paragraphs/ingrp.h"
 #include "flib/runtime/base/wsarrays.h"
+#include "platform/kit/base/trim.h"
 
 namespace zolm::dm {
 
@@ -17,7 +18,7 @@ std::string name_text(const Name8& n) {
     std::string s(n.begin(), n.end());
     for (char& c : s)
         if (c == '\0') c = ' ';
-    s.erase(s.find_last_not_of(' ') + 1);
+    s.resize(kit::trim_right(s).size());
     return s;
 }
 

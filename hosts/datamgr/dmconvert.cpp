@@ -41,6 +41,7 @@
 #include "hosts/datamgr/dmforeign_write.h"
 #include "hosts/datamgr/dmmerge.h"
 #include "hosts/datamgr/dmstore.h"
+#include "platform/kit/base/trim.h"
 #include "platform/kit/files/bytesource.h"
 #include "platform/kit/files/keepwrite.h"
 #include "platform/kit/files/names.h"
@@ -119,7 +120,7 @@ void word_line(std::string_view title, bool differs, std::string_view value) {
 
 std::string text_of(std::span<const char> t) {
     std::string s(t.begin(), t.end());
-    s.erase(s.find_last_not_of(' ') + 1);
+    s.resize(kit::trim_right(s).size());
     return s;
 }
 
@@ -401,7 +402,7 @@ std::string write_outside(const Command& c, const Conversion& in, std::vector<st
         c.kind == FileKind::sas ? make_sas_writer(sink, missing, member) : make_spss_writer(sink, missing);
     std::string label(probch().input_label.begin(), probch().input_label.end());
     if (convert::is_conversion_stamp(label)) label.clear();
-    label.erase(label.find_last_not_of(' ') + 1);
+    label.resize(kit::trim_right(label).size());
     const std::time_t t = std::time(nullptr);
     std::tm now{};
     localtime_r(&t, &now);

@@ -13,6 +13,7 @@
 #include "convert/single.h"
 #include "convert/spssport/spssport.h"
 #include "platform/kit/base/shown.h"
+#include "platform/kit/base/trim.h"
 
 namespace zolm::dm {
 
@@ -62,7 +63,7 @@ std::string label_text(std::string_view label, std::size_t most) {
     std::string out(label.substr(0, most));
     for (char& c : out)
         if (convert::is_text_control(c)) c = '?';
-    out.erase(out.find_last_not_of(' ') + 1);
+    out.resize(kit::trim_right(out).size());
     return out;
 }
 
@@ -416,7 +417,7 @@ std::vector<std::string> outside_names(std::span<const std::string> names, std::
     std::set<std::string> taken;
     for (std::size_t i = 0; i < names.size(); ++i) {
         std::string given = names[i];
-        given.erase(given.find_last_not_of(' ') + 1);
+        given.resize(kit::trim_right(given).size());
         const std::string base = form_name(given, form);
         std::string n = base;
         // A name already taken gets a number at its end: 2, 3, ...

@@ -26,6 +26,7 @@
 #include "flib/runtime/run/flunit.h"
 #include "flib/runtime/run/listing.h"
 #include "flib/runtime/run/trace.h"
+#include "platform/kit/base/trim.h"
 #include "platform/units/iostat.h"
 
 namespace zolm {
@@ -144,7 +145,7 @@ void not_found(std::int32_t weight) {
     if ((weight & 4) != 0) word("CODE", name_view(ch.input_code));
     if ((weight & 2) != 0) word("CONTENT", name_view(ch.input_content));
     std::string label(ch.input_label.begin(), ch.input_label.end());
-    label.erase(label.find_last_not_of(' ') + 1);
+    label.resize(kit::trim_right(label).size());
     if ((weight & 1) != 0) word("LABEL", label);
     LINUP(0, 3);
     const std::string text =

@@ -74,7 +74,7 @@ void reset_variables() {
 // The format text: enclosed in parentheses, ended by a "$".
 std::string normalise_format(std::string text) {
     if (const auto d = text.find('$'); d != std::string::npos) text.resize(d);
-    while (!text.empty() && text.back() == ' ') text.pop_back();
+    text.resize(kit::trim_right(text).size());
     std::size_t b = 0;
     while (b < text.size() && text[b] == ' ') ++b;
     text = text.substr(b);
@@ -546,7 +546,7 @@ void PLINF1(std::int32_t& sfunit, std::int32_t& reclen, std::int32_t& cells, std
         probop().type_flag = true;
         LINUP(3, 0);
         std::string t = type;
-        while (!t.empty() && t.back() == ' ') t.pop_back();
+        t.resize(kit::trim_right(t).size());
         listing_line(" *** WARNING *** THIS PROGRAM DOES NOT ALLOW /INPUT TYPE = " + t + ".");
         listing_line(std::string(17, ' ') + "IT WILL ASSUME TYPE = DATA.");
         GETSER(kWarning);

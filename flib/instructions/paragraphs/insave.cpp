@@ -27,6 +27,7 @@
 #include "flib/runtime/base/wsarrays.h"
 #include "flib/runtime/run/flunit.h"
 #include "flib/runtime/run/listing.h"
+#include "platform/kit/base/trim.h"
 #include "platform/kit/files/keepwrite.h"
 #include "platform/units/format.h"
 #include "platform/units/iostat.h"
@@ -52,7 +53,7 @@ std::vector<std::int32_t> read_list(ParaReader& p, std::string_view key, const s
 
 std::string format_text(std::string text) {
     if (const auto d = text.find('$'); d != std::string::npos) text.resize(d);
-    while (!text.empty() && text.back() == ' ') text.pop_back();
+    text.resize(kit::trim_right(text).size());
     std::size_t b = 0;
     while (b < text.size() && text[b] == ' ') ++b;
     text = text.substr(b);

@@ -28,6 +28,7 @@
 #include "flib/runtime/run/flunit.h"
 #include "flib/runtime/run/listing.h"
 #include "flib/runtime/run/services.h"
+#include "platform/kit/base/trim.h"
 
 namespace zolm {
 
@@ -88,7 +89,7 @@ void summary(const std::vector<Name8>& vnam, bool takes_freq, bool takes_weight)
     const auto title = ws::blanked_names(ws::TITL);
     std::string t;
     for (const auto& n : title) t += name_text(n);
-    while (!t.empty() && t.back() == ' ') t.pop_back();
+    t.resize(kit::trim_right(t).size());
     listing_line(" " + t);
     listing_line("");
     listing_line(dots(" NUMBER OF VARIABLES TO READ . . . . . . . . . .", fmt_i(pr.ninput, 8)));

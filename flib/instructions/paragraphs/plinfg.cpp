@@ -20,6 +20,7 @@
 #include "flib/runtime/run/pcsetups.h"
 #include "flib/runtime/run/services.h"
 #include "flib/runtime/run/trace.h"
+#include "platform/kit/base/trim.h"
 #include "platform/kit/files/bytesource.h"
 #include "platform/kit/files/keepwrite.h"
 #include "platform/kit/files/names.h"
@@ -160,7 +161,7 @@ void read_commands(const Name8& para) {
     GGLUNS& g = ggluns();
     PCUNITS& u = pcunits();
     std::string pword(name_view(para));
-    while (!pword.empty() && pword.back() == ' ') pword.pop_back();
+    pword.resize(kit::trim_right(pword).size());
     const auto code = u.program_code();
     const bool xa = code[0] == 'X' && code[1] == 'A';
     const std::string cmd = xa ? "SFILE" : "FILE";
@@ -300,7 +301,7 @@ std::array<std::uint8_t, 32> plot_file_end_record() {
 // do nothing.
 void without_configuration(const Name8& para) {
     std::string pword(name_view(para));
-    while (!pword.empty() && pword.back() == ' ') pword.pop_back();
+    pword.resize(kit::trim_right(pword).size());
     if (!para_present(pword)) return;
     const auto code = pcunits().program_code();
     const bool xa = code[0] == 'X' && code[1] == 'A';

@@ -20,6 +20,7 @@
 #include "flib/runtime/base/hooks.h"
 #include "flib/runtime/base/numconv.h"
 #include "flib/runtime/base/pcunits.h"
+#include "platform/kit/base/trim.h"
 
 namespace zolm {
 
@@ -58,7 +59,7 @@ std::string written_text(const Tok& t) {
     } else {
         out = s;
     }
-    while (!out.empty() && out.back() == ' ') out.pop_back();
+    out.resize(kit::trim_right(out).size());
     return out;
 }
 

@@ -18,6 +18,7 @@
 #include "flib/runtime/base/problm.h"
 #include "flib/runtime/base/wsarrays.h"
 #include "flib/runtime/run/listing.h"
+#include "platform/kit/base/trim.h"
 
 namespace zolm {
 
@@ -181,7 +182,7 @@ void INDGET(std::int32_t& choice, std::string_view question, std::int32_t shown,
         const auto got = services().runtime.keyboard_line();
         if (!got) return;
         std::string ans = got->substr(0, std::min<std::size_t>(got->size(), 4));
-        while (!ans.empty() && ans.back() == ' ') ans.pop_back();
+        ans.resize(kit::trim_right(ans).size());
         while (!ans.empty() && ans.front() == ' ') ans.erase(0, 1);
         if (ans == "!V") {
             // The listing so far, with page pauses for one page break.

@@ -16,6 +16,7 @@
 #include "flib/runtime/base/numconv.h"
 #include "flib/runtime/base/pcunits.h"
 #include "flib/runtime/run/listing.h"
+#include "platform/kit/base/trim.h"
 
 namespace zolm {
 
@@ -290,7 +291,7 @@ void note_text_before_first(std::int32_t before_first) {
     if (to <= 0) return;
     const auto& text = pbuf().text;
     std::string unread(text.begin(), text.begin() + to);
-    while (!unread.empty() && unread.back() == ' ') unread.pop_back();
+    unread.resize(kit::trim_right(unread).size());
     const auto from = unread.find_first_not_of(' ');
     if (from == std::string::npos) return;
     LINUP(3, 0);

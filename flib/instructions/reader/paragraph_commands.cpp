@@ -13,6 +13,7 @@
 #include "flib/runtime/base/hooks.h"
 #include "flib/runtime/base/messages.h"
 #include "flib/runtime/run/listing.h"
+#include "platform/kit/base/trim.h"
 
 namespace zolm {
 
@@ -20,7 +21,7 @@ std::string Command::text(std::size_t n) const {
     std::string s;
     for (const Name8& t : tv) s.append(t.begin(), t.end());
     if (s.size() > n) s.resize(n);
-    while (!s.empty() && s.back() == ' ') s.pop_back();
+    s.resize(kit::trim_right(s).size());
     return s;
 }
 

@@ -165,9 +165,9 @@ TEST_F(FileMenuRoad, IncludeOfADataFileAsksForTheEditsFirst) {
     EXPECT_EQ(run(include + "<Esc><F7>"), 3);
     EXPECT_NE(dump().find("Save Current Plots?"), std::string::npos) << dump().substr(0, 2100);
     EXPECT_NE(dump().find("ZOLM PLOT File:"), std::string::npos) << dump().substr(0, 2100);
-    EXPECT_EQ(run(include + "<Enter>" + erase_offered(dir) + "kept.plt<Enter>" + erase_offered(dir) +
-                  "ysq.sav<Enter><F7>"),
-              0)
+    EXPECT_EQ(
+        run(include + "<Enter>" + erase_offered(dir) + "kept.plt<Enter>" + erase_offered(dir) + "ysq.sav<Enter><F7>"),
+        0)
         << dump().substr(0, 2100);
     EXPECT_NE(testkit::read_text(dir / "kept.plt").find("Mine"), std::string::npos);
 }
