@@ -1,6 +1,5 @@
 #include "plot/editor/work/pxwork.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -77,19 +76,7 @@ bool write_point_record(std::int32_t rec, const PXPOINT& p) {
 std::array<std::uint8_t, kPlotSetBytes> plotset_from_state() { return pack_ggsizes(ggstate()); }
 
 void plotset_to_state(const std::array<std::uint8_t, kPlotSetBytes>& set) {
-    GGSIZES sizes = unpack_ggsizes(set);
-    // A plot kept by a run that had no graphics configuration carries no
-    // pens (every pen 0): it would be drawn in the background colour and
-    // its curves would have no colour to be known by. It takes the
-    // configuration's pens, or pen 15 where that has none either.
-    const auto none = [](const GGSIZES& s) {
-        return std::all_of(s.Pencode.begin(), s.Pencode.end(), [](std::int16_t p) { return p == 0; });
-    };
-    if (none(sizes)) {
-        if (none(ggsizes())) sizes.Pencode.fill(15);
-        else sizes.Pencode = ggsizes().Pencode;
-    }
-    static_cast<GGSIZES&>(ggstate()) = sizes;
+    static_cast<GGSIZES&>(ggstate()) = unpack_ggsizes(set);
 }
 
 std::string pxbadrec_text(std::string_view op, std::int32_t n) {
