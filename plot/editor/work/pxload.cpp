@@ -1,5 +1,6 @@
 #include "plot/editor/work/pxload.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -28,6 +29,19 @@ namespace {
 // over the rows it needs, never cut.
 constexpr int kBox = 111;
 constexpr std::size_t kBoxText = 72;
+
+// A plot kept by a run that had no graphics configuration carries no pens
+// (every pen 0): it would be drawn in the background colour and its curves
+// would have no colour to be known by. It takes the configuration's pens.
+void take_configured_pens(PXHEADER& h) {
+    GGSIZES sizes = unpack_ggsizes(h.PLOTSET);
+    const auto none = [](const GGSIZES& s) {
+        return std::all_of(s.Pencode.begin(), s.Pencode.end(), [](std::int16_t p) { return p == 0; });
+    };
+    if (!none(sizes) || none(ggsizes())) return;
+    sizes.Pencode = ggsizes().Pencode;
+    h.PLOTSET = pack_ggsizes(sizes);
+}
 
 std::string i_w(std::int32_t n, int w) {
     char buf[24];
@@ -155,6 +169,7 @@ PlotLoad load_plot_file(const std::string& name, bool append) {
     std::size_t next_axes = 0;
     for (std::size_t i = 0; i < read.plots.size() && stored; ++i) {
         PXHEADER h = read.plots[i];
+        take_configured_pens(h);
         const std::int32_t file_plot = h.Nplot - opt.Maxplt;
         if (h.Npdata == -1) {
             box.line(warning_row, "WARNING: No Plot #" + i_w(file_plot, 3) + " on PLOTFILE.  Continuing ...");

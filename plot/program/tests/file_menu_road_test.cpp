@@ -199,6 +199,31 @@ TEST_F(FileMenuRoad, AnotherDataFileGetsItsOwnCharts) {
     EXPECT_EQ(dump().find("no data"), std::string::npos) << dump().substr(0, 2100);
 }
 
+// The key that answers an export's "Press any key" is spent there: the
+// screen is the one before the export (no second export dialog), and Quit
+// then ends the program, on a chart and on a plot file (whose curves the
+// drawing counted: "No" to saving them), answered with a key typed ahead
+// or after the prompt shows.
+TEST_F(FileMenuRoad, TheKeyAfterAnExportIsSpentOnItsPrompt) {
+    const std::string name = "<F2>H" + erase_offered(dir) + "e.hgl<Enter>";
+    const struct {
+        std::string before, quit;
+    } roads[] = {{open_raw() + box_plot(2), "<F7>"}, {open_kind(0, "plots.plt"), "<F7>N"}};
+    for (const auto& [before, quit] : roads) {
+        for (const char* answer : {"<Enter>", "<Wait><Space><Wait>"}) {
+            SCOPED_TRACE(before + answer);
+            fs::remove(dir / "e.hgl");
+            EXPECT_EQ(run(before + name + answer), 3) << dump().substr(0, 2100);
+            EXPECT_EQ(dump().find("Overwrite"), std::string::npos) << dump().substr(0, 2100);
+            EXPECT_EQ(dump().find("Name for HPGL File:"), std::string::npos) << dump().substr(0, 2100);
+            EXPECT_EQ(dump().find("invalid in this context"), std::string::npos) << dump().substr(0, 2100);
+            fs::remove(dir / "e.hgl");
+            EXPECT_EQ(run(before + name + answer + quit), 0) << dump().substr(0, 2100);
+            EXPECT_NE(testkit::read_text(dir / "e.hgl").find("PD"), std::string::npos);
+        }
+    }
+}
+
 // A scratch folder that cannot be written (as a read-only working folder,
 // named here by a path under a file, which no user can make): the charts'
 // scratch files go to the temporary directory, and the chart is drawn.

@@ -3,13 +3,16 @@
 // file open, and the plot program's Save never drops them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "hosts/tests/host_run.h"
+#include "platform/kit/pictures/raster.h"
 #include "testkit/files.h"
 #include "testkit/program_pty.h"
 #include "testkit/program_run.h"
@@ -80,6 +83,45 @@ TEST(PlotFileSave, SaveAfterARunAddedPlotsDropsNothing) {
     p.hang_up();
     EXPECT_NE(p.wait_end(20), -1);
     EXPECT_EQ(testkit::read_text(plt), two);
+}
+
+// A plot kept by a run whose graphics configuration is empty (it gives no
+// pens) is drawn and edited as any other: Lines & Symbols opens on its
+// curve, and the plot shows on the screen rather than in the background
+// colour.
+TEST(PlotFileSave, APlotKeptWithoutAGraphicsConfigurationIsDrawnAndEdited) {
+    testkit::TempDir zt{"zolmplotnopens"};
+    const fs::path z = zt.path();
+    std::ofstream(z / "ZOLM90.CFG") << "# ZOLM configuration\nPRINTER:LPT1\nOUTTYPE:.LST\nPLOTINI:"
+                                    << (z / "ZOLMPLOT.CFG").string() << "\n";
+    fs::copy_file(fs::path(ZOLM_BIN_DIR) / "ZOLMPLOT.CFG", z / "ZOLMPLOT.CFG");
+    host_test::HostRun run("zolmgrp1", {"zolmza1.ovl"});
+    lay_out_run(run, (z / "w.plt").string());
+    ASSERT_EQ(run.run(), 0) << run.console;
+    const auto zolmplot = [&](const std::string& keys) {
+        testkit::ProgramRun r;
+        r.dir = z.string();
+        r.command = testkit::shell_quote(testkit::program_path("zolmplot")) + " w.plt";
+        r.keys = keys;
+        r.env = "ZOLMCFG=ZOLM90.CFG";
+        r.unset = {"DNEWS", "ZOLM_GRAPHICS"};
+        r.timeout = 60;
+        r.dump_file = (z / "dump.txt").string();
+        r.console_file = (z / "console.txt").string();
+        return testkit::run_program(r);
+    };
+    EXPECT_EQ(zolmplot("<F3>L"), 3) << testkit::read_text(z / "console.txt");
+    const std::string dump = testkit::read_text(z / "dump.txt");
+    EXPECT_EQ(dump.find("Program Bug"), std::string::npos) << dump.substr(0, 2100);
+    EXPECT_NE(dump.find("Curve"), std::string::npos) << dump.substr(0, 2100);
+    EXPECT_EQ(zolmplot("<F6>"), 3) << testkit::read_text(z / "console.txt");
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> rgb;
+    ASSERT_TRUE(zolm::kit::read_png_rgb((z / "dump.txt.png").string(), width, height, rgb));
+    // The frame, its ticks, numbers, titles and points: far more than the
+    // graphics cursor alone.
+    const auto lit = std::count_if(rgb.begin(), rgb.end(), [&](std::uint32_t c) { return c != rgb.front(); });
+    EXPECT_GT(lit, 2000);
 }
 
 }  // namespace
