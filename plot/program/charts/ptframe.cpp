@@ -190,7 +190,11 @@ void ChartCanvas::text(float x, float y, std::string_view s, float h, int angle,
 std::array<float, 2> ChartCanvas::text_size(std::string_view s, float h, int angle) const {
     float box[2] = {0, 0};
     std::vector<float> adv;
-    GGTXTBOX(s, static_cast<int>(s.size()), angle == 90 ? 1 : 0, h * page_y(), box, adv);
+    const int n = std::min(static_cast<int>(s.size()), 80);
+    GGTXTBOX(s, n, angle == 90 ? 3 : 0, h * page_y(), box, adv);
+    // An upright column stands one character step below its place (see
+    // text): it reaches that much further down than its box.
+    if (angle == 90 && n > 0) box[1] += box[1] / static_cast<float>(n);
     return {box[0] / page_x(), box[1] / page_y()};
 }
 

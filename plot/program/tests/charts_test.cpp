@@ -414,7 +414,7 @@ TEST_F(ChartDraw, BarCharts) {
     choose(2, {3}, {3});
     EXPECT_EQ(check("bar-stacked"), 10510664113527009404u);
     ptopts().Layout = 3;
-    EXPECT_EQ(check("bar-parallel"), 14228013591261237980u);
+    EXPECT_EQ(check("bar-parallel"), 3493802753322867162u);
 }
 
 // An exported grouped bar chart shows each group as the legend does, in its
@@ -782,3 +782,39 @@ TEST_F(ChartDraw, NoData) {
 }
 
 }  // namespace
+
+// The category labels of a side-by-side bar chart ("1.0" .. "3.0"), an
+// upright column under each group of bars, stay above the X title on the
+// screen: under the middle of the picture, the lowest row of the labels'
+// ink lies above the title's highest.
+TEST_F(ChartDraw, ParallelBarLabelsKeepAboveTheXTitle) {
+    std::vector<std::vector<float>> rows;
+    for (int i = 1; i <= 30; ++i) rows.push_back({static_cast<float>(i % 3 + 1), static_cast<float>(i % 2 + 1)});
+    data({"VAR1", "VAR2"}, rows);
+    ptopts().Orient = 1;
+    ptopts().Layout = 3;
+    choose(2, {1}, {2});
+    pictures = 0;
+    draw_on_screen();
+    ASSERT_EQ(pictures, 1);
+    shown_hash("bar-labels.png");  // kept to look at with ZOLM_KEEP_PNG
+    const kit::Raster& r = picture;
+    // The plot area's bottom: the lowest row with a long run of ink above
+    // the page's border.
+    int bottom = -1;
+    for (int y = 0; y < r.height * 9 / 10; ++y) {
+        int run = 0, longest = 0;
+        for (int x = 0; x < r.width; ++x) longest = std::max(longest, run = r.at(x, y) != 0 ? run + 1 : 0);
+        if (longest > r.width / 2) bottom = y;
+    }
+    ASSERT_GT(bottom, 0);
+    int labelsEnd = -1, titleTop = r.height;
+    for (int y = bottom + 2; y < r.height - 2; ++y)
+        for (int x = r.width * 2 / 5; x < r.width * 3 / 5; ++x) {
+            if (r.at(x, y) == 2) labelsEnd = y;
+            if (r.at(x, y) != 2 && r.at(x, y) != 0) titleTop = std::min(titleTop, y);
+        }
+    ASSERT_GT(labelsEnd, bottom);
+    ASSERT_LT(titleTop, r.height);
+    EXPECT_LT(labelsEnd, titleTop);
+}
