@@ -164,4 +164,33 @@ TEST(CarryOver, DataAfterTheInstructions) {
     check_carry_over({"instructions", "instr", "FORMAT IS '(2F4.0)'.", "CONTROL", "b.dat"});
 }
 
+// A later problem whose TRANSFORM paragraph is empty uses the block of the
+// problem before, new variables and all, also behind another count of
+// case variables.
+TEST(CarryOver, TransformationsUsedAgainKeepTheirNewVariables) {
+    DataStepRun h;
+    h.write("a.dat", cases(1, 9, "%4d%4d\n"));
+    std::string three;
+    for (int i = 1; i <= 9; ++i) three += cases(i, i, "%4d%4d") + "   7\n";
+    h.write("c.dat", three);
+    h.write("run.inp",
+            "/PROBLEM TITLE IS 'P1'.\n/INPUT VARIABLES = 2. FORMAT IS '(2F4.0)'. FILE IS 'a.dat'.\n"
+            "/VARIABLE NAMES = X, Y.\n/TRANSFORM Z = X * 2.\n/END\n"
+            "/PROBLEM TITLE IS 'P2'.\n/INPUT REWIND.\n/TRANSFORM\n/END\n"
+            "/PROBLEM TITLE IS 'P3'.\n/INPUT VARIABLES = 3. FORMAT IS '(3F4.0)'. FILE IS 'c.dat'.\n"
+            "/VARIABLE NAMES = X, Y, W.\n/TRANSFORM\n/END\n/FINISH\n");
+    const int rc = h.run();
+    const std::string out = h.read("run.out");
+    EXPECT_EQ(rc, 0) << out;
+    std::vector<std::string> z;
+    const std::regex row(R"(^ +(\d+) Z +(\d+) +(\d*\.\d+))");
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);) {
+        std::smatch m;
+        if (std::regex_search(line, m, row)) z.push_back(m[1].str() + ":" + m[2].str() + "/" + m[3].str());
+    }
+    EXPECT_EQ(z, (std::vector<std::string>{"3:9/10.000", "3:9/10.000", "4:9/10.000"})) << out;
+    EXPECT_EQ(out.find("***  ERROR  ***"), std::string::npos) << out;
+}
+
 }  // namespace

@@ -114,6 +114,11 @@ struct TRANBK {
         std::int32_t work = 0;                           // length of the run-time's work array
         std::string source;                              // the instruction text the block was compiled from
         std::uint32_t generation = 0;                    // raised by the callers of the compiler after each compile
+        // The new variables the block adds (its names 8 and on) and the
+        // number of case variables they follow, for a later problem that
+        // uses the block again.
+        std::int32_t added = 0;
+        std::int32_t added_after = 0;
     };
     std::int32_t nblocks = 1;
     std::int32_t started = 1;             // set at start-up

@@ -89,6 +89,28 @@ void list_names(const std::vector<Name8>& names, std::size_t from) {
     if (in_line > 0) listing_line(line);
 }
 
+// A block used again by a later problem adds its new variables again,
+// behind that problem's nv case variables: the code words that name them
+// move with the count of case variables before them.
+void reuse_new_variables(TRANBK::Entry& e, std::int32_t nv, std::vector<Name8>& names, std::int32_t& added) {
+    const std::int32_t delta = nv - e.added_after;
+    if (delta != 0) {
+        const std::int32_t first = e.added_after + 1, last = e.added_after + e.added;
+        for (auto& w : e.code) {
+            if (w <= -first && w >= -last) {
+                w -= delta;
+            } else if (w <= -(kTargetBase + first) && w >= -(kTargetBase + last)) {
+                w -= delta;
+            }
+        }
+        e.added_after = nv;
+    }
+    names.resize(static_cast<std::size_t>(std::max(nv, 0)), name8(""));
+    const auto from = e.names.begin() + kReservedNames;
+    names.insert(names.end(), from, from + std::min<std::ptrdiff_t>(e.added, e.names.end() - from));
+    added = e.added;
+}
+
 }  // namespace
 
 void RDTRAN(std::int32_t nv, std::int32_t& error, std::int32_t& stmt, std::int32_t& errpos, std::int32_t block,
@@ -116,6 +138,7 @@ void RDTRAN(std::int32_t nv, std::int32_t& error, std::int32_t& stmt, std::int32
     if (st == 1) {
         if (e.ncode == 0) return;
         e.ncode = 0;
+        e.added = 0;
         e.nnames = kReservedNames;
         e.ncons = 0;
         e.code.clear();
@@ -163,6 +186,7 @@ void RDTRAN(std::int32_t nv, std::int32_t& error, std::int32_t& stmt, std::int32
         empty = ch == ' ' || ch == '\t';
     }
     if (empty) {
+        if (e.ncode > 0 && e.added > 0) reuse_new_variables(e, nv, names, added);
         if (listing) {
             LINUP(6, 0);
             for (const char* l : {"", ""}) listing_line(l);
@@ -184,6 +208,7 @@ void RDTRAN(std::int32_t nv, std::int32_t& error, std::int32_t& stmt, std::int32
         error = number;
         errpos = at;
         e.ncode = 0;
+        e.added = 0;
         e.nnames = kReservedNames;
         e.ncons = 0;
         e.code.clear();
@@ -235,6 +260,8 @@ void RDTRAN(std::int32_t nv, std::int32_t& error, std::int32_t& stmt, std::int32
         names.insert(names.end(), table.begin() + kReservedNames, table.end());
         added = extra;
     }
+    e.added = added;
+    e.added_after = nv;
     e.double_precision = space.double_precision;
     e.code = std::move(code);
     e.ncode = static_cast<std::int32_t>(e.code.size());
