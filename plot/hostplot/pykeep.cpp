@@ -229,16 +229,7 @@ std::int32_t open_at_end_record(int unit, const std::string& name, std::string& 
 // A save from the viewer comes after its name dialog asked "Overwrite
 // NAME?" for an existing file: a plot file is then replaced (renamed over
 // once complete); a file of another kind is never written.
-kit::KeepRule viewer_rule() {
-    kit::KeepRule rule;
-    rule.when_exists = kit::WhenExists::replace;
-    rule.what = "plot file";
-    rule.writes = kit::FileKind::plot_file;
-    rule.own_kind = [](std::string_view shown) {
-        return plot_file_kind(kit::resolve_name(shown).value_or(std::string(shown)));
-    };
-    return rule;
-}
+kit::KeepRule viewer_rule() { return plot_file_rule(); }
 
 }  // namespace
 

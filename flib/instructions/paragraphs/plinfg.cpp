@@ -73,14 +73,7 @@ void blank_line() { listing_line(""); }
 // error in the listing. Returns whether the file can take the plots.
 bool create_plot_file(std::string& name) {
     GGLUNS& g = ggluns();
-    kit::KeepRule rule;
-    rule.when_exists = kit::WhenExists::replace;
-    rule.what = "plot file";
-    rule.writes = kit::FileKind::plot_file;
-    rule.own_kind = [](std::string_view shown) {
-        return plot_file_kind(kit::resolve_name(shown).value_or(std::string(shown)));
-    };
-    if (const kit::WriteCheck check = kit::check_write(name, rule); !check) {
+    if (const kit::WriteCheck check = kit::check_write(name, plot_file_rule()); !check) {
         LINUP(5, 0);
         GETSEM(kError,
                "/ THE FILE NAMED BY FILE IS NOT A PLOT FILE: IT IS LEFT AS IT WAS, AND THE PLOTS/"
@@ -279,6 +272,17 @@ bool plot_file_kind(const std::string& path) {
     const std::string_view word(reinterpret_cast<const char*>(r + 20), 4);
     if (i32(8) == 9999) return word == "$EOF";
     return i32(8) == 1 && i32(0) == i32(4) && (word == "V2.0" || word == "$..$");
+}
+
+kit::KeepRule plot_file_rule() {
+    kit::KeepRule rule;
+    rule.when_exists = kit::WhenExists::replace;
+    rule.what = "plot file";
+    rule.writes = kit::FileKind::plot_file;
+    rule.own_kind = [](std::string_view shown) {
+        return plot_file_kind(kit::resolve_name(shown).value_or(std::string(shown)));
+    };
+    return rule;
 }
 
 std::array<std::uint8_t, 32> plot_file_end_record() {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "flib/runtime/base/name8.h"
+#include "platform/kit/files/keepwrite.h"
 
 namespace zolm {
 
@@ -24,5 +25,10 @@ std::array<std::uint8_t, 32> plot_file_end_record();
 // data, a listing) is another kind of file, which no program writes plots
 // into.
 bool plot_file_kind(const std::string& path);
+
+// The rule for writing plots onto a file a person named: an existing plot
+// file is replaced or added to (as the caller goes on), a file of another
+// kind is never written.
+kit::KeepRule plot_file_rule();
 
 }  // namespace zolm

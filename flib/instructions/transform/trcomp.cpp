@@ -89,6 +89,18 @@ void list_names(const std::vector<Name8>& names, std::size_t from) {
     if (in_line > 0) listing_line(line);
 }
 
+// The block holds no transformations.
+void drop_block(TRANBK::Entry& e) {
+    e.ncode = 0;
+    e.added = 0;
+    e.nnames = kReservedNames;
+    e.ncons = 0;
+    e.code.clear();
+    e.cons.clear();
+    e.names.clear();
+    e.work = 0;
+}
+
 // A block used again by a later problem adds its new variables again,
 // behind that problem's nv case variables: the code words that name them
 // move with the count of case variables before them.
@@ -137,14 +149,7 @@ void RDTRAN(std::int32_t nv, std::int32_t& error, std::int32_t& stmt, std::int32
     const bool listing = pcunits().print_level() > 2;
     if (st == 1) {
         if (e.ncode == 0) return;
-        e.ncode = 0;
-        e.added = 0;
-        e.nnames = kReservedNames;
-        e.ncons = 0;
-        e.code.clear();
-        e.cons.clear();
-        e.names.clear();
-        e.work = 0;
+        drop_block(e);
         if (listing) {
             LINUP(5, 0);
             for (const char* l : {"", ""}) listing_line(l);
@@ -207,14 +212,7 @@ void RDTRAN(std::int32_t nv, std::int32_t& error, std::int32_t& stmt, std::int32
     auto fail = [&](std::int32_t number, std::int32_t at) {
         error = number;
         errpos = at;
-        e.ncode = 0;
-        e.added = 0;
-        e.nnames = kReservedNames;
-        e.ncons = 0;
-        e.code.clear();
-        e.cons.clear();
-        e.names.clear();
-        e.work = 0;
+        drop_block(e);
     };
     stmt = pos + 1;
     if (nv > kMaxVariable) return fail(14, pos);
