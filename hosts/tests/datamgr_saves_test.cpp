@@ -214,7 +214,7 @@ TEST(DataManagerSaves, EveryReadOfACommandFileIsCarriedOut) {
                         ".POR'. PORT. CODE = B" + std::to_string(i) + "./\r\n";
         x.write("ZOLMTRAX.INP", commands + "finish/\r\n");
         fs::remove(x.path("ZOLMTRAX.OUT"));  // the listing is added to
-        ASSERT_EQ(x.run("XA ZOLMTRAX.INP"), 0) << x.console << x.read("ZOLMTRAX.OUT");
+        EXPECT_EQ(x.run("XA ZOLMTRAX.INP"), 0) << x.console;
         const std::string out = x.read("ZOLMTRAX.OUT");
         EXPECT_EQ(out.find("ERROR"), std::string::npos) << out;
         EXPECT_EQ(out.find("SINGLE PRECISION"), std::string::npos) << out;
