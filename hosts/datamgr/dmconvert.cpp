@@ -169,7 +169,9 @@ void report_output(const Command& save) {
 // The lines of a portable file's cases as they are read, so that a number
 // written with more digits than the package's single precision keeps is
 // noted as an outside file's is: each number of a case's lines whose
-// single is the value a variable of the case was given.
+// single is the value a variable of the case was given and does not give
+// back the digits written (the package's own 45.200001 is 45.2's single
+// as written, and loses nothing).
 class DigitWatch final : public cases::RecordChannel {
 public:
     explicit DigitWatch(cases::RecordChannel& in) : in_(in) {}
@@ -197,8 +199,8 @@ public:
                 at = end;
                 double v = 0;
                 const auto r = std::from_chars(line.data() + start, line.data() + end, v);
-                if (r.ec != std::errc() || r.ptr != line.data() + end || convert::kept_in_single(v) ||
-                    std::fabs(v) > std::numeric_limits<float>::max())
+                if (r.ec != std::errc() || r.ptr != line.data() + end ||
+                    written_digits_kept(std::string_view(line).substr(start, end - start)))
                     continue;
                 const float f = static_cast<float>(v);
                 if (f == missing) continue;
@@ -725,9 +727,15 @@ Conversion convert(const std::vector<Command>& commands) {
             if (std::string m = hold_save_file(c, holds[save_target(c)]); !m.empty()) busy[save_target(c)] = m;
         }
     kit::FileStamp read_stamp;
+    // The store as it is before the first READ: each READ gives back the
+    // work file of the one before it (its tables, its rows in memory or
+    // its scratch unit, its variables' names and categories) before its
+    // own data set is read, so that any number of READ sentences fit.
+    MEMSAV(0);
     for (const Command& c : commands) {
         if (c.verb == Verb::read) {
             // A READ after a SAVE starts a new data set.
+            MEMSAV(1);
             out.notes.clear();
             out.labels.clear();
             read_stamp = kit::stamp_file(c.file);

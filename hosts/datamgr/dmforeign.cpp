@@ -273,6 +273,31 @@ void NarrowedValues::add(const std::string& name, double v, std::int64_t row) {
     first = name + ", " + shortest(v) + " BECOMES " + shortest(convert::single_as_double(static_cast<float>(v)));
 }
 
+bool written_digits_kept(std::string_view text) {
+    double v = 0;
+    const auto r = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (r.ec != std::errc() || r.ptr != text.data() + text.size() || !std::isfinite(v) ||
+        std::fabs(v) > std::numeric_limits<float>::max() || convert::kept_in_single(v))
+        return true;
+    // The significant digits of the mantissa, trailing zeros included:
+    // they are the precision the number was written with.
+    int digits = 0;
+    bool leading = true;
+    for (const char ch : text) {
+        if (ch == 'e' || ch == 'E') break;
+        if (ch < '0' || ch > '9') continue;
+        if (ch != '0') leading = false;
+        if (!leading) ++digits;
+    }
+    if (digits == 0) return true;
+    const auto written = [p = std::min(digits, 40) - 1](double x) {
+        char b[80];
+        const int n = std::snprintf(b, sizeof b, "%.*e", p, x);
+        return std::string(b, static_cast<std::size_t>(std::clamp(n, 0, static_cast<int>(sizeof b) - 1)));
+    };
+    return written(static_cast<double>(static_cast<float>(v))) == written(v);
+}
+
 std::string NarrowedValues::note() const {
     if (count == 0) return "";
     return "THE VALUES OF " + listed_names(names) +

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "hosts/datamgr/dmcommand.h"
@@ -34,6 +35,15 @@ ForeignRead foreign_to_portable(const Command& c, const std::string& temp);
 
 // Names for a note: up to 8, then how many more ("A, B AND 3 MORE").
 std::string listed_names(const std::vector<std::string>& names);
+
+// Whether the number written as text (a field of a portable file's case
+// lines: "45.200001", "0.121824942E+02", "45.20000000000000") is given back
+// by its single: the single's shortest decimal is the number, or the
+// single, written with as many significant digits as the text has, is the
+// text's number. The single of 45.200001 writes as 45.200001 and loses
+// nothing; that of 99999999.9999 writes as 100000000.0000. A text that is
+// no finite number is given back.
+bool written_digits_kept(std::string_view text);
 
 // The variables whose values hold more digits than the package's single
 // precision keeps, for a note of every source: their names, the case of

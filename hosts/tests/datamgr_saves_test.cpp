@@ -1,15 +1,19 @@
 // The data manager's SAVE sentences: each carried out in its order, or
 // refused with its reason; never onto the file its READ names (unless the
 // person was asked about that very file); a save file another program
-// holds is waited for, the console saying so at once.
+// holds is waited for, the console saying so at once. Every READ of a
+// command file is carried out, however many there are.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "hosts/tests/host_run.h"
 #include "platform/kit/files/replaceasked.h"
@@ -168,6 +172,59 @@ TEST(DataManagerSaves, HeldSaveFileIsWaitedFor) {
             << x.console;
         EXPECT_NE(x.read("ZOLMTRAX.OUT").find("3 CASES CONVERTED."), std::string::npos);
         EXPECT_GT(fs::file_size(x.path(c.file)), 0u);
+    }
+}
+
+// The numbers of the case lines of a portable file of the package (after
+// its data format).
+std::vector<float> portable_values(const std::string& text) {
+    std::vector<float> out;
+    const auto format = text.find("\n(");
+    if (format == std::string::npos) return out;
+    std::istringstream numbers(text.substr(text.find('\n', format + 1)));
+    for (std::string field; numbers >> field;) out.push_back(std::strtof(field.c_str(), nullptr));
+    return out;
+}
+
+// Every READ of a command file gives back the work file of the one before
+// it: four READ and SAVE pairs from a source of each kind are all carried
+// out, each SAVE with every case and value of its READ. Nothing is noted
+// of the digits: each value is a single as the package writes it.
+TEST(DataManagerSaves, EveryReadOfACommandFileIsCarriedOut) {
+    const std::vector<float> values = {45.2f, 12.1824942f, -3.25f, 0.1f, 1e-30f, 2.0f};
+    DataStepRun d;
+    d.write("v.dat", "45.2 12.1824942\n-3.25 0.1\n1e-30 2\n");
+    const std::string step = "/PROBLEM TITLE IS 'T'.\n/INPUT VARIABLES ARE 2. FORMAT IS FREE. FILE IS 'v.dat'.\n";
+    d.write("run.inp", step + "/SAVE FILE IS 'a.por'. CODE IS A. NEW. PORT.\n/END\n/FINISH\n");
+    ASSERT_EQ(d.run(), 0) << d.read("run.out");
+    d.write("run.inp", step + "/SAVE FILE IS 'a.sav'. CODE IS A. NEW.\n/END\n/FINISH\n");
+    ASSERT_EQ(d.run(), 0) << d.read("run.out");
+
+    DataManagerRun x;
+    x.write("A.POR", d.read("a.por"));
+    x.write("A.SAV", d.read("a.sav"));
+    ASSERT_EQ(x.convert("'A.POR'. PORT. CODE IS A.", "'A.SPS'. FORMAT IS SPSS."), 0) << x.read("ZOLMTRAX.OUT");
+    ASSERT_EQ(x.convert("'A.POR'. PORT. CODE IS A.", "'A.XPT'. FORMAT IS SAS."), 0) << x.read("ZOLMTRAX.OUT");
+    for (const char* source :
+         {"'A.POR'. PORT. CODE IS A.", "'A.SAV'. CODE IS A.", "'A.SPS'. FORMAT IS SPSS.", "'A.XPT'. FORMAT IS SAS."}) {
+        SCOPED_TRACE(source);
+        std::string commands;
+        for (int i = 1; i <= 4; ++i)
+            commands += std::string("READ SFILE IS ") + source + "/\r\nSAVE SFILE IS 'B" + std::to_string(i) +
+                        ".POR'. PORT. CODE = B" + std::to_string(i) + "./\r\n";
+        x.write("ZOLMTRAX.INP", commands + "finish/\r\n");
+        fs::remove(x.path("ZOLMTRAX.OUT"));  // the listing is added to
+        EXPECT_EQ(x.run("XA ZOLMTRAX.INP"), 0) << x.console;
+        const std::string out = x.read("ZOLMTRAX.OUT");
+        EXPECT_EQ(out.find("ERROR"), std::string::npos) << out;
+        EXPECT_EQ(out.find("SINGLE PRECISION"), std::string::npos) << out;
+        EXPECT_EQ(count(out, "INPUT FILE\n"), 4u) << out;
+        EXPECT_NE(out.find("3 CASES CONVERTED."), std::string::npos) << out;
+        for (int i = 1; i <= 4; ++i) {
+            const std::string file = "B" + std::to_string(i) + ".POR";
+            EXPECT_EQ(portable_values(x.read(file)), values) << file;
+            fs::remove(x.path(file));
+        }
     }
 }
 
