@@ -1294,6 +1294,34 @@ TEST_F(PlotFileRun, AWrongKeyIsNamed) {
     EXPECT_EQ(dump().substr(0, 33), " \"Space\" invalid in this context ") << dump().substr(0, 80);
 }
 
+// The plot list's cursor keys on a file of two plots, typed first thing
+// and after Enter: Down and Enter go to the next plot (after the last, the
+// first), Up to the one before (before the first, the last), PgUp a page
+// back (at least plot 1); "+" then selects the plot under the cursor,
+// which takes the letter A.
+TEST_F(PlotFileRun, TheListsCursorKeysMoveToThePlotThatPlusSelects) {
+    const struct {
+        const char* keys;
+        int plot;
+    } cases[] = {{"<Down>", 2},  {"<Down><Down>", 1}, {"<Up>", 2},         {"<Down><Up>", 1},
+                 {"<Enter>", 2}, {"<Enter><Up>", 1},  {"<Down><PgUp>", 1}, {"<PgDn>", 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        EXPECT_EQ(run(open_plots() + c.keys + "+"), 3);
+        std::istringstream rows(dump());
+        std::string row, shown;
+        std::vector<std::string> lines;
+        for (int r = 0; r < 25 && std::getline(rows, row); ++r) lines.push_back(row), shown += row + "\n";
+        ASSERT_GE(lines.size(), 6u);
+        EXPECT_EQ(shown.find("invalid"), std::string::npos) << shown;
+        for (int plot = 1; plot <= 2; ++plot) {
+            // The list's lines start in row 4, inside the frame's side.
+            const std::string at = lines[static_cast<std::size_t>(plot + 3)].substr(std::string("\u2502").size(), 5);
+            EXPECT_EQ(at, plot == c.plot ? "A   " + std::to_string(plot) : "    " + std::to_string(plot)) << shown;
+        }
+    }
+}
+
 // The graphics screen on a terminal, shown as the terminal allows: a plot
 // on a terminal that answers that it has Sixel graphics is sent as a Sixel
 // image of the picture; one without them, or one that does not answer,
