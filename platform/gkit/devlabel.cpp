@@ -16,7 +16,9 @@ void WriteDevLabel(DevPlotWriter& writer, const DevLabel& label) {
 
 std::optional<DevLabel> DevLabelReader::Take(int opcode, int word0, int word1) {
     const int w = word0 & 0xffff;
-    const bool tag = opcode == kDevLabel && (w & 0xfe00) == kDevLabelTag;
+    // While a text's characters come, every attribute record of the kind
+    // holds two of them, whatever they are ("HT" reads as a tag word).
+    const bool tag = opcode == kDevLabel && (w & 0xfe00) == kDevLabelTag && expect_ != Expect::kChars;
     if (tag) {
         label_ = DevLabel{};
         label_.vertical = (w & 0x100) != 0;

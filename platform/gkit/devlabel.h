@@ -7,7 +7,8 @@
 //   13  x0, y0                               one corner of its box
 //   13  x1, y1                               the other corner
 //   10  c1 + 256 x c2, ...                   its characters, two a word
-// A record of another kind in between drops the text begun.
+// A record of another kind in between drops the text begun. The words of
+// the characters are read as characters, any word a tag's value too.
 #pragma once
 
 #include <cstdint>

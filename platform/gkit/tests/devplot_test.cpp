@@ -266,8 +266,8 @@ TEST(OpenPlotFile, SeeksFilesReadsPipesInOrder) {
 
 // The texts the file device keeps come back from the records in order,
 // each once its last record came (odd lengths, a text running up, an empty
-// one); a record of another kind inside a text drops it, and a stray
-// character word is no text.
+// one, characters whose word has a tag's value: "HT", "AU"); a record of another kind inside a text drops it, and a
+// stray character word is no text.
 TEST(DevLabels, KeptByTheFileDeviceAndReadBack) {
     PlotFileDevice device(kSig, "", {0, 0, 639, 479});
     device.BeginPicture();
@@ -275,6 +275,8 @@ TEST(DevLabels, KeptByTheFileDeviceAndReadBack) {
     device.Draw(100, 10);
     device.Label(10, 5, 100, 20, false, "Weight");
     device.Label(5, 30, 20, 200, true, "Age");
+    device.Label(10, 30, 100, 45, false, "WEIGHT");
+    device.Label(5, 50, 20, 250, true, "AUTO");
     device.EndPicture();
     DevPlotWriter w(kSig);
     w.Attribute(kDevLabel, kDevLabelTag + 3);
@@ -296,7 +298,8 @@ TEST(DevLabels, KeptByTheFileDeviceAndReadBack) {
             got.push_back(std::to_string(l->x0) + "," + std::to_string(l->y0) + "," + std::to_string(l->x1) + "," +
                           std::to_string(l->y1) + (l->vertical ? " up " : " ") + l->text);
     }
-    EXPECT_EQ(got, (std::vector<std::string>{"10,5,100,20 Weight", "5,30,20,200 up Age", "7,8,9,10 "}));
+    EXPECT_EQ(got, (std::vector<std::string>{"10,5,100,20 Weight", "5,30,20,200 up Age", "10,30,100,45 WEIGHT",
+                                             "5,50,20,250 up AUTO", "7,8,9,10 "}));
 }
 
 }  // namespace

@@ -802,6 +802,59 @@ TEST_F(PlotFileRun, ExportsKeepThePlotsShape) {
     }
 }
 
+// A batch run's plot exported as PostScript leaves its picture in the
+// scratch directory's ZOLMPLOT&.TMP; devout plays it on the terminal with
+// the title, both axis titles and the tick numbers written as characters,
+// in braille cells and in half-block cells (the Linux console). Capital
+// titles are the run's own: "HT" and "TU" are among their pairs of
+// characters.
+TEST_F(PlotFileRun, DevoutWritesTheExportedPlotsTextsAsCharacters) {
+    std::ofstream(dir / "g.dat") << "   1 2.1\n   2 3.9\n   3 6.2\n   4 7.8\n   510.1\n   612.2\n";
+    std::ofstream(dir / "g.inp") << "/PROBLEM TITLE IS 'GROWTH STUDY'.\n"
+                                    "/INPUT VARIABLES = 2. FORMAT IS '(2F4.0)'. FILE IS 'g.dat'.\n"
+                                    "/VARIABLE NAMES = HEIGHT, WEIGHT.\n"
+                                    "/PLOT XVAR = HEIGHT. YVAR = WEIGHT. SIZE = 30, 12. FILE = g.\n/END\n/FINISH\n";
+    testkit::ProgramRun batch;
+    batch.dir = dir.string();
+    batch.command = testkit::shell_quote(testkit::program_path("zolm")) + " ZA g.inp /B";
+    batch.env = "ZOLMCFG=ZOLM90.CFG";
+    batch.keys_file.clear();
+    batch.timeout = 60;
+    ASSERT_EQ(testkit::run_program(batch), 0);
+    EXPECT_EQ(run("<Enter>g.PLT<Enter>" + export_keys(dir, true, "g.PS")), 3) << slurp(dir / "console.txt");
+    ASSERT_TRUE(fs::exists(dir / "ZOLMPLOT&.TMP"));
+    for (const char* term : {"xterm", "linux"}) {
+        testkit::ProgramRun play;
+        play.dir = dir.string();
+        play.command = testkit::shell_quote(testkit::program_path("devout")) + " 'ZOLMPLOT&.TMP' " +
+                       testkit::shell_quote(testkit::program_path("VGA.DRV")) + " CON 0";
+        play.env = std::string("TERM=") + term + " ZOLM_SCREEN_TERMINAL=plain";
+        play.dump_file = "played";
+        play.console_file = "played.log";
+        ASSERT_EQ(testkit::run_program(play), 0) << slurp(dir / "played.log");
+        const auto rows = testkit::terminal_rows(slurp(dir / "played.term"));
+        std::string shown;
+        for (const std::string& r : rows) shown += r + "\n";
+        // The upright Y-axis title: its characters read down one column.
+        std::string up;
+        for (std::size_t c = 0; c < 80; ++c) {
+            std::string column;
+            for (const std::string& r : rows) column += c < r.size() ? r[c] : ' ';
+            if (column.find("WEIGHT") != std::string::npos) up = "WEIGHT";
+        }
+        const struct {
+            const char* what;
+            std::string text, in;
+        } cases[] = {{"title", "GROWTH STUDY", shown},
+                     {"X-axis title", "HEIGHT", shown},
+                     {"Y-axis title", "WEIGHT", up},
+                     {"X tick label", "0.75", shown},
+                     {"Y tick label", "12.5", shown}};
+        for (const auto& c : cases)
+            EXPECT_NE(c.in.find(c.text), std::string::npos) << term << ", " << c.what << "\n" << shown;
+    }
+}
+
 TEST_F(PlotFileRun, WideTickLabelsKeepClearOfTheAxis) {
     std::ofstream(dir / "plots.plt", std::ios::binary | std::ios::trunc) << curve_plots({squares()}, XAxis{0, 12, 3});
     for (const bool postscript : {false, true}) {
@@ -1239,6 +1292,34 @@ TEST_F(PlotFileRun, TheDamagedFileBoxHoldsItsLinesWhole) {
 TEST_F(PlotFileRun, AWrongKeyIsNamed) {
     EXPECT_EQ(run(open_plots() + "<Space>"), 3);
     EXPECT_EQ(dump().substr(0, 33), " \"Space\" invalid in this context ") << dump().substr(0, 80);
+}
+
+// The plot list's cursor keys on a file of two plots, typed first thing
+// and after Enter: Down and Enter go to the next plot (after the last, the
+// first), Up to the one before (before the first, the last), PgUp a page
+// back (at least plot 1); "+" then selects the plot under the cursor,
+// which takes the letter A.
+TEST_F(PlotFileRun, TheListsCursorKeysMoveToThePlotThatPlusSelects) {
+    const struct {
+        const char* keys;
+        int plot;
+    } cases[] = {{"<Down>", 2},  {"<Down><Down>", 1}, {"<Up>", 2},         {"<Down><Up>", 1},
+                 {"<Enter>", 2}, {"<Enter><Up>", 1},  {"<Down><PgUp>", 1}, {"<PgDn>", 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        EXPECT_EQ(run(open_plots() + c.keys + "+"), 3);
+        std::istringstream rows(dump());
+        std::string row, shown;
+        std::vector<std::string> lines;
+        for (int r = 0; r < 25 && std::getline(rows, row); ++r) lines.push_back(row), shown += row + "\n";
+        ASSERT_GE(lines.size(), 6u);
+        EXPECT_EQ(shown.find("invalid"), std::string::npos) << shown;
+        for (int plot = 1; plot <= 2; ++plot) {
+            // The list's lines start in row 4, inside the frame's side.
+            const std::string at = lines[static_cast<std::size_t>(plot + 3)].substr(std::string("\u2502").size(), 5);
+            EXPECT_EQ(at, plot == c.plot ? "A   " + std::to_string(plot) : "    " + std::to_string(plot)) << shown;
+        }
+    }
 }
 
 // The graphics screen on a terminal, shown as the terminal allows: a plot
