@@ -57,7 +57,9 @@ void PXSAVCUR(std::string& file, std::int16_t& result) {
         const bool fatal_before = s.Qfatal;
         s.Qfatal = false;
         const std::array<std::int16_t, 1> list{};
-        PXKEEP(name, list, 0, 1, false);
+        // Every plot on the list is written, those Include appended too:
+        // Include counts as the change the question is about.
+        PXKEEP(name, list, 0, 0, false);
         const bool failed = s.Qfatal;
         s.Qfatal = fatal_before || failed;
         return !failed;

@@ -215,7 +215,10 @@ void PXFMENU(std::span<std::int16_t> selection, std::int16_t capacity, std::int1
         case kSaveAs:
             // A chart's data file is never written over: Save then asks for a name.
             name = function == kSave && !ptflags().Chartmode ? trimmed(g.Plotfile) : std::string();
+            // Without a current file (after Include) Save is Save As: every
+            // plot is written, the included ones too.
             if (name.empty()) {
+                function = kSaveAs;
                 PXFNOUT("Save Plots as File:", name, mask, true, result, kit::FileKind::plot_file);
                 if (result == 1) {
                     function = 1;
@@ -253,7 +256,11 @@ void PXFMENU(std::span<std::int16_t> selection, std::int16_t capacity, std::int1
             const std::string file = trimmed(g.Plotfile);
             const std::string missing = "Can't REVERT -- Can't find " + file;
             function = 1;
-            if (file.empty() || !kit::file_exists(file)) {
+            if (file.empty()) {
+                SXERR("Can't REVERT -- No Current File.");
+                break;
+            }
+            if (!kit::file_exists(file)) {
                 SXERR(missing);
                 break;
             }

@@ -61,7 +61,10 @@ void file_menu(LoopState& st, int& function) {
         sxviewc().Fname = g.Plotfile;
     }
     st.resume = 1;
+    // A refusal of the File menu stays in view on the new screen.
+    const std::string said = function == 1 ? sx_unread_message() : std::string();
     CLRPLT(st.save);
+    if (!said.empty()) SXERR(said);
     // A note of the data source (the text variables it left out) stays in
     // view on the new screen.
     if (function != 1 && ptflags().Chartmode && !last_source_message().empty()) SXERR(last_source_message());

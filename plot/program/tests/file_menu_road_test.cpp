@@ -239,3 +239,57 @@ TEST_F(FileMenuRoad, AChartIsDrawnWhereTheScratchFolderCannotBeWritten) {
 }
 
 }  // namespace
+
+// The plot file's plots counted: each begins with a record holding the
+// format word "V2.0".
+std::size_t plots_in(const fs::path& file) {
+    const std::string text = testkit::read_text(file);
+    std::size_t n = 0;
+    for (std::size_t at = text.find("V2.0"); at != std::string::npos; at = text.find("V2.0", at + 1)) ++n;
+    return n;
+}
+
+// After File > Include of another plot file, every road that saves the
+// plots on screen writes the included ones too: "Yes" to the question at
+// Quit, at Open and at Include of a data file, and the menu's Save, which
+// asks for a name (the plots no longer come from one file).
+TEST_F(FileMenuRoad, IncludedPlotsAreSavedByEveryRoad) {
+    const std::string included = open_kind(0, "plots.plt") + "<F2>I" + open_kind(0, "plots.plt");
+    const std::string yes = "<Enter>" + erase_offered(dir) + "all.plt<Enter>";
+    const std::size_t one = plots_in(dir / "plots.plt");
+    ASSERT_GE(one, 1u);
+    const struct {
+        const char* road;
+        std::string keys;
+        int code;
+    } table[] = {
+        {"Quit", included + "<F7>" + yes, 0},
+        {"Open", included + "<F2>O" + yes, 3},
+        {"Include of a data file", included + "<F2>I<Right><Right><Enter>" + yes, 3},
+        {"Save", included + "<F2>S" + erase_offered(dir) + "all.plt<Enter>", 3},
+    };
+    for (const auto& t : table) {
+        SCOPED_TRACE(t.road);
+        fs::remove(dir / "all.plt");
+        EXPECT_EQ(run(t.keys), t.code) << dump().substr(0, 2100);
+        EXPECT_EQ(plots_in(dir / "all.plt"), 2 * one) << dump().substr(0, 2100);
+    }
+}
+
+// ReVert to Saved refused: the plot file deleted since it was read (by a
+// DOS command), or no current file after an Include. The refusal stays on
+// the message line, and the plots stay as they were.
+TEST_F(FileMenuRoad, RevertRefusalsAreShown) {
+    fs::copy_file(dir / "plots.plt", dir / "gone.plt");
+    const struct {
+        std::string keys, shown;
+    } table[] = {
+        {open_kind(0, "gone.plt") + "<F5>Drm gone.plt<Enter><Enter><F2>V", "Can't REVERT -- Can't find gone.plt"},
+        {open_kind(0, "plots.plt") + "<F2>I" + open_kind(0, "plots.plt") + "<F2>V", "Can't REVERT -- No Current File."},
+    };
+    for (const auto& t : table) {
+        SCOPED_TRACE(t.shown);
+        EXPECT_EQ(run(t.keys), 3) << dump().substr(0, 2100);
+        EXPECT_NE(dump().substr(0, dump().find('\n')).find(t.shown), std::string::npos) << dump().substr(0, 2100);
+    }
+}
