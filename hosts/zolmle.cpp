@@ -117,8 +117,12 @@ std::int32_t ZOLMLE(std::int32_t units, std::int32_t most) {
     if (pc.EDITMODE == 2) {
         // The host's set-up copied the input file into the run file: it is
         // the edited text.
+        // With Bypass Editor chosen, the editor does not come back: FINISH
+        // ends the run, a text without it leaves the console.
         lines = 1;
-        set_editmode(1);
+        const bool bypassed = sx_start_up_bypassed();
+        set_editmode(bypassed ? 0 : 1);
+        if (bypassed) runflg().from_file = 1;
         show_listing_on_screen(nul);
     } else {
         pc_flush_output();

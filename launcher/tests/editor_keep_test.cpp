@@ -85,7 +85,8 @@ struct Damage {
 };
 
 // The five kinds of damage, each at ten places spread over the file (the
-// saved state's, the line records', anywhere), with a fixed seed.
+// saved state's, the line records', anywhere), with a fixed seed; and the
+// saved index naming a record twice or one that is not there.
 std::vector<std::pair<std::string, Damage>> damages(const Bytes& whole) {
     const std::size_t size = whole.size();
     const std::size_t state = static_cast<std::size_t>(word(whole, 0)) * kRecord;
@@ -117,6 +118,16 @@ std::vector<std::pair<std::string, Damage>> damages(const Bytes& whole) {
         const int w = bad[k % 5];
         change("line word", at, Bytes{static_cast<char>(w & 0xFF), static_cast<char>((w >> 8) & 0xFF)});
     }
+    // The saved index naming one line's record for another's, or a record
+    // that is not there.
+    const std::size_t index = state + kStateFixed;
+    const auto entry = [&](std::size_t line) { return whole.substr(index + 2 * line, 2); };
+    change("duplicated index", index + 2 * 1, entry(6));
+    change("duplicated index", index + 2 * 11, entry(0));
+    const int out_of_range[] = {0, -1, static_cast<int>(lines) + 1, 0x7FFF};
+    for (const int w : out_of_range)
+        change("out-of-range index", index + 2 * 4,
+               Bytes{static_cast<char>(w & 0xFF), static_cast<char>((w >> 8) & 0xFF)});
     for (std::size_t k = 0; k < 10; ++k) {
         const std::size_t at = random() % size;
         change("random byte", at, Bytes(1, static_cast<char>(random() % 256)));
@@ -234,7 +245,8 @@ TEST(EditorKeep, AReadOnlyFolderIsSaidAtOnce) {
 // A file of 150 lines opened onto a full disk (no file may grow past
 // 8,192 bytes): the editor says why its work file failed, once, then that
 // the text is kept in it, and goes back to the menu; the next EDIT, with
-// room again, brings the lines back from the file kept.
+// room again, brings the lines back from the file kept. A disk with no
+// room at all leaves nothing in the work file, and the editor says so.
 TEST(EditorKeep, AFullDiskKeepsTheWorkFile) {
     MenuEditor d;
     std::string lines;
@@ -266,6 +278,16 @@ TEST(EditorKeep, AFullDiskKeepsTheWorkFile) {
     EXPECT_TRUE(again.row(0).starts_with(" Work file damaged: ")) << again.text();
     EXPECT_EQ(again.trimmed_row(1), "line 1");
     EXPECT_TRUE(fs::exists(d.work_file() + ".BAD"));
+    // A disk with no room at all (a small file system filled up): the work
+    // file holds nothing, and the message says so.
+    if (std::system("unshare -m true > /dev/null 2>&1") != 0) GTEST_SKIP() << "no mount namespace for a filled disk";
+    const std::string filled = d.path("filled");
+    fs::create_directories(filled);
+    const std::string fill = "mount -t tmpfs -o size=16k tmpfs " + filled + " && dd if=/dev/zero of=" + filled +
+                             "/x bs=1k count=64 2>/dev/null; cd " + filled + " && " + d.prog("zolmmenu") + " 1";
+    EXPECT_EQ(d.run_line("unshare -m sh -c " + testkit::shell_quote(fill), "<Down><Enter><Wait><Enter><Wait>", filled),
+              3);
+    EXPECT_EQ(d.dump_row(0), "  Nothing kept in ZOLMEDIT.TMP: make room, then edit again.  <Press any key>");
 }
 
 }  // namespace
@@ -323,6 +345,42 @@ TEST(EditorKeep, BypassEditorHonoursFinishAndKeepsTheText) {
     const testkit::ScreenDump again = testkit::ScreenDump::read(d.path("dump.txt"));
     const std::vector<std::string> lines = example_text_lines();
     for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(again.trimmed_row(static_cast<int>(i) + 1), lines[i]);
+}
+
+// The same from the menu's editor: the input file opened there, Bypass
+// Editor chosen and saved, RUN ZA from its Run menu. The host reads the
+// text as its own editor's: FINISH ends the run; without it the next
+// problem comes from the console, and no editor comes back either way.
+TEST(EditorKeep, BypassEditorHoldsForARunFromTheMenusEditor) {
+    struct Case {
+        const char* file;
+        bool finish;
+    };
+    for (const Case c : {Case{"example.inp", true}, Case{"nofinish.inp", false}}) {
+        SCOPED_TRACE(c.file);
+        HostEditor d;
+        std::string text;
+        for (const std::string& l : example_text_lines())
+            if (l != "/FINISH") text += l + "\n";
+        testkit::write_text(d.work.dir + "/nofinish.inp", text);
+        const std::string menu = std::string("<Wait><Down><Enter><Wait><Alt-O><Wait>") + c.file +
+                                 "<Enter><Wait><F5><Wait>C<Wait><Right><Right><Down><Down><Down><Enter><Wait>"
+                                 "<F6><Wait><Down><Down><Enter><Wait>Y<Wait>";
+        d.key_script_per_start({"zolmmenu", "zolmgrp1"}, {menu, kRunPauses});
+        d.run_line(d.prog("zolm"), "", d.work.dir, "DNEWS='" + d.dir.dir + "'");
+        const testkit::ScreenDump host = d.shown(2);
+        EXPECT_FALSE(host.shows("Run ended")) << host.text();
+        EXPECT_FALSE(host.shows(" ZOLM ZA  File:")) << host.text();
+        const std::string listing = read_text_file(d.work.dir + "/ZOLMOUT&.OUT");
+        const auto first = listing.find("PROGRAM INSTRUCTIONS (from Editor)");
+        ASSERT_NE(first, std::string::npos) << listing;
+        EXPECT_EQ(listing.find("PROGRAM INSTRUCTIONS (from Editor)", first + 1), std::string::npos) << listing;
+        if (c.finish) {
+            EXPECT_NE(listing.find("PROGRAM TERMINATED", first), std::string::npos) << listing;
+        } else {
+            EXPECT_TRUE(host.shows("ZOLM>")) << host.text();
+        }
+    }
 }
 
 // Bypass Editor on and a changed text run; then a run that brings its

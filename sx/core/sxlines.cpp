@@ -13,6 +13,7 @@
 #include "platform/kit/files/names.h"
 #include "platform/kit/files/workfile.h"
 #include "sx/core/sxprim.h"
+#include "sx/core/sxrecover.h"
 #include "sx/core/sxscreen.h"
 #include "sx/core/sxtext.h"
 
@@ -171,6 +172,13 @@ void sx_close_work() {
     work().lock.release();
 }
 bool sx_work_open() { return work().file.is_open(); }
+
+bool sx_work_holds_text() {
+    std::vector<std::uint8_t> bytes;
+    const std::size_t most = 2;
+    const int err = sx_read_work_all((std::size_t{kMaxRecord} + 1) * kWorkRecord, bytes);
+    return (err == 0 || err == EFBIG) && !sx_recover_lines(bytes, most).empty();
+}
 
 bool sx_take_work_failure() { return std::exchange(work().failed, false); }
 

@@ -40,6 +40,8 @@ kit::Status sx_keep_aside(const std::string& name, std::string& kept_as);
 // is left as it was, opened again, and the failure returned.
 kit::Status sx_set_work_aside(std::string& kept_as);
 bool sx_work_open();
+// Whether the open work file holds a line of text a next start can find.
+bool sx_work_holds_text();
 // Whether a read or write of the work file failed (the disk, not the
 // editor, stopped it) since this was last asked; clears the mark.
 bool sx_take_work_failure();

@@ -43,9 +43,12 @@ std::optional<std::vector<std::string>> by_index(std::span<const std::uint8_t> b
     const std::size_t at = static_cast<std::size_t>(start) * kWorkRecord + kIndexAt;
     if (at + 2 * static_cast<std::size_t>(count) > bytes.size()) return std::nullopt;
     std::vector<std::string> lines;
+    std::vector<bool> named(static_cast<std::size_t>(start), false);
     for (std::int32_t i = 0; i < count; ++i) {
         const std::int32_t r = word(bytes, at + 2 * static_cast<std::size_t>(i));
-        if (r >= start) return std::nullopt;
+        // An index naming a record twice is no index to go by.
+        if (r < 1 || r >= start || named[static_cast<std::size_t>(r)]) return std::nullopt;
+        named[static_cast<std::size_t>(r)] = true;
         auto text = line_record(bytes, r);
         if (!text) return std::nullopt;
         lines.push_back(std::move(*text));

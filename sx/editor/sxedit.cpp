@@ -390,8 +390,9 @@ void SX(LineIndex rx, std::int32_t& quitvalue, std::string& pgmcode, std::int16_
                 // and the person is told so before the editor leaves.
                 if (sx_take_work_failure()) {
                     const std::string work = sx_work_name();
-                    SXANYKEY(" Text kept in " + work.substr(work.find_last_of('/') + 1) +
-                             ": make room, then edit again.");
+                    const std::string name = work.substr(work.find_last_of('/') + 1);
+                    SXANYKEY(sx_work_holds_text() ? " Text kept in " + name + ": make room, then edit again."
+                                                  : " Nothing kept in " + name + ": make room, then edit again.");
                     leave = true;
                     break;
                 }

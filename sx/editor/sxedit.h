@@ -47,6 +47,11 @@ void sx_standard_settings();
 // it as the configuration. false when defaults is missing or damaged or
 // the copy or the reading fails; the old file is then left as it was.
 bool sx_reset_config(const std::string& defaults);
+// Whether the editor's start-up choice is Bypass Editor: the choice the
+// work file's saved state holds, else the configuration file's. A run
+// whose text another editor wrote (the menu's) reads its instructions as
+// the editor's own would.
+bool sx_start_up_bypassed();
 // Saves the editor's state into the work file (step 0 on entry); any
 // other step marks the run as failed. On return step is the last save
 // step attempted (1 after a complete save).

@@ -245,11 +245,14 @@ bool take_over_checked(LineIndex rx, std::span<const std::uint8_t, kWorkRecord> 
     if (!ok) return false;
     std::vector<std::uint8_t> idx(static_cast<std::size_t>(2 * v.Filsiz));
     if (sx_read_work(pos + static_cast<std::int64_t>(kStateFixed), idx) != 0) return false;
-    // Every line the index names is a line record whole: a damaged one
-    // would show as text that was never typed.
+    // Every line the index names is a line record whole and its own: a
+    // damaged one would show as text that was never typed, and a record
+    // named twice as one line's text in place of another's.
+    std::vector<bool> named(static_cast<std::size_t>(v.Nexrec), false);
     for (std::size_t i = 0; i < idx.size(); i += 2) {
         const std::int16_t e = i16_at(idx, i);
-        if (e < 1 || e >= v.Nexrec) return false;
+        if (e < 1 || e >= v.Nexrec || named[static_cast<std::size_t>(e)]) return false;
+        named[static_cast<std::size_t>(e)] = true;
         std::array<std::uint8_t, kWorkRecord> rec{};
         if (sx_read_work(std::int64_t{e} * kWorkRecord, rec) != 0 || !sx_line_record_sound(rec)) return false;
     }
@@ -615,6 +618,29 @@ void take_up_config() {
 
 }  // namespace
 
+bool sx_start_up_bypassed() {
+    std::vector<std::uint8_t> bytes;
+    std::string reason;
+    const std::size_t limit = (std::size_t{kMaxRecord} + 1) * kWorkRecord + kStateFixed;
+    const int err = read_file(sx_work_name(), limit, bytes, reason);
+    if ((err == 0 || err == EFBIG) && bytes.size() >= std::size_t{kWorkRecord} &&
+        static_cast<std::uint16_t>(i16_at(bytes, 4)) == kValidMark) {
+        const std::int32_t start = i16_at(bytes, 0);
+        const std::size_t at = static_cast<std::size_t>(std::max(start, 0)) * kWorkRecord + kSxscreenBytes;
+        if (start >= 1 && at + kSxviewBytes <= bytes.size()) {
+            SXVIEW v;
+            unpack_sxview(std::span(bytes).subspan(at).first<kSxviewBytes>(), v);
+            if (ippend_ok(v.Ippend)) return v.Ippend < 0;
+        }
+    }
+    std::vector<std::uint8_t> cfg;
+    SxConfigImage img;
+    int slot = 0;
+    if (read_file(trimmed(pcstuff().EDITINI), kMaxCfgBytes, cfg, reason) != 0 || sx_parse_config(cfg, img, slot) != 0)
+        return false;
+    return img.ippend < 0;
+}
+
 void SXINIT(LineIndex rx, std::int32_t unit, bool& toobig) {
     SXSCREEN& s = sxscreen();
     SXVIEW& v = sxview();
@@ -799,8 +825,8 @@ void SXFINISH(LineIndex rx, std::int16_t& step) {
         const int err = write_state(rx, step);
         if (err != 0 || s.Qfatal) {
             char buf[80];
-            std::snprintf(buf, sizeof buf, "SXFINISH: Error(%5d,%5d) updating work file.", step, err);
-            SXANYKEY(buf);
+            std::snprintf(buf, sizeof buf, "SXFINISH: Error(%5d,%5d) updating work file", step, err);
+            SXANYKEY(buf + (err != 0 ? ": " + std::string(std::strerror(err)) : std::string(".")));
             s.Qfatal = true;
         }
     }

@@ -264,6 +264,28 @@ TEST_F(SxHelp, ContextHelpAndProgramOverviewInTheEditor) {
     EXPECT_TRUE(shows("Program Overview"));
 }
 
+// Ctrl-F1 on each paragraph's name in the editor shows that paragraph's
+// own topic, not another's under its title.
+TEST_F(SxHelp, ContextHelpShowsTheParagraphAtTheCursor) {
+    put_text(pcstuff().PGMPATH, std::string(ZOLM_BIN_DIR) + "/");
+    for (const std::string paragraph : {"CONTROL", "PROBLEM", "INPUT", "PLOT", "PRINT"}) {
+        SCOPED_TRACE(paragraph);
+        start("/" + paragraph + " X.<Home><Right><Right><Ctrl-F1><Esc><F7>n");
+        index.assign(400, 0);
+        std::int32_t quit = 0;
+        std::string code = "XD";
+        SX(index, quit, code, group, 7);
+        EXPECT_EQ(backend->left(), 0u);
+        const auto& w = backend->waits;
+        const auto help = std::find_if(w.begin(), w.end(), [](const kit::CellBuffer& c) {
+            return row_text(c, 1).starts_with("XD Instructions:");
+        });
+        ASSERT_NE(help, w.end());
+        EXPECT_EQ(sx_trim(row_text(*help, 1)), "XD Instructions: " + paragraph + " Paragraph");
+        EXPECT_TRUE(row_text(*help, 3).starts_with("The " + paragraph + " paragraph")) << row_text(*help, 3);
+    }
+}
+
 TEST_F(SxHelp, ContextHelpAsksForTheProgram) {
     // No program chosen: the program list first, then the topic of the
     // chosen program (XD) for the paragraph at the cursor.
