@@ -6,6 +6,7 @@
 #include "dataentry/screens/kitable.h"
 #include "dataentry/screens/kiwin.h"
 #include "dataentry/store/kidch.h"
+#include "dataentry/store/kikept.h"
 #include "platform/kit/files/keepwrite.h"
 #include "platform/kit/files/names.h"
 #include "platform/kit/files/rewrite.h"
@@ -51,16 +52,50 @@ std::optional<std::string> held_elsewhere(const std::string& name, const kit::Wo
     return std::nullopt;
 }
 
+// Whether name gives a file of the open data file's family (its definition
+// and case files and their previous copies), there or not yet: its next
+// save would replace the export, or the export its only previous copy.
+bool is_own_family(const std::string& name, const DataFile& open) {
+    const std::string dch = definition_path(open), kia = case_path(open);
+    const auto where = [](const std::string& n) {
+        std::error_code ec;
+        const auto p = std::filesystem::weakly_canonical(kit::local_name(n).value_or(n), ec);
+        return ec ? std::filesystem::path(n) : p;
+    };
+    const auto typed = where(name);
+    for (const std::string& own : {dch, kia, previous_copy(dch, ".DAK"), previous_copy(kia, ".BAK")})
+        if (kit::same_file(name, own) || typed == where(own)) return true;
+    return false;
+}
+
+// The name the old contents of target are kept under: NAME.BAK (or the
+// whole name with ".BAK" added), else NAME1.BAK to NAME9.BAK; a name that
+// holds a file of one of the package's kinds (a save file, another data
+// file's previous cases, a settings file) is passed by. Empty when none is
+// free.
+std::string free_copy_name(const std::string& target) {
+    const auto takes = [](const std::string& n) {
+        const kit::FileKind kind = kit::file_kind(n);
+        return kind == kit::FileKind::none || kind == kit::FileKind::person;
+    };
+    const std::string first = kept_copy_name(target);
+    if (takes(first)) return first;
+    if (takes(target + ".BAK")) return target + ".BAK";
+    const std::string stem = first.substr(0, first.size() - 4);
+    for (int i = 1; i <= 9; ++i)
+        if (const std::string n = stem + std::to_string(i) + ".BAK"; takes(n)) return n;
+    return {};
+}
+
 }  // namespace
 
 bool may_write_typed(const std::string& name, const DataFile& open, const kit::WorkLock& owner, kit::WorkLock& held,
                      const Settings& s, kit::FileKind writes) {
     if (name.find_first_not_of(' ') == std::string::npos) return true;
-    for (const std::string& own : {definition_path(open), case_path(open)})
-        if (kit::same_file(name, own)) {
-            msgbox(name + " is a file of the open data file: it is not written.", s);
-            return false;
-        }
+    if (is_own_family(name, open)) {
+        msgbox(name + " is a file of the open data file: it is not written.", s);
+        return false;
+    }
     // That program would replace it at its next save, or lose its cases to it.
     if (const auto why = held_elsewhere(name, owner, held, writes)) {
         msgbox(*why + " " + name + " is not written.", s);
@@ -84,8 +119,13 @@ bool may_write_typed(const std::string& name, const DataFile& open, const kit::W
         return false;
     }
     if (!check.existed) return true;
+    const std::string kept = free_copy_name(*found);
+    if (kept.empty()) {
+        msgbox("Every name for the copy of " + name + " holds a file of the package: it is not written.", s);
+        return false;
+    }
     // The copy's name is ki's own: a link there is replaced, never written through.
-    if (auto st = kit::copy_to_own_file(*found, kept_copy_name(*found)); !st) {
+    if (auto st = keep_copy(*found, kept); !st) {
         msgbox(st.message + " The file is not written.", s);
         return false;
     }

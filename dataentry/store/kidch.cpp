@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "dataentry/store/kikept.h"
 #include "platform/kit/base/trim.h"
 #include "platform/kit/files/bytesource.h"
 #include "platform/kit/files/files.h"
@@ -162,10 +163,9 @@ kit::ReadStatus parse_definition(std::span<const std::uint8_t> bytes, DataFile& 
     f.current = 0;
     std::string stored;
     if (auto s = read_text(r, kMaxFileName, stored, 0, "error in getchk 20"); !s) return s;
-    // A stored name that the record's base name begins replaces it.
-    const std::size_t base = base_start(f.name);
-    const std::string_view given = std::string_view(f.name).substr(base);
-    if (stored.compare(0, given.size(), given) == 0) f.name = f.name.substr(0, base) + stored;
+    // The stored name is only what the file was saved under: the record
+    // keeps the name it was opened by, so that a copy of a data file works
+    // on its own files and never on the original's.
     int nvars = 0;
     if (!r.int16(nvars) || !r.int16(f.no_cases) || !r.int16(f.changed) || !r.int16(f.direction) || !r.int16(f.verify) ||
         !r.int16(f.reclen))
@@ -215,8 +215,8 @@ kit::Status format_definition(const DataFile& f, std::vector<std::uint8_t>& out)
     if (!f.damaged.empty()) return kit::Status::failure(f.damaged + ": the file is read-only.");
     Writer w(out);
     // The file holds at most the first 20 characters of the data file's
-    // name; the name of the files on disk is the whole name, and reading
-    // keeps a longer name that these characters begin (see parse_definition).
+    // name; the name of the files on disk is the whole name, the one the
+    // file was opened by (see parse_definition).
     std::string base = std::string(kit::trim_right(std::string_view(f.name).substr(base_start(f.name))));
     if (base.size() > kMaxFileName) base.resize(kMaxFileName);
     if (f.vars.empty() || f.vars.size() > static_cast<std::size_t>(kMaxVariables))
@@ -328,7 +328,7 @@ kit::Status putchk(const DataFile& f) {
     // The previous file is kept as a true copy before the new one replaces
     // it; a link under the copy's name is replaced, never written through.
     if (kit::file_exists(path)) {
-        if (auto s = kit::copy_to_own_file(path, previous_copy(path, ".DAK")); !s) return s;
+        if (auto s = keep_copy(path, previous_copy(path, ".DAK")); !s) return s;
     }
     return kit::rewrite_file(path, std::as_bytes(std::span(bytes)), kit::FileKind::data_file);
 }

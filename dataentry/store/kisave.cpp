@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "dataentry/store/kidch.h"
+#include "dataentry/store/kikept.h"
 #include "platform/kit/files/files.h"
 #include "platform/kit/files/names.h"
 #include "platform/kit/files/rewrite.h"
@@ -21,7 +22,7 @@ kit::Status keep_previous(const std::string& target, const char* type) {
     if (!found || !std::filesystem::is_regular_file(*found, ec)) return {};
     // The previous copy's name is the program's: a link planted there is
     // replaced, never written through.
-    return kit::copy_to_own_file(*found, previous_copy(*found, type));
+    return keep_copy(*found, previous_copy(*found, type));
 }
 
 // Definitions read only in part are never written: a save would drop the

@@ -69,10 +69,11 @@ TEST(DefinitionFile, FixtureReadsFieldByFieldAndWritesBackByteForByte) {
     EXPECT_EQ(out, fixture());
 }
 
-TEST(DefinitionFile, StoredNameReplacesTheRecordsNameOnlyWhenItBeginsIt) {
-    for (const auto& [given, kept] : std::vector<std::pair<std::string, std::string>>{
-             {"SURVEY", "SURVEY"}, {"SUR", "SURVEY"}, {"survey", "survey"}, {"data/SUR", "data/SURVEY"}})
-        EXPECT_EQ(read_fixture(given).name, kept) << given;
+// The name saved in the file (SURVEY) never takes the place of the name
+// the file was opened by, even one it begins: that is a copy's own name.
+TEST(DefinitionFile, TheRecordKeepsTheNameItWasOpenedBy) {
+    for (const std::string given : {"SURVEY", "SUR", "survey", "SURVEY2", "data/SUR"})
+        EXPECT_EQ(read_fixture(given).name, given);
 }
 
 TEST(DefinitionFile, BlankItemsVanishAndEmptyListsReadBackEmpty) {

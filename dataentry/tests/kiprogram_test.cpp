@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <regex>
 #include <sstream>
 
@@ -1007,6 +1008,45 @@ TEST(KiProgram, NamesOfAnyLengthOpenWhole) {
             EXPECT_EQ(ki.row(1, 0, 15), "age       town ");
             EXPECT_EQ(ki.row(0, 0, 32),
                       "File: " + name.substr(0, 5) + "..." + name.substr(name.size() - 11) + " Case: ");
+        }
+    }
+}
+
+// The contents of every file in dir whose stem is stem, by file name.
+std::map<std::string, std::string> family_of(const fs::path& dir, const std::string& stem) {
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::directory_iterator(dir))
+        if (e.path().stem() == stem) files[e.path().filename().string()] = testkit::read_text(e.path());
+    return files;
+}
+
+// A copy of a data file, under a name that begins the name saved in its
+// definition file, is the same length, or is longer: opened by any road,
+// a change and its save go to the copy's files and never to the original's.
+TEST(KiProgram, ACopiedDataFileWorksOnItsOwnFiles) {
+    KiRun ki;
+    ASSERT_EQ(ki.run(ki_test::kMakeDemo), 0);
+    const auto original = family_of(ki.dir.path(), "demo");
+    ASSERT_TRUE(original.count("demo.KIA"));
+    for (const std::string copy : {"dem", "demx", "demo2"}) {
+        for (const std::string road : {"open", "absolute", "resume"}) {
+            SCOPED_TRACE(copy + " by " + road);
+            for (const char* type : {".DCH", ".KIA"})
+                fs::copy_file(ki.dir / ("demo" + std::string(type)), ki.dir / (copy + type),
+                              fs::copy_options::overwrite_existing);
+            std::string keys = "<Alt-O>" + copy + "<Enter>";
+            if (road == "absolute") keys = "<Alt-O>" + (ki.dir / copy) + "<Enter>";
+            if (road == "resume") {
+                ki.dir.put("kidef.def", "1 1\r\n" + copy + "\r\n");
+                keys = "<F10>";
+            }
+            EXPECT_EQ(ki.run(keys + "7<Enter><Alt-S>"), 3);
+            EXPECT_NE(ki.row(0, 0, 80).find("File: "), std::string::npos);
+            EXPECT_EQ(ki.row(0, 0, 80).find("File: demo "), std::string::npos) << ki.row(0, 0, 80);
+            EXPECT_EQ(family_of(ki.dir.path(), "demo"), original);
+            EXPECT_NE(testkit::read_text(ki.dir / (copy + ".KIA")), original.at("demo.KIA"));
+            EXPECT_TRUE(fs::exists(ki.dir / (copy + ".BAK")));
+            for (const char* type : {".DCH", ".KIA", ".BAK", ".DAK"}) fs::remove(ki.dir / (copy + type));
         }
     }
 }

@@ -118,6 +118,52 @@ TEST(KiWrites, AnExportsCopyLeavesTheDataFilesBak) {
     EXPECT_NE(text(ki, "demo.txt"), "my notes\n");
 }
 
+// An export never goes onto the open data file's previous copies (its only
+// way back), and the copy kept of a replaced file never takes the place of
+// a file of the package's: x.BAK, a save file, stays, and the old x.txt is
+// kept under a free name.
+TEST(KiWrites, AnExportsCopyNeverReplacesAFileOfThePackage) {
+    KiRun ki;
+    ASSERT_EQ(ki.run(kMakeDemo), 0);
+    ASSERT_EQ(ki.run("<Alt-O>demo<Enter><Ctrl-End><Down>60<Enter>3<Enter><Alt-S><Esc><Esc>"), 0);
+    for (const char* own : {"demo.BAK", "demo.DAK"}) {
+        SCOPED_TRACE(own);
+        const std::string before = text(ki, own);
+        ASSERT_NE(before, "(none)");
+        EXPECT_EQ(ki.run("<Alt-O>demo<Enter><Alt-F3>" + std::string(own) + "<Enter>"), 3);
+        EXPECT_NE(ki.boxed().find(std::string(own) + " is a file of the open data file: it is not written."),
+                  std::string::npos)
+            << ki.boxed();
+        EXPECT_EQ(text(ki, own), before);
+    }
+    const std::string save_file("\x10\xFF\xFF\xFF\xFF\x10\x00\x00\x00", 9);
+    ki.dir.put("x.txt", "my notes\n");
+    ki.dir.put("x.BAK", save_file);
+    EXPECT_EQ(ki.run("<Alt-O>demo<Enter><Alt-F3>x.txt<Enter>y<Enter>"), 3);
+    EXPECT_EQ(text(ki, "x.BAK"), save_file);
+    EXPECT_EQ(text(ki, "x.txt.BAK"), "my notes\n");
+    EXPECT_NE(text(ki, "x.txt"), "my notes\n");
+}
+
+// The copies kept of replaced files are readable by whom the originals
+// were: a private case file's previous cases and a private export's old
+// contents stay private whatever the umask.
+TEST(KiWrites, KeptCopiesKeepTheOriginalsPermissions) {
+    KiRun ki;
+    ki.prelude = "umask 022;";
+    ASSERT_EQ(ki.run(kMakeDemo), 0);
+    ki.dir.put("x.txt", "my notes\n");
+    for (const char* name : {"demo.KIA", "demo.DCH", "x.txt"})
+        fs::permissions(ki.dir / name, fs::perms::owner_read | fs::perms::owner_write);
+    ASSERT_EQ(ki.run("<Alt-O>demo<Enter>7<Enter><Alt-S><Alt-F3>x.txt<Enter>y<Enter>"), 3);
+    for (const char* kept : {"demo.BAK", "demo.DAK", "x.BAK"}) {
+        SCOPED_TRACE(kept);
+        ASSERT_TRUE(fs::exists(ki.dir / kept));
+        EXPECT_EQ(fs::status(ki.dir / kept).permissions() & fs::perms::all,
+                  fs::perms::owner_read | fs::perms::owner_write);
+    }
+}
+
 // A data file made from a port file never takes the name of one that is
 // there: demo -> demo& -> demo&1, each with the port file's cases; the
 // cases keyed into demo& stay.
