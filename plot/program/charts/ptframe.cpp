@@ -511,6 +511,10 @@ void DOLABL(ChartCanvas& c, int i, int j) {
         std::min(std::max(kXTitleBelow, l.Goff[0] + gap), at[1] - kPageMargin - c.text_size("0", kLabelHeight)[1]);
     const float yLeft = std::min(std::max(kYTitleLeft, l.Goff[1] + 2 * gap + c.text_size("W", kLabelHeight, 90)[0]),
                                  at[0] - kPageMargin - c.text_size("W", kLabelHeight, 90)[0]);
+    // The upright Y title keeps within its panel's height, a half
+    // character's room spare: a longer one is cut to the letters that fit,
+    // so that the titles of a matrix's rows never run into each other.
+    while (yt.size() > 1 && c.text_size(yt, kLabelHeight, 90)[1] > h - gap) yt.pop_back();
     c.pen(chart_ink());
     if (i == 0 || j == std::max(v.Ny, 1)) c.text(at[0] + w / 2, at[1] - xBelow, xt, kLabelHeight, 0, 0, 1);
     if (i <= 1) c.text(at[0] - yLeft, at[1] + h / 2, yt, kLabelHeight, 90, 0, -1);

@@ -52,6 +52,7 @@ struct LoopState {
 void file_menu(LoopState& st, int& function) {
     PXGLOBAL& g = pxglobal();
     const std::int32_t plots = g.Maxplt;
+    const bool revert = function == pxfn::kRevert;
     PXFMENU(st.selection, kCapacity, st.count, st.line, function);
     if (function == 1 && ptvars().Psource != kSourcePlotFile) st.nolist = true;
     if (g.Maxplt != plots) st.offset = -1;
@@ -61,8 +62,8 @@ void file_menu(LoopState& st, int& function) {
         sxviewc().Fname = g.Plotfile;
     }
     st.resume = 1;
-    // A refusal of the File menu stays in view on the new screen.
-    const std::string said = function == 1 ? sx_unread_message() : std::string();
+    // Revert's refusal stays in view on the new screen.
+    const std::string said = revert && function == 1 ? sx_unread_message() : std::string();
     CLRPLT(st.save);
     if (!said.empty()) SXERR(said);
     // A note of the data source (the text variables it left out) stays in

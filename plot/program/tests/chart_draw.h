@@ -51,9 +51,10 @@ protected:
         sx_define_windows();
     }
     // A driver file of kind (0 screen, 1 printer, 2 plotter) as the entry
-    // of device 1..3, named name.DRV.
-    void put_driver(int device, const std::string& name, int kind, const char* impl, const std::string& port) {
-        gkit::DriverSpec s = gg_test::spec(name, kind, 999, 799);
+    // of device 1..3, named name.DRV; a screen of width by height pixels.
+    void put_driver(int device, const std::string& name, int kind, const char* impl, const std::string& port,
+                    int width = 1000, int height = 800) {
+        gkit::DriverSpec s = gg_test::spec(name, kind, width - 1, height - 1);
         if (kind != 0) s = gg_test::spec(name, kind, 10299, 7649);
         s.device = impl;
         const auto bytes = gkit::MakeDriverImage(s);

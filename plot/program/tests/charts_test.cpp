@@ -597,6 +597,51 @@ TEST_F(ChartDraw, MatrixPanelsShowBothEndsOfTheirScales) {
     }
 }
 
+// The upright row titles of 4 x 4 scatterplot and Q-Q matrices with names
+// of 8 letters, on a screen of 640 by 480 pixels with the factory spacing
+// of stacked letters: each stays within its own panel's height, clear of
+// its neighbours, shortened to the letters that fit.
+TEST_F(ChartDraw, MatrixRowTitlesKeepWithinTheirPanels) {
+    put_driver(1, "VGA12", 0, "SCREEN", "CON:", 640, 480);
+    GGLODDRV(1);
+    ggstate().Vspace = 0.09142857f;
+    std::vector<std::vector<float>> rows;
+    for (int k = 1; k <= 12; ++k) {
+        const auto f = static_cast<float>(k);
+        rows.push_back({f, f * f, 50 - f, 7 * f - 3});
+    }
+    const std::vector<std::string> names{"ALPHAVAL", "BRAVOVAL", "CHARLIEV", "DELTAVAL"};
+    data(names, rows);
+    for (const std::int32_t type : {4, 9}) {
+        SCOPED_TRACE(type == 4 ? "scatterplot" : "Q-Q");
+        choose(type, {1, 2, 3, 4}, {1, 2, 3, 4});
+        for (std::size_t k = 0; k < 4; ++k) {
+            put_text(ptbuf().Label[k], names[k]);
+            put_text(ptbuf().Label[4 + k], names[k]);
+        }
+        pictures = 0;
+        draw_on_screen();
+        ASSERT_EQ(pictures, 1);
+        std::vector<kit::RasterLabel> titles;
+        for (const auto& l : picture.labels)
+            if (l.vertical) titles.push_back(l);
+        ASSERT_EQ(titles.size(), 4u);
+        // The plot area is 6 inches high from 1 inch above the page's foot;
+        // row k (from the top) a quarter of it.
+        const float py = static_cast<float>(picture.height) / 8;
+        for (std::size_t k = 0; k < 4; ++k) {
+            const auto& t = titles[k];
+            SCOPED_TRACE(t.text);
+            EXPECT_FALSE(t.text.empty());
+            EXPECT_EQ(names[k].rfind(t.text, 0), 0u);
+            const float top = static_cast<float>(picture.height) - (7 - 1.5f * static_cast<float>(k)) * py;
+            EXPECT_GE(static_cast<float>(t.y0), top + 1);
+            EXPECT_LE(static_cast<float>(t.y1), top + 1.5f * py - 1);
+        }
+        shown_hash(type == 4 ? "scatter-rows.png" : "qq-rows.png");
+    }
+}
+
 // A vertical axis title reads from the top down, as the plot editor writes
 // its Y title: of the title "W." the heavy W stands above the dot in the
 // box the title takes on the picture; the title keeps its place beside the

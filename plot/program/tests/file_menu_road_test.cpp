@@ -284,7 +284,8 @@ TEST_F(FileMenuRoad, RevertRefusalsAreShown) {
     const struct {
         std::string keys, shown;
     } table[] = {
-        {open_kind(0, "gone.plt") + "<F5>Drm gone.plt<Enter><Enter><F2>V", "Can't REVERT -- Can't find gone.plt"},
+        {open_kind(0, "gone.plt") + "<F5>Drm gone.plt<Enter><Enter><F2>V",
+         "Can't REVERT -- Can't find " + (dir / "gone.plt").string()},
         {open_kind(0, "plots.plt") + "<F2>I" + open_kind(0, "plots.plt") + "<F2>V", "Can't REVERT -- No Current File."},
     };
     for (const auto& t : table) {
