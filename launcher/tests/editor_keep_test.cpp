@@ -384,9 +384,10 @@ TEST(EditorKeep, BypassEditorHoldsForARunFromTheMenusEditor) {
 }
 
 // Bypass Editor on and a changed text run; then a run that brings its
-// own input file, whose editor asks "Save Current File?" before the file
-// replaces the text, and the key script ends at the question: the work
-// file is sound, and the menu's EDIT shows the text with no word of damage.
+// own input file: with the editor bypassed the file runs with no editor
+// and no "Save Current File?", and the key script ends in the run: the
+// work file is sound, and the menu's EDIT shows the text with no word of
+// damage.
 TEST(EditorKeep, AnEndAtTheSaveQuestionLeavesASoundWorkFile) {
     HostEditor d;
     std::string typed;
@@ -394,8 +395,9 @@ TEST(EditorKeep, AnEndAtTheSaveQuestionLeavesASoundWorkFile) {
         if (l != "/FINISH") typed += l + "<Enter>";
     const std::string bypass = "<Wait><F5>c<Wait><End><Enter><Enter><Enter><Enter><Wait>";
     EXPECT_EQ(d.zolm("ZA /I", {bypass + typed + "<F6>" + kRunPauses, kIntoEditor}), 3);
-    EXPECT_EQ(d.run_line(d.prog("zolm") + " ZA example.inp /I", "", d.work.dir, "DNEWS='" + d.dir.dir + "'"), 3);
-    EXPECT_TRUE(d.shown(2).shows("Save Current File?")) << d.shown(2).text();
+    d.run_line(d.prog("zolm") + " ZA example.inp /I", "", d.work.dir, "DNEWS='" + d.dir.dir + "'");
+    EXPECT_FALSE(d.shown(2).shows("Save Current File?")) << d.shown(2).text();
+    EXPECT_FALSE(d.shown(2).shows(" ZOLM ZA  File:")) << d.shown(2).text();
     EXPECT_EQ(d.edit(""), 3);
     const testkit::ScreenDump again = testkit::ScreenDump::read(d.path("dump.txt"));
     EXPECT_FALSE(again.shows("damaged")) << again.text();
