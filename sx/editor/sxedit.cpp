@@ -119,14 +119,7 @@ void read_back_config() {
         s = kept;
         return;
     }
-    s.Maxrow = kept.Maxrow;
-    s.Maxcol = kept.Maxcol;
-    s.ULrow = kept.ULrow;
-    s.ULcol = kept.ULcol;
-    s.Qfilmod = kept.Qfilmod;
-    s.Qinsert = kept.Qinsert;
-    s.Jcontext = kept.Jcontext;
-    s.Jvmode = kept.Jvmode;
+    sx_keep_text_state(s, kept);
     if (v.Ippend == 5) v.Ippend = 2;
 }
 

@@ -52,6 +52,10 @@ bool sx_reset_config(const std::string& defaults);
 // whose text another editor wrote (the menu's) reads its instructions as
 // the editor's own would.
 bool sx_start_up_bypassed();
+
+// After settings read back from the configuration: what belongs to the text
+// being edited (window, file mode, insert state, context) is kept as it was.
+void sx_keep_text_state(SXSCREEN& s, const SXSCREEN& kept);
 // Saves the editor's state into the work file (step 0 on entry); any
 // other step marks the run as failed. On return step is the last save
 // step attempted (1 after a complete save).

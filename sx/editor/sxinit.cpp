@@ -605,6 +605,13 @@ void take_up_config() {
         v.Macname = names;
         return;
     }
+    sx_keep_text_state(s, kept);
+    v.Ippend = ippend;
+}
+
+}  // namespace
+
+void sx_keep_text_state(SXSCREEN& s, const SXSCREEN& kept) {
     s.Maxrow = kept.Maxrow;
     s.Maxcol = kept.Maxcol;
     s.ULrow = kept.ULrow;
@@ -613,10 +620,7 @@ void take_up_config() {
     s.Qinsert = kept.Qinsert;
     s.Jcontext = kept.Jcontext;
     s.Jvmode = kept.Jvmode;
-    v.Ippend = ippend;
 }
-
-}  // namespace
 
 bool sx_start_up_bypassed() {
     std::vector<std::uint8_t> bytes;
