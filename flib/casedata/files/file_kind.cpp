@@ -6,6 +6,7 @@
 
 #include "flib/casedata/files/record_channel.h"
 #include "flib/casedata/files/savefile_codec.h"
+#include "platform/kit/base/intfield.h"
 #include "platform/units/iostat.h"
 
 namespace zolm::cases {
@@ -27,20 +28,6 @@ bool number_field(std::string_view f) {
     char* end = nullptr;
     (void)std::strtod(text.c_str(), &end);
     return end == text.c_str() + text.size();
-}
-
-// A field of an I4 item: blanks, then an optional minus and digits.
-bool int_field(std::string_view f, long& v) {
-    const std::size_t at = f.find_first_not_of(' ');
-    if (at == std::string_view::npos) return false;
-    std::string_view d = f.substr(at);
-    const bool minus = d.front() == '-';
-    if (minus) d.remove_prefix(1);
-    if (d.empty() || d.find_first_not_of("0123456789") != std::string_view::npos) return false;
-    v = 0;
-    for (const char c : d) v = v * 10 + (c - '0');
-    if (minus) v = -v;
-    return true;
 }
 
 bool save_file(kit::ByteSource& src) {
@@ -81,10 +68,10 @@ bool portable_file(kit::ByteSource& src) {
     line.resize(kLineLimit, ' ');
     const std::string_view l(line);
     long kind = 0, n = 0, v = 0;
-    if (!int_field(l.substr(0, 4), kind) || kind < 1 || kind > 4) return false;
-    if (!int_field(l.substr(4, 4), n) || n < 0) return false;
+    if (!kit::int_field(l.substr(0, 4), kind) || kind < 1 || kind > 4) return false;
+    if (!kit::int_field(l.substr(4, 4), n) || n < 0) return false;
     for (std::size_t at = 64; at < kLineLimit; at += 4)
-        if (!int_field(l.substr(at, 4), v)) return false;
+        if (!kit::int_field(l.substr(at, 4), v)) return false;
     return true;
 }
 

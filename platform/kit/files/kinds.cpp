@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/kit/base/intfield.h"
 #include "platform/kit/files/holders.h"
 #include "platform/kit/files/names.h"
 
@@ -100,20 +101,6 @@ std::string_view first_line(const Bytes& b) {
     std::string_view line = text.substr(0, end);
     if (line.ends_with('\r')) line.remove_suffix(1);
     return line;
-}
-
-// A field of an I4 item: blanks, an optional minus and digits.
-bool int_field(std::string_view f, long& v) {
-    const std::size_t at = f.find_first_not_of(' ');
-    if (at == std::string_view::npos) return false;
-    std::string_view d = f.substr(at);
-    const bool minus = d.front() == '-';
-    if (minus) d.remove_prefix(1);
-    if (d.empty() || d.find_first_not_of("0123456789") != std::string_view::npos) return false;
-    v = 0;
-    for (const char c : d) v = v * 10 + (c - '0');
-    if (minus) v = -v;
-    return true;
 }
 
 // A portable file: its first line is a data set's count line (kind 1..4,
