@@ -55,7 +55,7 @@ int run(const HostDef& host, const std::string& args) {
 
     // The screen colours Text, Mark, Menu, Brit, Flip, Titl, Err.
     auto& colors = sxscreen().WXattr;
-    pc_config_error_waits(false);
+    pc_config_error_told(CfgErrorTold::by_caller);
     PCGETCFG(colors, 7);
 
     // The working directory's start-up file and run file are one run's at

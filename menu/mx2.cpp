@@ -16,6 +16,7 @@
 #include "menu/mxrunend.h"
 #include "menu/mxsetval.h"
 #include "menu/pcmakcfg.h"
+#include "platform/kit/base/shown.h"
 #include "platform/kit/files/environ.h"
 #include "platform/kit/files/files.h"
 #include "platform/kit/files/keepwrite.h"
@@ -382,9 +383,18 @@ int menu_main(const std::vector<std::string>& args) {
 
     // A damaged configuration file's note is shown on the menu's screen,
     // not on the terminal under it, before the key it waits for.
-    pc_config_error_waits(false);
+    pc_config_error_told(CfgErrorTold::by_caller);
     PCGETCFG(x.WXattr, 7);
-    if (const auto note = pc_config_note()) show_config_note((*note)[0], (*note)[1]);
+    // Back from a run, whose listing carried the note, the message line
+    // recalls it without a wait.
+    if (const auto note = pc_config_note()) {
+        if (parsed->digit == 4) {
+            const std::string cfg = trimmed(s.CFGFILE);
+            m.pending = (kit::shown_text(cfg.substr(cfg.find_last_of("/\\") + 1)) + ": " + (*note)[1]).substr(0, 78);
+        } else {
+            show_config_note((*note)[0], (*note)[1]);
+        }
+    }
     pc_config_as_read();
     if (!kit::file_exists(trimmed(s.CFGFILE))) {
         if (const kit::Status st = pc_write_config(); !st.ok) {

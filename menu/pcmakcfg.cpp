@@ -129,7 +129,13 @@ void take_others_changes(const std::string& file) {
     const auto disk_text = kit::read_regular_file(*local, 1 << 20);
     if (!disk_text) return;
     const std::string taken = pc_config_changes(settings_as_read().text, pc_format_config({}), *disk_text);
-    if (!taken.empty()) (void)pc_read_config(taken);
+    // Line by line: a damaged setting is not taken, and the ones after it
+    // still are.
+    for (std::string_view rest = taken; !rest.empty();) {
+        const std::size_t nl = rest.find('\n');
+        (void)pc_read_config(rest.substr(0, nl));
+        rest = nl == std::string_view::npos ? std::string_view{} : rest.substr(nl + 1);
+    }
 }
 
 }  // namespace

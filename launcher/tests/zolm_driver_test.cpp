@@ -134,6 +134,51 @@ TEST(Driver, ADamagedConfigurationFileDoesNotStopABatchRun) {
     }
 }
 
+// Damaged settings as a person meets them on the driver's road: each is
+// noted once on the terminal (by the launcher) and once in the listing (by
+// the host), the run goes on with the standard settings, and the file is
+// left as it was. A blank value is no damage: it changes nothing.
+TEST(Driver, DamagedSettingsAreNotedOnceAndTheFileIsKept) {
+    if (!zolm::kit::find_program("setsid")) GTEST_SKIP() << "setsid is not installed";
+    const std::string good_setrun = "SETRUN : 2Input  2Output 2Rmode  2Vmode  0Omode  0Unused 0Unused 0Unused\n";
+    struct Case {
+        std::string line;
+        const char* where;  // "" no note
+    };
+    const Case cases[] = {
+        {"COLORS : 31Text  48Mark\n", "Line #: 2  Tag: COLORS :."},                                         // cut
+        {"COLORS : 31Text  48Mark  48Menu 999Brit  12Flip  63Titl  12Err\n", "Line #: 2  Tag: COLORS :."},  // range
+        {"COLORS : 31Text  48Mark  4xMenu  63Brit  12Flip  63Titl  12Err\n", "Line #: 2  Tag: COLORS :."},  // no number
+        {"SETRUN : 2Input  2Output 2Rmode  9Vmode  0Omode  0Unused 0Unused 0Unused\n", "Line #: 2  Tag: SETRUN :."},
+        {"SETRUN : 2Input  2Output 2Rmode\n", "Line #: 2  Tag: SETRUN :."},
+        {"SETRUN : 2Input  2Output   Rmode  2Vmode  0Omode\n", "Line #: 2  Tag: SETRUN :."},  // empty field
+        {"COLORS :\n", ""},                                                                   // empty value
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        Driver d;
+        const std::string cfg = "PRINTER:LPT1\n" + c.line + good_setrun;
+        testkit::write_text(d.work.dir + "/ZOLM90.CFG", cfg);
+        const std::string detached = "env -u ZOLM_SCREEN DNEWS='" + d.dir.dir + "' setsid -w " + d.prog("zolm");
+        EXPECT_EQ(d.run_line(detached + " ZA example.inp /Q </dev/null", "", d.work.dir), 0) << d.console;
+        const std::string listing = d.in_work("example.OUT");
+        EXPECT_NE(listing.find("HEIGHT AND WEIGHT OF TWELVE PUPILS"), std::string::npos) << listing;
+        const auto count = [](const std::string& text, const std::string& what) {
+            std::size_t n = 0;
+            for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+            return n;
+        };
+        EXPECT_EQ(count(d.console, "Line #:"), *c.where ? 1u : 0u) << d.console;
+        EXPECT_EQ(count(listing, "Line #:"), *c.where ? 1u : 0u) << listing;
+        if (*c.where) {
+            EXPECT_NE(d.console.find("ZOLM90.CFG: " + std::string(c.where) + "  The run uses the standard settings."),
+                      std::string::npos)
+                << d.console;
+        }
+        EXPECT_EQ(d.in_work("ZOLM90.CFG"), cfg);
+    }
+}
+
 // An output file that is a file the run reads is refused before the
 // output-file question, whose Overwrite (the configured Output Mode here)
 // removes the old file: the instructions in any spelling, and the data

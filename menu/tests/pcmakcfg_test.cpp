@@ -55,11 +55,11 @@ TEST_F(ConfigWriter, EverySettingReadsBack) {
     put_text(pcstufx().DATTYPE, ".DAT");
     put_text(pcstufx().DATPATH, "/home/u/data/");
     put_text(s.COLORS, " 30      49      50      62      13      64      14     ");
-    s.SETRUN = {1, 3, 10, 4, 99, 0, -1, 7};
+    s.SETRUN = {1, 3, 3, 4, 0, 10, -1, 99};
     const auto written = settings();
     const std::string text = pc_format_config(kWhen);
     // A word of two digits fills its columns.
-    EXPECT_NE(text.find("SETRUN : 1Input  3Output10Rmode  4Vmode 99Omode  0Unused-1Unused 7Unused\n"),
+    EXPECT_NE(text.find("SETRUN : 1Input  3Output 3Rmode  4Vmode  0Omode 10Unused-1Unused99Unused\n"),
               std::string::npos)
         << text;
     EXPECT_NE(text.find("DATPATH:/home/u/data/\n"), std::string::npos) << text;

@@ -683,5 +683,44 @@ TEST(MenuProgram, ADamagedConfigurationFileIsNotedOnTheScreen) {
     EXPECT_TRUE(menu.shows("Exit from ZOLM System")) << menu.text();
 }
 
+// Settings out of their range or cut short are damage the menu notes as
+// any other: the note first, the standard settings after it, and the file
+// as it was until the person saves settings, which writes the standard
+// values in place of the damaged ones. Back from a run (whose listing told
+// it) the message line recalls it without a wait.
+TEST(MenuProgram, DamagedSettingsAreNotedAndNeverWrittenBack) {
+    const std::string single = "<End><Up><Up><Enter>";
+    const std::string run_yes = "<Enter><Enter><Enter><Enter><Enter><Enter><Esc>";
+    const std::pair<const char*, const char*> cases[] = {
+        {"COLORS : 31Text  48Mark", "COLORS :"},
+        {"COLORS : 31Text  48Mark  48Menu  63Brit 300Flip  63Titl  12Err", "COLORS :"},
+        {"SETRUN : 2Input  2Output 2Rmode  9Vmode  0Omode  0Unused 0Unused 0Unused", "SETRUN :"},
+        {"SETRUN : 2Input  2Output 2Rmode", "SETRUN :"},
+        {"SETRUN : xInput  2Output 2Rmode  2Vmode  0Omode  0Unused 0Unused 0Unused", "SETRUN :"},
+    };
+    for (const auto& [line, tag] : cases) {
+        SCOPED_TRACE(line);
+        MenuRun m;
+        const std::string cfg = std::string("PRINTER:LPT1\n") + line + "\n";
+        m.write("ZOLM90.CFG", cfg);
+        EXPECT_EQ(m.run("1", ""), 3);
+        const auto note = testkit::ScreenDump::read(m.dir.dir + "/dump.txt");
+        EXPECT_EQ(note.trimmed_row(17), " Line #: 2  Tag: " + std::string(tag)) << note.text();
+        EXPECT_EQ(m.run("1", "<Wait><Enter><Wait><Up><Enter>"), 0);  // EXIT
+        EXPECT_EQ(m.read("ZOLM90.CFG"), cfg);
+        m.write("run.out", "a listing\n");
+        m.write("ZOLMINIT.INI", "XD01G02R01V01M00E01D\nrun.inp\nrun.out\n");
+        EXPECT_EQ(m.run("4", ""), 3);
+        EXPECT_EQ(m.dump_row(0).substr(0, 34), " ZOLM90.CFG: Line #: 2  Tag: " + std::string(tag).substr(0, 5))
+            << m.dump_row(0);
+        EXPECT_EQ(m.run("1", "<Wait><Enter><Wait>" + single + run_yes), 3);
+        const std::string written = m.read("ZOLM90.CFG");
+        EXPECT_NE(written.find("\nPRINTER:LPT1\n"), std::string::npos) << written;  // a sound line is kept
+        EXPECT_NE(written.find("\nCOLORS : 31Text  48Mark  48Menu  63Brit  12Flip  63Titl  12Err\n"), std::string::npos)
+            << written;
+        EXPECT_NE(written.find("\nSETRUN : 2Input  2Output 2Rmode  2Vmode  0Omode"), std::string::npos) << written;
+    }
+}
+
 }  // namespace
 }  // namespace sx_test

@@ -58,6 +58,13 @@ bool read_fields(std::string_view text, int width, int skip, std::span<std::int3
     return true;
 }
 
+// Whether the text holds a field of WIDTH characters at AT that is not
+// all blank.
+bool field_given(std::string_view text, std::size_t at, std::size_t width) {
+    if (at >= text.size()) return false;
+    return text.substr(at, width).find_first_not_of(' ') != std::string_view::npos;
+}
+
 // A directory setting: a separator is added after its last character.
 template <std::size_t N>
 bool set_path(Name<N>& field, std::string value) {
@@ -95,15 +102,23 @@ bool apply_setting(std::string_view tag, const std::string& value) {
     if (tag == "COLORS :") {
         std::array<std::int32_t, 7> attrs{};
         if (!read_fields(value, 3, 5, attrs, 7)) return false;
+        // Each of the seven attributes is there, and is an attribute byte:
+        // a line cut short or a blank field would give black on black.
+        for (std::size_t i = 0; i < attrs.size(); ++i) {
+            if (!field_given(value, i * 8, 3) || attrs[i] < 0 || attrs[i] > 255) return false;
+        }
         return put_text(s.COLORS, value);
     }
     if (tag == "SETRUN :") {
         std::array<std::int32_t, 8> words{};
         if (!read_fields(value, 2, 6, words, 8)) return false;
-        for (std::size_t i = 0; i < 8; ++i) {
-            if (words[i] < INT16_MIN || words[i] > INT16_MAX) return false;
-            s.SETRUN[i] = static_cast<std::int16_t>(words[i]);
+        // The five run settings are each there and a choice number (1
+        // "Prompt", 0 no default); the last three words are nobody's.
+        static constexpr std::array<int, 5> kChoices = {2, 3, 3, 4, 3};
+        for (std::size_t i = 0; i < kChoices.size(); ++i) {
+            if (!field_given(value, i * 8, 2) || words[i] < 0 || words[i] > kChoices[i]) return false;
         }
+        for (std::size_t i = 0; i < 8; ++i) s.SETRUN[i] = static_cast<std::int16_t>(words[i]);
         return true;
     }
     if (tag == "DATPATH:") return set_path(x.DATPATH, value);
@@ -128,11 +143,11 @@ std::string program_directory_setting(const std::string& cwd) {
 
 void clear_warning_rows() { console_line(""); }
 
-bool& config_wait() {
-    static bool wait = true;
-    return wait;
+CfgErrorTold& config_told() {
+    static CfgErrorTold told = CfgErrorTold::wait;
+    return told;
 }
-const LibraryReset kConfigWaitReset{[] { config_wait() = true; }};
+const LibraryReset kConfigToldReset{[] { config_told() = CfgErrorTold::wait; }};
 
 // The format error of the configuration read last, for the run's listing.
 std::optional<std::array<std::string, 2>>& config_note() {
@@ -142,20 +157,21 @@ std::optional<std::array<std::string, 2>>& config_note() {
 
 void format_error(const CfgFormatError& e, std::string_view dir) {
     const std::string where = "Line #: " + std::to_string(e.line) + "  Tag: " + kit::shown_text(e.tag);
+    pc_standard_settings(dir);
+    config_note() = std::array<std::string, 2>{
+        "Format error in ZOLM Configuration File: " + kit::shown_text(trimmed(pcstuff().CFGFILE)),
+        where + ".  The run uses the standard settings."};
+    // A program that tells the note its own way keeps it for that.
+    if (config_told() == CfgErrorTold::by_caller) return;
     clear_warning_rows();
     // The tag is the file's bytes: shown as text, never sent to the terminal.
     console_line("Format error in ZOLM Configuration File: " + kit::shown_text(trimmed(pcstuff().CFGFILE)));
     console_line(where);
     console_line(" ");
     console_line("Program will use standard settings.");
-    pc_standard_settings(dir);
-    config_note() = std::array<std::string, 2>{
-        "Format error in ZOLM Configuration File: " + kit::shown_text(trimmed(pcstuff().CFGFILE)),
-        where + ".  The run uses the standard settings."};
-    // Only a person at a screen can press the key; without one, and in a
-    // host (whose run may be a batch run), the program goes on with the
-    // standard settings at once.
-    if (!config_wait() || !run_has_screen()) return;
+    // Only a person at a screen can press the key; without one the program
+    // goes on with the standard settings at once.
+    if (config_told() != CfgErrorTold::wait || !run_has_screen()) return;
     console_line("Press any key to continue...");
     console_wait_key();
 }
@@ -279,7 +295,7 @@ void pc_dump_pcstuff() {
 
 std::optional<std::array<std::string, 2>> pc_config_note() { return config_note(); }
 
-void pc_config_error_waits(bool wait) { config_wait() = wait; }
+void pc_config_error_told(CfgErrorTold told) { config_told() = told; }
 
 void PCGETCFG(std::span<std::int32_t> colors, std::int32_t count) {
     PCSTUFF& s = pcstuff();

@@ -43,10 +43,13 @@ void pc_derive_work_names();
 // nothing when the file was read whole or not found.
 std::optional<std::array<std::string, 2>> pc_config_note();
 
-// Whether a format error waits for a key after its message (where a screen
-// can give one). The standard is to wait; a host does not, for its run may
-// be a batch run: the note in its listing keeps the message.
-void pc_config_error_waits(bool wait);
+// How a format error is told: its lines on the console and a wait for a key
+// (where a screen can give one; the standard), the lines without the wait,
+// or by the program itself from pc_config_note() (the menu on its screen,
+// the launcher on its message line, a host in its listing), so that a
+// person meets the note once along the driver's road.
+enum class CfgErrorTold { wait, no_wait, by_caller };
+void pc_config_error_told(CfgErrorTold told);
 
 // The console dump of the record (debug level above 2).
 void pc_dump_pcstuff();

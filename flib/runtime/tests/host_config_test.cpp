@@ -169,6 +169,17 @@ TEST(HostConfig, MalformedLineGivesTheWarningAndStandardSettings) {
         {"INPPATH:/" + std::string(4095, 'd'), "INPPATH:"},   // longer than the system takes
         {"INPPATH:/" + std::string(70000, 'd'), "INPPATH:"},  // longer than a configuration file can be
         {"\x1b]0;INJE\x07", "^[]0;INJE"},                     // a terminal's command is shown as text
+        // Numbers out of their range, fields missing or blank.
+        {"COLORS : 31Text  48Mark", "COLORS :"},
+        {"COLORS : 31Text  48Mark     Menu  63Brit  12Flip  63Titl  12Err", "COLORS :"},
+        {"COLORS : 31Text  48Mark  48Menu  63Brit  12Flip  63Titl 256Err", "COLORS :"},
+        {"COLORS :-31Text  48Mark  48Menu  63Brit  12Flip  63Titl  12Err", "COLORS :"},
+        {"SETRUN : 2Input  2Output 2Rmode  9Vmode  0Omode  0Unused 0Unused 0Unused", "SETRUN :"},
+        {"SETRUN : 3Input  2Output 2Rmode  2Vmode  0Omode", "SETRUN :"},
+        {"SETRUN :-1Input  2Output 2Rmode  2Vmode  0Omode", "SETRUN :"},
+        {"SETRUN : 2Input  2Output 2Rmode  2Vmode  4Omode", "SETRUN :"},
+        {"SETRUN : 2Input  2Output", "SETRUN :"},
+        {"SETRUN : 2Input  2Output   Rmode  2Vmode  0Omode", "SETRUN :"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bad_line);
