@@ -317,9 +317,9 @@ TEST(Driver, AFailedRunSaysSoOnTheErrors) {
         // A WARNING that the strict error level stops the run on is named,
         // not a bare FAILURE.
         testkit::write_text(d.work.dir + "/strict.inp", kStrictWarning);
-        EXPECT_EQ(errors_of("ZA IN=strict.inp OUT=strict.out " + std::string(mode), 4),
-                  "zolm: ZA ended with exit code 4; listing " + d.work.dir + "/strict.out: " + kStrictWarningLine +
-                      "\n");
+        EXPECT_EQ(
+            errors_of("ZA IN=strict.inp OUT=strict.out " + std::string(mode), 4),
+            "zolm: ZA ended with exit code 4; listing " + d.work.dir + "/strict.out: " + kStrictWarningLine + "\n");
         testkit::write_text(d.work.dir + "/bad.dat", "   1.0 152.0  45.2\n   1.0 1x0.5  52.0\n");
         testkit::write_text(d.work.dir + "/data.inp",
                             "/PROBLEM TITLE IS 'D'.\n/INPUT VARIABLES = 3. FORMAT IS '(3F6.1)'. FILE IS "

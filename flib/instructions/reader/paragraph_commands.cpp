@@ -71,8 +71,8 @@ std::optional<std::string> read_text(std::string_view para, std::string_view key
 
 void note_cut_text(std::string_view para, std::string_view key, std::int32_t nchar, std::string_view used) {
     LINUP(3, 0);
-    instr_message(-1, {"THE " + std::string(key) + " COMMAND OF THE " + std::string(para) + " PARAGRAPH TAKES AT MOST " +
-                           std::to_string(nchar) + " CHARACTERS.",
+    instr_message(-1, {"THE " + std::string(key) + " COMMAND OF THE " + std::string(para) +
+                           " PARAGRAPH TAKES AT MOST " + std::to_string(nchar) + " CHARACTERS.",
                        "'" + std::string(used) + "' IS USED."});
 }
 

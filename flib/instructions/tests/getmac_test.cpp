@@ -147,10 +147,11 @@ TEST(Expansion, IncludeDropsTheSequenceNumberAtTheEndOfAShortLine) {
         const char* line;
         const char* stored;
     };
-    for (const Case& c : {Case{"MYMACRO /PRINT LINESIZE=80.   00000010", "/PROBLEM. /PRINT LINESIZE=80. /END"},
-                          Case{"MYMACRO /PRINT LINESIZE=80. 10", "/PROBLEM. /PRINT LINESIZE=80. /END"},
-                          Case{"MYMACRO /PRINT LINESIZE=80.", "/PROBLEM. /PRINT LINESIZE=80. /END"},
-                          Case{"MYMACRO /PRINT LINESIZE=80. 123456789", "/PROBLEM. /PRINT LINESIZE=80. 123456789 /END"}}) {
+    for (const Case& c :
+         {Case{"MYMACRO /PRINT LINESIZE=80.   00000010", "/PROBLEM. /PRINT LINESIZE=80. /END"},
+          Case{"MYMACRO /PRINT LINESIZE=80. 10", "/PROBLEM. /PRINT LINESIZE=80. /END"},
+          Case{"MYMACRO /PRINT LINESIZE=80.", "/PROBLEM. /PRINT LINESIZE=80. /END"},
+          Case{"MYMACRO /PRINT LINESIZE=80. 123456789", "/PROBLEM. /PRINT LINESIZE=80. 123456789 /END"}}) {
         Session s;
         testkit::TempDir dir{"zolm-macro"};
         dir.put("mac.txt", std::string(c.line) + "\n");

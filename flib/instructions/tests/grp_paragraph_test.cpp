@@ -221,14 +221,14 @@ TEST_F(GroupTest, CutNamesAndFallingCutPointsAreNoted) {
     const Case cases[] = {
         {"/GROUP CODES(SEX) = 1, 2.  NAMES(SEX) = 'MALEPUPILS', FEMALE.",
          "*** N O T E *** THE NAME COMMAND OF THE GROUP PARAGRAPH TAKES AT MOST 8 CHARACTERS.\n"
-         "                'MALEPUPI' IS USED."},
+         "                 'MALEPUPI' IS USED."},
         {"/GROUP ALPHA(C) = FIRSTLONGTEXT, SECOND.",
          "*** N O T E *** THE ALPHA COMMAND OF THE GROUP PARAGRAPH TAKES AT MOST 8 CHARACTERS.\n"
-         "                'FIRSTLON' IS USED."},
+         "                 'FIRSTLON' IS USED."},
         {"/GROUP CODES(SEX) = 1, 2.  NAMES(SEX) = EIGHTCHR, F.", ""},
         {"/GROUP CUTPOINTS(X) ARE 10, 5.",
          "*** N O T E *** IN THE CUTP  SENTENCE OF THE GROUP    PARAGRAPH,\n"
-         "                THE CUTPOINTS OF VARIABLE X ARE NOT IN ASCENDING ORDER."},
+         "                 THE CUTPOINTS OF VARIABLE X ARE NOT IN ASCENDING ORDER."},
         {"/GROUP CUTPOINTS(X) ARE 5, 5, 9.", "*** N O T E *** IN THE CUTP"},
         {"/GROUP CUTPOINTS(X) ARE 5, 10.", ""},
     };

@@ -165,7 +165,9 @@ TEST(ParaInput, NeitherFormatNorCode) {
         run.instructions(problem(c.first, "") + (two ? problem(c.second, "") : "") + "1 2\n");
         ASSERT_TRUE(run.plinfo()) << c.first;
         const std::size_t before = run.listing().size();
-        if (two) ASSERT_TRUE(run.plinfo()) << c.second;
+        if (two) {
+            ASSERT_TRUE(run.plinfo()) << c.second;
+        }
         const std::string l = run.listing().substr(two ? before : 0);
         EXPECT_EQ(l.find(neither) != std::string::npos, c.messages > 0) << c.first << " / " << c.second << "\n" << l;
         EXPECT_EQ(l.find(later) != std::string::npos, c.messages > 1) << c.first << " / " << c.second << "\n" << l;
