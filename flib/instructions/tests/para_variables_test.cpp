@@ -161,6 +161,7 @@ TEST(ParaInput, NeitherFormatNorCode) {
     for (const Case& c : cases) {
         ParaRun run;
         run.write("cases.dat", "1 2\n");
+        problm().input_kind = 4;  // the free kind the run's set-up leaves
         const bool two = *c.second != '\0';
         run.instructions(problem(c.first, "") + (two ? problem(c.second, "") : "") + "1 2\n");
         ASSERT_TRUE(run.plinfo()) << c.first;
