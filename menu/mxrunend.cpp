@@ -64,7 +64,15 @@ std::optional<std::string> mx_listing_failure(std::string_view text, bool failed
         return (l.starts_with("***") && (l.find("ERROR") != std::string::npos || l.starts_with("*** MISTAKE ***"))) ||
                l.starts_with("++ D A T A   E R R O R");
     });
-    if (error == lines.end()) return std::nullopt;
+    if (error == lines.end()) {
+        // A WARNING stops the run only under the strict error level, which
+        // the stop says: the run's first WARNING is the one it stopped on.
+        if (std::find(lines.begin(), lines.end(), "NOTE:  ERRLEV IS STRICT") == lines.end()) return std::nullopt;
+        const auto warning = std::find_if(lines.begin(), lines.end(),
+                                          [](const std::string& l) { return l.starts_with("*** WARNING ***"); });
+        if (warning == lines.end()) return std::nullopt;
+        return *warning;
+    }
     if (!failed && std::find(error, lines.end(), "PROGRAM TERMINATED") == lines.end()) return std::nullopt;
     return *error;
 }

@@ -91,6 +91,18 @@ TEST(RunFeedback, AFailedRunIsShownOnTheMenu) {
     EXPECT_EQ(testkit::ScreenDump::read(mistake.path("dump.2")).trimmed_row(0),
               " *** MISTAKE *** INCL...A \"FILE\" COMMAND IN THE SAVE PARAGRAPH.  <Press any key>")
         << mistake.dump_text("dump.2");
+    // So is a WARNING the strict error level stopped the run on.
+    Road strict;
+    testkit::write_text(strict.work.dir + "/w.inp",
+                        "/CONTROL ERRORS = STR.\n/END\n/PROBLEM TITLE IS 'W'.\n/INPUT VARIABLES ARE 3. FORMAT IS "
+                        "'(3F6.1)'. FILE IS 'example.dat'.\n/VARIABLE NAMES ARE A, B, C. BOGUS = 3.\n/END\n");
+    testkit::write_text(strict.work.dir + "/ZOLM90.CFG",
+                        "SETRUN : 1Input  2Output 3Rmode  4Vmode  0Omode  0Unused 0Unused 0Unused\n");
+    strict.key_script_per_start({"zolmmenu"}, {"<Enter><Enter><Wait>w.inp<Enter>", "<Wait>"});
+    EXPECT_EQ(strict.zolm(""), 3) << strict.console;
+    EXPECT_EQ(testkit::ScreenDump::read(strict.path("dump.2")).trimmed_row(0),
+              " *** WARNING ***     IN PARAGRAPH  <Press any key>")
+        << strict.dump_text("dump.2");
     // A run that ends as it should brings the menu back without a word.
     Road ok;
     testkit::write_text(ok.work.dir + "/ZOLM90.CFG",

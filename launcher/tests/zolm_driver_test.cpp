@@ -322,6 +322,12 @@ TEST(Driver, ABatchRunWithAnErrorInItsListingEndsWithTheHostsCode) {
     EXPECT_NE(d.in_work("twice.out").find("ARE BOTH NAMED A"), std::string::npos) << d.in_work("twice.out");
 }
 
+// A run whose only fault is a WARNING, under the strict error level.
+const char* const kStrictWarning =
+    "/CONTROL ERRORS = STR.\n/END\n/PROBLEM TITLE IS 'W'.\n/INPUT VARIABLES = 3. FORMAT IS '(3F6.1)'. "
+    "FILE IS 'example.dat'.\n/VARIABLE NAMES = A, B, C. BOGUS = 3.\n/END\n";
+const char* const kStrictWarningLine = "*** WARNING ***     IN PARAGRAPH";
+
 // A run that fails says so where it was started, in one line on the
 // errors: the driver names the program, the exit code, the listing and
 // its first error; the launcher, which stops before a listing, says why.
@@ -353,6 +359,12 @@ TEST(Driver, AFailedRunSaysSoOnTheErrors) {
         EXPECT_EQ(errors_of("ZA IN=mistake.inp OUT=mistake.out " + std::string(mode), 4),
                   "zolm: ZA ended with exit code 4; listing " + d.work.dir +
                       "/mistake.out: *** MISTAKE *** INCLUDE A \"FILE\" COMMAND IN THE SAVE PARAGRAPH.\n");
+        // A WARNING that the strict error level stops the run on is named,
+        // not a bare FAILURE.
+        testkit::write_text(d.work.dir + "/strict.inp", kStrictWarning);
+        EXPECT_EQ(
+            errors_of("ZA IN=strict.inp OUT=strict.out " + std::string(mode), 4),
+            "zolm: ZA ended with exit code 4; listing " + d.work.dir + "/strict.out: " + kStrictWarningLine + "\n");
         testkit::write_text(d.work.dir + "/bad.dat", "   1.0 152.0  45.2\n   1.0 1x0.5  52.0\n");
         testkit::write_text(d.work.dir + "/data.inp",
                             "/PROBLEM TITLE IS 'D'.\n/INPUT VARIABLES = 3. FORMAT IS '(3F6.1)'. FILE IS "

@@ -13,6 +13,7 @@
 #include "flib/instructions/reader/getnam.h"
 #include "flib/instructions/reader/getstr.h"
 #include "flib/instructions/reader/instr_hooks.h"
+#include "flib/instructions/reader/paragraph_commands.h"
 #include "flib/instructions/reader/whole.h"
 #include "flib/runtime/base/chars.h"
 #include "flib/runtime/base/messages.h"
@@ -244,8 +245,9 @@ void GroupReader::read_command(Key key) {
         std::vector<Name8> tv(static_cast<std::size_t>(limit), name8(""));
         std::int32_t sub = 0, count = 0, st = 0;
         bool logical = false;
+        std::vector<std::string> long_texts;
         GETMEI(para_, keys_[key], sub, text ? 8 : 2, text ? -limit : limit, count, logical, iv, rv, tv, -3, st, nv_,
-               a_.vnam);
+               a_.vnam, &long_texts);
         if (st == kGetmeDeleted) {
             deleted_ = true;
             fail(-1000);
@@ -261,6 +263,9 @@ void GroupReader::read_command(Key key) {
             fail(-1000);
             return;
         }
+        // A name keeps its first 8 characters: each one cut is noted.
+        for (const std::string& t : long_texts)
+            note_cut_text(name_view(para_), name_view(keys_[key]), 8, std::string_view(t).substr(0, 8));
         if (count == 0) return;
         std::int32_t v = sub != 0 ? sub : defvar_;
         if (v < 1 || v > nv_) {
@@ -297,6 +302,11 @@ void GroupReader::values(Key key, std::int32_t v, std::span<const float> rv, std
             fail(-(1000 + v));
             return;
         }
+    }
+    for (std::int32_t i = 1; cut && i < n; ++i) {
+        if (rv[static_cast<std::size_t>(i)] > rv[static_cast<std::size_t>(i - 1)]) continue;
+        grpmsg::cut_order(keys_[key], para_, vname(v));
+        break;
     }
     const std::int32_t cats = cut ? n + 1 : n;
     const std::int32_t p = new_vblock(v, cut ? cats : -cats, cats);

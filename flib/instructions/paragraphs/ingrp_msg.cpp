@@ -79,6 +79,13 @@ void code_twice(const Name8& cmd, const Name8& para, const Name8& var, float cod
          b17 + "THE CODE " + value_text(code) + " IS STATED TWICE FOR VARIABLE " + std::string(name_view(var)) + "."});
 }
 
+void cut_order(const Name8& cmd, const Name8& para, const Name8& var) {
+    LINUP(4, 0);
+    instr_message(-1, {"IN THE " + f8(cmd).substr(0, 5) + " SENTENCE OF THE " + f8(para) + " PARAGRAPH,",
+                       "THE CUTPOINTS OF VARIABLE " + std::string(name_view(var)) + " ARE NOT IN ASCENDING ORDER.",
+                       "A VALUE GOES TO THE CATEGORY OF THE SMALLEST CUTPOINT AT OR ABOVE IT."});
+}
+
 void names_twice(const Name8& para, const Name8& var) {
     write({" *** ERROR   *** " + f8(para) + " NAMES ARE STATED TWICE FOR VARIABLE " + f8(var)});
 }

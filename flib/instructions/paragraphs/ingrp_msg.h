@@ -18,6 +18,9 @@ void few_categories(const Name8& para, const Name8& comp, const Name8& var);
 void alpha_alike(const Name8& cmd, const Name8& para, const Name8& a, const Name8& b);
 void values_twice(const Name8& para, const Name8& var);
 void code_twice(const Name8& cmd, const Name8& para, const Name8& var, float code);
+// A note: cut points that do not rise one after another (each value still
+// goes to the category of the smallest cut point at or above it).
+void cut_order(const Name8& cmd, const Name8& para, const Name8& var);
 void names_twice(const Name8& para, const Name8& var);
 void category_count(std::int32_t categories, std::int32_t names, const Name8& var, const Name8& para);
 void old_names_repeated(const Name8& var);

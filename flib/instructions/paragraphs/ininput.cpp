@@ -451,8 +451,11 @@ void PLINF1(std::int32_t& sfunit, std::int32_t& reclen, std::int32_t& cells, std
     if (pr.input_kind == 7) ws::assign_text(ws::FORM, ws::text(ws::FORM));
 
     if (pr.input_kind != 1 && pr.input_kind != 7) {
-        // A format word of an earlier problem holds while no FORMAT is given.
-        const bool word_held = !in.format_given && pr.input_kind >= 3 && pr.input_kind <= 6;
+        // A format word of an earlier problem holds while no FORMAT is given;
+        // the first problem has no earlier one (the free kind the set-up
+        // leaves is no format word).
+        const bool word_held =
+            !in.format_given && pcunits().problem_count() > 1 && pr.input_kind >= 3 && pr.input_kind <= 6;
         if (pr.ninput > 0 && ws::text(ws::FORM).empty() && in.format_word.empty() && !word_held) {
             LINUP(3, 0);
             if (pcunits().problem_count() > 1) {

@@ -36,6 +36,7 @@ namespace {
 constexpr std::int32_t kFailed = 3;         // load status of a failed expansion
 constexpr std::int32_t kScratchWidth = 72;  // preferred width of scratch lines
 constexpr std::size_t kMacroColumn = 8;     // macro text starts in column 9
+constexpr std::size_t kSequenceDigits = 8;  // digits a sequence number may have
 constexpr double kMaxRange = 100000;        // elements a TO range may make
 
 struct Tok {
@@ -240,8 +241,9 @@ std::string copy_body(const Text& txt, std::int32_t from, std::int32_t to, const
     return out;
 }
 
-// A macro line's text: from column 9, without a sequence number in columns
-// 73 to 80 and without a "#" comment.
+// A macro line's text: from column 9, without a sequence number (in
+// columns 73 to 80, or up to 8 digits standing alone at the end of the
+// line) and without a "#" comment.
 std::string macro_text(std::string_view line) {
     if (line.size() > 72 && line.size() <= 80) {
         const std::string_view seq = line.substr(72);
@@ -252,6 +254,12 @@ std::string macro_text(std::string_view line) {
         }
         if (digits && only) line = line.substr(0, 72);
     }
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\r')) line.remove_suffix(1);
+    std::size_t first = line.size();
+    while (first > kMacroColumn && line[first - 1] >= '0' && line[first - 1] <= '9') --first;
+    const std::size_t digits = line.size() - first;
+    if (digits > 0 && digits <= kSequenceDigits && first > kMacroColumn && line[first - 1] == ' ')
+        line = line.substr(0, first);
     if (line.size() <= kMacroColumn) return {};
     std::string text;
     bool quoted = false;

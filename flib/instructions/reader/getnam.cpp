@@ -183,7 +183,7 @@ void GETNAM(const Name8& para, const Name8& keyword, std::int32_t& subscript, st
 void GETMEI(const Name8& para, const Name8& keyword, std::int32_t& subscript, std::int32_t kind, std::int32_t maxvals,
             std::int32_t& count, bool& logical, std::span<std::int32_t> ivals, std::span<float> rvals,
             std::span<Name8> tvals, std::int32_t type, std::int32_t& status, std::int32_t maxsub,
-            std::span<const Name8> subnames) {
+            std::span<const Name8> subnames, std::vector<std::string>* long_texts) {
     const bool trace = pcunits().ndebug() > 2;
     if (trace) listing_line(" ENTERING GETMEI");
     const std::int32_t sign = type < 0 ? -1 : 1;
@@ -198,6 +198,7 @@ void GETMEI(const Name8& para, const Name8& keyword, std::int32_t& subscript, st
     count = out.count;
     subscript = out.subscript;
     if (out.found && rq.form == 0) logical = out.logical;
+    if (long_texts) *long_texts = std::move(out.long_texts);
     if (status == 0 && out.found && subscript > maxsub) {
         LINUP(2, 0);
         listing_line(" * * * ERROR - SUBSCRIPT FOR " + std::string(name_view(keyword)) + " IN PARAGRAPH " +

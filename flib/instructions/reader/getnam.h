@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
+#include <vector>
 
 #include "flib/instructions/reader/records.h"
 
@@ -32,6 +34,6 @@ void GETNAM(const Name8& para, const Name8& keyword, std::int32_t& subscript, st
 void GETMEI(const Name8& para, const Name8& keyword, std::int32_t& subscript, std::int32_t kind, std::int32_t maxvals,
             std::int32_t& count, bool& logical, std::span<std::int32_t> ivals, std::span<float> rvals,
             std::span<Name8> tvals, std::int32_t type, std::int32_t& status, std::int32_t maxsub,
-            std::span<const Name8> subnames);
+            std::span<const Name8> subnames, std::vector<std::string>* long_texts = nullptr);
 
 }  // namespace zolm

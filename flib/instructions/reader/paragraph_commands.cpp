@@ -65,13 +65,15 @@ std::optional<std::string> read_text(std::string_view para, std::string_view key
     const Command c = read_command(para, key, std::max(nchar, 3), 1, type);
     if (!c.given()) return std::nullopt;
     std::string text = c.text(static_cast<std::size_t>(nchar));
-    if (c.longest > nchar) {
-        LINUP(3, 0);
-        instr_message(-1, {"THE " + std::string(key) + " COMMAND OF THE " + std::string(para) +
-                               " PARAGRAPH TAKES AT MOST " + std::to_string(nchar) + " CHARACTERS.",
-                           "'" + text + "' IS USED."});
-    }
+    if (c.longest > nchar) note_cut_text(para, key, nchar, text);
     return text;
+}
+
+void note_cut_text(std::string_view para, std::string_view key, std::int32_t nchar, std::string_view used) {
+    LINUP(3, 0);
+    instr_message(-1, {"THE " + std::string(key) + " COMMAND OF THE " + std::string(para) +
+                           " PARAGRAPH TAKES AT MOST " + std::to_string(nchar) + " CHARACTERS.",
+                       "'" + std::string(used) + "' IS USED."});
 }
 
 std::int32_t whole_text_width() { return kLongestRun; }

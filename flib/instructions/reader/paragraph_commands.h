@@ -45,6 +45,9 @@ std::optional<bool> read_yes(std::string_view para, std::string_view key, std::i
 // note that names the command and the text used.
 std::optional<std::string> read_text(std::string_view para, std::string_view key, std::int32_t nchar,
                                      std::int32_t type);
+// The note for a text cut to the nchar characters its command takes: it
+// names the command, the paragraph and the text used.
+void note_cut_text(std::string_view para, std::string_view key, std::int32_t nchar, std::string_view used);
 // A text kept whole however long it is written (a file name, a format):
 // the reader's items grow to hold it. A text longer than the scanner's
 // longest run is the sentence reader's error, never a cut text.

@@ -140,6 +140,32 @@ TEST(Expansion, IncludeInsertsTheMacroLines) {
     EXPECT_EQ(Session::stored(), "/PROBLEM. /SAVE X=1. /END") << s.listing;
 }
 
+// A sequence number is the digits (at most 8) that end a macro line after a
+// blank, wherever the line ends; a number written into the text stays.
+TEST(Expansion, IncludeDropsTheSequenceNumberAtTheEndOfAShortLine) {
+    struct Case {
+        const char* line;
+        const char* stored;
+    };
+    for (const Case& c :
+         {Case{"MYMACRO /PRINT LINESIZE=80.   00000010", "/PROBLEM. /PRINT LINESIZE=80. /END"},
+          Case{"MYMACRO /PRINT LINESIZE=80. 10", "/PROBLEM. /PRINT LINESIZE=80. /END"},
+          Case{"MYMACRO /PRINT LINESIZE=80.", "/PROBLEM. /PRINT LINESIZE=80. /END"},
+          Case{"MYMACRO /PRINT LINESIZE=80. 123456789", "/PROBLEM. /PRINT LINESIZE=80. 123456789 /END"}}) {
+        Session s;
+        testkit::TempDir dir{"zolm-macro"};
+        dir.put("mac.txt", std::string(c.line) + "\n");
+        FLINIT(kStandardUnits, kMaxKinds);
+        std::string name = dir / "mac.txt";
+        std::int32_t unit = -1;
+        ASSERT_TRUE(FLOPEN(name, 7, 2, unit));
+        pcunits().macro_unit() = unit;
+        s.feed("/PROBLEM. INCLUDE MYMACRO\n/END\n");
+        Session::load();
+        EXPECT_EQ(Session::stored(), c.stored) << c.line;
+    }
+}
+
 TEST(Expansion, MissingMacroIsReported) {
     for (const bool file : {false, true}) {
         Session s;

@@ -210,6 +210,49 @@ TEST_F(GroupTest, CodeStatedTwice) {
     EXPECT_EQ(index(SEX, 2), 2);
 }
 
+// A name longer than 8 characters keeps its first 8, and cut points that
+// do not rise keep their categories (the smallest cut point at or above a
+// value); both are noted, and neither is an error.
+TEST_F(GroupTest, CutNamesAndFallingCutPointsAreNoted) {
+    struct Case {
+        const char* text;
+        const char* note;  // none when empty
+    };
+    const Case cases[] = {
+        {"/GROUP CODES(SEX) = 1, 2.  NAMES(SEX) = 'MALEPUPILS', FEMALE.",
+         "*** N O T E *** THE NAME COMMAND OF THE GROUP PARAGRAPH TAKES AT MOST 8 CHARACTERS.\n"
+         "                 'MALEPUPI' IS USED."},
+        {"/GROUP ALPHA(C) = FIRSTLONGTEXT, SECOND.",
+         "*** N O T E *** THE ALPHA COMMAND OF THE GROUP PARAGRAPH TAKES AT MOST 8 CHARACTERS.\n"
+         "                 'FIRSTLON' IS USED."},
+        {"/GROUP CODES(SEX) = 1, 2.  NAMES(SEX) = EIGHTCHR, F.", ""},
+        {"/GROUP CUTPOINTS(X) ARE 10, 5.",
+         "*** N O T E *** IN THE CUTP  SENTENCE OF THE GROUP    PARAGRAPH,\n"
+         "                 THE CUTPOINTS OF VARIABLE X ARE NOT IN ASCENDING ORDER."},
+        {"/GROUP CUTPOINTS(X) ARE 5, 5, 9.", "*** N O T E *** IN THE CUTP"},
+        {"/GROUP CUTPOINTS(X) ARE 5, 10.", ""},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        const std::size_t before = s.listing.size();
+        EXPECT_EQ(read(c.text), 0) << c.text;
+        const std::string l = s.listing.substr(before);
+        if (*c.note != '\0') {
+            EXPECT_NE(l.find(c.note), std::string::npos) << c.text << "\n" << l;
+        } else {
+            EXPECT_EQ(l.find("N O T E"), std::string::npos) << c.text << "\n" << l;
+        }
+    }
+    SetUp();
+    EXPECT_EQ(read("/GROUP CODES(SEX) = 1, 2.  NAMES(SEX) = 'MALEPUPILS', FEMALE."), 0);
+    EXPECT_EQ(name(SEX, 1), "MALEPUPI");
+    SetUp();
+    EXPECT_EQ(read("/GROUP CUTPOINTS(X) ARE 10, 5."), 0);
+    EXPECT_EQ(index(X, 3), 2);
+    EXPECT_EQ(index(X, 7), 1);
+    EXPECT_EQ(index(X, 11), 3);
+}
+
 TEST_F(GroupTest, MissingSubscript) {
     EXPECT_EQ(read("/GROUP CODES = 1, 2."), kGrpSubscript);
     EXPECT_EQ(messages(), " *** ERROR   *** SUBSCRIPT FOR CODE     IN PARAGRAPH GROUP    MUST BE STATED.\n");

@@ -139,6 +139,42 @@ TEST(ParaInput, FileNameCompletionAndKinds) {
     }
 }
 
+// Variables to read and no way to read them (no FORMAT, no CODE) is an
+// error on the first problem too, whatever the file; a later problem
+// keeps the format word of the one before, and is told that a CODE does
+// not carry over.
+TEST(ParaInput, NeitherFormatNorCode) {
+    const std::string neither = "***  ERROR  *** NEITHER FORMAT NOR CODE GIVEN IN THE INPUT PARAGRAPH.";
+    const std::string later = "(CODE DOES NOT DEFAULT FROM PREVIOUS PROBLEM.)";
+    struct Case {
+        const char* first;
+        const char* second;  // none when empty
+        int messages;        // of the last problem: 0 none, 1 the first line, 2 both lines
+    };
+    const Case cases[] = {
+        {"VARIABLES = 2. FILE = 'cases.dat'.", "", 1},
+        {"VARIABLES = 2. CASES = 1.", "", 1},  // the data follow the instructions
+        {"VARIABLES = 2. FORMAT = FREE. FILE = 'cases.dat'.", "VARIABLES = 2. FILE = 'cases.dat'.", 0},
+        {"VARIABLES = 0. CASES = 1.", "VARIABLES = 2. FILE = 'cases.dat'.", 2},
+        {"VARIABLES = 2. FORMAT = '(2F2.0)'. FILE = 'cases.dat'.", "", 0},
+    };
+    for (const Case& c : cases) {
+        ParaRun run;
+        run.write("cases.dat", "1 2\n");
+        problm().input_kind = 4;  // the free kind the run's set-up leaves
+        const bool two = *c.second != '\0';
+        run.instructions(problem(c.first, "") + (two ? problem(c.second, "") : "") + "1 2\n");
+        ASSERT_TRUE(run.plinfo()) << c.first;
+        const std::size_t before = run.listing().size();
+        if (two) {
+            ASSERT_TRUE(run.plinfo()) << c.second;
+        }
+        const std::string l = run.listing().substr(two ? before : 0);
+        EXPECT_EQ(l.find(neither) != std::string::npos, c.messages > 0) << c.first << " / " << c.second << "\n" << l;
+        EXPECT_EQ(l.find(later) != std::string::npos, c.messages > 1) << c.first << " / " << c.second << "\n" << l;
+    }
+}
+
 // The completed names as the listing shows them: the summary's input
 // file and the name of a file that does not exist.
 TEST(ParaInput, CompletedNamesInTheListing) {
