@@ -55,6 +55,7 @@ void run_session(ki::DataFile& f, ki::Settings& s, int mode) {
 }  // namespace
 
 int main() {
+    kit::start_program();
     std::string dir = overlay::ExecutableDirectory().string();
     ki::set_program_dir(dir);
     curses::initscr();

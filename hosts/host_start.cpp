@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <string>
 
@@ -16,6 +17,7 @@
 #include "flib/runtime/run/pcgetcfg.h"
 #include "flib/runtime/run/pcinifil.h"
 #include "flib/runtime/run/pcsetups.h"
+#include "flib/runtime/run/stopit.h"
 #include "flib/runtime/run/trace.h"
 #include "hosts/compose.h"
 #include "hosts/dispatch.h"
@@ -136,6 +138,18 @@ std::string screen_lines() {
     return out;
 }
 
+// The end of a batch run that a signal stopped: the reason, then the
+// orderly stop's lines; the files are closed by the caller.
+void stopped_by_signal(int sig) {
+    try {
+        listing_line("");
+        listing_line(std::string(" *** FAILURE *** RUN STOPPED BY A SIGNAL: ") + ::strsignal(sig));
+        STOPIT("SIGNAL", 0);
+    } catch (const StopRun&) {
+        // The orderly stop closed the files.
+    }
+}
+
 }  // namespace
 
 int host_main(const HostDef& host, int argc, char** argv) {
@@ -148,9 +162,12 @@ int host_main(const HostDef& host, int argc, char** argv) {
     std::string last;
     bool ended = false;  // the run ran to its end or was stopped
     // A signal that ends the run (its window closed at a pause, a kill)
-    // keeps the listing and the log written so far: the files are closed
-    // as at the end of a run.
+    // keeps the listing and the log written so far: the files are closed as
+    // at the end of a run, and the host then ends as the signal would have
+    // (never with 0). A batch run, which has no key wait, stops so at its
+    // next listing record or case, and its listing says why.
     const int keep = kit::add_ending_action([] {
+        if (!QINTER()) stopped_by_signal(kit::pending_signal());
         ENDTEE();
         close_run_files();
     });

@@ -5,7 +5,7 @@
 
 int main(int argc, char** argv) {
     // A run in batch opens no screen: it sweeps here, as a screen run does.
-    zolm::kit::sweep_at_start();
+    zolm::kit::start_program();
     const auto* host = zolm::hosts::find_host(ZOLM_HOST);
     if (host == nullptr) return 4;
     zolm::install_services(zolm::hosts::host_services(host->dmpc));

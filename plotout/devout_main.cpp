@@ -24,7 +24,7 @@ DevoutServices compose_devout() { return {std::cerr, zolm::plotout::DevoutPause}
 
 int main(int argc, char** argv) {
     // No screen opens to sweep them: the start does.
-    zolm::kit::sweep_at_start();
+    zolm::kit::start_program();
     const std::vector<std::string> args(argv + 1, argv + argc);
     const DevoutServices services = compose_devout();
     // An output that is an input, or a file another program holds, is

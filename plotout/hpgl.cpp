@@ -163,7 +163,7 @@ int RunPenout(const std::vector<std::string>& args, std::ostream& err, const gki
     }
     OutputFile outFile;
     if (!outFile.Open(outName)) {
-        err << "ERROR: Cannot open output file \"" << outName << "\"\n";
+        err << "ERROR: Cannot open output file \"" << outName << "\"" << Reason(outFile) << "\n";
         return 4;
     }
     int status = 0;
@@ -182,7 +182,7 @@ int RunPenout(const std::vector<std::string>& args, std::ostream& err, const gki
         return 4;
     }
     if (!committed) {
-        err << "ERROR: Cannot write output file \"" << outName << "\"\n";
+        err << "ERROR: Cannot write output file \"" << outName << "\"" << Reason(outFile) << "\n";
         return 4;
     }
     if (!outFile.PrintMessage().empty()) err << outFile.PrintMessage() << "\n";

@@ -4,6 +4,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include "platform/kit/files/keepwrite.h"
 #include "platform/kit/files/names.h"
 #include "platform/kit/files/workfile.h"
@@ -31,6 +34,7 @@ void OutputFile::Discard() {
 bool OutputFile::Open(const std::string& path) {
     Discard();
     printMessage_.clear();
+    openFailure_.clear();
     printFailed_ = false;
     if (path.empty()) return false;
     const kit::DeviceName device = kit::device_name(path);
@@ -40,6 +44,7 @@ bool OutputFile::Open(const std::string& path) {
                                                             : ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
         if (fd >= 0) file_ = ::fdopen(fd, "wb");
         if (file_ == nullptr) {
+            openFailure_ = std::strerror(errno);
             if (fd >= 0) ::close(fd);
             return false;
         }
@@ -48,10 +53,16 @@ bool OutputFile::Open(const std::string& path) {
         return true;
     }
     if (device.kind == kit::DeviceKind::printer) {
-        if (!printout_.create("plotout-", ".prn")) return false;
+        if (!printout_.create("plotout-", ".prn")) {
+            openFailure_ = std::strerror(errno);
+            return false;
+        }
         device_ = device.device;
     } else {
-        if (!kit::hold_for_write(hold_, path) || !rewrite_.begin_path(path)) {
+        kit::Status begun = kit::hold_for_write(hold_, path);
+        if (begun) begun = rewrite_.begin_path(path);
+        if (!begun) {
+            openFailure_ = begun.message;
             Discard();
             return false;
         }
@@ -61,6 +72,7 @@ bool OutputFile::Open(const std::string& path) {
     const int fd = ::dup(device_.empty() ? rewrite_.file().descriptor() : printout_.file().descriptor());
     if (fd >= 0) file_ = ::fdopen(fd, "wb");
     if (file_ == nullptr) {
+        openFailure_ = std::strerror(errno);
         if (fd >= 0) ::close(fd);
         Discard();
         return false;
@@ -71,9 +83,14 @@ bool OutputFile::Open(const std::string& path) {
 bool OutputFile::Commit() {
     if (file_ == nullptr) return false;
     const bool written = std::fflush(file_) == 0 && !std::ferror(file_);
+    int err = written ? 0 : errno;
     const bool closed = std::fclose(file_) == 0;
+    if (!closed && err == 0) err = errno;
     file_ = nullptr;
     if (!written || !closed) {
+        // A write that failed earlier left its reason in errno only then:
+        // the stream's error mark is all that is left of it.
+        if (err != 0) openFailure_ = std::strerror(err);
         Discard();
         return false;
     }
@@ -88,9 +105,14 @@ bool OutputFile::Commit() {
         Discard();
         return printed.ok;
     }
-    const bool committed = static_cast<bool>(rewrite_.commit());
+    const kit::Status committed = rewrite_.commit();
+    if (!committed) openFailure_ = committed.message;
     hold_.release();
-    return committed;
+    return static_cast<bool>(committed);
+}
+
+std::string Reason(const OutputFile& out) {
+    return out.OpenFailure().empty() ? std::string() : ": " + out.OpenFailure();
 }
 
 bool PrintFailed(const kit::PrintResult& printed) {

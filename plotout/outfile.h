@@ -40,6 +40,9 @@ public:
     // After Commit for a printer that did not print (no print command, or
     // it failed): what happened and where the output was kept.
     const std::string& PrintMessage() const { return printMessage_; }
+    // Why the last Open or Commit failed, with the system's reason ("" when
+    // it did not, or the system gave none).
+    const std::string& OpenFailure() const { return openFailure_; }
     // After Commit for a printer: the print command failed (or the output
     // could not be kept), which the programs end with an error for.
     bool PrintFailed() const { return printFailed_; }
@@ -52,6 +55,7 @@ private:
     std::string device_;         // that printer (or NUL, CON), empty for a file
     bool straight_ = false;      // NUL or CON: written straight to the device
     std::string printMessage_;
+    std::string openFailure_;
     bool printFailed_ = false;
     std::FILE* file_ = nullptr;
 };
@@ -69,6 +73,10 @@ std::optional<std::string> OutputIsInput(const std::string& output, const std::v
 // plot file, a data file of data entry, a listing, ...), named by its
 // kind. Nothing when it may.
 std::optional<std::string> OutputIsHeld(const std::string& output);
+
+// ": " and why an output file could not be opened, for the end of the
+// message that names it ("" when there is no reason to give).
+std::string Reason(const OutputFile& out);
 
 // A print that failed: its command ran and failed, or the output could not
 // be kept. No print command at all is no failure: the output is kept in a

@@ -25,7 +25,7 @@ PageoutServices compose_pageout() { return {stdout, std::cerr}; }
 
 int main(int argc, char** argv) {
     // No screen opens to sweep them: the start does.
-    zolm::kit::sweep_at_start();
+    zolm::kit::start_program();
     const std::vector<std::string> args(argv + 1, argv + argc);
     const PageoutServices services = compose_pageout();
     // An output that is an input, or a file another program holds, is

@@ -1,6 +1,10 @@
 // PostScript output and pageout.
 #include "plotout/postscript.h"
 
+#include <cerrno>
+#include <cstring>
+#include <string>
+
 #include "platform/gkit/linestyle.h"
 #include "platform/gkit/paper.h"
 #include "plotout/notdevplot.h"
@@ -191,7 +195,7 @@ int RunPageout(const std::vector<std::string>& args, std::FILE* stdoutSink, std:
     OutputFile outFile;
     const bool toFile = args.size() >= 2;
     if (toFile && !outFile.Open(args[1])) {
-        err << "ERROR: cannot open output file \"" << args[1] << "\"\n";
+        err << "ERROR: cannot open output file \"" << args[1] << "\"" << Reason(outFile) << "\n";
         return 4;
     }
     gkit::DevPlotReader reader(*plot);
@@ -202,10 +206,12 @@ int RunPageout(const std::vector<std::string>& args, std::FILE* stdoutSink, std:
     }
     int status = 0;
     bool written = true;
+    int flushError = 0;
     {
         TextOut out(toFile ? outFile.Stream() : stdoutSink);
         status = PageoutTranslate(reader, out, plotName, err);
         written = out.Flush();
+        if (!written) flushError = errno;
     }
     if (status != 0 && !reader.Failed()) TellPlotFileKind(*plot, plotName, err);
     // A plot file that could not be read to its end, or that was refused
@@ -220,7 +226,8 @@ int RunPageout(const std::vector<std::string>& args, std::FILE* stdoutSink, std:
             return 4;
         }
         if (!committed) {
-            err << "ERROR: cannot write output file \"" << args[1] << "\"\n";
+            err << "ERROR: cannot write output file \"" << args[1] << "\""
+                << (flushError != 0 ? ": " + std::string(std::strerror(flushError)) : Reason(outFile)) << "\n";
             return 4;
         }
         if (!outFile.PrintMessage().empty()) err << outFile.PrintMessage() << "\n";

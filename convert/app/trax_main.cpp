@@ -9,7 +9,7 @@ int main() {
     using namespace zolm;
     // What a killed converter left (its modules name their scratch files)
     // goes before anything else, as at every program's start.
-    kit::sweep_at_start();
+    kit::start_program();
     int rc = 0;
     {
         kit::Screen& screen = kit::screen();

@@ -398,7 +398,7 @@ TEST(HostRun, OutputFileThatCannotBeOpenedStopsWithExitCode4) {
     h.write("ZOLMINIT.INI", "ZA01G02R03V01M00E01D\n \nnodir/out.lst\n");
     EXPECT_EQ(h.run(), 4);
     EXPECT_EQ(h.console,
-              " Output File cannot be opened: nodir/out.lst\n"
+              " Output File cannot be opened: nodir/out.lst: No such file or directory\n"
               " Fatal ZOLM Initialization Error in PCSETUPS.\n"
               " Press any key to continue ...\n");
 }

@@ -162,16 +162,21 @@ int Units::open(int unit, const OpenSpec& spec) {
     ++generation_;
 
     auto u = std::make_unique<Unit>();
+    open_error_ = 0;
+    const auto refused = [this](Unit& unit_record, int err) {
+        open_error_ = err;
+        return sys_fail(unit_record, err);
+    };
     u->spec = spec;
     int fd = -1;
     if (spec.status == Status::Scratch) {
         // In the kit's temporary directory, without a name once made.
         std::string path;
-        if (!kit::make_unnamed_scratch("zolm", fd, path)) return sys_fail(*u, errno != 0 ? errno : EIO);
+        if (!kit::make_unnamed_scratch("zolm", fd, path)) return refused(*u, errno != 0 ? errno : EIO);
         u->name = path;
     } else {
         if (spec.lock_wait >= 0 && !take_lock(u->lock, spec.file, spec.lock_wait, spec.on_wait))
-            return sys_fail(*u, EBUSY);
+            return refused(*u, EBUSY);
         const char* name = spec.file.c_str();
         // The open never waits (O_NONBLOCK, cleared once open). A FIFO is
         // opened for the one way it is used, so that its end is seen: read,
@@ -198,22 +203,22 @@ int Units::open(int unit, const OpenSpec& spec) {
         if (fd < 0) {
             if (errno == ENOENT && spec.status == Status::Old) return IOS_NOT_FOUND;
             if (errno == EEXIST) return IOS_EXISTS;
-            return sys_fail(*u, errno);
+            return refused(*u, errno);
         }
         struct stat st {};
         if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
             ::close(fd);
-            return sys_fail(*u, EISDIR);
+            return refused(*u, EISDIR);
         }
         if (const int fl = ::fcntl(fd, F_GETFL); fl >= 0) ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
         // A file made by this open is held from now on under any name.
         if (u->lock.held()) u->lock.renew();
         u->name = spec.file;
     }
-    if (int e = u->file.attach(fd, true)) return sys_fail(*u, e);
+    if (int e = u->file.attach(fd, true)) return refused(*u, e);
     u->file.write_through(spec.write_through);
     if (spec.append && u->file.seekable()) {
-        if (int e = u->file.seek(u->file.size())) return sys_fail(*u, e);
+        if (int e = u->file.seek(u->file.size())) return refused(*u, e);
     }
     units_[static_cast<std::size_t>(unit)] = std::move(u);
     return IOS_OK;

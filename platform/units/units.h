@@ -82,6 +82,9 @@ public:
     std::string file_name(int unit) const;
     // The last errno of the unit after IOS_SYSTEM.
     int system_error(int unit) const;
+    // The errno of the last open that the system refused (IOS_SYSTEM), 0
+    // after one that it did not: the unit is not open to ask.
+    int open_error() const { return open_error_; }
 
     // Positions at the first record.
     int rewind(int unit);
@@ -137,6 +140,7 @@ private:
     Unit* find(int unit, int& status) const;
     std::vector<std::unique_ptr<Unit>> units_;
     std::uint64_t generation_ = 0;  // counts opens and closes
+    int open_error_ = 0;            // errno of the last refused open
 };
 
 // One unit's framed records read or written in a run of calls (a data set

@@ -166,7 +166,8 @@ TEST(Pageout, CommandLineErrors) {
         {{}, "USAGE: pageout PlotFile [OutputFile]\n"},
         {{dir / "none.dev", dir / "out.ps"}, "ERROR: cannot open plot file \"" + (dir / "none.dev") + "\"\n"},
         {{dir / "short.dev", dir / "no/dir/out.ps"},
-         "ERROR: cannot open output file \"" + (dir / "no/dir/out.ps") + "\"\n"},
+         "ERROR: cannot open output file \"" + (dir / "no/dir/out.ps") + "\": cannot write a new file beside " +
+             (dir / "no/dir/out.ps") + ": No such file or directory\n"},
         {{dir / "short.dev", dir / "out.ps"}, "ERROR: invalid plot file \"" + (dir / "short.dev") + "\"\n"},
     };
     for (const Case& c : cases) {

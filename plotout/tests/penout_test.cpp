@@ -97,7 +97,8 @@ TEST(Penout, ErrorsBeforeTranslationLeaveTheOldOutput) {
         {{p.plot, p.driver, p.out}, "ZPLOT", "ERROR: Inconsistent driver and plot file.\n"},
         {{p.plot, p.driver, p.dir / "no/such/dir/out"},
          kSig,
-         "ERROR: Cannot open output file \"" + (p.dir / "no/such/dir/out") + "\"\n"},
+         "ERROR: Cannot open output file \"" + (p.dir / "no/such/dir/out") + "\": cannot write a new file beside " +
+             (p.dir / "no/such/dir/out") + ": No such file or directory\n"},
     };
     for (const Case& c : cases) {
         WriteFile(p.out, "old output");

@@ -405,5 +405,41 @@ TEST_F(Programs, PlotFileFromPipesAndFifos) {
     }
 }
 
+// An output that cannot be made or written: the message names it and gives
+// the system's reason, and the program ends with 4. Past the file-size limit
+// the write fails (EFBIG) in place of SIGXFSZ ending the program unheard.
+TEST_F(Programs, AnOutputThatCannotBeWrittenSaysWhy) {
+    struct Case {
+        std::string command;
+        std::string prelude;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"penout p.dev hp.drv /sys/out.hpgl", "", "ERROR: Cannot open output file \"/sys/out.hpgl\": "},
+        {"pageout p.dev /sys/out.ps", "", "ERROR: cannot open output file \"/sys/out.ps\": "},
+        {"penout p.dev hp.drv out.hpgl", "ulimit -f 0;", "File too large"},
+        {"pageout p.dev out.ps", "ulimit -f 0;", "File too large"},
+        // devout's own message for a failed write.
+        {"devout p.dev hp.drv out.hpgl", "ulimit -f 0;", "ERROR: Read/Write error."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        testkit::ProgramRun run;
+        run.dir = dir.path();
+        run.command = bin + "/" + c.command;
+        run.prelude = c.prelude;
+        // Through a pipe: the limit holds for a console file too.
+        run.piped = true;
+        run.dump_file = "";
+        run.console_file = "log";
+        EXPECT_EQ(testkit::run_program(run), 4) << ReadFile(dir / "log");
+        const std::string log = ReadFile(dir / "log");
+        EXPECT_NE(log.find(c.message), std::string::npos) << log;
+        if (c.prelude.empty()) {
+            EXPECT_NE(log.find("Permission denied"), std::string::npos) << log;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace zolm::plotout

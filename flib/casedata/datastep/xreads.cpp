@@ -17,6 +17,7 @@
 #include "flib/runtime/base/reset.h"
 #include "flib/runtime/base/wsarrays.h"
 #include "flib/runtime/run/listing.h"
+#include "platform/kit/base/ending.h"
 
 namespace zolm {
 
@@ -149,6 +150,9 @@ void XREADS(std::span<float> x, bool& leof, float& w) {
     auto& tb = tranbk();
     auto& st = caserd();
     leof = false;
+    // A run told to end (SIGTERM, a hang-up) stops here, between cases, as
+    // it stops at a key wait.
+    kit::end_if_signalled();
     if (tb.cases[0] <= 0 && !first_case(x, leof)) return;
 
     const float m = pcmiss().word[0];

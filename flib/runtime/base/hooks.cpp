@@ -6,6 +6,7 @@
 #include "flib/runtime/base/pcstuff.h"
 #include "flib/runtime/base/pcunits.h"
 #include "flib/runtime/base/reset.h"
+#include "platform/kit/base/ending.h"
 #include "platform/kit/base/status.h"
 
 namespace zolm {
@@ -16,6 +17,9 @@ StopRun::StopRun(std::string routine, std::int32_t code)
       code_(code) {}
 
 void write_record(std::int32_t unit, char cc, std::string_view text) {
+    // A run told to end (SIGTERM, a hang-up) stops before its next record,
+    // as it stops at a key wait: a batch run has none.
+    kit::end_if_signalled();
     services().runtime.write_record(unit, cc, text);
 }
 

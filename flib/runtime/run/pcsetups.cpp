@@ -21,7 +21,9 @@
 #include "flib/runtime/run/pcconsole.h"
 #include "flib/runtime/run/pcfiles.h"
 #include "flib/runtime/run/pcinifil.h"
+#include "flib/runtime/run/tee.h"
 #include "flib/runtime/run/trace.h"
+#include "platform/kit/base/status.h"
 #include "platform/kit/base/trim.h"
 #include "platform/kit/files/environ.h"
 #include "platform/kit/files/files.h"
@@ -83,6 +85,10 @@ kit::Status setups_open_input(const PCSTUFF& s, const std::string& infile, const
 kit::Status setups_open_listing(const PCSTUFF& s, const std::string& infile, const std::string& outfile) {
     if (outfile == "NUL") return kit::Status::success();
     const kit::Status refused = kit::Status::failure("Output File cannot be opened: " + outfile);
+    // The system's reason follows the name when it refused the open.
+    const auto refused_by = [&outfile](int err) {
+        return kit::Status::failure(kit::system_message("Output File cannot be opened:", outfile, err));
+    };
     // Writing the listing over the instructions would destroy them.
     if (!infile.empty() && kit::same_file(infile, outfile)) return refused;
     // A listing goes only onto a listing or a person's text.
@@ -90,8 +96,9 @@ kit::Status setups_open_listing(const PCSTUFF& s, const std::string& infile, con
         if (const auto kind = kit::kind_refusal(*l, *l, kit::FileKind::listing))
             return kit::Status::failure("Output File cannot be opened: " + *kind);
     }
-    if (s.EDITMODE != 0 || s.VIEWMODE == 3) return pc_open_listing(outfile) ? kit::Status::success() : refused;
-    if (!pc_start_tee(outfile)) return refused;
+    if (s.EDITMODE != 0 || s.VIEWMODE == 3)
+        return pc_open_listing(outfile) ? kit::Status::success() : refused_by(run_units().open_error());
+    if (!pc_start_tee(outfile)) return refused_by(console_tee().open_error());
     pc_clear_screen();
     return kit::Status::success();
 }

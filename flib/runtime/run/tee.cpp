@@ -37,6 +37,8 @@ bool ConsoleTee::start(std::string_view file) {
     return true;
 }
 
+int ConsoleTee::open_error() const { return table_->open_error(); }
+
 void ConsoleTee::stop() { end(true); }
 
 void ConsoleTee::drop() { end(false); }

@@ -24,6 +24,8 @@ public:
     // Starts copying into the file, appending; a running tee is stopped
     // first. False (and no tee) when the file cannot be opened.
     bool start(std::string_view file);
+    // Why the last start could not open the file: its errno (0: not the system).
+    int open_error() const;
     // Stops copying and closes the file. A line that could not be written,
     // here or while copying, is kept as lost output (note_lost_output).
     void stop();

@@ -181,8 +181,16 @@ TEST(HostSetups, FailuresAreReportedAndFlagged) {
     const Case cases[] = {
         {{2, 1, 1, 0}, "missing.inp", "NUL", " Input File cannot be opened: missing.inp"},
         {{1, 1, 1, 2}, "missing.inp", "NUL", " Cannot copy missing.inp to runfile: "},
-        {{2, 1, 1, 1}, "run.inp", "nodir/run.out", " Output File cannot be opened: nodir/run.out"},
-        {{2, 1, 1, 0}, "run.inp", "nodir/run.out", " Output File cannot be opened: nodir/run.out"},
+        {{2, 1, 1, 1},
+         "run.inp",
+         "nodir/run.out",
+         " Output File cannot be opened: nodir/run.out: No such file or directory"},
+        {{2, 1, 1, 0},
+         "run.inp",
+         "nodir/run.out",
+         " Output File cannot be opened: nodir/run.out: No such file or directory"},
+        // A folder that refuses even the superuser.
+        {{2, 1, 1, 1}, "run.inp", "/sys/run.out", " Output File cannot be opened: /sys/run.out: Permission denied"},
         {{2, 1, 1, 0}, "run.inp", "./RUN.INP", " Output File cannot be opened: ./RUN.INP"},
         {{2, 3, 1, 0}, "run.inp", "run.inp", " Output File cannot be opened: run.inp"},
     };

@@ -467,7 +467,12 @@ void drain_wake() {
     }
 }
 
-int pending_signal() { return g_action_owner.load() == ::getpid() ? static_cast<int>(g_pending) : 0; }
+int pending_signal() {
+    // Asked for every record of a batch run: the mark is looked at before
+    // the process number is asked of the system.
+    const int sig = g_pending;
+    return sig != 0 && g_action_owner.load() == ::getpid() ? sig : 0;
+}
 
 void run_ending_actions() {
     std::vector<std::pair<int, std::function<void()>>> todo;

@@ -456,6 +456,11 @@ void sweep_at_start() {
     });
 }
 
+void start_program() {
+    ::signal(SIGXFSZ, SIG_IGN);
+    sweep_at_start();
+}
+
 std::string argument_name(const std::string& name) {
     if (!name.empty() && name.front() == '-') return "./" + name;
     return name;

@@ -174,6 +174,12 @@ int sweep_scratch_folder(const std::string& dir, int grace = 5);
 // modules declare (ScratchKind) in the temporary directory.
 void sweep_at_start();
 
+// The start of every program of the package, first thing in its main: a
+// write past the file-size limit (ulimit -f) fails with EFBIG and goes the
+// program's way for a write that failed, in place of SIGXFSZ ending it
+// without a word; then the start's sweep (sweep_at_start).
+void start_program();
+
 // A file name handed to another program as an argument: a name beginning
 // with "-" gets "./" before it, so it is never read as an option.
 std::string argument_name(const std::string& name);

@@ -112,8 +112,14 @@ namespace {
 
 Status held_for(const WorkLock& lock, const std::string& target) {
     const std::string file = hold_target(target);
-    if (!lock.holds(file) && !owned_work_file(file) && !owned_work_file(target))
+    if (!lock.holds(file) && !owned_work_file(file) && !owned_work_file(target)) {
+        // A device or a FIFO takes no hold: it is written straight through,
+        // never removed or renamed over.
+        struct stat st {};
+        if (::stat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+            return Status::failure("cannot change " + target + ": it is not a regular file");
         return Status::failure("cannot change " + target + ": the file is not held for writing");
+    }
     if (auto h = find_holder(file)) return Status::failure(h->message());
     return Status::success();
 }

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -199,6 +200,22 @@ TEST(WritePath, AWriterOfAKindReplacesOnlyItsKindAndRemovesOnlyUnderItsHold) {
     EXPECT_TRUE(fs::exists(t / "notes.txt"));
     EXPECT_TRUE(remove_held(lock, t / "old.sav"));
     EXPECT_FALSE(fs::exists(t / "old.sav"));
+}
+
+// A device or a FIFO takes no hold and is never removed or renamed over:
+// the refusal says why.
+TEST(HeldWrite, ADeviceOrAFifoIsRefusedAsNotARegularFile) {
+    TempDir t;
+    ASSERT_EQ(::mkfifo((t / "fifo").c_str(), 0600), 0);
+    for (const std::string& target : {std::string("/dev/zero"), t / "fifo"}) {
+        WorkLock lock;
+        (void)hold_for_write(lock, target);
+        const Status removed = remove_held(lock, target);
+        EXPECT_FALSE(removed);
+        EXPECT_EQ(removed.message, "cannot change " + target + ": it is not a regular file");
+        EXPECT_EQ(rename_held(lock, t / "none", target).message, removed.message);
+    }
+    EXPECT_TRUE(fs::exists(t / "fifo"));
 }
 
 TEST(LockWait, TheWaitIsSaidAtOnceAndEndsWhenTheHolderLetsGo) {

@@ -1,0 +1,115 @@
+// A batch run that is told to end (SIGTERM, a hang-up) or that meets the
+// file-size limit: the real host run as a child, as a script or the system
+// runs it. Either way the run never ends as a success, its listing keeps
+// what was written and says why it stopped, and the run's lock and new
+// files are let go.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "hosts/tests/host_run.h"
+
+namespace {
+
+using namespace host_test;
+namespace fs = std::filesystem;
+
+// A data step over a data file long enough that the run is still reading it
+// when the signal comes; its save file is a NEW one.
+struct LongRun : DataStepRun {
+    LongRun() {
+        write("run.inp",
+              "/PROBLEM TITLE IS 'LONG'.\n/INPUT VARIABLES = 2. FORMAT IS FREE. FILE IS 'long.dat'.\n"
+              "/VARIABLE NAMES = X, Y.\n/SAVE FILE IS 's.sav'. NEW. CODE IS S.\n/END\n/FINISH\n");
+        std::string data;
+        for (int i = 0; i < 2000000; ++i) data += std::to_string(i % 7) + " " + std::to_string(i % 13) + "\n";
+        write("long.dat", data);
+    }
+
+    // Starts the host; its console goes to console.txt.
+    pid_t start() const {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            if (::chdir(path("").c_str()) != 0) ::_exit(126);
+            ::unsetenv("DNEWS");
+            ::unsetenv("ZOLMCFG");
+            if (!std::freopen("console.txt", "w", stdout) || !std::freopen("/dev/null", "r", stdin)) ::_exit(126);
+            ::dup2(STDOUT_FILENO, STDERR_FILENO);
+            ::execl("./zolmgrp1", "zolmgrp1", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        return pid;
+    }
+
+    // Whether name is there, waited for up to ten seconds.
+    bool appears(const std::string& name) const {
+        for (int i = 0; i < 1000; ++i) {
+            if (fs::exists(path(name))) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+
+    // The names in the run's folder that the run left beside the files it
+    // was given and its listing.
+    std::string left_over() const {
+        std::string out;
+        for (const auto& e : fs::directory_iterator(path(""))) {
+            const std::string n = e.path().filename().string();
+            if (n != "zolmgrp1" && n != "zolmxd1.ovl" && n != "ZOLM90.CFG" && n != "ZOLMINIT.INI" && n != "run.inp" &&
+                n != "run.dat" && n != "pupils.dat" && n != "long.dat" && n != "run.out" && n != "console.txt" &&
+                n != "ZOLM.LCK")
+                out += n + " ";
+        }
+        return out;
+    }
+};
+
+TEST(RunSignals, ASignalStopsABatchRunInOrderAndTheRunFails) {
+    for (const int sig : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(::strsignal(sig));
+        LongRun r;
+        const pid_t pid = r.start();
+        ASSERT_GT(pid, 0);
+        // The listing is open (its lock is taken) once the run is set up.
+        ASSERT_TRUE(r.appears(".run.out.lock"));
+        ::kill(pid, sig);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        // Ended as the signal ends a program: never with 0.
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
+        const std::string listing = r.read("run.out");
+        EXPECT_NE(listing.find("*** FAILURE *** RUN STOPPED BY A SIGNAL: " + std::string(::strsignal(sig))),
+                  std::string::npos)
+            << listing;
+        EXPECT_NE(listing.find("PROGRAM TERMINATED"), std::string::npos) << listing;
+        // The listing's lock and the save file begun are gone: the save
+        // file was not finished, so none was made.
+        EXPECT_EQ(r.left_over(), "");
+    }
+}
+
+// Under a file-size limit a write fails with EFBIG in place of SIGXFSZ
+// killing the host without a word: the console says what could not be
+// written and why, the lock is let go, the run fails.
+TEST(RunSignals, TheFileSizeLimitFailsTheRunWithTheReason) {
+    LongRun r;
+    r.write("long.dat", "1 2\n3 4\n");
+    r.write("run.inp",
+            "/PROBLEM TITLE IS 'LIMIT'.\n/INPUT VARIABLES = 2. FORMAT IS FREE. FILE IS 'long.dat'.\n"
+            "/VARIABLE NAMES = X, Y.\n/END\n/FINISH\n");
+    // One block of 512 bytes: the listing passes it at once.
+    const int rc = r.run("", "", "ulimit -f 1;");
+    EXPECT_EQ(rc, 4) << r.console;
+    EXPECT_NE(r.console.find("Cannot write to run.out: File too large"), std::string::npos) << r.console;
+    EXPECT_EQ(r.left_over(), "");
+}
+
+}  // namespace
