@@ -147,34 +147,68 @@ public:
     const TransPlan* plan();
     // Runs the plan on the next case of a run; the case has the length the
     // plan was checked against.
-    void next_case(const TransPlan& plan, std::span<Real> x, std::int32_t kase, float& w) {
+    void next_case(std::span<Real> x, std::int32_t kase, float& w) {
         x_ = x;
         kase_ = kase;
         w_ = &w;
         sp_ = 0;
         special_ = false;
         done_ = false;
-        run_plan(plan);
+        run_bound();
     }
     // The call has ended (the code does not fit the block).
     bool ended() const { return done_; }
     // The constants a plan reads, taken once for a run of cases: they stay
-    // as compiled, but for the case number, which each case sets.
-    void hold_constants() { take_constants(own_); }
+    // as compiled, but for the case number, which each case sets. The
+    // plan's slots then become addresses, fixed for the run: the case x
+    // (whose storage stays where it is for the run), the constants, the
+    // work values, the stack and the sink.
+    void hold_constants(const TransPlan& plan, std::span<Real> x) {
+        take_constants(own_);
+        x_ = x;
+        bind(plan);
+    }
 
 private:
     void run_plan(const TransPlan& plan);
     // One step of a plan, of kind K with its operator or function C made
-    // part of the code; false ends the case. Each kind and operator gets a
-    // body of its own, so a step costs one indirect call.
+    // part of the code, on its operands a and b into out; false ends the
+    // case. Each kind and operator gets a body of its own, so a step costs
+    // one indirect call.
     template <TransPlan::Kind K, std::int32_t C>
-    static bool step(Machine& m, const TransPlan::Step& st);
+    [[gnu::always_inline]] inline bool step_on(const Real* a, const Real* b, Real* out);
+    // The same with the slots found by the bases of the case.
+    template <TransPlan::Kind K, std::int32_t C>
+    static bool step(Machine& m, const TransPlan::Step& st) {
+        return m.step_on<K, C>(&m.slot(st.a), &m.slot(st.b), &m.slot(st.out));
+    }
     using StepFn = bool (*)(Machine&, const TransPlan::Step&);
     template <std::size_t... I>
     static constexpr std::array<StepFn, sizeof...(I)> step_table(std::index_sequence<I...>) {
         return {&Machine::step<static_cast<TransPlan::Kind>(I / TransPlan::kCodes),
                                TransPlan::op_code(I / TransPlan::kCodes, I % TransPlan::kCodes)>...};
     }
+    // A step of a run of cases, its slots as addresses.
+    struct Bound;
+    using BoundFn = bool (*)(Machine&, const Bound&);
+    struct Bound {
+        BoundFn fn = nullptr;
+        const Real* a = nullptr;
+        const Real* b = nullptr;
+        Real* out = nullptr;
+        bool reserved = false;
+    };
+    template <TransPlan::Kind K, std::int32_t C>
+    static bool bound_step(Machine& m, const Bound& st) {
+        return m.step_on<K, C>(st.a, st.b, st.out);
+    }
+    template <std::size_t... I>
+    static constexpr std::array<BoundFn, sizeof...(I)> bound_table(std::index_sequence<I...>) {
+        return {&Machine::bound_step<static_cast<TransPlan::Kind>(I / TransPlan::kCodes),
+                                     TransPlan::op_code(I / TransPlan::kCodes, I % TransPlan::kCodes)>...};
+    }
+    void bind(const TransPlan& plan);
+    void run_bound();
     enum class Last : std::uint8_t { none, variable, constant, work };
 
     Real constant(std::int64_t j) const {
@@ -208,7 +242,9 @@ private:
         cv_ = v.data();
     }
 
-    bool missing(Real v) const { return is_missing(v, m_); }
+    // As is_missing, in the value type: a float compared with a float
+    // missing code gives what their exact doubles give.
+    bool missing(Real v) const { return !(std::fabs(v) < m_); }
     bool code_value(Real v) const { return v == m_ || v == m2_ || v == -m2_; }
     bool not_logical(Real v) const { return v != 0 && v != 1 && !missing(v); }
     // A result that left the range of the value type counts as missing.
@@ -286,6 +322,7 @@ private:
     Real* cv_ = nullptr;
     std::vector<Real> own_;
     Real sink_{};
+    std::vector<Bound> bound_;  // the plan of a run of cases
 };
 
 template <class Real, bool Wide>
@@ -455,39 +492,67 @@ void Machine<Real, Wide>::run_plan(const TransPlan& plan) {
 }
 
 template <class Real, bool Wide>
+void Machine<Real, Wide>::bind(const TransPlan& plan) {
+    static constexpr auto kBound = bound_table(std::make_index_sequence<TransPlan::kOps>{});
+    using Source = TransPlan::Source;
+    base_[static_cast<std::size_t>(Source::variable)] = x_.data();
+    base_[static_cast<std::size_t>(Source::constant)] = cv_;
+    base_[static_cast<std::size_t>(Source::work)] = wk_;
+    base_[static_cast<std::size_t>(Source::stack)] = s_;
+    base_[static_cast<std::size_t>(Source::none)] = &sink_;
+    bound_.clear();
+    bound_.reserve(plan.steps.size());
+    for (const TransPlan::Step& st : plan.steps)
+        bound_.push_back({kBound[st.op], &slot(st.a), &slot(st.b), &slot(st.out), st.reserved});
+}
+
+// The plan of a run of cases on the addresses bind fixed.
+template <class Real, bool Wide>
+void Machine<Real, Wide>::run_bound() {
+    wk_[kNameUse] = static_cast<Real>(*w_);
+    set_case_constant();
+    for (const Bound& st : bound_) {
+        if (st.reserved) special_ = true;
+        if (!st.fn(*this, st)) return;
+    }
+    if (wk_[kNameUse] == m_) wk_[kNameUse] = 0;
+    *w_ = static_cast<float>(wk_[kNameUse]);
+}
+
+template <class Real, bool Wide>
 template <TransPlan::Kind K, std::int32_t C>
-bool Machine<Real, Wide>::step(Machine& m, const TransPlan::Step& st) {
+bool Machine<Real, Wide>::step_on(const Real* a, const Real* b, Real* out) {
     using Kind = TransPlan::Kind;
     if constexpr (K == Kind::push) {
-        m.slot(st.out) = m.load(st.a);
+        *out = *a;
     } else if constexpr (K == Kind::binary || K == Kind::binary_top || K == Kind::binary_both) {
-        return m.apply_binary(C, m.load(st.a), m.load(st.b), m.slot(st.out));
+        return apply_binary(C, *a, *b, *out);
     } else if constexpr (K == Kind::unary || K == Kind::unary_operand) {
-        m.apply_unary(C, m.load(st.a), m.slot(st.out));
+        apply_unary(C, *a, *out);
     } else if constexpr (K == Kind::if_value) {
-        m.special_ = false;
-        if (m.load(st.a) != 1) m.slot(st.out) = m.load(st.b);
+        special_ = false;
+        if (*a != 1) *out = *b;
     } else if constexpr (K == Kind::logical_not) {
-        m.special_ = false;
-        const Real b = m.load(st.a);
-        if (m.not_logical(b)) return m.logic_fault();
-        m.slot(st.out) = b == 0 ? Real(1) : b == 1 ? Real(0) : m.m_;
+        special_ = false;
+        const Real v = *a;
+        if (not_logical(v)) return logic_fault();
+        *out = v == 0 ? Real(1) : v == 1 ? Real(0) : m_;
     } else if constexpr (K == Kind::clear || K == Kind::pop) {
-        m.special_ = false;
+        special_ = false;
     } else if constexpr (K == Kind::assign || K == Kind::assign_top || K == Kind::assign_operand) {
-        m.special_ = false;
-        m.slot(st.out) = m.load(st.a);
+        special_ = false;
+        *out = *a;
     } else if constexpr (K == Kind::assign_binary) {
-        const Real a = m.load(st.a), b = m.load(st.b);
-        Real v = m.m_;
-        if (!m.apply_binary(C, a, b, v)) return false;
-        m.special_ = false;
-        m.slot(st.out) = v;
+        const Real va = *a, vb = *b;
+        Real v = m_;
+        if (!apply_binary(C, va, vb, v)) return false;
+        special_ = false;
+        *out = v;
     } else if constexpr (K == Kind::assign_unary || K == Kind::assign_unary_operand) {
-        Real v = m.m_;
-        m.apply_unary(C, m.load(st.a), v);
-        m.special_ = false;
-        m.slot(st.out) = v;
+        Real v = m_;
+        apply_unary(C, *a, v);
+        special_ = false;
+        *out = v;
     }
     return true;
 }
@@ -986,6 +1051,8 @@ struct TransRun::Ready {
     const TRANBK::Entry* entry = nullptr;
     const TRANWK::Block* arrays = nullptr;
     const float* wdata = nullptr;  // the work values the machine was made with
+    const float* sdata = nullptr;  // its stack
+    const float* xdata = nullptr;  // the case its steps are bound to
     std::uint32_t generation = 0;
     const std::int32_t* code = nullptr;
     std::int32_t ncode = 0;
@@ -1001,7 +1068,7 @@ struct TransRun::Ready {
     bool current(std::span<const float> x) const {
         return tranbk().entry.data() == entries && tranwk().block.data() == blocks && entry->generation == generation &&
                entry->code.data() == code && entry->ncode == ncode && x.size() == nx && arrays->work.size() == nwork &&
-               arrays->work.data() == wdata;
+               arrays->work.data() == wdata && x.data() == xdata && arrays->stack.data() == sdata;
     }
 };
 
@@ -1014,8 +1081,8 @@ void TransRun::run(std::span<float> x, std::int32_t kase, float& w) {
     Ready* r = ready_.get();
     if (r != nullptr && r->current(x)) {
         if (r->plan == nullptr) return run_block(x, kase, w, 1);
-        if (r->narrow) return r->narrow->next_case(*r->plan, x, kase, w);
-        return r->wide->next_case(*r->plan, x, kase, w);
+        if (r->narrow) return r->narrow->next_case(x, kase, w);
+        return r->wide->next_case(x, kase, w);
     }
     ready_.reset();
     const auto [e, arrays] = block_for_call(1);
@@ -1032,9 +1099,9 @@ void TransRun::run(std::span<float> x, std::int32_t kase, float& w) {
         made->own = *made->plan;
         made->plan = &made->own;
         if (made->narrow) {
-            made->narrow->hold_constants();
+            made->narrow->hold_constants(*made->plan, x);
         } else {
-            made->wide->hold_constants();
+            made->wide->hold_constants(*made->plan, x);
         }
     }
     made->entries = tranbk().entry.data();
@@ -1047,6 +1114,8 @@ void TransRun::run(std::span<float> x, std::int32_t kase, float& w) {
     made->nx = x.size();
     made->nwork = arrays->work.size();
     made->wdata = arrays->work.data();
+    made->xdata = x.data();
+    made->sdata = arrays->stack.data();
     ready_ = std::move(made);
     if (ready_->plan == nullptr) return run_block(x, kase, w, 1);
     run(x, kase, w);
