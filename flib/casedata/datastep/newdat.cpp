@@ -213,18 +213,20 @@ std::int32_t beyond_codes(const float* __restrict x, std::size_t n, float m) {
 }
 
 // The extremes of n positions, value g[i] of position i, as note_extremes
-// takes them one at a time, in one loop without a branch a value.
+// takes them one at a time (ties keep the earlier case), in one loop
+// without a branch a value: the case numbers are chosen by masks.
 void extremes_of(std::size_t n, const float* __restrict g, float* __restrict smallest,
                  std::int32_t* __restrict smallest_case, float* __restrict largest,
                  std::int32_t* __restrict largest_case, std::int32_t caseno) {
     for (std::size_t i = 0; i < n; ++i) {
         const float v = g[i];
-        const bool below = smallest[i] > v;
-        smallest[i] = below ? v : smallest[i];
-        smallest_case[i] = below ? caseno : smallest_case[i];
-        const bool above = largest[i] < v;
-        largest[i] = above ? v : largest[i];
-        largest_case[i] = above ? caseno : largest_case[i];
+        const float lo = smallest[i], hi = largest[i];
+        const std::int32_t below = -static_cast<std::int32_t>(lo > v);
+        const std::int32_t above = -static_cast<std::int32_t>(hi < v);
+        smallest[i] = lo > v ? v : lo;
+        smallest_case[i] = (caseno & below) | (smallest_case[i] & ~below);
+        largest[i] = hi < v ? v : hi;
+        largest_case[i] = (caseno & above) | (largest_case[i] & ~above);
     }
 }
 

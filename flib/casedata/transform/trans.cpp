@@ -101,7 +101,8 @@ double whole_power(double a, std::int64_t n) {
 // zero, subnormal or non-finite a takes the check.
 bool whole_power_fits(double a, double b, double log_m) {
     constexpr double kLn2 = std::numbers::ln2;
-    if (!(std::fabs(b) <= 64) || b != std::trunc(b)) return false;
+    // Within 64 a conversion to a whole number truncates as trunc does.
+    if (!(std::fabs(b) <= 64) || b != static_cast<double>(static_cast<std::int64_t>(b))) return false;
     const auto bits = std::bit_cast<std::uint64_t>(a);
     const auto field = static_cast<std::int64_t>((bits >> 52) & 0x7ff);
     if (field == 0 || field == 0x7ff) return false;
@@ -196,8 +197,12 @@ private:
         const Real* a = nullptr;
         const Real* b = nullptr;
         Real* out = nullptr;
-        bool reserved = false;
     };
+    // Before a step whose operand is a reserved constant.
+    static bool reserved_operand(Machine& m, const Bound&) {
+        m.special_ = true;
+        return true;
+    }
     template <TransPlan::Kind K, std::int32_t C>
     static bool bound_step(Machine& m, const Bound& st) {
         return m.step_on<K, C>(st.a, st.b, st.out);
@@ -501,9 +506,11 @@ void Machine<Real, Wide>::bind(const TransPlan& plan) {
     base_[static_cast<std::size_t>(Source::stack)] = s_;
     base_[static_cast<std::size_t>(Source::none)] = &sink_;
     bound_.clear();
-    bound_.reserve(plan.steps.size());
-    for (const TransPlan::Step& st : plan.steps)
-        bound_.push_back({kBound[st.op], &slot(st.a), &slot(st.b), &slot(st.out), st.reserved});
+    bound_.reserve(2 * plan.steps.size());
+    for (const TransPlan::Step& st : plan.steps) {
+        if (st.reserved) bound_.push_back({&Machine::reserved_operand});
+        bound_.push_back({kBound[st.op], &slot(st.a), &slot(st.b), &slot(st.out)});
+    }
 }
 
 // The plan of a run of cases on the addresses bind fixed.
@@ -511,10 +518,8 @@ template <class Real, bool Wide>
 void Machine<Real, Wide>::run_bound() {
     wk_[kNameUse] = static_cast<Real>(*w_);
     set_case_constant();
-    for (const Bound& st : bound_) {
-        if (st.reserved) special_ = true;
+    for (const Bound& st : bound_)
         if (!st.fn(*this, st)) return;
-    }
     if (wk_[kNameUse] == m_) wk_[kNameUse] = 0;
     *w_ = static_cast<float>(wk_[kNameUse]);
 }
@@ -1077,13 +1082,22 @@ TransRun::~TransRun() = default;
 TransRun::TransRun(TransRun&&) noexcept = default;
 TransRun& TransRun::operator=(TransRun&&) noexcept = default;
 
+namespace {
+// Block 1 word by word, kept out of the run of a plan.
+[[gnu::noinline]] void run_words(std::span<float> x, std::int32_t kase, float& w) { run_block(x, kase, w, 1); }
+}  // namespace
+
 void TransRun::run(std::span<float> x, std::int32_t kase, float& w) {
     Ready* r = ready_.get();
     if (r != nullptr && r->current(x)) {
-        if (r->plan == nullptr) return run_block(x, kase, w, 1);
+        if (r->plan == nullptr) return run_words(x, kase, w);
         if (r->narrow) return r->narrow->next_case(x, kase, w);
         return r->wide->next_case(x, kase, w);
     }
+    start(x, kase, w);
+}
+
+[[gnu::noinline]] void TransRun::start(std::span<float> x, std::int32_t kase, float& w) {
     ready_.reset();
     const auto [e, arrays] = block_for_call(1);
     if (e == nullptr) return;
