@@ -82,7 +82,7 @@ struct Arrays<double> {
 };
 
 // a raised to the whole power n by repeated squaring.
-double whole_power(double a, std::int64_t n) {
+[[gnu::always_inline]] inline double whole_power(double a, std::int64_t n) {
     const bool invert = n < 0;
     std::uint64_t e = static_cast<std::uint64_t>(invert ? -n : n);
     double r = 1.0, base = a;
@@ -98,16 +98,22 @@ double whole_power(double a, std::int64_t n) {
 // the range whose ends the power's check draws at the logarithm of the
 // missing code: the check then passes without taking the logarithm. The
 // bound comes from a's binary exponent e, |ln |a|| <= (|e| + 1) ln 2; a
-// zero, subnormal or non-finite a takes the check.
-bool whole_power_fits(double a, double b, double log_m) {
+// zero, subnormal or non-finite a takes the check. This is a's part, for
+// |b| (abs_b) a small whole number.
+[[gnu::always_inline]] inline bool whole_power_base_fits(double a, double abs_b, double log_m) {
     constexpr double kLn2 = std::numbers::ln2;
-    // Within 64 a conversion to a whole number truncates as trunc does.
-    if (!(std::fabs(b) <= 64) || b != static_cast<double>(static_cast<std::int64_t>(b))) return false;
     const auto bits = std::bit_cast<std::uint64_t>(a);
     const auto field = static_cast<std::int64_t>((bits >> 52) & 0x7ff);
     if (field == 0 || field == 0x7ff) return false;
     const double e = static_cast<double>(std::abs(field - 1023) + 1);
-    return e * kLn2 * std::fabs(b) < 0.999 * log_m;
+    return e * kLn2 * abs_b < 0.999 * log_m;
+}
+
+// Both parts. Within 64 a conversion to a whole number truncates as trunc
+// does.
+[[gnu::always_inline]] inline bool whole_power_fits(double a, double b, double log_m) {
+    if (!(std::fabs(b) <= 64) || b != static_cast<double>(static_cast<std::int64_t>(b))) return false;
+    return whole_power_base_fits(a, std::fabs(b), log_m);
 }
 
 // The interpreter on one block. Made for one call, or kept for a run of
@@ -197,7 +203,27 @@ private:
         const Real* a = nullptr;
         const Real* b = nullptr;
         Real* out = nullptr;
+        // A power whose exponent is a constant whole number: the exponent
+        // it was bound with, and as a count.
+        Real exponent = 0;
+        std::int64_t whole = 0;
+        double abs_exponent = 0;
     };
+    // A power by the whole exponent the step was bound with, when the base
+    // is no code, not zero and far enough from the ends of the range that
+    // the power's check passes (whole_power_fits); else the step as it is.
+    template <TransPlan::Kind K>
+    static bool bound_power(Machine& m, const Bound& st) {
+        const Real a = *st.a, b = *st.b;
+        if (b == st.exponent && !m.missing(a) && !m.missing(b) && a != 0 &&
+            whole_power_base_fits(static_cast<double>(a), st.abs_exponent, m.log_m_)) {
+            const Real v = m.bounded(static_cast<Real>(whole_power(static_cast<double>(a), st.whole)));
+            m.special_ = false;
+            *st.out = v;
+            return true;
+        }
+        return m.step_on<K, kPow>(st.a, st.b, st.out);
+    }
     // Before a step whose operand is a reserved constant.
     static bool reserved_operand(Machine& m, const Bound&) {
         m.special_ = true;
@@ -509,7 +535,22 @@ void Machine<Real, Wide>::bind(const TransPlan& plan) {
     bound_.reserve(2 * plan.steps.size());
     for (const TransPlan::Step& st : plan.steps) {
         if (st.reserved) bound_.push_back({&Machine::reserved_operand});
-        bound_.push_back({kBound[st.op], &slot(st.a), &slot(st.b), &slot(st.out)});
+        Bound b{kBound[st.op], &slot(st.a), &slot(st.b), &slot(st.out)};
+        // The constants stay as compiled for the run, but for the case number.
+        const bool fixed = st.b.source == Source::constant && st.b.index != kConstCase;
+        if (st.code == kPow && fixed) {
+            const Real e = *b.b;
+            if (std::fabs(e) >= 1 && std::fabs(e) <= 64 && e == std::trunc(e)) {
+                b.exponent = e;
+                b.whole = static_cast<std::int64_t>(e);
+                b.abs_exponent = std::fabs(static_cast<double>(e));
+                if (st.kind == TransPlan::Kind::binary_top) b.fn = &Machine::bound_power<TransPlan::Kind::binary_top>;
+                if (st.kind == TransPlan::Kind::binary_both) b.fn = &Machine::bound_power<TransPlan::Kind::binary_both>;
+                if (st.kind == TransPlan::Kind::assign_binary)
+                    b.fn = &Machine::bound_power<TransPlan::Kind::assign_binary>;
+            }
+        }
+        bound_.push_back(b);
     }
 }
 
@@ -1069,9 +1110,13 @@ struct TransRun::Ready {
     std::optional<Machine<float, false>> narrow;
     std::optional<Machine<float, true>> wide;
 
+    // The shared records, which stay where they are for the program's life.
+    const TRANBK* tb = &tranbk();
+    const TRANWK* wk = &tranwk();
+
     // Nothing the machine was made with has moved or changed.
     bool current(std::span<const float> x) const {
-        return tranbk().entry.data() == entries && tranwk().block.data() == blocks && entry->generation == generation &&
+        return tb->entry.data() == entries && wk->block.data() == blocks && entry->generation == generation &&
                entry->code.data() == code && entry->ncode == ncode && x.size() == nx && arrays->work.size() == nwork &&
                arrays->work.data() == wdata && x.data() == xdata && arrays->stack.data() == sdata;
     }
