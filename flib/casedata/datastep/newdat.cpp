@@ -203,23 +203,57 @@ void moments_of(std::size_t n, const float* __restrict x, float* __restrict coun
     }
 }
 
+// The number of the n values at a missing-value code or beyond (as
+// is_missing tells them: a float against a float code compares as their
+// exact doubles do), counted without a branch a value.
+std::int32_t beyond_codes(const float* __restrict x, std::size_t n, float m) {
+    std::int32_t k = 0;
+    for (std::size_t i = 0; i < n; ++i) k += !(std::fabs(x[i]) < m);
+    return k;
+}
+
+// The extremes of n positions, value g[i] of position i, as note_extremes
+// takes them one at a time (ties keep the earlier case), in one loop
+// without a branch a value: the case numbers are chosen by masks.
+void extremes_of(std::size_t n, const float* __restrict g, float* __restrict smallest,
+                 std::int32_t* __restrict smallest_case, float* __restrict largest,
+                 std::int32_t* __restrict largest_case, std::int32_t caseno) {
+    for (std::size_t i = 0; i < n; ++i) {
+        const float v = g[i];
+        const float lo = smallest[i], hi = largest[i];
+        const std::int32_t below = -static_cast<std::int32_t>(lo > v);
+        const std::int32_t above = -static_cast<std::int32_t>(hi < v);
+        smallest[i] = lo > v ? v : lo;
+        smallest_case[i] = (caseno & below) | (smallest_case[i] & ~below);
+        largest[i] = hi < v ? v : hi;
+        largest_case[i] = (caseno & above) | (largest_case[i] & ~above);
+    }
+}
+
 // A case with a value at every position, when every position is analysed
-// and no cross products are kept: the values are gathered, then the
-// moments and the extremes taken position by position. False (nothing
+// and no cross products are kept: the values are gathered (or taken as
+// they stand when the positions are the first variables in order), then
+// the moments and the extremes taken position by position. False (nothing
 // taken) when a position has no value.
 template <typename T, bool Higher>
 bool update_whole_case(State& s, Moments<T>& moments, float c, float f, std::span<const float> x, float m) {
     const std::size_t n = s.analysis.size();
-    s.gathered.resize(n);
-    float* g = s.gathered.data();
-    for (std::size_t i = 0; i < n; ++i) {
-        const float xv = x[static_cast<std::size_t>(s.analysis[i] - 1)];
-        if (is_missing(xv, m)) return false;
-        g[i] = xv;
+    const float* g = x.data();
+    if (s.analysed_in_order && n <= x.size()) {
+        if (beyond_codes(g, n, m) != 0) return false;
+    } else {
+        s.gathered.resize(n);
+        float* gathered = s.gathered.data();
+        for (std::size_t i = 0; i < n; ++i) {
+            const float xv = x[static_cast<std::size_t>(s.analysis[i] - 1)];
+            if (is_missing(xv, m)) return false;
+            gathered[i] = xv;
+        }
+        g = gathered;
     }
     moments_of<T, Higher>(n, g, s.n.data(), s.s.data(), moments.mean.data(), moments.ssd.data(),
                           Higher ? moments.m3.data() : nullptr, Higher ? moments.m4.data() : nullptr, c, f);
-    for (std::size_t i = 0; i < n; ++i) note_extremes(s, i, g[i]);
+    extremes_of(n, g, s.smallest.data(), s.smallest_case.data(), s.largest.data(), s.largest_case.data(), s.caseno);
     return true;
 }
 
@@ -258,6 +292,13 @@ void update_case(State& s, float c, float f, std::span<const float> x, float m) 
 
 namespace {
 
+// The list is 1, 2, ..., its size.
+bool in_order(const std::vector<std::int32_t>& v) {
+    for (std::size_t i = 0; i < v.size(); ++i)
+        if (v[i] != static_cast<std::int32_t>(i + 1)) return false;
+    return true;
+}
+
 // The lists of positions and the accumulators.
 void prepare(State& s) {
     const auto& pr = problm();
@@ -294,6 +335,8 @@ void prepare(State& s) {
         if (std::find(s.grpv.begin(), s.grpv.end(), v) == s.grpv.end()) s.analysis[i] = v;
     }
     s.all_analysed = !s.cpd_mode && std::find(s.analysis.begin(), s.analysis.end(), 0) == s.analysis.end();
+    s.analysed_in_order = in_order(s.analysis);
+    s.numeric_in_order = in_order(s.numeric_vars);
     const auto n = static_cast<std::size_t>(s.nuse);
     const auto& st = probop().stats;
     s.stats_wanted = st[0] || a.count || a.sumw || a.mean || a.smallest || a.smallest_case || a.largest ||
@@ -412,6 +455,9 @@ void write_scratch(units::RecordPort& unit, std::vector<std::uint8_t>& buf, std:
 void bad_kinds(const State& s, const float* x, std::int32_t& missing, std::int32_t& low, std::int32_t& high) {
     const float m = pcmiss().word[0];
     missing = low = high = 0;
+    // Most cases have no value at a code: one count without a branch a
+    // value tells them.
+    if (s.numeric_in_order && beyond_codes(x, s.numeric_vars.size(), m) == 0) return;
     for (const std::int32_t v : s.numeric_vars) {
         const float xv = x[v - 1];
         // The three codes all lie at m or beyond: one test passes the rest.

@@ -42,6 +42,8 @@ struct State {
     std::vector<std::int32_t> analysis;               // per position: its variable when analysed, else 0
     std::vector<std::int32_t> numeric_vars;           // the numeric positions' variables (for counting)
     bool all_analysed = false;                        // every position is analysed, without cross products
+    bool analysed_in_order = false;                   // position i analyses variable i + 1, for every i
+    bool numeric_in_order = false;                    // numeric_vars is 1, 2, ..., its size
     std::vector<float> gathered;                      // a case's values by position
     std::vector<std::int32_t> grpv;                   // grouping variables
     std::vector<std::vector<std::int64_t>> category;  // per grouping variable, count per category

@@ -67,6 +67,7 @@ bool first_case(std::span<float> x, bool& leof) {
     st.xmin = ws::floats(ws::XMIN);
     st.xmax = ws::floats(ws::XMAX);
     st.tind = ws::ints(ws::TIND);
+    st.stacked_known = false;
     if (st.reader) st.reader->close();
     st.reader = make_datastep_reader(pr.input_kind);
     st.trans = TransRun{};
@@ -157,16 +158,20 @@ void XREADS(std::span<float> x, bool& leof, float& w) {
 
     const float m = pcmiss().word[0];
     const auto nx = x.size();
-    std::array<std::int32_t, 5> stacked{};
-    std::int32_t nstacked = 0;
     const auto ntotal = std::min<std::size_t>(static_cast<std::size_t>(std::max(pr.ntotal, 0)), nx);
     if (probop().reset_each_case) std::fill_n(x.begin(), ntotal, m);
     const std::size_t nkinds = std::min(ntotal, st.tind.size());
-    for (std::size_t i = 0; i < nkinds; ++i) {
-        if (st.tind[i] != kStackedKind) continue;
-        stacked[static_cast<std::size_t>(nstacked++)] = static_cast<std::int32_t>(i + 1);
-        if (nstacked == 5) break;
+    if (!st.stacked_known || st.stacked_of != nkinds) {
+        st.nstacked = 0;
+        for (std::size_t i = 0; i < nkinds; ++i) {
+            if (st.tind[i] != kStackedKind) continue;
+            st.stacked[static_cast<std::size_t>(st.nstacked++)] = static_cast<std::int32_t>(i + 1);
+            if (st.nstacked == 5) break;
+        }
+        st.stacked_of = nkinds;
+        st.stacked_known = true;
     }
+    const std::int32_t nstacked = st.nstacked;
 
     w = 1.0f;
     const std::int32_t caseno = tb.cases[0] + 1;
@@ -201,7 +206,7 @@ void XREADS(std::span<float> x, bool& leof, float& w) {
         const auto nams = ws::names(ws::NAMS);
         const auto lval = ws::ints(ws::LVAL);
         auto vals = ws::floats(ws::VALS);
-        STKFIL(x, std::span<const std::int32_t>(stacked.data(), static_cast<std::size_t>(nstacked)), nstacked, lnam,
+        STKFIL(x, std::span<const std::int32_t>(st.stacked.data(), static_cast<std::size_t>(nstacked)), nstacked, lnam,
                nams, lval, vals);
     }
     ++tb.cases[0];

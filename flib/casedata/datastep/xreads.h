@@ -7,6 +7,7 @@
 // (TRANS), and keeps the problem's case counts.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -46,6 +47,12 @@ struct CASERD {
     std::vector<std::int32_t> suse;     // save-file input: position of each value read
     std::int32_t pending_unit = 0;      // a data unit to read before the instruction input
     bool long_record_reported = false;  // a record longer than the record length was reported
+    // The stacked variables (at most five, 1-based) among the first
+    // `stacked_of` variables of tind, found once for the tind taken.
+    std::array<std::int32_t, 5> stacked{};
+    std::int32_t nstacked = 0;
+    std::size_t stacked_of = 0;
+    bool stacked_known = false;
     std::unique_ptr<cases::CaseReader> reader;
     TransRun trans;  // the problem's transformations, made ready at its first case
 };

@@ -98,9 +98,11 @@ TEST(DataStepMoments, SinglePrecisionStaysClose) { check<float>(false, 1e-4); }
 }  // namespace
 
 // A case with a value at every position takes all positions in one pass
-// when no cross products are kept: its statistics are, bit for bit, those
-// of the values added one position at a time; a case with a missing value
-// takes the positions one at a time.
+// when no cross products are kept, its values gathered by position or, for
+// positions that are the first variables in order, taken as they stand:
+// its statistics are, bit for bit, those of the values added one position
+// at a time; a case with a missing value takes the positions one at a
+// time.
 TEST(DataStepMoments, WholeCasesAddUpAsSingleValues) {
     const float M = 1e30f;
     const std::vector<std::vector<float>> data{{1, 2, 3, 4},          {0.5f, -7, 1e-3f, 250}, {M, 2, 3, 4},
@@ -109,55 +111,59 @@ TEST(DataStepMoments, WholeCasesAddUpAsSingleValues) {
     const float weights[][2] = {{1, 1}, {2.5f, 1}, {1, 3}, {0.75f, 2}};
     for (const bool dbl : {false, true}) {
         for (const bool higher : {false, true}) {
-            newdat::State whole, single;
-            NewdatArgs args;
-            for (newdat::State* s : {&whole, &single}) {
-                s->args = &args;
-                s->dbl = dbl;
-                s->higher = higher;
-                s->analysis = {1, 2, 3, 4};
-                s->n.assign(4, 0.0f);
-                s->s.assign(4, 0.0f);
-                s->smallest.assign(4, M);
-                s->largest.assign(4, -M);
-                s->smallest_case.assign(4, 0);
-                s->largest_case.assign(4, 0);
-                if (dbl) s->md.size(4, false, higher);
-                else s->mf.size(4, false, higher);
-            }
-            whole.all_analysed = true;
-            for (int round = 0; round < 3; ++round) {
-                for (std::size_t k = 0; k < data.size(); ++k) {
-                    const auto& x = data[k];
-                    const float c = weights[k % 4][0] * weights[k % 4][1], f = weights[k % 4][1];
-                    ++whole.caseno;
-                    ++single.caseno;
-                    newdat::update_case(whole, c, f, x, M);
-                    for (std::size_t i = 0; i < 4; ++i)
-                        if (std::fabs(x[i]) < M) newdat::update_position(single, i, x[i], c, f, x);
+            for (const bool in_order : {false, true}) {
+                newdat::State whole, single;
+                NewdatArgs args;
+                for (newdat::State* s : {&whole, &single}) {
+                    s->args = &args;
+                    s->dbl = dbl;
+                    s->higher = higher;
+                    s->analysis = {1, 2, 3, 4};
+                    s->n.assign(4, 0.0f);
+                    s->s.assign(4, 0.0f);
+                    s->smallest.assign(4, M);
+                    s->largest.assign(4, -M);
+                    s->smallest_case.assign(4, 0);
+                    s->largest_case.assign(4, 0);
+                    if (dbl) s->md.size(4, false, higher);
+                    else s->mf.size(4, false, higher);
                 }
+                whole.all_analysed = true;
+                whole.analysed_in_order = in_order;
+                for (int round = 0; round < 3; ++round) {
+                    for (std::size_t k = 0; k < data.size(); ++k) {
+                        const auto& x = data[k];
+                        const float c = weights[k % 4][0] * weights[k % 4][1], f = weights[k % 4][1];
+                        ++whole.caseno;
+                        ++single.caseno;
+                        newdat::update_case(whole, c, f, x, M);
+                        for (std::size_t i = 0; i < 4; ++i)
+                            if (std::fabs(x[i]) < M) newdat::update_position(single, i, x[i], c, f, x);
+                    }
+                }
+                auto same = [&](const auto& a, const auto& b, const char* what) {
+                    ASSERT_EQ(a.size(), b.size()) << what;
+                    if (a.empty()) return;
+                    EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(a[0])), 0)
+                        << what << (dbl ? " double" : " single") << (higher ? " higher" : "")
+                        << (in_order ? " in order" : "");
+                };
+                same(whole.n, single.n, "count");
+                same(whole.s, single.s, "sum of weights");
+                same(whole.smallest, single.smallest, "smallest");
+                same(whole.largest, single.largest, "largest");
+                same(whole.smallest_case, single.smallest_case, "case of the smallest");
+                same(whole.largest_case, single.largest_case, "case of the largest");
+                same(whole.md.mean, single.md.mean, "mean");
+                same(whole.md.ssd, single.md.ssd, "ssd");
+                same(whole.md.m3, single.md.m3, "m3");
+                same(whole.md.m4, single.md.m4, "m4");
+                same(whole.mf.mean, single.mf.mean, "mean");
+                same(whole.mf.ssd, single.mf.ssd, "ssd");
+                same(whole.mf.m3, single.mf.m3, "m3");
+                same(whole.mf.m4, single.mf.m4, "m4");
+                EXPECT_GT(whole.n[0], 0.0f);
             }
-            auto same = [&](const auto& a, const auto& b, const char* what) {
-                ASSERT_EQ(a.size(), b.size()) << what;
-                if (a.empty()) return;
-                EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(a[0])), 0)
-                    << what << (dbl ? " double" : " single") << (higher ? " higher" : "");
-            };
-            same(whole.n, single.n, "count");
-            same(whole.s, single.s, "sum of weights");
-            same(whole.smallest, single.smallest, "smallest");
-            same(whole.largest, single.largest, "largest");
-            same(whole.smallest_case, single.smallest_case, "case of the smallest");
-            same(whole.largest_case, single.largest_case, "case of the largest");
-            same(whole.md.mean, single.md.mean, "mean");
-            same(whole.md.ssd, single.md.ssd, "ssd");
-            same(whole.md.m3, single.md.m3, "m3");
-            same(whole.md.m4, single.md.m4, "m4");
-            same(whole.mf.mean, single.mf.mean, "mean");
-            same(whole.mf.ssd, single.mf.ssd, "ssd");
-            same(whole.mf.m3, single.mf.m3, "m3");
-            same(whole.mf.m4, single.mf.m4, "m4");
-            EXPECT_GT(whole.n[0], 0.0f);
         }
     }
 }

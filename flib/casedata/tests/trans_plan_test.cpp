@@ -163,6 +163,7 @@ namespace {
 TEST(TransRun, RunsEachCaseAsTrans) {
     const char* blocks[] = {
         "X = A + B. C = A ** 2 - B / A.",
+        "X = A ** 3. C = (A + B) ** 4. B = 2 ** A.",
         "CNT = CNT + 1. X = CNT * A. C = LOG(ABS(B) + 1).",
         "USE = A. X = SQRT(B).",
         "X = A AND B.",

@@ -82,7 +82,7 @@ struct Arrays<double> {
 };
 
 // a raised to the whole power n by repeated squaring.
-double whole_power(double a, std::int64_t n) {
+[[gnu::always_inline]] inline double whole_power(double a, std::int64_t n) {
     const bool invert = n < 0;
     std::uint64_t e = static_cast<std::uint64_t>(invert ? -n : n);
     double r = 1.0, base = a;
@@ -98,15 +98,22 @@ double whole_power(double a, std::int64_t n) {
 // the range whose ends the power's check draws at the logarithm of the
 // missing code: the check then passes without taking the logarithm. The
 // bound comes from a's binary exponent e, |ln |a|| <= (|e| + 1) ln 2; a
-// zero, subnormal or non-finite a takes the check.
-bool whole_power_fits(double a, double b, double log_m) {
+// zero, subnormal or non-finite a takes the check. This is a's part, for
+// |b| (abs_b) a small whole number.
+[[gnu::always_inline]] inline bool whole_power_base_fits(double a, double abs_b, double log_m) {
     constexpr double kLn2 = std::numbers::ln2;
-    if (!(std::fabs(b) <= 64) || b != std::trunc(b)) return false;
     const auto bits = std::bit_cast<std::uint64_t>(a);
     const auto field = static_cast<std::int64_t>((bits >> 52) & 0x7ff);
     if (field == 0 || field == 0x7ff) return false;
     const double e = static_cast<double>(std::abs(field - 1023) + 1);
-    return e * kLn2 * std::fabs(b) < 0.999 * log_m;
+    return e * kLn2 * abs_b < 0.999 * log_m;
+}
+
+// Both parts. Within 64 a conversion to a whole number truncates as trunc
+// does.
+[[gnu::always_inline]] inline bool whole_power_fits(double a, double b, double log_m) {
+    if (!(std::fabs(b) <= 64) || b != static_cast<double>(static_cast<std::int64_t>(b))) return false;
+    return whole_power_base_fits(a, std::fabs(b), log_m);
 }
 
 // The interpreter on one block. Made for one call, or kept for a run of
@@ -147,34 +154,92 @@ public:
     const TransPlan* plan();
     // Runs the plan on the next case of a run; the case has the length the
     // plan was checked against.
-    void next_case(const TransPlan& plan, std::span<Real> x, std::int32_t kase, float& w) {
+    void next_case(std::span<Real> x, std::int32_t kase, float& w) {
         x_ = x;
         kase_ = kase;
         w_ = &w;
         sp_ = 0;
         special_ = false;
         done_ = false;
-        run_plan(plan);
+        run_bound();
     }
     // The call has ended (the code does not fit the block).
     bool ended() const { return done_; }
     // The constants a plan reads, taken once for a run of cases: they stay
-    // as compiled, but for the case number, which each case sets.
-    void hold_constants() { take_constants(own_); }
+    // as compiled, but for the case number, which each case sets. The
+    // plan's slots then become addresses, fixed for the run: the case x
+    // (whose storage stays where it is for the run), the constants, the
+    // work values, the stack and the sink.
+    void hold_constants(const TransPlan& plan, std::span<Real> x) {
+        take_constants(own_);
+        x_ = x;
+        bind(plan);
+    }
 
 private:
     void run_plan(const TransPlan& plan);
     // One step of a plan, of kind K with its operator or function C made
-    // part of the code; false ends the case. Each kind and operator gets a
-    // body of its own, so a step costs one indirect call.
+    // part of the code, on its operands a and b into out; false ends the
+    // case. Each kind and operator gets a body of its own, so a step costs
+    // one indirect call.
     template <TransPlan::Kind K, std::int32_t C>
-    static bool step(Machine& m, const TransPlan::Step& st);
+    [[gnu::always_inline]] inline bool step_on(const Real* a, const Real* b, Real* out);
+    // The same with the slots found by the bases of the case.
+    template <TransPlan::Kind K, std::int32_t C>
+    static bool step(Machine& m, const TransPlan::Step& st) {
+        return m.step_on<K, C>(&m.slot(st.a), &m.slot(st.b), &m.slot(st.out));
+    }
     using StepFn = bool (*)(Machine&, const TransPlan::Step&);
     template <std::size_t... I>
     static constexpr std::array<StepFn, sizeof...(I)> step_table(std::index_sequence<I...>) {
         return {&Machine::step<static_cast<TransPlan::Kind>(I / TransPlan::kCodes),
                                TransPlan::op_code(I / TransPlan::kCodes, I % TransPlan::kCodes)>...};
     }
+    // A step of a run of cases, its slots as addresses.
+    struct Bound;
+    using BoundFn = bool (*)(Machine&, const Bound&);
+    struct Bound {
+        BoundFn fn = nullptr;
+        const Real* a = nullptr;
+        const Real* b = nullptr;
+        Real* out = nullptr;
+        // A power whose exponent is a constant whole number: the exponent
+        // it was bound with, and as a count.
+        Real exponent = 0;
+        std::int64_t whole = 0;
+        double abs_exponent = 0;
+    };
+    // A power by the whole exponent the step was bound with, when the base
+    // is no code, not zero and far enough from the ends of the range that
+    // the power's check passes (whole_power_fits); else the step as it is.
+    template <TransPlan::Kind K>
+    static bool bound_power(Machine& m, const Bound& st) {
+        const Real a = *st.a, b = *st.b;
+        if (b == st.exponent && !m.missing(a) && !m.missing(b) && a != 0 &&
+            whole_power_base_fits(static_cast<double>(a), st.abs_exponent, m.log_m_)) {
+            const Real v = m.bounded(static_cast<Real>(whole_power(static_cast<double>(a), st.whole)));
+            m.special_ = false;
+            *st.out = v;
+            return true;
+        }
+        return m.step_on<K, kPow>(st.a, st.b, st.out);
+    }
+    // Before a step whose operand is a reserved constant.
+    static bool reserved_operand(Machine& m, const Bound&) {
+        m.special_ = true;
+        return true;
+    }
+    template <TransPlan::Kind K, std::int32_t C>
+    static bool bound_step(Machine& m, const Bound& st) {
+        return m.step_on<K, C>(st.a, st.b, st.out);
+    }
+    template <std::size_t... I>
+    static constexpr std::array<BoundFn, sizeof...(I)> bound_table(std::index_sequence<I...>) {
+        return {&Machine::bound_step<static_cast<TransPlan::Kind>(I / TransPlan::kCodes),
+                                     TransPlan::op_code(I / TransPlan::kCodes, I % TransPlan::kCodes)>...};
+    }
+    void bind(const TransPlan& plan);
+    void run_bound();
     enum class Last : std::uint8_t { none, variable, constant, work };
 
     Real constant(std::int64_t j) const {
@@ -208,7 +273,9 @@ private:
         cv_ = v.data();
     }
 
-    bool missing(Real v) const { return is_missing(v, m_); }
+    // As is_missing, in the value type: a float compared with a float
+    // missing code gives what their exact doubles give.
+    bool missing(Real v) const { return !(std::fabs(v) < m_); }
     bool code_value(Real v) const { return v == m_ || v == m2_ || v == -m2_; }
     bool not_logical(Real v) const { return v != 0 && v != 1 && !missing(v); }
     // A result that left the range of the value type counts as missing.
@@ -286,6 +353,7 @@ private:
     Real* cv_ = nullptr;
     std::vector<Real> own_;
     Real sink_{};
+    std::vector<Bound> bound_;  // the plan of a run of cases
 };
 
 template <class Real, bool Wide>
@@ -455,39 +523,82 @@ void Machine<Real, Wide>::run_plan(const TransPlan& plan) {
 }
 
 template <class Real, bool Wide>
+void Machine<Real, Wide>::bind(const TransPlan& plan) {
+    static constexpr auto kBound = bound_table(std::make_index_sequence<TransPlan::kOps>{});
+    using Source = TransPlan::Source;
+    base_[static_cast<std::size_t>(Source::variable)] = x_.data();
+    base_[static_cast<std::size_t>(Source::constant)] = cv_;
+    base_[static_cast<std::size_t>(Source::work)] = wk_;
+    base_[static_cast<std::size_t>(Source::stack)] = s_;
+    base_[static_cast<std::size_t>(Source::none)] = &sink_;
+    bound_.clear();
+    bound_.reserve(2 * plan.steps.size());
+    for (const TransPlan::Step& st : plan.steps) {
+        if (st.reserved) bound_.push_back({&Machine::reserved_operand});
+        Bound b{kBound[st.op], &slot(st.a), &slot(st.b), &slot(st.out)};
+        // The constants stay as compiled for the run, but for the case number.
+        const bool fixed = st.b.source == Source::constant && st.b.index != kConstCase;
+        if (st.code == kPow && fixed) {
+            const Real e = *b.b;
+            if (std::fabs(e) >= 1 && std::fabs(e) <= 64 && e == std::trunc(e)) {
+                b.exponent = e;
+                b.whole = static_cast<std::int64_t>(e);
+                b.abs_exponent = std::fabs(static_cast<double>(e));
+                if (st.kind == TransPlan::Kind::binary_top) b.fn = &Machine::bound_power<TransPlan::Kind::binary_top>;
+                if (st.kind == TransPlan::Kind::binary_both) b.fn = &Machine::bound_power<TransPlan::Kind::binary_both>;
+                if (st.kind == TransPlan::Kind::assign_binary)
+                    b.fn = &Machine::bound_power<TransPlan::Kind::assign_binary>;
+            }
+        }
+        bound_.push_back(b);
+    }
+}
+
+// The plan of a run of cases on the addresses bind fixed.
+template <class Real, bool Wide>
+void Machine<Real, Wide>::run_bound() {
+    wk_[kNameUse] = static_cast<Real>(*w_);
+    set_case_constant();
+    for (const Bound& st : bound_)
+        if (!st.fn(*this, st)) return;
+    if (wk_[kNameUse] == m_) wk_[kNameUse] = 0;
+    *w_ = static_cast<float>(wk_[kNameUse]);
+}
+
+template <class Real, bool Wide>
 template <TransPlan::Kind K, std::int32_t C>
-bool Machine<Real, Wide>::step(Machine& m, const TransPlan::Step& st) {
+bool Machine<Real, Wide>::step_on(const Real* a, const Real* b, Real* out) {
     using Kind = TransPlan::Kind;
     if constexpr (K == Kind::push) {
-        m.slot(st.out) = m.load(st.a);
+        *out = *a;
     } else if constexpr (K == Kind::binary || K == Kind::binary_top || K == Kind::binary_both) {
-        return m.apply_binary(C, m.load(st.a), m.load(st.b), m.slot(st.out));
+        return apply_binary(C, *a, *b, *out);
     } else if constexpr (K == Kind::unary || K == Kind::unary_operand) {
-        m.apply_unary(C, m.load(st.a), m.slot(st.out));
+        apply_unary(C, *a, *out);
     } else if constexpr (K == Kind::if_value) {
-        m.special_ = false;
-        if (m.load(st.a) != 1) m.slot(st.out) = m.load(st.b);
+        special_ = false;
+        if (*a != 1) *out = *b;
     } else if constexpr (K == Kind::logical_not) {
-        m.special_ = false;
-        const Real b = m.load(st.a);
-        if (m.not_logical(b)) return m.logic_fault();
-        m.slot(st.out) = b == 0 ? Real(1) : b == 1 ? Real(0) : m.m_;
+        special_ = false;
+        const Real v = *a;
+        if (not_logical(v)) return logic_fault();
+        *out = v == 0 ? Real(1) : v == 1 ? Real(0) : m_;
     } else if constexpr (K == Kind::clear || K == Kind::pop) {
-        m.special_ = false;
+        special_ = false;
     } else if constexpr (K == Kind::assign || K == Kind::assign_top || K == Kind::assign_operand) {
-        m.special_ = false;
-        m.slot(st.out) = m.load(st.a);
+        special_ = false;
+        *out = *a;
     } else if constexpr (K == Kind::assign_binary) {
-        const Real a = m.load(st.a), b = m.load(st.b);
-        Real v = m.m_;
-        if (!m.apply_binary(C, a, b, v)) return false;
-        m.special_ = false;
-        m.slot(st.out) = v;
+        const Real va = *a, vb = *b;
+        Real v = m_;
+        if (!apply_binary(C, va, vb, v)) return false;
+        special_ = false;
+        *out = v;
     } else if constexpr (K == Kind::assign_unary || K == Kind::assign_unary_operand) {
-        Real v = m.m_;
-        m.apply_unary(C, m.load(st.a), v);
-        m.special_ = false;
-        m.slot(st.out) = v;
+        Real v = m_;
+        apply_unary(C, *a, v);
+        special_ = false;
+        *out = v;
     }
     return true;
 }
@@ -986,6 +1097,8 @@ struct TransRun::Ready {
     const TRANBK::Entry* entry = nullptr;
     const TRANWK::Block* arrays = nullptr;
     const float* wdata = nullptr;  // the work values the machine was made with
+    const float* sdata = nullptr;  // its stack
+    const float* xdata = nullptr;  // the case its steps are bound to
     std::uint32_t generation = 0;
     const std::int32_t* code = nullptr;
     std::int32_t ncode = 0;
@@ -997,11 +1110,15 @@ struct TransRun::Ready {
     std::optional<Machine<float, false>> narrow;
     std::optional<Machine<float, true>> wide;
 
+    // The shared records, which stay where they are for the program's life.
+    const TRANBK* tb = &tranbk();
+    const TRANWK* wk = &tranwk();
+
     // Nothing the machine was made with has moved or changed.
     bool current(std::span<const float> x) const {
-        return tranbk().entry.data() == entries && tranwk().block.data() == blocks && entry->generation == generation &&
+        return tb->entry.data() == entries && wk->block.data() == blocks && entry->generation == generation &&
                entry->code.data() == code && entry->ncode == ncode && x.size() == nx && arrays->work.size() == nwork &&
-               arrays->work.data() == wdata;
+               arrays->work.data() == wdata && x.data() == xdata && arrays->stack.data() == sdata;
     }
 };
 
@@ -1010,13 +1127,22 @@ TransRun::~TransRun() = default;
 TransRun::TransRun(TransRun&&) noexcept = default;
 TransRun& TransRun::operator=(TransRun&&) noexcept = default;
 
+namespace {
+// Block 1 word by word, kept out of the run of a plan.
+[[gnu::noinline]] void run_words(std::span<float> x, std::int32_t kase, float& w) { run_block(x, kase, w, 1); }
+}  // namespace
+
 void TransRun::run(std::span<float> x, std::int32_t kase, float& w) {
     Ready* r = ready_.get();
     if (r != nullptr && r->current(x)) {
-        if (r->plan == nullptr) return run_block(x, kase, w, 1);
-        if (r->narrow) return r->narrow->next_case(*r->plan, x, kase, w);
-        return r->wide->next_case(*r->plan, x, kase, w);
+        if (r->plan == nullptr) return run_words(x, kase, w);
+        if (r->narrow) return r->narrow->next_case(x, kase, w);
+        return r->wide->next_case(x, kase, w);
     }
+    start(x, kase, w);
+}
+
+[[gnu::noinline]] void TransRun::start(std::span<float> x, std::int32_t kase, float& w) {
     ready_.reset();
     const auto [e, arrays] = block_for_call(1);
     if (e == nullptr) return;
@@ -1032,9 +1158,9 @@ void TransRun::run(std::span<float> x, std::int32_t kase, float& w) {
         made->own = *made->plan;
         made->plan = &made->own;
         if (made->narrow) {
-            made->narrow->hold_constants();
+            made->narrow->hold_constants(*made->plan, x);
         } else {
-            made->wide->hold_constants();
+            made->wide->hold_constants(*made->plan, x);
         }
     }
     made->entries = tranbk().entry.data();
@@ -1047,6 +1173,8 @@ void TransRun::run(std::span<float> x, std::int32_t kase, float& w) {
     made->nx = x.size();
     made->nwork = arrays->work.size();
     made->wdata = arrays->work.data();
+    made->xdata = x.data();
+    made->sdata = arrays->stack.data();
     ready_ = std::move(made);
     if (ready_->plan == nullptr) return run_block(x, kase, w, 1);
     run(x, kase, w);

@@ -65,6 +65,9 @@ public:
     void run(std::span<float> x, std::int32_t kase, float& w);
 
 private:
+    // The first case, or one after something the machine was made with
+    // changed: the machine is made afresh.
+    void start(std::span<float> x, std::int32_t kase, float& w);
     struct Ready;
     std::unique_ptr<Ready> ready_;
 };
