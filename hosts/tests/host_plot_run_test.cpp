@@ -459,4 +459,102 @@ TEST(PlotRun, TheViewersSaveOntoItsOwnPlotFileWorks) {
     }
 }
 
+// The terminal's rows of the last picture a run showed (TERM=xterm, a
+// terminal without Sixel graphics: braille cells, texts in characters).
+std::vector<std::string> picture_rows(const PlotRun& h) { return testkit::terminal_rows(h.read("dump.txt.term")); }
+
+// Tagging a point on the drawn plot, as a person does at a terminal that
+// shows the picture in braille cells: "T" asks with the point's values and
+// its number ("PT#", a placeholder being no tag of the user's); the prompt
+// leaves the message bar once the tag is taken, and Escape's "Nothing
+// Tagged" stands on the message bar's row, never on the axis above it.
+TEST(PlotRun, TheViewersTagPromptNamesThePointAndLeavesTheBar) {
+    if (!stroke_font_built()) GTEST_SKIP() << kNoStrokeFont;
+    const std::string plot = "<Enter><Enter><Enter>";  // the drawn plot's first key
+    const auto run = [&](const std::string& keys) {
+        PlotRun h;
+        h.write("keys.txt", keys);
+        EXPECT_EQ(h.run("", "ZOLM_KEYS_FILE=keys.txt ZOLM_SCREEN_DUMP=dump.txt TERM=xterm ZOLM_SCREEN_TERMINAL=plain"),
+                  3)
+            << h.console;
+        return picture_rows(h);
+    };
+    const auto holding = [](const std::vector<std::string>& rows, const std::string& text) {
+        std::vector<std::size_t> at;
+        for (std::size_t r = 0; r < rows.size(); ++r)
+            if (rows[r].find(text) != std::string::npos) at.push_back(r);
+        return at;
+    };
+    const auto shown = [](const std::vector<std::string>& rows) {
+        std::string all;
+        for (const std::string& r : rows) all += r + "\n";
+        return all;
+    };
+
+    std::vector<std::string> rows = run(plot + "T");
+    ASSERT_EQ(rows.size(), 25u) << shown(rows);
+    EXPECT_NE(rows[24].find("PT#( 1.000,  2.100)  OLD TAG: PT#    1   NEW TAG:"), std::string::npos) << shown(rows);
+
+    rows = run(plot + "TABC<Enter>");
+    EXPECT_TRUE(holding(rows, "NEW TAG:").empty()) << shown(rows);
+    EXPECT_EQ(holding(rows, "ABC").size(), 1u) << shown(rows);
+
+    rows = run(plot + "T<Esc>");
+    EXPECT_EQ(holding(rows, "Nothing Tagged"), std::vector<std::size_t>{24}) << shown(rows);
+    EXPECT_TRUE(holding(rows, "NEW TAG:").empty()) << shown(rows);
+}
+
+// SELECT "List Data" in the viewer: each value stands under its heading
+// in the listing's columns (number 1-4, flag 6-7, line code 9-10, X 13-19,
+// Y 22-28, tag from 31), a value of many digits in its 7 columns too, and
+// a placeholder tag is not shown.
+TEST(PlotRun, TheViewersListDataKeepsItsColumns) {
+    if (!stroke_font_built()) GTEST_SKIP() << kNoStrokeFont;
+    PlotRun h;
+    h.write("plot.dat", "   1 2.1\n   2123456789\n");
+    h.write("run.inp", std::string("/PROBLEM TITLE IS 'SHOWN PLOT'.\n") +
+                           "/INPUT VARIABLES = 2. FORMAT IS '(F4.0,F9.0)'. FILE IS 'plot.dat'.\n"
+                           "/VARIABLE NAMES = X, Y.\n/PLOT XVAR = X. YVAR = Y. SIZE = 30, 12. FILE = run.\n"
+                           "/END\n/FINISH\n");
+    // The offer, the drawn plot, SELECT's second item.
+    EXPECT_EQ(h.run_keys("<Enter><Enter><Enter><Enter><Right><Right><Down><Enter>"), 3) << h.console;
+    const testkit::ScreenDump dump = testkit::ScreenDump::read(h.path("dump.txt"));
+    EXPECT_EQ(dump.trimmed_row(0), " Pt# ID Crv X-Value  Y-Value   Tag") << dump.text();
+    EXPECT_EQ(dump.trimmed_row(2), "   1  1 10   1.0000   2.1000") << dump.text();
+    EXPECT_EQ(dump.trimmed_row(3), "   2  1 10   2.0000   1235E5") << dump.text();
+}
+
+// Import to View adds another plot file's plots to the viewer; leaving
+// then asks "Save Current Plots?", and Yes keeps every plot shown, the
+// imported ones too, in the file named.
+TEST(PlotRun, ImportedPlotsAreAskedAboutAndSavedAtQuit) {
+    if (!stroke_font_built()) GTEST_SKIP() << kNoStrokeFont;
+    HostRun other("zolmgrp1", {"zolmza1.ovl"});
+    other.write("ZOLM90.CFG", kConfig);
+    other.write("ZOLMINIT.INI", "ZA01G02R02V01M00E01D\nrun.inp\nrun.out\n");
+    other.write("ZOLMPLOT.CFG", "");
+    other.write("plot.dat", kData);
+    other.write("run.inp", std::string("/PROBLEM TITLE IS 'IMPORTED PLOT'.\n") + kInput +
+                               "/PLOT XVAR = X. YVAR = Y. SIZE = 30, 12. FILE = 'other.plt'.\n/END\n/FINISH\n");
+    ASSERT_EQ(other.run(), 0) << other.console;
+
+    PlotRun h;
+    h.write("ZOLMINIT.INI", "ZA01G01R02V01M00E01D\nrun.inp\nrun.out\n");
+    h.write("other.plt", other.read("other.plt"));
+    const auto erase = [&] {
+        std::string keys = "<End>";
+        for (std::size_t i = 0; i < h.path("").size() + 16; ++i) keys += "<Bksp>";
+        return keys;
+    };
+    // The offer, the drawn plot; FILE "Import to View"; the imported plots
+    // drawn, then QUIT "Quit Program": Yes, and the name.
+    const int code =
+        h.run_keys("<Wait><Enter><Wait><Enter><Wait><Down><Enter><Wait>" + erase() + "other.plt" +
+                   "<Enter><Wait><Enter><Wait><F7><Wait><Enter><Wait><Enter><Wait>" + erase() + "all.plt<Enter>");
+    EXPECT_EQ(code, 0) << h.console << h.read("dump.txt");
+    const std::string all = h.read("all.plt");
+    EXPECT_NE(all.find("SHOWN PLOT"), std::string::npos) << h.read("dump.txt");
+    EXPECT_NE(all.find("IMPORTED PLOT"), std::string::npos) << h.read("dump.txt");
+}
+
 }  // namespace

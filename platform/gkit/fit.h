@@ -11,7 +11,8 @@ namespace zolm::gkit {
 class WindowFit {
 public:
     // window and area: minimum x, minimum y, maximum x, maximum y. A window
-    // of no width (or height) is placed at the middle of the area that way.
+    // of no width (or height) is placed at the middle of the area that way,
+    // points off its one value at the scale of the other way.
     WindowFit(const std::array<long long, 4>& window, const std::array<long long, 4>& area);
     // The area's coordinates of a window point (integer arithmetic, division
     // truncating toward zero).

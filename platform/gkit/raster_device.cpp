@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 namespace zolm::gkit {
@@ -115,10 +116,28 @@ void RasterDevice::Draw(int x, int y) {
 void RasterDevice::Fill(std::span<const DevPoint> corners) {
     std::vector<DevPoint> px(corners.size());
     for (std::size_t i = 0; i < corners.size(); ++i) Pixel(corners[i][0], corners[i][1], px[i][0], px[i][1]);
-    ScanFill(px, [this](int y, int x0, int x1) {
+    // The spans filled on each row of the raster.
+    std::vector<std::vector<std::pair<int, int>>> spans(static_cast<std::size_t>(raster_.height));
+    ScanFill(px, [&](int y, int x0, int x1) {
         if (y < 0 || y >= raster_.height) return;
         for (int x = std::max(x0, 0); x <= std::min(x1, raster_.width - 1); ++x) raster_.set(x, y, colour_);
+        spans[static_cast<std::size_t>(y)].emplace_back(std::min(x0, x1), std::max(x0, x1));
     });
+    // A text whose whole box the fill covers is painted over with its
+    // strokes: it is no longer shown in character cells either (a message
+    // bar cleared for the next message takes the last one with it).
+    const auto covered = [&](const kit::RasterLabel& l) {
+        const int x0 = std::max(l.x0, 0), x1 = std::min(l.x1, raster_.width - 1);
+        const int y0 = std::max(l.y0, 0), y1 = std::min(l.y1, raster_.height - 1);
+        if (x0 > x1 || y0 > y1) return false;
+        for (int y = y0; y <= y1; ++y) {
+            const auto& row = spans[static_cast<std::size_t>(y)];
+            if (std::none_of(row.begin(), row.end(), [&](const auto& s) { return s.first <= x0 && s.second >= x1; }))
+                return false;
+        }
+        return true;
+    };
+    std::erase_if(raster_.labels, covered);
 }
 
 int RasterDevice::ReadPixel(int x, int y) {

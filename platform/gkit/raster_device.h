@@ -27,6 +27,8 @@ public:
     // width (a character cell of the terminal), so that the dashes show in
     // braille and Sixel cells as in a PNG.
     void LineStyle(int style) override;
+    // A fill over the whole box of a text noted for character cells takes
+    // the text away too, as it paints over its strokes.
     void Fill(std::span<const DevPoint> corners) override;
     int ReadPixel(int x, int y) override;
     void WritePixel(int x, int y) override;

@@ -1,10 +1,12 @@
 #include "plot/hostplot/pxlist.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <array>
 #include <string>
 #include <vector>
 
+#include "flib/runtime/base/numconv.h"
+#include "plot/editor/draw/pxtagpt.h"
 #include "plot/editor/work/pxglobal.h"
 #include "plot/editor/work/pxwork.h"
 #include "sx/core/sxscreen.h"
@@ -32,11 +34,21 @@ std::vector<PXPOINT> plot_points(const PXHEADER& h) {
     return points;
 }
 
+// A point's 40-character line in the plot editor's listing columns, under
+// its heading: number (1-4), Dataflag (6-7), Linecode (9-10), X and Y in 7
+// characters (13-19, 22-28), tag (31-38; blank for a placeholder
+// "(......)").
 std::string point_line(int number, const PXPOINT& p) {
-    char buf[96];
-    std::snprintf(buf, sizeof buf, "%4d%3d%4d %12.5G %12.5G  %.8s", number, p.Dataflag, p.Linecode,
-                  static_cast<double>(p.Xval), static_cast<double>(p.Yval), p.Ptag.data());
-    return buf;
+    std::array<char, 40> line;
+    line.fill(' ');
+    ITOA(line, number, 1, 4);
+    ITOA(line, p.Dataflag, 6, 2);
+    ITOA(line, p.Linecode, 9, 2);
+    FTOA(line, p.Xval, 13, 7);
+    FTOA(line, p.Yval, 22, 7);
+    if (!px_placeholder_tag(std::string_view(p.Ptag.data(), p.Ptag.size())))
+        std::copy(p.Ptag.begin(), p.Ptag.end(), line.begin() + 30);
+    return std::string(line.begin(), line.end());
 }
 
 }  // namespace

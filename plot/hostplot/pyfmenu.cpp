@@ -105,8 +105,17 @@ void PYFMENU(int item, std::span<const std::int16_t> selection, std::int16_t cou
             std::int16_t result = 2;
             PXFNINP(" Name of Plot File to Import for Viewing:", name, result);
             if (result == 1) break;
+            // The loader reads the file that Plotfile names; the plots keep
+            // the name they went by (the imported file is not theirs).
+            const auto named = g.Plotfile;
             put_text(g.Plotfile, name);
+            const std::int32_t before = g.Maxplt;
             PXLOAD(true);
+            g.Plotfile = named;
+            // As in the plot program, the imported plots count as a change
+            // not saved: leaving asks about them, and Yes keeps every plot
+            // shown, the imported ones too.
+            if (g.Maxplt > before) sxscreen().Qchanged = true;
             break;
         }
         case pxfn::kSave:

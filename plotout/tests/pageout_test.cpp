@@ -105,6 +105,25 @@ TEST(Pageout, MissingOrFlatWindowPutsPointsMidPage) {
               "stroke\nrestore\nshowpage\n");
 }
 
+// A window of no size one way (a picture drawn along one line, all but a
+// few strokes) keeps the picture's shape: its one value stands mid-page,
+// and points off it are placed at the other way's scale, so a square
+// drawn there stays square on the page.
+TEST(Pageout, AFlatWindowKeepsThePicturesShape) {
+    gkit::DevPlotWriter w(kPsSig);
+    w.BeginPicture();
+    w.Window(5, 0, 5, 100);  // no height along x; y spans 100
+    w.Move(5, 40);
+    w.Draw(15, 40);
+    w.Draw(15, 50);
+    w.Draw(5, 50);
+    w.EndPicture();
+    // y: 575 points per 100 units; x the same, from the middle (396).
+    EXPECT_EQ(Pages(w.Bytes()),
+              "save\n.01 setlinewidth\n248 396 moveto\n248 339 lineto\n305 339 lineto\n305 396 lineto\n"
+              "stroke\nrestore\nshowpage\n");
+}
+
 // Colours on white paper: the dark colours print as they are, a light one
 // in the ink of its dark partner (yellow, 14, in brown, never goldenrod;
 // white in black), in PostScript and in the pen the shipped plotter's

@@ -374,7 +374,8 @@ public:
             // The colours.
             std::int16_t value = static_cast<std::int16_t>(cell == kSymbolColourCell ? s.symbolColour : s.lineColour);
             std::int32_t attribute = 0;
-            PXCOLOR(value, 2, row, c.col, 3, attribute, function);
+            // The cell is the table's 3 columns: the number alone.
+            PXCOLOR(value, 2, row, c.col, 3, attribute, function, true);
             if (cell == kSymbolColourCell) s.symbolColour = value;
             else s.lineColour = value;
             break;

@@ -197,8 +197,9 @@ void PXCOLOR(std::int16_t& colour, int mode, int row, int column, int length, st
             }
             std::string typed;
             int len = 0, f = 0, k = 0;
-            WXINPUT(kTitleBox, row, column + 8, std::max(length, 1), WXFLIP(sxscreen().attr(kMenu)), typed, len, 3, f,
-                    k);
+            // The number is typed where it stands in the field.
+            WXINPUT(kTitleBox, row, column + (number_only ? 0 : 8), std::max(length, 1), WXFLIP(sxscreen().attr(kMenu)),
+                    typed, len, 3, f, k);
             SXREDRAW(before);
             if (f == fn::kEscape) return false;
             const std::string t = typed.substr(0, static_cast<std::size_t>(std::max(len, 0)));

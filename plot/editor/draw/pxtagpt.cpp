@@ -142,12 +142,12 @@ void px_tag_point(std::span<const std::int16_t> selection, std::span<std::int32_
         std::snprintf(num, sizeof num, "%4d", static_cast<int>(std::clamp(f.number, -999, 9999)));
         shownOld = "PT# " + std::string(num);
     }
-    // The group hosts' viewer names the point "PT#(x, y)" and shows a
-    // placeholder, which is no tag of the user's, as blanks.
+    // The group hosts' viewer names the point "PT#(x, y)"; either way a
+    // placeholder, which is no tag of the user's, shows as the point's
+    // number.
     const bool host = answers == TagAnswers::erase_on_empty;
-    const std::string message = (host ? "PT#(" : "(") + six(p.Xval) + ", " + six(p.Yval) +
-                                ")  OLD TAG: " + (host && px_placeholder_tag(old) ? std::string(8, ' ') : shownOld) +
-                                "   NEW TAG:";
+    const std::string message =
+        (host ? "PT#(" : "(") + six(p.Xval) + ", " + six(p.Yval) + ")  OLD TAG: " + shownOld + "   NEW TAG:";
 
     GGPOST(p.Xval, p.Yval, 1);
     x = g.GGxy[0];
@@ -163,6 +163,8 @@ void px_tag_point(std::span<const std::int16_t> selection, std::span<std::int32_
         PXGETBUF(shownPlot);
         return;
     }
+    // The tag is taken: its prompt leaves the message bar.
+    PXMSGBAR("");
     std::string tag = typed, drawn;
     std::int16_t kind = 11;
     if (answers == TagAnswers::erase_on_empty && used(typed).empty()) {

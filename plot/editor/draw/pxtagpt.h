@@ -27,9 +27,9 @@ void PXTAGPT(std::span<const std::int16_t> selection, std::span<std::int32_t> pt
 // program): ENTER with nothing typed keeps the old tag as shown, blanks
 // store "(Erased)". erase_on_empty (the group hosts' viewer): nothing typed
 // or blanks erase the tag to eight blanks and the message bar says
-// "(Erased)"; its prompt reads "PT#(x, y)  OLD TAG: ...   NEW TAG:", a
-// placeholder shown as blanks. Either way the erased point becomes a plain
-// point.
+// "(Erased)"; its prompt reads "PT#(x, y)  OLD TAG: ...   NEW TAG:".
+// Either way a placeholder shows as "PT#" and the point's number, and the
+// erased point becomes a plain point.
 enum class TagAnswers { keep_on_empty, erase_on_empty };
 void px_tag_point(std::span<const std::int16_t> selection, std::span<std::int32_t> ptcount, int npick, int thisplot,
                   std::int32_t jdfirst, float& x, float& y, TagAnswers answers);

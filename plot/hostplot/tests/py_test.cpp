@@ -382,8 +382,8 @@ TEST_F(PyTest, ListDataShowsThePlotsPoints) {
     EXPECT_EQ(backend->left(), 0u);
     const std::size_t at = 5;  // the listing's key wait
     EXPECT_TRUE(shown_at(at, " Pt# ID Crv X-Value  Y-Value   Tag"));
-    EXPECT_TRUE(shown_at(at, "   1  1  10            2            2"));
-    EXPECT_TRUE(shown_at(at, "   2  1  11            3            9  tag"));
+    EXPECT_TRUE(shown_at(at, "   1  1 10   2.0000   2.0000"));
+    EXPECT_TRUE(shown_at(at, "   2  1 11   3.0000   9.0000  tag"));
     EXPECT_TRUE(shown_at(at, "No more data.  Press any key to continue"));
     EXPECT_EQ(pictures, 1);
 }
@@ -410,9 +410,9 @@ TEST_F(PyTest, ListDataListsInterleavedPointsOfThePlot) {
     show(p.f.I(33), std::string("<Enter><Right><Right><Down><Enter>y") + kQuit);
     EXPECT_EQ(backend->left(), 0u);
     const std::size_t at = 5;  // the listing's key wait
-    EXPECT_TRUE(shown_at(at, "   1  1  10            0            0"));
-    EXPECT_TRUE(shown_at(at, "   5  1  10            4           16"));
-    EXPECT_FALSE(shown_at(at, "   6  1  10"));
+    EXPECT_TRUE(shown_at(at, "   1  1 10   0.0000   0.0000"));
+    EXPECT_TRUE(shown_at(at, "   5  1 10   4.0000   16.000"));
+    EXPECT_FALSE(shown_at(at, "   6  1 10"));
     EXPECT_TRUE(shown_at(at, "No more data.  Press any key to continue"));
 }
 

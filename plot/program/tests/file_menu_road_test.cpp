@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -273,6 +274,62 @@ TEST_F(FileMenuRoad, IncludedPlotsAreSavedByEveryRoad) {
         fs::remove(dir / "all.plt");
         EXPECT_EQ(run(t.keys), t.code) << dump().substr(0, 2100);
         EXPECT_EQ(plots_in(dir / "all.plt"), 2 * one) << dump().substr(0, 2100);
+    }
+}
+
+// The status line names the plot file read by Include as it names the one
+// read by Open, and keeps naming it after a refused Revert; a later Save As
+// names the file written.
+TEST_F(FileMenuRoad, TheStatusLineNamesTheIncludedFile) {
+    fs::copy_file(dir / "plots.plt", dir / "more.plt");
+    const std::string included = open_kind(0, "plots.plt") + "<F2>I" + open_kind(0, "more.plt");
+    const struct {
+        const char* road;
+        std::string keys;
+        std::string named;  // the file's name, without its folder
+    } table[] = {
+        {"Open", open_kind(0, "plots.plt"), "plots.plt"},
+        {"Include", included, "more.plt"},
+        {"Include, then a refused Revert", included + "<F2>V", "more.plt"},
+        {"Include, then Save As", included + "<F2>A" + erase_offered(dir) + "all.plt<Enter>", "all.plt"},
+    };
+    for (const auto& t : table) {
+        SCOPED_TRACE(t.road);
+        EXPECT_EQ(run(t.keys), 3) << dump().substr(0, 2100);
+        const std::string status = dump().substr(0, dump().find('\n'));
+        if (std::string(t.road).find("Revert") != std::string::npos) {
+            EXPECT_NE(status.find("Can't REVERT"), std::string::npos) << status;
+            // The refusal goes with the next key: the status line is back.
+            EXPECT_EQ(run(t.keys + "<Down>"), 3);
+        }
+        const std::string shown = dump().substr(0, dump().find('\n'));
+        // The folder may be shortened ("..."); the name is whole.
+        EXPECT_EQ(shown.rfind("ZOLM PLOT File: ", 0), 0u) << shown;
+        EXPECT_NE(shown.find("/" + t.named + " "), std::string::npos) << shown;
+    }
+}
+
+// Lines & Symbols: a colour cell waiting for its key shows the colour's
+// number in the table's three columns, the line type's sample beside it
+// untouched.
+TEST_F(FileMenuRoad, TheSymbolColourCellKeepsItsColumns) {
+    const std::string table = open_kind(0, "plots.plt") + "<F3>L";
+    EXPECT_EQ(run(table), 3) << dump().substr(0, 2100);
+    const std::string shown_row = [&] {
+        std::istringstream in(dump());
+        std::string row;
+        for (int r = 0; r <= 5; ++r) std::getline(in, row);
+        return row;
+    }();
+    for (const char* to : {"<Tab><Tab><Tab>", "<Tab><Tab><Tab><Tab><Tab>"}) {
+        SCOPED_TRACE(to);
+        EXPECT_EQ(run(table + to), 3) << dump().substr(0, 2100);
+        std::istringstream in(dump());
+        std::string row;
+        for (int r = 0; r <= 5; ++r) std::getline(in, row);
+        // The curve's row as it stood before: only the attributes change.
+        EXPECT_EQ(row, shown_row) << dump().substr(0, 2100);
+        EXPECT_EQ(row.find("Color"), std::string::npos) << row;
     }
 }
 
