@@ -294,7 +294,10 @@ std::string read_into_store(const Command& c, Conversion& out, const Command& sh
     std::int32_t unit = problm().input_unit;
     FLCLOS(unit);
     set_value(f, 0, 3, r);
-    if (const std::string note = watch.narrowed.note(); !note.empty()) out.notes.push_back(note);
+    // An outside file's numbers were noted as they became this portable
+    // file: only a portable file the person named is noted here.
+    if (const std::string note = watch.narrowed.note(); !note.empty() && shown.kind == FileKind::portable)
+        out.notes.push_back(note);
     out.cases = r;
     out.names.assign(file_names.begin(), file_names.begin() + nv);
     return "";

@@ -566,4 +566,21 @@ TEST_F(PortWrite, EscStopsTheWritingAndKeepsTheOldTarget) {
     }
 }
 
+// Esc typed while a database is read stops the read itself, before its
+// size is known; the old target stays as it was.
+TEST_F(PortWrite, EscStopsTheReadOfADatabase) {
+    ASSERT_EQ(filters::DFileStartup(0, 0), 1);
+    const std::string dbf = std::string(ZOLM_SOURCE_DIR) + "/convert/filters/tests/data/dbase/dbf_deleted_03.dbf";
+    { std::ofstream(path("old.por"), std::ios::binary) << "old contents"; }
+    Recorded p;
+    p.escape_at = 1;
+    std::string message;
+    EXPECT_EQ(WritePortFile(dbf, path("old.por"), "DBF3", "C", false, message, &p), -1);
+    filters::DFileShutdown();
+    EXPECT_EQ(message, kConversionAbort);
+    EXPECT_EQ(p.polls, 1);
+    EXPECT_FALSE(p.has("0:SIZE:"));
+    EXPECT_EQ(slurp(path("old.por")), "old contents");
+}
+
 }  // namespace
