@@ -64,8 +64,10 @@ int ViewDFile(const std::string& name, std::string_view code, long& total, ViewC
     filters::DFileHandle* h = nullptr;
     if (const int opened = OpenWithFilter(name, code, source_format_table(), &h, view.message, &view.progress);
         opened != 1) {
-        if (opened == -2) view.message = kViewAbort;
-        return -1;
+        if (opened != -2) return -1;
+        // Esc during the read: stopped before the first row.
+        view.message = kViewAbort;
+        return -9;
     }
     struct Closer {
         filters::DFileHandle* h;

@@ -959,6 +959,16 @@ TEST(TraxRun, SinglePrecisionIsNotedOnceAndOnlyWhenAValueChanges) {
     EXPECT_EQ(t.read("BACK1.POR").substr(80), t.read("OUT.POR").substr(80));
 }
 
+// The code name typed for the package's portable file keeps its letters
+// as typed on the data manager's road, as on the converter's own.
+TEST(TraxRun, TheCodeNameKeepsItsLetters) {
+    TraxRun t;
+    EXPECT_EQ(t.run(kSpss + "PEOPLE<Enter>x<Enter>OUT<F6><Home>low<Del><Del><Enter><Enter><F7>"), 0);
+    EXPECT_EQ(t.read("OUT.POR").substr(8, 8), "low     ");
+    EXPECT_EQ(t.run(kDbase + "DB<Enter>x<Enter>OWN<F6><Home>low<Del><Del><Enter><Enter><F7>"), 0);
+    EXPECT_EQ(t.read("OWN.POR").substr(8, 8), "low     ");
+}
+
 }  // namespace
 
 // A name of n characters as typed: with folders, made of components of at

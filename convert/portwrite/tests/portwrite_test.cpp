@@ -538,8 +538,9 @@ TEST_F(PortWrite, ShowsItsProgressAndDone) {
                           "57:Processing3 (1,0)", "57:Processing3 (6,2)"})
         EXPECT_TRUE(p.has(s)) << s;
     EXPECT_EQ(p.shown.back(), "65:*** Done ***");
-    // Every cell written was polled, and each name.
-    EXPECT_EQ(p.polls, 3 + 6 * 3);
+    // Every cell written was polled, and each name; the read of the sheet
+    // asked once (its first cell; it asks every 256 cells).
+    EXPECT_EQ(p.polls, 1 + 3 + 6 * 3);
 
     Recorded failed;
     TableSource names({{txt("X")}}, true);
