@@ -21,6 +21,9 @@ public:
     virtual bool escape() { return false; }
 };
 
+// The message of a conversion stopped with Esc.
+inline constexpr const char* kConversionAbort = "            ***** Abort: Conversion process not completed! *****";
+
 // The status field of the notice row where the steps show what they are
 // doing.
 inline constexpr int kStatusColumn = 57;

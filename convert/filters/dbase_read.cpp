@@ -4,7 +4,8 @@
 // or memo field, a logical field holding "?" (or anything but a yes or no
 // letter) and a number or date that cannot be read are missing values: they
 // are stored as empty cells carrying the column's attributes, never as 0 or
-// as a made-up day. Every whole record is a row: the cells of a record
+// as a made-up day; the texts of a number field that are no numbers are
+// noted once for the field. Every whole record is a row: the cells of a record
 // marked deleted carry the deleted flag, and the caller decides what to do
 // with them, so the rows keep the record numbers of the file.
 #include "convert/filters/biff_bytes.h"
@@ -14,6 +15,7 @@
 #include "convert/filters/dfile.h"
 #include "convert/filters/store.h"
 #include "convert/filters/values.h"
+#include "platform/kit/base/shown.h"
 #include "platform/kit/base/trim.h"
 #include "platform/kit/files/bytesource.h"
 #include "platform/kit/files/names.h"
@@ -240,6 +242,26 @@ void FieldValue(const Field& fd, const char* p, DFileCell& c, DbaseCodepage page
     }
 }
 
+// The texts of a number field that are no number: read as missing values
+// and noted once for the field, with how many and the first.
+struct NotNumbers {
+    std::uint32_t count = 0;
+    std::uint32_t firstRecord = 0;  // from 1
+    std::string first;
+};
+
+void NoteNotNumbers(DFileHandle* h, const std::vector<Field>& fields, const std::vector<NotNumbers>& found) {
+    for (std::size_t j = 0; j < found.size(); ++j) {
+        const NotNumbers& n = found[j];
+        if (n.count == 0) continue;
+        DFileNote(h->fileName + ": field " + fields[j].name + ": " + std::to_string(n.count) +
+                  (n.count == 1 ? " value is no number and is read as missing"
+                                : " values are no numbers and are read as missing") +
+                  " (first: record " + std::to_string(n.firstRecord) + ", \"" +
+                  kit::shown_text(n.first, kit::TextSet::pc) + "\")");
+    }
+}
+
 // A memo field's value: the memo's text (empty for a blank field or a block
 // the memo file does not hold). A memo longer than a cell holds is cut,
 // and the caller is told.
@@ -383,6 +405,7 @@ int DbaseRead(DFileHandle* h) {
     const std::size_t perChunk = std::max<std::size_t>(1, 65536 / length);
     std::vector<char> chunk(perChunk * length);
     DFileCell cell;
+    std::vector<NotNumbers> notNumbers(hd.fields.size());
     std::uint32_t row = 0;
     std::int64_t done = 0;
     bool endMark = false;
@@ -411,6 +434,14 @@ int DbaseRead(DFileHandle* h) {
                     MemoValue(h, fd, rec + fd.offset, memo, cell, page, lost);
                 } else {
                     FieldValue(fd, rec + fd.offset, cell, page, lost);
+                    if (cell.type == kCellEmpty && fd.columnType == kCellDouble && fd.flags == 0) {
+                        const std::string_view text = FieldText(rec + fd.offset, fd.length);
+                        NotNumbers& n = notNumbers[static_cast<std::size_t>(j)];
+                        if (!text.empty() && n.count++ == 0) {
+                            n.firstRecord = row + 1;
+                            n.first = text;
+                        }
+                    }
                 }
                 if (!DFileStoreCell(h, cell)) return 0;
             }
@@ -419,6 +450,7 @@ int DbaseRead(DFileHandle* h) {
         done += static_cast<std::int64_t>(whole);
         if (endMark || whole < want) break;
     }
+    NoteNotNumbers(h, hd.fields, notNumbers);
     if (row < hd.records) {
         // The end mark may stand alone after the last whole record.
         const std::int64_t end = hd.dataStart + static_cast<std::int64_t>(row) * hd.recordLength;
@@ -426,7 +458,7 @@ int DbaseRead(DFileHandle* h) {
         if (!endMark && end < size && DFileFileSeek(f, end, 0, nullptr) && ReadExactly(f, &mark, 1))
             endMark = mark == 0x1A;
         // The caller is told where the records end and how many are kept.
-        const std::string kept = row == 0 ? std::string("; no record comes before it")
+        const std::string kept = row == 0 ? std::string("; 0 records before it are kept")
                                           : "; the " + std::to_string(row) + (row == 1 ? " record" : " records") +
                                                 " before it " + (row == 1 ? "is" : "are") + " kept";
         const std::string of = " of the " + std::to_string(hd.records) + " its header gives";

@@ -47,6 +47,10 @@ int DFileGetNotes(char* buffer, int length);
 int DFileOpenRead(DFileHandle** out, const char* fileName, const char* code, std::uint32_t flags);
 int DFileOpenReadEx(DFileHandle** out, const char* fileName, const char* code, std::uint32_t flags,
                     DFileCellCallback callback);
+// As DFileOpenRead, asking stop now and then while the reader stores cells:
+// when it says so the read stops, and the open fails with error 146.
+int DFileOpenReadStoppable(DFileHandle** out, const char* fileName, const char* code, std::uint32_t flags,
+                           DFileStopAsked stop);
 // As DFileOpenReadEx, reading bytes the caller already holds (tests, fuzzing).
 int DFileOpenReadSource(DFileHandle** out, const char* fileName, std::unique_ptr<kit::ByteSource> source,
                         const char* code, std::uint32_t flags, DFileCellCallback callback = nullptr);

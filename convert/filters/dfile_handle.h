@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +25,9 @@ using DFileCellCallback = int (*)(int event, DFileHandle* handle, long, long, lo
 // Error callback: 5, the error number, the callback data, source file (may
 // be null), line and two zero words.
 using DFileErrorCallback = int (*)(int event, int number, long data, const char* file, int line, long, long);
+// Asked now and then while a reader stores cells: true stops the read (the
+// person pressed Esc), which then fails with error 146.
+using DFileStopAsked = std::function<bool()>;
 
 struct DFileClient {
     std::int32_t task = 0;  // 0 = free
@@ -72,6 +76,8 @@ struct DFileHandle {
     std::uint32_t rowIndex = 0;
     int abortWord = 0;
     long abortData = 0;
+    DFileStopAsked stopAsked;
+    std::uint32_t cellsSinceAsked = 0;
     DFileCellCallback cellCallback = nullptr;
     // A write handle writes into a new file beside fileName, renamed over it
     // when the writer succeeds at close (a device or FIFO is written straight

@@ -41,7 +41,8 @@ std::unique_ptr<DFileFileObject> CreateBeside(const std::string& target, std::un
 }
 
 int OpenCommon(DFileHandle** out, const char* fileName, const char* code, std::uint32_t flags,
-               DFileCellCallback callback, bool write, std::unique_ptr<DFileFileObject> file) {
+               DFileCellCallback callback, bool write, std::unique_ptr<DFileFileObject> file,
+               DFileStopAsked stop = {}) {
     DFileClearNotes();
     if (DFileLibraryState().startCount > 0) DFileLibraryState().client.lastErrorText.clear();
     if (out == nullptr) return DFileError(kErrNullPointer);
@@ -74,6 +75,7 @@ int OpenCommon(DFileHandle** out, const char* fileName, const char* code, std::u
     auto h = std::make_unique<DFileHandle>();
     h->fileName = fileName;
     h->cellCallback = callback;
+    h->stopAsked = std::move(stop);
     h->formatIndex = format;
     h->filterIndex = filter;
     h->openFlags = flags;
@@ -128,6 +130,11 @@ int OpenCommon(DFileHandle** out, const char* fileName, const char* code, std::u
 
 int DFileOpenRead(DFileHandle** out, const char* fileName, const char* code, std::uint32_t flags) {
     return OpenCommon(out, fileName, code, flags, nullptr, false, nullptr);
+}
+
+int DFileOpenReadStoppable(DFileHandle** out, const char* fileName, const char* code, std::uint32_t flags,
+                           DFileStopAsked stop) {
+    return OpenCommon(out, fileName, code, flags, nullptr, false, nullptr, std::move(stop));
 }
 
 int DFileOpenReadEx(DFileHandle** out, const char* fileName, const char* code, std::uint32_t flags,

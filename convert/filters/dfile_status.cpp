@@ -19,9 +19,9 @@ kit::ReadStatus DFileStatus(int result) {
     return s;
 }
 
-kit::Result<DFileHandle*> DFileOpenReading(const std::string& name, const char* code) {
+kit::Result<DFileHandle*> DFileOpenReading(const std::string& name, const char* code, DFileStopAsked stop) {
     DFileHandle* h = nullptr;
-    const int r = DFileOpenRead(&h, name.c_str(), code, 0);
+    const int r = DFileOpenReadStoppable(&h, name.c_str(), code, 0, std::move(stop));
     if (r == 1 && h) return h;
     if (h) DFileClose(h);
     return DFileStatus(0);

@@ -18,8 +18,10 @@ namespace zolm::filters {
 kit::ReadStatus DFileStatus(int result);
 
 // Opens the file for reading (DFileOpenRead; code null or empty:
-// detected): the handle, or why there is none.
-kit::Result<DFileHandle*> DFileOpenReading(const std::string& name, const char* code = nullptr);
+// detected): the handle, or why there is none. stop, when given, is asked
+// while the file is read (DFileOpenReadStoppable).
+kit::Result<DFileHandle*> DFileOpenReading(const std::string& name, const char* code = nullptr,
+                                           DFileStopAsked stop = {});
 
 // The notes of the last open or close (DFileGetNotes), one per line.
 std::vector<std::string> DFileNoteLines();

@@ -78,6 +78,13 @@ int DFileStoreClose(DFileHandle* h) {
 
 int DFileStoreCell(DFileHandle* h, const DFileCell& c) {
     if (!DFileValidHandle(h)) return DFileError(kErrNullPointer);
+    // A long read asks now and then whether to go on: from the first cell,
+    // then every kCellsPerAsk cells.
+    constexpr std::uint32_t kCellsPerAsk = 256;
+    if (h->stopAsked && h->cellsSinceAsked++ % kCellsPerAsk == 0 && h->stopAsked()) {
+        h->abortWord = 1;
+        return DFileError(kErrAborted);
+    }
     h->columnsOffered = std::max<std::uint32_t>(h->columnsOffered, c.column + 1u);
     if (c.column >= kMaxColumns) return DFileError(kErrColumn);
     if (h->cellCallback != nullptr) {

@@ -53,7 +53,9 @@ int CheckOwnFormats(const std::string& name, std::string* code, std::string& mes
 // code: 1 when the detected format is that one (any dBASE variant serves
 // any dBASE choice), the handle given to out or closed; else -1 with a
 // message naming the format the file has. Without one (empty): 2 with that
-// message when the detected format is in the table, else -1.
+// message when the detected format is in the table, else -1. Esc typed
+// while the file is read (asked of progress) stops the read: -2, without a
+// message, for the caller to say what it stopped.
 int OpenWithFilter(const std::string& name, std::string_view wanted, std::span<const SourceFormat> table,
                    filters::DFileHandle** out, std::string& message, Progress* progress = nullptr);
 

@@ -46,10 +46,16 @@ int OpenWithFilter(const std::string& name, std::string_view wanted, std::span<c
         progress->clear(kStatusColumn, kStatusWidth);
         progress->show(63, "Reading file ...");
     }
-    const kit::Result<filters::DFileHandle*> opened = filters::DFileOpenReading(name);
+    filters::DFileStopAsked stop;
+    if (progress) stop = [progress] { return progress->escape(); };
+    const kit::Result<filters::DFileHandle*> opened = filters::DFileOpenReading(name, nullptr, std::move(stop));
     if (!opened) {
         // A file the library knows but cannot hold is said to be so.
         const kit::ReadStatus why = filters::DFileStatus(0);
+        if (why.kind == filters::kErrAborted) {
+            message.clear();
+            return -2;
+        }
         message = why.kind == filters::kErrDimensions ? std::string(kTooLarge) : std::string(kUnrecognizable);
         // A reader that found the file damaged says where and what.
         if (!why.message.empty() && !why.message.starts_with("Error: Code=")) message = "< " + why.message + ". >";
@@ -92,7 +98,9 @@ int CheckSourceFormat(const std::string& name, std::string_view code, std::strin
         return 0;
     }
     if (CheckOwnFormats(name, nullptr, message, code) == 1) return 0;
-    return OpenWithFilter(name, code, source_format_table(), nullptr, message, progress) == 1 ? 1 : 0;
+    const int opened = OpenWithFilter(name, code, source_format_table(), nullptr, message, progress);
+    if (opened == -2) message = kConversionAbort;
+    return opened == 1 ? 1 : 0;
 }
 
 void CheckFileFormat(const std::string& name, std::string_view tried, std::string& message, Progress* progress) {

@@ -125,13 +125,17 @@ kit::Result<bool> FilterSource::next_case(std::vector<PortCell>& cells) {
     return true;
 }
 
-int OpenFilterFile(const std::string& name, const std::string& code, filters::DFileHandle** out) {
+int OpenFilterFile(const std::string& name, const std::string& code, filters::DFileHandle** out, Progress* progress) {
     *out = nullptr;
+    const auto stop = [progress]() -> filters::DFileStopAsked {
+        if (!progress) return {};
+        return [progress] { return progress->escape(); };
+    };
     if (code.rfind("DBF", 0) == 0) {
         // The format check takes any dBASE variant for any dBASE choice:
         // the file is read as the variant it is.
         filters::DFileHandle* h = nullptr;
-        if (filters::DFileOpenRead(&h, name.c_str(), nullptr, 0) == 1 && h) {
+        if (filters::DFileOpenReadStoppable(&h, name.c_str(), nullptr, 0, stop()) == 1 && h) {
             char filter[64] = {};
             if (filters::DFileGetFilter1(h, nullptr, filter, nullptr, nullptr) == 1 &&
                 std::string_view(filter).starts_with("DBF")) {
@@ -139,9 +143,11 @@ int OpenFilterFile(const std::string& name, const std::string& code, filters::DF
                 return 1;
             }
             filters::DFileClose(h);
+        } else if (int number = 0; filters::DFileGetLastError(&number) == 1 && number == filters::kErrAborted) {
+            return 0;
         }
     }
-    return filters::DFileOpenRead(out, name.c_str(), code.c_str(), 0) == 1 && *out ? 1 : 0;
+    return filters::DFileOpenReadStoppable(out, name.c_str(), code.c_str(), 0, stop()) == 1 && *out ? 1 : 0;
 }
 
 int WritePortFile(const std::string& source, const std::string& target, const std::string& code,
@@ -186,15 +192,20 @@ int WritePortFile(const std::string& source, const std::string& target, const st
         return r;
     }
     filters::DFileHandle* h = nullptr;
-    if (const kit::ReadStatus opened = filters::DFileStatus(OpenFilterFile(source, code, &h)); !opened) {
-        message = cannot + (opened.message.empty() ? std::string() : " " + opened.message);
+    if (const kit::ReadStatus opened = filters::DFileStatus(OpenFilterFile(source, code, &h, progress)); !opened) {
+        message = opened.kind == filters::kErrAborted
+                      ? std::string(kConversionAbort)
+                      : cannot + (opened.message.empty() ? std::string() : " " + opened.message);
         return -1;
     }
     // What the library left out or changed while it read the file.
     const std::vector<std::string> read_notes = filters::DFileNoteLines();
     FilterSource table(h, !names_row, code.rfind("DBF", 0) == 0);
     const int r = WritePortFile(table, target, code_name, message, stamp, progress, notes);
-    if (r == 1 && notes) notes->insert(notes->end(), read_notes.begin(), read_notes.end());
+    // A file that holds rows only in its header (cut inside its first
+    // record) is cut, not empty: the reader's notes say where.
+    if (r == -6 && !read_notes.empty()) message = "Error: Import file is cut short: 0 whole records are kept.";
+    if ((r == 1 || r == -6) && notes) notes->insert(notes->end(), read_notes.begin(), read_notes.end());
     filters::DFileClose(h);
     return r;
 }

@@ -38,8 +38,11 @@ private:
 // Opens the file name through the filter library as format code: 1 with
 // the handle in out, else 0 (the library's last error says why). A dBASE
 // code opens whichever dBASE variant the file is, as the format check
-// accepts any variant for any dBASE choice.
-int OpenFilterFile(const std::string& name, const std::string& code, filters::DFileHandle** out);
+// accepts any variant for any dBASE choice. Esc typed while the file is
+// read (asked of progress, when given) stops the read: 0 with the error
+// number 146.
+int OpenFilterFile(const std::string& name, const std::string& code, filters::DFileHandle** out,
+                   Progress* progress = nullptr);
 
 // The converter's conversion of the file source, of format code (as the
 // filter library names it, "SPSS" or "WQ1"), to the portable file target:

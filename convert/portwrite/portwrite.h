@@ -131,9 +131,6 @@ protected:
 // the data set has no label of its own.
 bool is_conversion_stamp(std::string_view label);
 
-// The message of a conversion stopped with Esc.
-inline constexpr const char* kConversionAbort = "            ***** Abort: Conversion process not completed! *****";
-
 // Writes the portable file target from source with the data set's code
 // name: 1, or the negative result of describe(), -1 (an error while
 // writing or reading, or Esc) or -8 (the target cannot be created), with

@@ -15,6 +15,7 @@
 #include "platform/kit/base/shown.h"
 #include "platform/kit/base/trim.h"
 #include "platform/kit/files/bytesource.h"
+#include "platform/kit/files/files.h"
 #include "platform/kit/files/holders.h"
 #include "platform/kit/files/names.h"
 #include "platform/kit/files/replaceasked.h"
@@ -195,8 +196,14 @@ TransferResult ByConverter(const TransferRequest& r, TransferState& state, Trans
     // The converter's own listing names the files and says what it could
     // not keep, as the data manager's does.
     const kit::Status listed = WriteOwnListing(r, written < 0 ? message : std::string(), notes);
-    if (written < 0) return Refuse(kFieldSourceName, message);
     if (!listed) notes.push_back(listed.message);
+    if (written < 0) {
+        // A source without a case because it is cut: the reader's notes
+        // say where.
+        TransferResult failed = Refuse(kFieldSourceName, message);
+        if (written == -6) failed.details = std::move(notes);
+        return failed;
+    }
     return Done(std::move(notes));
 }
 
@@ -232,6 +239,12 @@ TransferResult Transfer(TransferRequest& r, TransferState& state, TransferQuesti
     if (!Readable(r.source_name)) {
         state.overwrite_confirmed = false;
         return Refuse(kFieldSourceName, CannotOpen(r.source_name));
+    }
+    // A folder is never a target: it is named for what it is, as a folder
+    // named as the source is, and no warning offers to overwrite it.
+    if (const auto folder = kit::resolve_name(r.target_name); folder && kit::is_directory(*folder)) {
+        state.overwrite_confirmed = false;
+        return Refuse(kFieldTargetName, "< \"" + r.target_name + "\" is a folder, not a file: name a file in it. >");
     }
     // A target another program holds (a running run's listing, a data file
     // open in data entry, another converter's target, by any name or link)

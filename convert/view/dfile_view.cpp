@@ -62,7 +62,13 @@ int ViewDFile(const std::string& name, std::string_view code, long& total, ViewC
     }
     if (CheckOwnFormats(name, nullptr, view.message) == 1) return -1;
     filters::DFileHandle* h = nullptr;
-    if (OpenWithFilter(name, code, source_format_table(), &h, view.message, &view.progress) != 1) return -1;
+    if (const int opened = OpenWithFilter(name, code, source_format_table(), &h, view.message, &view.progress);
+        opened != 1) {
+        if (opened != -2) return -1;
+        // Esc during the read: stopped before the first row.
+        view.message = kViewAbort;
+        return -9;
+    }
     struct Closer {
         filters::DFileHandle* h;
         ~Closer() { filters::DFileClose(h); }

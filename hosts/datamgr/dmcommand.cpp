@@ -45,17 +45,18 @@ public:
     }
     // An unquoted code: the 8 characters before a "." as the converter
     // pads it ("CODE = T_DBF   ."), so that it may hold any character;
-    // else the characters up to a blank or ".".
+    // else the characters up to a blank or ".". A code is a name the
+    // person gave: its letters keep their case, as a quoted code's do.
     std::string code() {
         blanks();
         if (at_ + 8 < s_.size() && s_[at_ + 8] == '.') {
-            const std::string v = upper(s_.substr(at_, 8));
+            const std::string v(s_.substr(at_, 8));
             at_ += 8;
             return v;
         }
         const std::size_t start = at_;
         while (at_ < s_.size() && s_[at_] != ' ' && s_[at_] != '.' && s_[at_] != '\t') ++at_;
-        return upper(s_.substr(start, at_ - start));
+        return std::string(s_.substr(start, at_ - start));
     }
     // "IS" or "=".
     bool is() {

@@ -166,60 +166,24 @@ void report_output(const Command& save) {
     word_line("KIND. . . IS", false, kind_name(save.kind));
 }
 
-// The lines of a portable file's cases as they are read, so that a number
-// written with more digits than the package's single precision keeps is
-// noted as an outside file's is: each number of a case's lines whose
-// single is the value a variable of the case was given and does not give
-// back the digits written (the package's own 45.200001 is 45.2's single
-// as written, and loses nothing).
-class DigitWatch final : public cases::RecordChannel {
-public:
-    explicit DigitWatch(cases::RecordChannel& in) : in_(in) {}
-    int read_record(std::vector<std::uint8_t>& data) override { return in_.read_record(data); }
-    int write_record(std::span<const std::uint8_t> data, bool open) override { return in_.write_record(data, open); }
-    int read_line(std::string& line) override {
-        const int st = in_.read_line(line);
-        if (st == 0) lines_.push_back(line);
-        return st;
+// A number of a portable file's case written with more digits than the
+// package's single precision keeps is noted as an outside file's is: each
+// number field, as its data format cuts the case's lines, whose digits the
+// single read from it does not give back (the package's own 45.200001 is
+// 45.2's single as written, and loses nothing).
+void note_written_digits(std::span<const float> x, const std::vector<std::string>& written,
+                         const std::vector<Name8>& names, std::int64_t row, float missing, NarrowedValues& narrowed) {
+    for (std::size_t i = 0; i < x.size() && i < written.size() && i < names.size(); ++i) {
+        const std::string& text = written[i];
+        if (text.empty() || x[i] == missing || written_digits_kept(text)) continue;
+        double v = 0;
+        const auto r = std::from_chars(text.data(), text.data() + text.size(), v);
+        // A number read as a code (near or beyond the missing value) is no
+        // narrowed value.
+        if (r.ec != std::errc() || r.ptr != text.data() + text.size() || static_cast<float>(v) != x[i]) continue;
+        narrowed.add(std::string(name_view(names[i])), v, row);
     }
-    int write_line(std::string_view line) override { return in_.write_line(line); }
-    int rewind() override { return in_.rewind(); }
-    int backspace() override { return in_.backspace(); }
-    std::int64_t where() const override { return in_.where(); }
-    bool cut() const override { return in_.cut(); }
-
-    // Looks at the lines of case number row, whose values are x.
-    void check(std::span<const float> x, const std::vector<Name8>& names, std::int64_t row, float missing) {
-        for (const std::string& line : lines_) {
-            std::size_t at = 0;
-            while (at < line.size()) {
-                const std::size_t start = line.find_first_not_of(" ,", at);
-                if (start == std::string::npos) break;
-                const std::size_t end = std::min(line.find_first_of(" ,", start), line.size());
-                at = end;
-                double v = 0;
-                const auto r = std::from_chars(line.data() + start, line.data() + end, v);
-                if (r.ec != std::errc() || r.ptr != line.data() + end ||
-                    written_digits_kept(std::string_view(line).substr(start, end - start)))
-                    continue;
-                const float f = static_cast<float>(v);
-                if (f == missing) continue;
-                for (std::size_t i = 0; i < x.size() && i < names.size(); ++i)
-                    if (x[i] == f) {
-                        narrowed.add(std::string(name_view(names[i])), v, row);
-                        break;
-                    }
-            }
-        }
-        lines_.clear();
-    }
-
-    NarrowedValues narrowed;
-
-private:
-    cases::RecordChannel& in_;
-    std::vector<std::string> lines_;
-};
+}
 
 // Reads the data set into a new work file (row = weight, then the values
 // in the file's order): SFOPEN finds it and reads its description, then
@@ -240,8 +204,8 @@ std::string read_into_store(const Command& c, Conversion& out, const Command& sh
         return "INPUT FILE " + shown_name(c.file) + ": THE DATA FORMAT OF THE FILE IS NOT A FORMAT.";
     const float missing = pcmiss().word[0];
     sf::UnitChannel channel(problm().input_unit);
-    DigitWatch watch(channel);
-    cases::FormatReader format(words, watch, missing);
+    cases::FormatReader format(words, channel, missing);
+    NarrowedValues narrowed;
 
     RecordType type{"DATA", {}};
     for (std::int32_t i = 0; i < nv; ++i)
@@ -281,7 +245,7 @@ std::string read_into_store(const Command& c, Conversion& out, const Command& sh
                 return "INPUT FILE " + shown_name(c.file) + ": CASE " + std::to_string(r + 1) +
                        " CANNOT BE READ BY THE FILE'S DATA FORMAT.";
             std::copy_n(values.begin(), std::min(values.size(), x.size()), x.begin());
-            watch.check(x, file_names, r + 1, missing);
+            note_written_digits(x, format.written(), file_names, r + 1, missing, narrowed);
         }
         row[0] = as_word(w);
         for (std::int32_t i = 0; i < nv; ++i)
@@ -294,7 +258,10 @@ std::string read_into_store(const Command& c, Conversion& out, const Command& sh
     std::int32_t unit = problm().input_unit;
     FLCLOS(unit);
     set_value(f, 0, 3, r);
-    if (const std::string note = watch.narrowed.note(); !note.empty()) out.notes.push_back(note);
+    // An outside file's numbers were noted as they became this portable
+    // file: only a portable file the person named is noted here.
+    if (const std::string note = narrowed.note(); !note.empty() && shown.kind == FileKind::portable)
+        out.notes.push_back(note);
     out.cases = r;
     out.names.assign(file_names.begin(), file_names.begin() + nv);
     return "";

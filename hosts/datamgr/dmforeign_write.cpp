@@ -342,10 +342,12 @@ std::string base30(double v) {
     // 30^11: the integers written digit by digit.
     constexpr std::uint64_t kWhole = 17714700000000000ULL;
     if (a == std::floor(a) && a < static_cast<long double>(kWhole)) return out + digits(static_cast<std::uint64_t>(a));
-    // Eleven base-30 digits hold more than a double's precision.
-    auto e = static_cast<std::int64_t>(std::floor(std::log(a) / std::log(30.0L))) - 10;
+    // Twelve base-30 digits hold at least 54 bits, more than a double's 53
+    // (eleven may hold only 49): the double comes back as it was.
+    constexpr std::uint64_t kDigits12 = kWhole * 30;
+    auto e = static_cast<std::int64_t>(std::floor(std::log(a) / std::log(30.0L))) - 11;
     auto m = static_cast<std::uint64_t>(std::llround(a / std::pow(30.0L, static_cast<long double>(e))));
-    while (m >= kWhole) {
+    while (m >= kDigits12) {
         m = (m + 15) / 30;
         ++e;
     }

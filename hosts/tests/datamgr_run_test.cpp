@@ -819,6 +819,15 @@ TEST(DataManagerRun, PortableDigitsBeyondSinglePrecisionAreNoted) {
     fs::remove(x.path("ZOLMTRAX.OUT"));
     ASSERT_EQ(x.convert("'A.POR'. PORT. CODE IS 'A       '.", "'Y.POR'. FORMAT IS SPSS."), 0);
     EXPECT_EQ(x.read("ZOLMTRAX.OUT").find("SINGLE PRECISION"), std::string::npos) << x.read("ZOLMTRAX.OUT");
+    // Fields that touch are taken as the data format cuts them: 2.000000
+    // and the text 0123 are no number 2.0000000123.
+    x.write("A.POR",
+            "   3   2A       DATA                                               0   0   3   4\n"
+            "   3   1   2\nID      NOTE    \n   5   1   0   8\n   5  86 -40\n   0   0   0   0\n(F8.6,A4)   \n"
+            "2.0000000123\n3.000000****\n");
+    fs::remove(x.path("ZOLMTRAX.OUT"));
+    ASSERT_EQ(x.convert("'A.POR'. PORT. CODE IS 'A       '.", "'T.POR'. FORMAT IS SPSS."), 0) << x.read("ZOLMTRAX.OUT");
+    EXPECT_EQ(x.read("ZOLMTRAX.OUT").find("SINGLE PRECISION"), std::string::npos) << x.read("ZOLMTRAX.OUT");
 }
 
 // A data set of 140 variables whose values F13.6 cannot keep (1.5E-7)

@@ -856,6 +856,119 @@ TEST(TraxRun, AFailureBoxBeginsWithTheFailure) {
     EXPECT_LT(error, note) << t.screen.text();
 }
 
+// The dBASE file of a table: one N field "V" of 10 characters per record.
+std::string small_dbf(const std::vector<std::string>& values, std::uint32_t count) {
+    std::string s(32, '\0');
+    s[0] = 0x03;
+    for (int i = 0; i < 4; ++i) s[4 + i] = static_cast<char>((count >> (8 * i)) & 0xFF);
+    s[8] = 65;   // header length
+    s[10] = 11;  // record length
+    std::string field(32, '\0');
+    field[0] = 'V';
+    field[11] = 'N';
+    field[16] = 10;
+    s += field + "\x0D";
+    for (const std::string& v : values) s += " " + std::string(10 - v.size(), ' ') + v;
+    return s;
+}
+
+// Esc typed while a dBASE file is read stops the read, at the format
+// check and at the conversion, with the conversion's abort message; no
+// target is written.
+TEST(TraxRun, EscStopsTheReadOfADbaseFile) {
+    const std::string abort = "***** Abort: Conversion process not completed! *****";
+    for (const char* keys : {"<F6><Esc>", "<F6><Enter><Esc>"}) {
+        TraxRun t;
+        t.dir.put("BIG.DBF", small_dbf({"1", "2", "3"}, 3));
+        EXPECT_EQ(t.run(kDbase + "BIG<Enter>x<Enter>OUT" + keys), 3) << keys;
+        EXPECT_TRUE(t.shows(abort)) << keys << "\n" << t.screen.text();
+        EXPECT_FALSE(fs::exists(t.dir / "OUT.POR")) << keys;
+    }
+}
+
+// A dBASE file cut inside its first record is said to be cut, with the
+// reader's note of how many whole records are kept (0); one whose header
+// gives no record is empty. Texts of a number field that are no numbers
+// are noted once for the field.
+TEST(TraxRun, ADbaseFileCutInItsFirstRecordIsCutNotEmpty) {
+    TraxRun t;
+    t.dir.put("CUT.DBF", small_dbf({"1", "2"}, 2).substr(0, 65 + 5));
+    EXPECT_EQ(t.run(kDbase + "CUT<Enter>x<Enter>OUT<F6><Enter>"), 3);
+    EXPECT_TRUE(t.shows("CONVERSION FAILED")) << t.screen.text();
+    EXPECT_TRUE(t.shows("the file ends inside record 1 of the 2 its header")) << t.screen.text();
+    EXPECT_TRUE(t.shows("gives; 0 records before it are kept")) << t.screen.text();
+    EXPECT_EQ(t.run(kDbase + "CUT<Enter>x<Enter>OUT<F6><Enter><Enter>"), 3);
+    EXPECT_TRUE(t.shows("Error: Import file is cut short: 0 whole records are kept.")) << t.screen.text();
+    EXPECT_FALSE(t.shows("empty")) << t.screen.text();
+    EXPECT_FALSE(fs::exists(t.dir / "OUT.POR"));
+    t.dir.put("NONE.DBF", small_dbf({}, 0));
+    EXPECT_EQ(t.run(kDbase + "NONE<Enter>x<Enter>OUT<F6><Enter>"), 3);
+    EXPECT_TRUE(t.shows("Error: Import file exist but is empty.")) << t.screen.text();
+
+    t.dir.put("ODD.DBF", small_dbf({"1", "abc", "x", "4"}, 4));
+    EXPECT_EQ(t.run(kDbase + "ODD<Enter>x<Enter>OUT<F6><Enter>"), 3);
+    EXPECT_TRUE(t.shows("ODD.DBF: field V: 2 values are no numbers and are read as missing (first:"))
+        << t.screen.text();
+    const std::string listing = t.read("ZOLMTRAX.OUT");
+    EXPECT_NE(listing.find("ODD.DBF: field V: 2 values are no numbers and are read as missing (first: record 2, "
+                           "\"abc\")"),
+              std::string::npos)
+        << listing;
+}
+
+// A folder named as the target is named as a folder and refused, as one
+// named as the source is: no warning offers to overwrite it, and F6 again
+// changes nothing.
+TEST(TraxRun, AFolderNamedAsTheTargetIsRefused) {
+    TraxRun t;
+    fs::create_directory(t.dir / "DIR.POR");
+    EXPECT_EQ(t.run(kDbase + "DB<Enter>x<Enter>DIR<F6><F6>"), 3);
+    EXPECT_TRUE(t.shows("< \"DIR.POR\" is a folder, not a file: name a file in it. >")) << t.screen.text();
+    EXPECT_FALSE(t.shows("WARNING")) << t.screen.text();
+    EXPECT_TRUE(fs::is_directory(t.dir / "DIR.POR"));
+    EXPECT_TRUE(fs::is_empty(t.dir / "DIR.POR"));
+}
+
+// A value that goes through the package's single precision is noted once
+// on the data manager's road; values a conversion wrote from the
+// package's singles (SAS and SPSS files written by trax) are read back
+// without a note.
+TEST(TraxRun, SinglePrecisionIsNotedOnceAndOnlyWhenAValueChanges) {
+    const std::string note = "HOLD MORE DIGITS THAN THE PACKAGE'S SINGLE PRECISION KEEPS";
+    const auto count = [](const std::string& text, const std::string& what) {
+        std::size_t n = 0;
+        for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+        return n;
+    };
+    TraxRun t;
+    // X: 123456789012.5, 1E+30 and 0.5.
+    t.dir.put("BIG.POR",
+              zolm::convert::test::spss_portable("41/70/1/X5/8/2/5/8/2/F5JAFNK0C.F/2Q1579B8IRIL490G7DJIG/.F/Z"));
+    EXPECT_EQ(t.run(kSpss + "BIG<Enter>x<Enter>OUT<F6><Enter>"), 3);
+    EXPECT_TRUE(t.shows("NOTES OF THE CONVERSION")) << t.screen.text();
+    EXPECT_EQ(count(t.read("ZOLMTRAX.OUT"), note), 1u) << t.read("ZOLMTRAX.OUT");
+    EXPECT_EQ(count(t.read("ZOLMTRAX.OUT"), "123456789012.5 BECOMES 123456790528"), 1u) << t.read("ZOLMTRAX.OUT");
+    // The package's file to a SAS and an SPSS file, and each back.
+    EXPECT_EQ(t.run(pick(0) + "OUT<Enter>x<Enter>S<F6><Wait><F7>"), 0);
+    EXPECT_EQ(t.run(pick(0) + "OUT<Enter>x<Down><Enter>P<F6><Wait><F7>"), 0);
+    for (const std::string& keys :
+         {kSas + "S<Enter>x<Enter>BACK1<F6><Enter><Wait><F7>", kSpss + "P<Enter>x<Enter>BACK2<F6><Enter><Wait><F7>"}) {
+        EXPECT_EQ(t.run(keys), 0) << keys;
+        EXPECT_EQ(count(t.read("ZOLMTRAX.OUT"), note), 0u) << keys << "\n" << t.read("ZOLMTRAX.OUT");
+    }
+    EXPECT_EQ(t.read("BACK1.POR").substr(80), t.read("OUT.POR").substr(80));
+}
+
+// The code name typed for the package's portable file keeps its letters
+// as typed on the data manager's road, as on the converter's own.
+TEST(TraxRun, TheCodeNameKeepsItsLetters) {
+    TraxRun t;
+    EXPECT_EQ(t.run(kSpss + "PEOPLE<Enter>x<Enter>OUT<F6><Home>low<Del><Del><Enter><Enter><F7>"), 0);
+    EXPECT_EQ(t.read("OUT.POR").substr(8, 8), "low     ");
+    EXPECT_EQ(t.run(kDbase + "DB<Enter>x<Enter>OWN<F6><Home>low<Del><Del><Enter><Enter><F7>"), 0);
+    EXPECT_EQ(t.read("OWN.POR").substr(8, 8), "low     ");
+}
+
 }  // namespace
 
 // A name of n characters as typed: with folders, made of components of at

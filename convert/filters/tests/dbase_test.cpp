@@ -230,6 +230,38 @@ TEST_F(Dbase, FieldValuesAndMissingValues) {
     EXPECT_EQ(Cell(3, 4).type, kCellEmpty);
 }
 
+// A number field's text that is no number is a missing value, noted once
+// for its field with how many there are and the first; blanks are missing
+// without a word, and so is a date that is no date.
+TEST_F(Dbase, TextsThatAreNoNumbersAreNotedOncePerField) {
+    const std::vector<FieldDef> fields = {{"A", 'N', 5, 1}, {"B", 'F', 4, 0}, {"C", 'N', 3, 0}, {"D", 'D', 8, 0}};
+    const auto rec = [&fields](std::vector<std::string> values) {
+        std::string r(1, ' ');
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            values[i].resize(static_cast<std::size_t>(fields[i].length), ' ');
+            r += values[i];
+        }
+        return r;
+    };
+    const std::string bytes = BuildDbf(0x03, fields,
+                                       {
+                                           rec({" 12.5", "   1", "  1", ""}),
+                                           rec({"  abc", "  x ", "   ", "00000000"}),
+                                           rec({"*****", "   2", " -2", "19910704"}),
+                                           rec({"1.2.3", "   3", "  3", ""}),
+                                       });
+    ASSERT_EQ(Open(bytes), 1) << LastError();
+    EXPECT_EQ(Cell(0, 0).doubleValue, 12.5);
+    for (const auto& [row, col] : {std::pair{1, 0}, {2, 0}, {3, 0}, {1, 1}, {1, 2}})
+        EXPECT_EQ(Cell(static_cast<std::uint32_t>(row), static_cast<std::uint32_t>(col)).type, kCellEmpty)
+            << row << "," << col;
+    char notes[600] = {};
+    DFileGetNotes(notes, sizeof notes);
+    EXPECT_STREQ(notes,
+                 "table.dbf: field A: 3 values are no numbers and are read as missing (first: record 2, \"abc\")\n"
+                 "table.dbf: field B: 1 value is no number and is read as missing (first: record 2, \"x\")\n");
+}
+
 // A file of another program with its seventh of nine records deleted: nine
 // rows, the seventh flagged, every date a date (also the first Gregorian
 // day, 15 October 1582, and days between 1582 and 1752).
@@ -357,8 +389,8 @@ TEST_F(Dbase, OnlyWholeRecordsBecomeRows) {
          "table.dbf: at byte 95: the file ends inside record 8 of the 10 its header gives; the 7 records before it "
          "are kept\n"},
         {"cut inside record 1", file.substr(0, start + 3), 0,
-         "table.dbf: at byte 68: the file ends inside record 1 of the 10 its header gives; no record comes before "
-         "it\n"},
+         "table.dbf: at byte 68: the file ends inside record 1 of the 10 its header gives; 0 records before it are "
+         "kept\n"},
         {"count too large, end mark after the last", BuildDbf(0x03, one, ten, 12) + "\x1A", 10,
          "table.dbf: at byte 105: the end mark of the file stands where record 11 of the 12 its header gives would "
          "begin; the 10 records before it are kept\n"},

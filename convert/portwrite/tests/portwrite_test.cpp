@@ -538,8 +538,9 @@ TEST_F(PortWrite, ShowsItsProgressAndDone) {
                           "57:Processing3 (1,0)", "57:Processing3 (6,2)"})
         EXPECT_TRUE(p.has(s)) << s;
     EXPECT_EQ(p.shown.back(), "65:*** Done ***");
-    // Every cell written was polled, and each name.
-    EXPECT_EQ(p.polls, 3 + 6 * 3);
+    // Every cell written was polled, and each name; the read of the sheet
+    // asked once (its first cell; it asks every 256 cells).
+    EXPECT_EQ(p.polls, 1 + 3 + 6 * 3);
 
     Recorded failed;
     TableSource names({{txt("X")}}, true);
@@ -564,6 +565,23 @@ TEST_F(PortWrite, EscStopsTheWritingAndKeepsTheOldTarget) {
         EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1) << at;
         EXPECT_FALSE(p.has("65:"));
     }
+}
+
+// Esc typed while a database is read stops the read itself, before its
+// size is known; the old target stays as it was.
+TEST_F(PortWrite, EscStopsTheReadOfADatabase) {
+    ASSERT_EQ(filters::DFileStartup(0, 0), 1);
+    const std::string dbf = std::string(ZOLM_SOURCE_DIR) + "/convert/filters/tests/data/dbase/dbf_deleted_03.dbf";
+    { std::ofstream(path("old.por"), std::ios::binary) << "old contents"; }
+    Recorded p;
+    p.escape_at = 1;
+    std::string message;
+    EXPECT_EQ(WritePortFile(dbf, path("old.por"), "DBF3", "C", false, message, &p), -1);
+    filters::DFileShutdown();
+    EXPECT_EQ(message, kConversionAbort);
+    EXPECT_EQ(p.polls, 1);
+    EXPECT_FALSE(p.has("0:SIZE:"));
+    EXPECT_EQ(slurp(path("old.por")), "old contents");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 // The word codes of the compiled data format (a header of constants).
 #include "flib/instructions/format/format_compile.h"
+#include "platform/kit/base/trim.h"
 #include "platform/units/iostat.h"
 
 namespace zolm::cases {
@@ -579,6 +580,7 @@ bool missing_text(std::string_view f) {
 
 int FormatReader::read(std::int64_t n, std::vector<float>& out) {
     out.clear();
+    written_.clear();
     std::vector<Frame> stack;
     // The last field item still had repeats when the values ran out.
     bool repeats_left = false;
@@ -638,6 +640,10 @@ int FormatReader::read(std::int64_t n, std::vector<float>& out) {
                             v = code_read(v, missing_);
                         }
                         out.push_back(v);
+                        const std::string_view text = kit::trim(field);
+                        written_.emplace_back(!scaled && (d == 0 || text.find('.') != std::string_view::npos)
+                                                  ? text
+                                                  : std::string_view());
                         idle = 0;
                     }
                     repeats_left = j < r;
@@ -649,6 +655,7 @@ int FormatReader::read(std::int64_t n, std::vector<float>& out) {
                     std::int32_t j = 0;
                     for (; j < r && static_cast<std::int64_t>(out.size()) < n; ++j) {
                         take(w);
+                        written_.emplace_back();
                         if (missing_text(field)) {
                             out.push_back(missing_);
                             idle = 0;

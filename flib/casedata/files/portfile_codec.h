@@ -137,6 +137,11 @@ public:
     // empty record there; it belongs to the case) and leaves a line with
     // characters to the next case.
     int read(std::int64_t n, std::vector<float>& out);
+    // The number fields of the last read, one per value: a field's text
+    // without its blanks where it is the value as written (it holds a
+    // point, or its format has no decimals, and no scale factor), else
+    // empty, as for a character field.
+    const std::vector<std::string>& written() const { return written_; }
 
 private:
     struct Frame {
@@ -151,6 +156,7 @@ private:
     RecordChannel& c_;
     float missing_;
     std::string line_;
+    std::vector<std::string> written_;
 };
 
 }  // namespace zolm::cases

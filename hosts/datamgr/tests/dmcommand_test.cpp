@@ -27,15 +27,15 @@ TEST(DmCommand, ReadsTheConvertersLines) {
     EXPECT_EQ(c[0].kind, FileKind::save);
     EXPECT_EQ(c[0].code, "ab      ");
     EXPECT_EQ(c[1].kind, FileKind::spss);
-    // A code of any printable characters: unquoted as the converter pads it
-    // to 8 before its ".", or quoted.
+    // A code of any printable characters, its letters as written: unquoted
+    // as the converter pads it to 8 before its ".", or quoted.
     const struct {
         const char* clause;
         const char* code;
     } codes[] = {{"CODE = T_DBF   .", "T_DBF"},
-                 {"CODE = a.b-c   .", "A.B-C"},
+                 {"CODE = a.b-c   .", "a.b-c"},
                  {"CODE = A B     .", "A B"},
-                 {"CODE = x_1.", "X_1"},
+                 {"CODE = x_1.", "x_1"},
                  {"CODE IS '(1)*'.", "(1)*"},
                  // Letters of the PC set, one byte each; in UTF-8 taken as
                  // the PC set holds them.

@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "convert/sasxport/sasxport.h"
+#include "convert/single.h"
 #include "convert/spssport/spssport.h"
 #include "platform/kit/files/bytesource.h"
 
@@ -18,18 +19,22 @@ namespace {
 using namespace zolm;
 
 // Single-precision values of every kind come back exactly from both
-// number forms.
+// number forms, and so does the double of a single's shortest decimal,
+// which is what the writers write: read back, it is no value changed.
 TEST(OutsideWriter, NumberFormsGiveTheValueBack) {
-    const float values[] = {0.0f,   1.0f,        -11.0f,    900.0f,   10.5f,      -483.7f,
-                            0.1f,   1.5e-10f,    3e38f,     -3e38f,   1.2898e10f, 0.047619048f,
-                            1e-38f, 16777217.0f, 123456.5f, -0.0001f, 7e-45f,     std::numeric_limits<float>::max()};
+    const float values[] = {
+        0.0f,   1.0f,        -11.0f,    900.0f,   10.5f,  -483.7f,    0.1f,
+        1e30f,  2.5e-30f,    1.5e-10f,  3e38f,    -3e38f, 1.2898e10f, 0.047619048f,
+        1e-38f, 16777217.0f, 123456.5f, -0.0001f, 7e-45f, 123456.79f, std::numeric_limits<float>::max()};
     for (const float v : values) {
-        double back = -1;
-        ASSERT_TRUE(convert::spss_number(dm::base30(v), back)) << v << " " << dm::base30(v);
-        EXPECT_EQ(static_cast<float>(back), v) << dm::base30(v);
-        const auto ibm = dm::ieee_to_ibm(v);
-        EXPECT_EQ(convert::IBMtoIEEE(ibm, back), 0) << v;
-        EXPECT_EQ(static_cast<float>(back), v) << v;
+        for (const double d : {static_cast<double>(v), convert::single_as_double(v)}) {
+            double back = -1;
+            ASSERT_TRUE(convert::spss_number(dm::base30(d), back)) << d << " " << dm::base30(d);
+            EXPECT_EQ(back, d) << dm::base30(d);
+            const auto ibm = dm::ieee_to_ibm(d);
+            EXPECT_EQ(convert::IBMtoIEEE(ibm, back), 0) << d;
+            EXPECT_EQ(back, d) << d;
+        }
     }
     // Zero keeps its sign in both forms.
     double back = 1;
