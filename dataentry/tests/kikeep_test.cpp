@@ -13,6 +13,7 @@
 #include "dataentry/store/kidch.h"
 #include "dataentry/tests/kirun.h"
 #include "dataentry/tests/survey.h"
+#include "platform/kit/files/holders.h"
 #include "platform/kit/files/workfile.h"
 #include "testkit/files.h"
 #include "testkit/program_pty.h"
@@ -458,7 +459,8 @@ TEST(KiKeeping, OpeningAFileAnotherProgramHoldsKeepsTheOpenOne) {
     ASSERT_TRUE(held.take(ki.dir / "other.DCH"));
     const std::string keyed = "<Alt-O>demo<Enter><Ctrl-End><Down>60<Enter>3<Enter><Alt-O>n<Enter>other<Enter>";
     EXPECT_EQ(ki.run(keyed), 3);
-    const std::string held_by = "other.DCH is in use by another program (process " + std::to_string(::getpid()) + ").";
+    const std::string held_by = "other.DCH is in use by another program (" + zolm::kit::program_of(::getpid()) +
+                                ", process " + std::to_string(::getpid()) + ").";
     EXPECT_NE(ki.boxed().find(held_by), std::string::npos) << ki.boxed();
     EXPECT_EQ(ki.run(keyed + "<Enter><Alt-S><Esc><Esc>"), 0);
     EXPECT_EQ(case_bytes(ki, "demo"), 4u * 18);
