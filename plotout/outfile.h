@@ -70,6 +70,11 @@ std::optional<std::string> OutputIsInput(const std::string& output, const std::v
 // kind. Nothing when it may.
 std::optional<std::string> OutputIsHeld(const std::string& output);
 
+// The check each output program makes before it writes anything: why
+// output may not be written, as an input (OutputIsInput) or as a file
+// held or of the package's kinds (OutputIsHeld); nothing when it may.
+std::optional<std::string> OutputRefused(const std::string& output, const std::vector<std::string>& inputs);
+
 // A print that failed: its command ran and failed, or the output could not
 // be kept. No print command at all is no failure: the output is kept in a
 // file whose name the result's message gives.
