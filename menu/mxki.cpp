@@ -6,6 +6,7 @@
 
 #include "flib/runtime/base/intfield.h"
 #include "flib/runtime/base/pcstuff.h"
+#include "platform/kit/base/trim.h"
 #include "platform/kit/files/bytesource.h"
 #include "platform/kit/files/names.h"
 #include "platform/kit/files/rewrite.h"
@@ -59,8 +60,7 @@ std::optional<KidefKept> kidef_read(std::string_view text) {
         if (!v || *v < INT16_MIN || *v > INT16_MAX) return std::nullopt;
         kept.numbers[i] = static_cast<std::int16_t>(*v);
     }
-    std::string_view name = *l2;
-    while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+    const std::string_view name = kit::trim_right(*l2);
     if (name.size() > kNameWidth) return std::nullopt;
     kept.data_file = std::string(name);
     return kept;

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/kit/base/trim.h"
 #include "platform/kit/files/bytesource.h"
 #include "platform/kit/files/names.h"
 
@@ -13,11 +14,7 @@ namespace zolm {
 namespace {
 
 // A listing line without the blanks around it.
-std::string bare(std::string_view line) {
-    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.remove_suffix(1);
-    while (!line.empty() && line.front() == ' ') line.remove_prefix(1);
-    return std::string(line);
-}
+std::string bare(std::string_view line) { return std::string(kit::trim_left(kit::trim_right(line, " \r"))); }
 
 }  // namespace
 

@@ -30,9 +30,7 @@ int main(int argc, char** argv) {
     // An output that is an input, or a file another program holds, is
     // refused before anything is written.
     if (args.size() > 2) {
-        auto refusal = zolm::plotout::OutputIsInput(args[2], {args[0], args[1]});
-        if (!refusal) refusal = zolm::plotout::OutputIsHeld(args[2]);
-        if (refusal) {
+        if (const auto refusal = zolm::plotout::OutputRefused(args[2], {args[0], args[1]})) {
             services.err << *refusal << "\n";
             return 4;
         }

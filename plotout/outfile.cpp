@@ -139,6 +139,11 @@ std::optional<std::string> OutputIsHeld(const std::string& output) {
            ": nothing was written";
 }
 
+std::optional<std::string> OutputRefused(const std::string& output, const std::vector<std::string>& inputs) {
+    if (auto refusal = OutputIsInput(output, inputs)) return refusal;
+    return OutputIsHeld(output);
+}
+
 std::optional<std::string> OutputIsInput(const std::string& output, const std::vector<std::string>& inputs) {
     for (const std::string& in : inputs) {
         if (kit::same_file(output, in))

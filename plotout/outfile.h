@@ -78,6 +78,11 @@ std::optional<std::string> OutputIsHeld(const std::string& output);
 // message that names it ("" when there is no reason to give).
 std::string Reason(const OutputFile& out);
 
+// The check each output program makes before it writes anything: why
+// output may not be written, as an input (OutputIsInput) or as a file
+// held or of the package's kinds (OutputIsHeld); nothing when it may.
+std::optional<std::string> OutputRefused(const std::string& output, const std::vector<std::string>& inputs);
+
 // A print that failed: its command ran and failed, or the output could not
 // be kept. No print command at all is no failure: the output is kept in a
 // file whose name the result's message gives.

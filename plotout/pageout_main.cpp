@@ -31,9 +31,7 @@ int main(int argc, char** argv) {
     // An output that is an input, or a file another program holds, is
     // refused before anything is written.
     if (args.size() > 1) {
-        auto refusal = zolm::plotout::OutputIsInput(args[1], {args[0]});
-        if (!refusal) refusal = zolm::plotout::OutputIsHeld(args[1]);
-        if (refusal) {
+        if (const auto refusal = zolm::plotout::OutputRefused(args[1], {args[0]})) {
             services.err << *refusal << "\n";
             return 4;
         }

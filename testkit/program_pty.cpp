@@ -269,4 +269,16 @@ std::string terminal_text(std::string_view term) {
     return text;
 }
 
+std::string unwrapped(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text.compare(i, 3, "\u2502") == 0) {
+            i += 2;
+            continue;
+        }
+        if (text[i] != ' ' && text[i] != '\n' && text[i] != '\r') out += text[i];
+    }
+    return out;
+}
+
 }  // namespace testkit

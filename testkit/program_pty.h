@@ -18,6 +18,10 @@ namespace testkit {
 std::vector<std::string> terminal_rows(std::string_view term);
 // The same rows, each ended by a newline.
 std::string terminal_text(std::string_view term);
+// Text without its blanks, line ends and box sides ("\u2502"): a message
+// box wraps its words over several rows, so a message is looked for in
+// what a program showed with both unwrapped.
+std::string unwrapped(std::string_view text);
 
 class PtyProgram {
 public:

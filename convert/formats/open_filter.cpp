@@ -2,6 +2,7 @@
 
 #include "convert/filters/dfile_status.h"
 #include "convert/formats/formats.h"
+#include "platform/kit/base/trim.h"
 
 namespace zolm::convert {
 
@@ -30,9 +31,7 @@ constexpr std::array<SourceFormat, 12> kSourceFormats = {{
 
 // A format's name in messages: its description up to the extension.
 std::string format_name(std::string_view description) {
-    std::string_view n = description.substr(0, description.find('('));
-    while (!n.empty() && n.back() == ' ') n.remove_suffix(1);
-    return std::string(n);
+    return std::string(kit::trim_right(description.substr(0, description.find('('))));
 }
 
 }  // namespace

@@ -513,7 +513,7 @@ int WritePortFile(PortSource& source, const std::string& target, std::string_vie
             if (cell.kind == PortCell::Kind::text && !missing_text(cell.text)) {
                 // Blanks after the text are not part of it; a blank text in
                 // a numeric column is an empty cell.
-                const std::string text = cell.text.substr(0, cell.text.find_last_not_of(' ') + 1);
+                const std::string text(kit::trim_right(cell.text));
                 if (!cols[i].is_text() && !text.empty()) count(textless[i], row, text);
                 else if (text.size() > static_cast<std::size_t>(cols[i].width)) count(cut[i], row, text);
                 if (cols[i].is_text() && has_text_control(text.substr(0, 4))) count(controls[i], row, text);

@@ -228,7 +228,7 @@ int SasTransportReader::next_observation(std::vector<SasValue>& out) {
             v.missing = character_missing(b);
             if (!v.missing) {
                 std::string_view raw(reinterpret_cast<const char*>(b.data()), b.size());
-                raw = raw.substr(0, raw.find_last_not_of(std::string_view(" \0", 2)) + 1);
+                raw = kit::trim_right(raw, std::string_view(" \0", 2));
                 v.text = sas_text_to_package(raw, &vars_[i].lost_characters);
             }
         }

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/kit/base/trim.h"
 #include "platform/kit/files/bytesource.h"
 #include "platform/kit/files/names.h"
 #include "platform/kit/files/rewrite.h"
@@ -24,13 +25,13 @@ bool CommandFileName(std::string_view name) {
 }
 
 bool ValidCodeName(std::string_view code) {
-    const std::size_t end = code.find_last_not_of(' ');
-    if (end == std::string_view::npos || code.size() > kCodeLength || code[0] == ' ') return false;
+    const std::string_view used = kit::trim_right(code);
+    if (used.empty() || code.size() > kCodeLength || code[0] == ' ') return false;
     // Any printable character of the PC set, one byte each, but a quote or
     // a "/" would end the code's quoted text or its sentence in the command
     // file.
-    for (std::size_t i = 0; i <= end; ++i) {
-        const auto c = static_cast<unsigned char>(code[i]);
+    for (const char ch : used) {
+        const auto c = static_cast<unsigned char>(ch);
         if (c < 0x20 || c == 0x7F || c == 0xFF || c == '\'' || c == '/') return false;
     }
     return true;

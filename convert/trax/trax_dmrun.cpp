@@ -8,6 +8,7 @@
 #include "convert/trax/trax_swap.h"
 #include "platform/kit/base/cp437.h"
 #include "platform/kit/base/shown.h"
+#include "platform/kit/base/trim.h"
 #include "platform/kit/files/bytesource.h"
 #include "platform/kit/files/environ.h"
 #include "platform/kit/files/replaceasked.h"
@@ -35,9 +36,8 @@ void AddLines(const std::string& name, std::size_t rows, std::size_t most, std::
     std::string line;
     for (std::size_t n = 0; n < rows && out.size() < most && std::getline(in, line); ++n) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        const std::size_t first = line.find_first_not_of(' ');
-        if (first == std::string::npos) continue;
-        line = line.substr(first, line.find_last_not_of(' ') - first + 1);
+        line = std::string(kit::trim(line));
+        if (line.empty()) continue;
         if (std::find(out.begin(), out.end(), line) == out.end()) out.push_back(line);
     }
 }

@@ -38,8 +38,9 @@ int monthno(std::string_view text) {
 bool dayok(int month, int day, int year) {
     if (month < 1 || month > 12 || day < 1) return false;
     static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    return day <= kDays[month - 1] + (month == 2 && leap ? 1 : 0);
+    // Divisibility by 4 is the whole leap-year rule: a two-digit year is
+    // 19yy, so 02/29/00 (1900) is a date, and so is 29 February 2100.
+    return day <= kDays[month - 1] + (month == 2 && year % 4 == 0 ? 1 : 0);
 }
 
 std::optional<std::string> parsedate(int style, std::string_view text) {

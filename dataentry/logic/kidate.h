@@ -11,7 +11,8 @@ namespace zolm::ki {
 // 1..12 for the first month whose name begins with the text (case ignored),
 // 0 when none does.
 int monthno(std::string_view text);
-// Whether the day exists in the month of that year (Gregorian leap years).
+// Whether the day exists in the month of that year (February has 29 days
+// in every year divisible by 4).
 bool dayok(int month, int day, int year);
 // The text read as a date in the style (0 month/day/year, 1 day/month/year,
 // 2 month day year, 3 month name day year, 4 day month name year; blanks,

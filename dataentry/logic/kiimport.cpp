@@ -160,8 +160,7 @@ std::vector<PortField> port_fields(std::string_view format, std::size_t n) {
     while (at < format.size() && out.size() < n) {
         const auto end = std::min(format.find_first_of(",/", at), format.size());
         std::string_view t = format.substr(at, end - at);
-        while (!t.empty() && (t.front() == '(' || t.front() == ' ')) t.remove_prefix(1);
-        while (!t.empty() && (t.back() == ')' || t.back() == ' ')) t.remove_suffix(1);
+        t = kit::trim_right(kit::trim_left(t, "( "), ") ");
         std::size_t k = 0, r = 0;
         for (; k < t.size() && k < 4 && std::isdigit(static_cast<unsigned char>(t[k])); ++k) r = r * 10 + (t[k] - '0');
         const char c = k < t.size() ? static_cast<char>(std::toupper(static_cast<unsigned char>(t[k]))) : '\0';

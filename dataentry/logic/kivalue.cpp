@@ -65,8 +65,7 @@ std::optional<double> entry_number(std::string_view t, bool exponent) {
 }
 
 std::optional<std::string> numcheck(std::string_view text, const Variable& v) {
-    const auto end = text.find_last_not_of(' ');
-    const std::string_view t = end == std::string_view::npos ? std::string_view{} : text.substr(0, end + 1);
+    const std::string_view t = kit::trim_right(text);
     const bool chars_ok = std::all_of(t.begin(), t.end(), [](char c) {
         return std::isdigit(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
     });

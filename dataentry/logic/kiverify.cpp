@@ -102,10 +102,7 @@ std::pair<std::string, std::string> value_columns(const Variable& v, const std::
 
 }  // namespace
 
-std::string vername(std::string_view datafile) {
-    const auto end = datafile.find_last_not_of(' ');
-    return std::string(end == std::string_view::npos ? std::string_view{} : datafile.substr(0, end + 1)) + ".ver";
-}
+std::string vername(std::string_view datafile) { return std::string(kit::trim_right(datafile)) + ".ver"; }
 
 bool cmpslot(const Variable& v, const std::string& a, const std::string& b) {
     const bool inside_a = v.slot >= 0 && static_cast<std::size_t>(v.slot + slot_size(v)) <= a.size();

@@ -225,7 +225,7 @@ int attrform(DataFile& f, std::size_t index, int may_retype, const Settings& s, 
                             break;
                         }
                         // Trailing blanks go; leading ones stay as typed.
-                        const std::string stored = typed.substr(0, typed.find_last_not_of(' ') + 1);
+                        const std::string stored(kit::trim_right(typed));
                         if (kit::trim(stored).empty()) {
                             msgbox("You must give a variable name.", s);
                             name_error = true;

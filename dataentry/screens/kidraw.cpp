@@ -5,6 +5,7 @@
 
 #include "dataentry/logic/kivalue.h"
 #include "dataentry/logic/kiverify.h"
+#include "platform/kit/base/trim.h"
 #include "platform/kit/widgets/textfit.h"
 
 namespace zolm::ki {
@@ -95,8 +96,7 @@ void drawstatus(const Session& s, const KiWindows& w, bool autosave) {
         status[69] = ':';
         // The value as the case line holds it, without outer blanks, right-aligned in 10.
         std::string value = cut(t.line, v.colpos, v.width);
-        const auto b = value.find_first_not_of(' ');
-        value = b == std::string::npos ? std::string() : value.substr(b, value.find_last_not_of(' ') - b + 1);
+        value = std::string(kit::trim(value));
         char buf[128];
         std::snprintf(buf, sizeof buf, "%10s", value.substr(0, 80).c_str());
         status.replace(70, 10, std::string(buf).substr(0, 10));

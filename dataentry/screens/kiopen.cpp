@@ -5,6 +5,7 @@
 #include "dataentry/logic/kidatafile.h"
 #include "dataentry/screens/kitext.h"
 #include "dataentry/screens/kiwin.h"
+#include "platform/kit/base/trim.h"
 #include "platform/kit/files/names.h"
 
 namespace zolm::ki {
@@ -53,7 +54,7 @@ std::optional<std::string> choosefile(const Settings& s) {
                            "   Arrow keys to select data file,       ", "   PgDn or PgUp to scroll, <Enter>       ",
                            "   to open file, <Esc> to cancel.        ", 41, list.dir, s);
     if (!chosen) return std::nullopt;
-    const std::string name = chosen->substr(0, chosen->find_last_not_of(' ') + 1);
+    const std::string name(kit::trim_right(*chosen));
     const auto at = std::find(list.shown.begin(), list.shown.end(), name);
     if (at == list.shown.end()) return std::nullopt;
     return dchname(list, static_cast<std::size_t>(at - list.shown.begin()));

@@ -34,10 +34,7 @@ namespace {
 std::optional<std::string> held_elsewhere(const std::string& name, const kit::WorkLock& owner, kit::WorkLock& held,
                                           kit::FileKind writes) {
     const std::string path = kit::local_name(name).value_or(name);
-    const auto say = [](const kit::Holder& h) {
-        return std::filesystem::path(h.file).filename().string() + " is in use by another program" +
-               (h.process > 0 ? " (process " + std::to_string(h.process) + ")." : std::string("."));
-    };
+    const auto say = [](const kit::Holder& h) { return in_use_refusal(h.file, h.process); };
     if (const auto h = kit::find_holder(path)) return say(*h);
     if (const auto head = kit::family_head(kit::hold_target(path))) {
         std::filesystem::path stem(*head);

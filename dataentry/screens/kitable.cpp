@@ -11,6 +11,7 @@
 #include "dataentry/store/kidch.h"
 #include "platform/kit/base/trim.h"
 #include "platform/kit/files/files.h"
+#include "platform/kit/files/holders.h"
 #include "platform/kit/files/names.h"
 
 namespace zolm::ki {
@@ -92,10 +93,16 @@ kit::Status take_data_file(kit::WorkLock& lock, const kit::WorkLock& held, const
     if (held.held() && std::filesystem::equivalent(held.file(), *dch, ec)) return kit::Status::success();
     if (auto st = lock.take(*dch); !st) {
         if (lock.holder() == 0) return st;
-        return kit::Status::failure(std::filesystem::path(*dch).filename().string() +
-                                    " is in use by another program (process " + std::to_string(lock.holder()) + ").");
+        return kit::Status::failure(in_use_refusal(*dch, lock.holder()));
     }
     return kit::Status::success();
+}
+
+std::string in_use_refusal(const std::string& file, long process) {
+    std::string who = kit::program_of(process);
+    if (process > 0) who += (who.empty() ? "process " : ", process ") + std::to_string(process);
+    return std::filesystem::path(file).filename().string() + " is in use by another program" +
+           (who.empty() ? std::string(".") : " (" + who + ").");
 }
 
 kit::Status veropen(Session& s, bool opened) {

@@ -156,8 +156,13 @@ kit::Status veropen(Session& s, bool opened);
 
 // Takes lock on the data file name for this session, unless held holds it
 // already; a file another program holds is refused, naming the file and
-// that program's process.
+// that program (in_use_refusal).
 kit::Status take_data_file(kit::WorkLock& lock, const kit::WorkLock& held, const std::string& name);
+
+// "NAME is in use by another program (PROGRAM, process N).": the file's
+// name without its folder, the holder's program name when the system tells
+// it, and its process number when known.
+std::string in_use_refusal(const std::string& file, long process);
 
 // 1 when a column at colpos of width fits on the screen from offset.
 bool fits(int offset, int colpos, int width);

@@ -10,9 +10,9 @@
 
 namespace zolm::ki {
 
-// Copies the file from (a local path) to the name to, which takes from's
-// permissions: an older copy found there is narrowed to them before it is
-// replaced, and a link there is replaced, never written through.
+// Copies the file from (a local path) to the name to, which has from's
+// permissions from the moment it bears the name (the kit's copy sets them
+// before it renames); a link there is replaced, never written through.
 kit::Status keep_copy(const std::string& from, const std::string& to);
 
 }  // namespace zolm::ki

@@ -13,6 +13,7 @@
 #include "dataentry/store/kidch.h"
 #include "dataentry/tests/kirun.h"
 #include "dataentry/tests/survey.h"
+#include "platform/kit/files/holders.h"
 #include "platform/kit/files/workfile.h"
 #include "testkit/files.h"
 #include "testkit/program_pty.h"
@@ -458,7 +459,8 @@ TEST(KiKeeping, OpeningAFileAnotherProgramHoldsKeepsTheOpenOne) {
     ASSERT_TRUE(held.take(ki.dir / "other.DCH"));
     const std::string keyed = "<Alt-O>demo<Enter><Ctrl-End><Down>60<Enter>3<Enter><Alt-O>n<Enter>other<Enter>";
     EXPECT_EQ(ki.run(keyed), 3);
-    const std::string held_by = "other.DCH is in use by another program (process " + std::to_string(::getpid()) + ").";
+    const std::string held_by = "other.DCH is in use by another program (" + zolm::kit::program_of(::getpid()) +
+                                ", process " + std::to_string(::getpid()) + ").";
     EXPECT_NE(ki.boxed().find(held_by), std::string::npos) << ki.boxed();
     EXPECT_EQ(ki.run(keyed + "<Enter><Alt-S><Esc><Esc>"), 0);
     EXPECT_EQ(case_bytes(ki, "demo"), 4u * 18);
@@ -483,8 +485,8 @@ TEST(KiKeeping, ItsOwnOpenFileByAnySpelling) {
 }
 
 // A refused value says why on the bottom line until a key is pressed, so
-// that the keys typed next do not go into the cell. "1-2" and 2/29/00 (a
-// year 00 is 1900, no leap year) are refused; 2/29/88 is taken.
+// that the keys typed next do not go into the cell. "1-2" and 2/29/01 are
+// refused; 2/29/88 and 2/29/00 (1900, divisible by 4) are taken.
 TEST(KiEntry, RefusedValuesSayWhy) {
     KiRun ki;
     ki.survey_without_cases();
@@ -493,7 +495,7 @@ TEST(KiEntry, RefusedValuesSayWhy) {
         const char* bottom;
     } cases[] = {
         {"1-2<Enter>", "Illegal number -- hit any key to continue"},
-        {"<Right><Right>2/29/00<Enter>", "Illegal date, key it as MM/DD/YY -- hit any key to continue"},
+        {"<Right><Right>2/29/01<Enter>", "Illegal date, key it as MM/DD/YY -- hit any key to continue"},
         {"<Right><Right>2/30/88<Enter>", "Illegal date, key it as MM/DD/YY -- hit any key to continue"},
         {"<Right><Right><Right>other<Enter>", "Value not in the defined set -- hit any key to continue"},
     };
@@ -505,8 +507,10 @@ TEST(KiEntry, RefusedValuesSayWhy) {
         EXPECT_EQ(ki.row(24, 0, 20), std::string(20, ' ')) << c.keys;
         EXPECT_EQ(ki.row(2, 0, 10), "      *** ") << c.keys;
     }
-    EXPECT_EQ(ki.run("<Alt-O>SURVEY<Enter><Right><Right>2/29/88<Enter>"), 3);
-    EXPECT_NE(ki.rows.at(2).find("02/29/88"), std::string::npos) << ki.rows.at(2);
+    for (const std::string date : {"02/29/88", "02/29/00"}) {
+        EXPECT_EQ(ki.run("<Alt-O>SURVEY<Enter><Right><Right>" + date + "<Enter>"), 3);
+        EXPECT_NE(ki.rows.at(2).find(date), std::string::npos) << ki.rows.at(2);
+    }
 }
 
 // Typing on a variable's name in the attribute form gives a new name; a

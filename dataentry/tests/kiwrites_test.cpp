@@ -8,6 +8,7 @@
 
 #include "dataentry/store/kidch.h"
 #include "dataentry/tests/kirun.h"
+#include "platform/kit/files/holders.h"
 #include "platform/kit/files/workfile.h"
 #include "testkit/files.h"
 
@@ -60,7 +61,8 @@ TEST(KiWrites, SaveAsOntoAFileInUseIsRefused) {
     zolm::kit::WorkLock held;
     ASSERT_TRUE(held.take(ki.dir / "b.DCH"));
     EXPECT_EQ(ki.run("<Alt-O>demo<Enter><Ctrl-S>b<Enter>"), 3);
-    EXPECT_NE(ki.boxed().find("b.DCH is in use by another program (process " + std::to_string(::getpid()) + ")."),
+    EXPECT_NE(ki.boxed().find("b.DCH is in use by another program (" + zolm::kit::program_of(::getpid()) +
+                              ", process " + std::to_string(::getpid()) + ")."),
               std::string::npos)
         << ki.boxed();
     EXPECT_EQ(text(ki, "b.KIA"), b_kia);

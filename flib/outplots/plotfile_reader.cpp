@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include "platform/kit/base/trim.h"
 
 namespace zolm {
 
@@ -38,9 +39,7 @@ void take_text(Text<N>& field, std::span<const std::uint8_t> from, std::int32_t 
 
 template <std::size_t N>
 std::int16_t blank_length(const Text<N>& t) {
-    std::size_t n = N;
-    while (n > 0 && t[n - 1] == ' ') --n;
-    return static_cast<std::int16_t>(n);
+    return static_cast<std::int16_t>(kit::trim_right(std::string_view(t.data(), N)).size());
 }
 
 // A real cut to an integer toward zero, when it fits a 2-byte field.

@@ -183,7 +183,7 @@ void x_ticks(Layout& g) {
         const std::string& t = labels[static_cast<std::size_t>(p)];
         // A label is never cut at the plot's right edge: one that would
         // pass its last printed column ends there.
-        const auto used = static_cast<std::int64_t>(t.find_last_not_of(' ') + 1);
+        const auto used = static_cast<std::int64_t>(kit::trim_right(t).size());
         const std::int64_t last = std::min(g.img.width(), fr.ml + g.nx + fr.mr + 1);
         if (start + used - 1 > last) start = last - used + 1;
         if (fr.mb == 5) g.img.text(g.bottom + off, start, t);

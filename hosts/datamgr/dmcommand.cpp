@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "platform/kit/base/cp437.h"
+#include "platform/kit/base/trim.h"
 
 namespace zolm::dm {
 
@@ -125,8 +126,7 @@ std::string clauses(Sentence& s, Command& c, std::int32_t n) {
             if (!s.quoted(v)) v = s.code();
             bool ok = true;
             v = pc_code(v, ok);
-            const auto last = v.find_last_not_of(' ');
-            const std::string name = last == std::string::npos ? "" : v.substr(0, last + 1);
+            const std::string name(kit::trim_right(v));
             ok = ok && v.size() <= 8 && (c.verb == Verb::read || !name.empty());
             for (char ch : name) ok = ok && printable(ch);
             if (!ok) return fault(n, "THE CODE MUST BE 1 TO 8 PRINTABLE CHARACTERS.");

@@ -212,9 +212,8 @@ std::string read_into_store(const Command& c, Conversion& out, const Command& sh
         type.variables.emplace_back(name_view(file_names[static_cast<std::size_t>(i)]));
     type.label1 = problm().label[0];
     type.label2 = problm().label[1];
-    const auto code_end = c.code.find_last_not_of(' ');
-    const std::int32_t f =
-        add_work_file(code_end == std::string::npos ? "DATA" : c.code.substr(0, code_end + 1), {type}, 0);
+    const std::string_view code = kit::trim_right(c.code);
+    const std::int32_t f = add_work_file(code.empty() ? "DATA" : std::string(code), {type}, 0);
     out.file = f;
     set_value(f, 0, 5, nv + 1);
     std::int32_t where = 0, extra = 0, rows = 0, status = 0;

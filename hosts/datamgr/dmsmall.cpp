@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "hosts/datamgr/dmstore.h"
+#include "platform/kit/base/trim.h"
 
 namespace zolm::dm {
 
@@ -58,9 +59,8 @@ void DARIGH(std::string_view in, std::span<char> out, std::int32_t n) {
     const std::size_t width = std::min<std::size_t>(n > 0 ? static_cast<std::size_t>(n) : 0, out.size());
     std::fill_n(out.begin(), width, ' ');
     std::string_view head = in.substr(0, std::min(width, in.size()));
-    const auto last = head.find_last_not_of(' ');
-    if (last == std::string_view::npos) return;
-    std::copy_n(head.begin(), last + 1, out.begin() + static_cast<std::ptrdiff_t>(width - last - 1));
+    const std::string_view used = kit::trim_right(head);
+    std::copy(used.begin(), used.end(), out.begin() + static_cast<std::ptrdiff_t>(width - used.size()));
 }
 
 }  // namespace zolm::dm

@@ -356,9 +356,9 @@ const Cases kWideXpt = {
 
 std::string fixture(const std::string& name) { return slurp(std::string(ZOLM_SOURCE_DIR) + "/convert/" + name); }
 
-// Outside files the data manager refused or rounded before: every value a
-// single-precision number holds comes through unrounded, a value beyond it
-// becomes missing with a note naming its case and variable.
+// Outside files through the data manager: every value a single-precision
+// number holds comes through unrounded, a value beyond it becomes missing
+// with a note naming its case and variable.
 TEST(DataManagerRun, OutsideValuesKeepEveryDigit) {
     const struct {
         const char* fixture;

@@ -385,10 +385,10 @@ TEST(EditorKeep, BypassEditorHoldsForARunFromTheMenusEditor) {
 
 // Bypass Editor on and a changed text run; then a run that brings its
 // own input file: with the editor bypassed the file runs with no editor
-// and no "Save Current File?", and the key script ends in the run: the
-// work file is sound, and the menu's EDIT shows the text with no word of
-// damage.
-TEST(EditorKeep, AnEndAtTheSaveQuestionLeavesASoundWorkFile) {
+// and no "Save Current File?", and the key script ends in the run. The
+// editor's work file is left sound: the menu's EDIT shows the text run
+// before with no word of damage.
+TEST(EditorKeep, ABypassedRunAsksNothingAndLeavesTheWorkFileSound) {
     HostEditor d;
     std::string typed;
     for (const std::string& l : example_text_lines())

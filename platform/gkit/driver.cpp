@@ -1,5 +1,6 @@
 // Loading and making device driver images.
 #include "platform/gkit/driver.h"
+#include "platform/kit/base/trim.h"
 
 #include <algorithm>
 #include <memory>
@@ -34,7 +35,7 @@ DevSignature DriverImage::Signature() const {
 std::string DriverImage::Device() const {
     if (bytes_.size() < kDeviceNameAt + kDeviceNameSize) return {};
     std::string name(bytes_.begin() + kDeviceNameAt, bytes_.begin() + kDeviceNameAt + kDeviceNameSize);
-    while (!name.empty() && (name.back() == ' ' || name.back() == '\0')) name.pop_back();
+    name.resize(kit::trim_right(name, std::string_view(" \0", 2)).size());
     return name;
 }
 

@@ -2,6 +2,7 @@
 // to items (format_read), with repeat counts, groups and reversion.
 #include <algorithm>
 
+#include "platform/kit/base/trim.h"
 #include "platform/units/format.h"
 #include "platform/units/format_stars.h"
 #include "platform/units/iostat.h"
@@ -259,10 +260,8 @@ private:
     }
 
     static bool all_stars(std::string_view f) {
-        const auto first = f.find_first_not_of(' ');
-        if (first == std::string_view::npos) return false;
-        const auto last = f.find_last_not_of(' ');
-        return f.substr(first, last - first + 1).find_first_not_of('*') == std::string_view::npos;
+        const std::string_view t = kit::trim(f);
+        return !t.empty() && t.find_first_not_of('*') == std::string_view::npos;
     }
 
     // The next w characters of the record, blanks past its end.

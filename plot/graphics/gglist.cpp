@@ -1,5 +1,6 @@
 // Reading the driver list and the driver library.
 #include "plot/graphics/gglist.h"
+#include "platform/kit/base/trim.h"
 
 #include <algorithm>
 #include <cctype>
@@ -30,8 +31,8 @@ bool parse_model(const std::string& r, DriverModel& m) {
     m.code3 = r.substr(close - 3, 3);
     // The codes name the driver file written in the program directory:
     // letters and digits only, so that no code reaches another directory.
-    const std::size_t used = m.code8.find_last_not_of(' ');
-    if (used == std::string::npos || !std::all_of(m.code8.begin(), m.code8.begin() + used + 1, name_char) ||
+    const std::string_view code8 = kit::trim_right(m.code8);
+    if (code8.empty() || !std::all_of(code8.begin(), code8.end(), name_char) ||
         !std::all_of(m.code3.begin(), m.code3.end(), name_char)) {
         return false;
     }

@@ -1,5 +1,6 @@
 // The data side of the hardware set-up.
 #include "plot/graphics/ggsetup.h"
+#include "platform/kit/base/trim.h"
 
 #include <algorithm>
 
@@ -46,7 +47,7 @@ char gg_read_index(std::span<const std::string> records, std::string_view code8,
     }
     if (fields[0] < 0 || fields[0] > 6) return 'H';
     std::string format = header.substr(29);
-    while (!format.empty() && format.back() == ' ') format.pop_back();
+    format.resize(kit::trim_right(format).size());
     units::Format compiled;
     if (units::compile_format(format, compiled) != 0) return 'H';
     const auto n = static_cast<std::size_t>(fields[0]);
@@ -73,7 +74,7 @@ char gg_make_driver_file(std::span<const std::uint8_t> library, const DriverMode
     std::vector<std::uint8_t> image;
     if (const char e = gg_extract_driver(library, model.code8, image); e != 0) return e;
     std::string code = model.code8.substr(0, 8);
-    while (!code.empty() && code.back() == ' ') code.pop_back();
+    code.resize(kit::trim_right(code).size());
     if (model.code3 != "000") {
         if (patch == nullptr || patch->offsets.size() != patch->values.size() || patch->offsets.size() > 6) {
             return 'G';

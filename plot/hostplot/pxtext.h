@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "flib/outplots/pxrecords.h"
+#include "platform/kit/base/trim.h"
 
 namespace zolm::pxtext {
 
@@ -20,10 +21,7 @@ inline std::string chars(std::string_view text, std::size_t from, std::int32_t n
 }
 
 // Length without trailing blanks.
-inline std::int32_t used_length(std::string_view s) {
-    const auto last = s.find_last_not_of(' ');
-    return last == std::string_view::npos ? 0 : static_cast<std::int32_t>(last + 1);
-}
+inline std::int32_t used_length(std::string_view s) { return static_cast<std::int32_t>(kit::trim_right(s).size()); }
 
 // The field blank, then s as far as it goes.
 template <std::size_t N>

@@ -37,6 +37,7 @@
 #include "platform/kit/files/writepath.h"
 #include "plotout/tests/fixtures.h"
 #include "testkit/files.h"
+#include "testkit/program_pty.h"
 #include "testkit/program_run.h"
 
 namespace {
@@ -102,24 +103,14 @@ struct Holder {
     bool ok = false;
 };
 
-std::string holder_named() { return "in use by another program (process " + std::to_string(::getpid()) + ")"; }
-
-// Text without its blanks, line ends and box sides: a message box wraps its
-// words over several rows.
-std::string flat(const std::string& text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text.compare(i, 3, "\u2502") == 0) {
-            i += 2;
-            continue;
-        }
-        if (text[i] != ' ' && text[i] != '\n' && text[i] != '\r') out += text[i];
-    }
-    return out;
+// Whether what a program showed names this test as the file's holder: "in
+// use by another program (process N)", or "(NAME, process N)" where the
+// program names it by its program name too.
+bool names_holder(const std::string& shown) {
+    const std::string seen = testkit::unwrapped(shown);
+    const std::size_t at = seen.find("inusebyanotherprogram(");
+    return at != std::string::npos && seen.find("process" + std::to_string(::getpid()) + ")", at) != std::string::npos;
 }
-
-// Whether what a program showed names this test as the file's holder.
-bool names_holder(const std::string& shown) { return flat(shown).find(flat(holder_named())) != std::string::npos; }
 
 // ------------------------------------------------------------ writers
 
@@ -647,8 +638,10 @@ TEST(HeldFiles, NoWriterWritesOntoAnotherKindByAnyName) {
                     } else if (!own) {
                         // The kind in the rule's words, or the driver's own words for a
                         // data file family.
-                        const bool named = flat(o.shown).find(flat("of the package")) != std::string::npos ||
-                                           flat(o.shown).find(flat("is a ki data file")) != std::string::npos;
+                        const bool named = testkit::unwrapped(o.shown).find(testkit::unwrapped("of the package")) !=
+                                               std::string::npos ||
+                                           testkit::unwrapped(o.shown).find(testkit::unwrapped("is a ki data file")) !=
+                                               std::string::npos;
                         EXPECT_TRUE(kept) << o.shown;
                         EXPECT_TRUE(named) << o.shown;
                         if (w.exit >= 0) {

@@ -15,19 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Text without its blanks, line ends and box sides: a message box wraps its
-// words over several rows.
-std::string unwrapped(const std::string& text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text.compare(i, 3, "\u2502") == 0) {
-            i += 2;
-            continue;
-        }
-        if (text[i] != ' ' && text[i] != '\n' && text[i] != '\r') out += text[i];
-    }
-    return out;
-}
+using testkit::unwrapped;
 
 TEST(TwoTraxRoad, TheSecondOnOneTargetIsRefusedNamingTheFirst) {
     testkit::TempDir root("twotrax");

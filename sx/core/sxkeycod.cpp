@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/kit/base/trim.h"
 #include "sx/core/sxkeys.h"
 #include "sx/core/sxscreen.h"
 
@@ -25,8 +26,7 @@ std::string pad_name(int index) {
         case 7:
             return "\x19";
         default: {
-            std::string s(kTable.substr(static_cast<std::size_t>(4 * (index - 1)), 4));
-            return s.substr(0, s.find_last_not_of(' ') + 1);
+            return std::string(kit::trim_right(kTable.substr(static_cast<std::size_t>(4 * (index - 1)), 4)));
         }
     }
 }

@@ -7,6 +7,7 @@
 #include "flib/casedata/files/record_channel.h"
 #include "flib/casedata/files/savefile_codec.h"
 #include "platform/kit/base/intfield.h"
+#include "platform/kit/base/trim.h"
 #include "platform/units/iostat.h"
 
 namespace zolm::cases {
@@ -24,7 +25,7 @@ bool number_field(std::string_view f) {
     const std::size_t at = f.find_first_not_of(' ');
     if (at == std::string_view::npos || all_of(f, '*')) return true;
     // G fields in fixed form end in four blanks.
-    const std::string text(f.substr(at, f.find_last_not_of(' ') + 1 - at));
+    const std::string text(kit::trim(f));
     char* end = nullptr;
     (void)std::strtod(text.c_str(), &end);
     return end == text.c_str() + text.size();

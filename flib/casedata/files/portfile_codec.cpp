@@ -543,10 +543,8 @@ void end_group_pass(Frames& stack, std::size_t& i, std::int32_t start) {
 // the case reader takes it: the writer puts it where a missing code does
 // not fit.
 bool all_stars(std::string_view f) {
-    const auto first = f.find_first_not_of(' ');
-    if (first == std::string_view::npos) return false;
-    const auto last = f.find_last_not_of(' ');
-    return f.substr(first, last - first + 1).find_first_not_of('*') == std::string_view::npos;
+    const std::string_view t = kit::trim(f);
+    return !t.empty() && t.find_first_not_of('*') == std::string_view::npos;
 }
 
 // A number read back as the case reader takes it: the writer puts the

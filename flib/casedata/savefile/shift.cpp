@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "flib/runtime/base/chars.h"
+#include "platform/kit/base/trim.h"
 
 namespace zolm {
 
@@ -20,9 +21,9 @@ bool is_null(const Name8& n) {
 
 // Trailing blanks of the first nc characters.
 std::int32_t trailing(const Name8& n, std::int32_t nc) {
-    std::int32_t t = 0;
-    while (t < nc && n[static_cast<std::size_t>(nc - 1 - t)] == ' ') ++t;
-    return t;
+    if (nc <= 0) return 0;
+    const std::string_view head(n.data(), static_cast<std::size_t>(nc));
+    return nc - static_cast<std::int32_t>(kit::trim_right(head).size());
 }
 
 // Writes the label's non-blank part (nc - t characters) from position at

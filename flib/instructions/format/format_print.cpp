@@ -44,10 +44,8 @@ void report(std::string_view text, std::int32_t words, std::int32_t kind, std::i
     write_line(unit, std::string(" DATA FORMAT: ") + std::string(kKinds[static_cast<std::size_t>(kind - 2)]));
     if (kind == kRecFormat) {
         const std::size_t n = std::min<std::size_t>(text.size(), static_cast<std::size_t>(std::max(words, 0)) * 4);
-        std::string_view t = text.substr(0, n);
-        const std::size_t a = t.find_first_not_of(" \t");
-        if (a != std::string_view::npos) {
-            t = t.substr(a, t.find_last_not_of(" \t") - a + 1);
+        const std::string_view t = kit::trim(text.substr(0, n), " \t");
+        if (!t.empty()) {
             const auto room = static_cast<std::size_t>(std::clamp(u.line_size() - 1, 10, 135));
             for (std::size_t p = 0; p < t.size(); p += room) {
                 LINUP(1, 0);

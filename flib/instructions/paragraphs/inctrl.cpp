@@ -94,19 +94,24 @@ void length_note() {
     listing_line("        ALREADY IN USE (" + fmt_i(d.LENGTH, 6) + "), BUT THIS MAY NOT BE ENOUGH.");
 }
 
+// Whether the file name gives is not there; if so the error missing is
+// listed with the name, and the files in use stay as they are.
+bool said_missing(const std::string& name, std::string_view missing) {
+    bool exists = false;
+    FLQXST(name, exists);
+    if (exists) return false;
+    LINUP(3, 0);
+    GETSEM(kError, missing);
+    FLPRNT(name);
+    return true;
+}
+
 }  // namespace
 
 void read_macro(ParaReader& p, std::string_view missing) {
     const auto name = read_whole_text(p, "MAC");
     if (!name || name->empty()) return;
-    bool exists = false;
-    FLQXST(*name, exists);
-    if (!exists) {
-        LINUP(3, 0);
-        GETSEM(kError, missing);
-        FLPRNT(*name);
-        return;
-    }
+    if (said_missing(*name, missing)) return;
     bool open = false;
     FLQUOP(macro_unit(), open);
     if (open && macro_unit() > 0) {
@@ -138,14 +143,7 @@ void read_control_file(ParaReader& p, std::string_view key, std::string_view mis
             FLCLOS(c);
         }
     } else {
-        bool exists = false;
-        FLQXST(*name, exists);
-        if (!exists) {
-            LINUP(3, 0);
-            GETSEM(kError, missing);
-            FLPRNT(*name);
-            return;
-        }
+        if (said_missing(*name, missing)) return;
         bool open = false;
         std::int32_t u = 0;
         FLQTOP(3, open, u);

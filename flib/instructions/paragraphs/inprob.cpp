@@ -26,6 +26,7 @@
 #include "flib/runtime/run/listing.h"
 #include "flib/runtime/run/services.h"
 #include "flib/runtime/run/stopit.h"
+#include "platform/kit/base/trim.h"
 
 namespace zolm {
 
@@ -149,7 +150,7 @@ void PLINF5() {
     if (!title) {
         const auto& l = probch().save_label;
         title = std::string(l.begin(), l.end());
-        while (!title->empty() && title->back() == ' ') title->pop_back();
+        title->resize(kit::trim_right(*title).size());
     }
     store_title(*title);
     pr.status = 1;

@@ -1,6 +1,7 @@
 // FOR loops and INCLUDE macros: the constructs are replaced by their text,
 // which is written to the expansion scratch file and read again.
 #include "flib/instructions/reader/getmac.h"
+#include "platform/kit/base/trim.h"
 
 #include <cmath>
 #include <memory>
@@ -91,9 +92,7 @@ std::string element_text(const Tok& t) {
         return b.substr(0, static_cast<std::size_t>(digits));
     }
     FTOA(b, t.value, 1, 8);
-    const auto f = b.find_first_not_of(' ');
-    const auto l = b.find_last_not_of(' ');
-    return f == std::string::npos ? std::string() : b.substr(f, l - f + 1);
+    return std::string(kit::trim(b));
 }
 
 std::string number_text(double v) {

@@ -162,8 +162,8 @@ std::int32_t Reader::store_number(double v, const Tok& t) {
         if (rq_.form >= 3) {
             // A number as text, without the period that may close it.
             std::string text = t.word;
-            const auto end = text.find_last_not_of(' ');
-            if (end != std::string::npos && text[end] == '.' && end > 0) text[end] = ' ';
+            const std::size_t used = kit::trim_right(text).size();
+            if (used > 1 && text[used - 1] == '.') text[used - 1] = ' ';
             store_item(out_.tvals, rq_.form, idx, text);
         }
     });

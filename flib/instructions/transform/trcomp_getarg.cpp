@@ -10,6 +10,7 @@
 #include "flib/runtime/base/hooks.h"
 #include "flib/runtime/base/messages.h"
 #include "flib/runtime/run/listing.h"
+#include "platform/kit/base/trim.h"
 
 namespace zolm {
 
@@ -35,8 +36,7 @@ Token read_token(const ArgContext& ctx, std::int32_t pos) {
     GETHNG(text, p, t.value, std::span<char>(w), -kWordChars, len, t.kind, t.status);
     t.last = p;
     t.start = p - len + 1;
-    const auto e = w.find_last_not_of(' ');
-    t.word = e == std::string::npos ? std::string() : w.substr(0, e + 1);
+    t.word = std::string(kit::trim_right(w));
     return t;
 }
 

@@ -12,6 +12,7 @@
 #include "flib/runtime/base/hooks.h"
 #include "flib/runtime/base/pcunits.h"
 #include "flib/runtime/run/listing.h"
+#include "platform/kit/base/trim.h"
 
 namespace zolm::trdetail {
 
@@ -489,8 +490,7 @@ std::int32_t StatementCompiler::case_list(std::int32_t w, std::int32_t& pos) {
         ++p;
         GETHNG(text, p, value, std::span<char>(buf), -16, len, kind, s);
         if (s != 0) kind = -1;
-        const auto end = buf.find_last_not_of(' ');
-        word = end == std::string::npos ? "" : buf.substr(0, end + 1);
+        word = std::string(kit::trim_right(buf));
     };
     std::int32_t kind = 0;
     std::string word;

@@ -7,13 +7,23 @@
 
 namespace zolm::detail {
 
-void exact_decimal(double ax, ExactDecimal& d) {
+namespace {
+
+// Sets d to hold no digits yet for the value ax; false when ax is zero,
+// whose digits are none.
+bool start_digits(double ax, ExactDecimal& d) {
     d.first = 0;
     d.n = 0;
     d.E = 0;
     d.exact = true;
     d.value = ax;
-    if (ax == 0.0) return;
+    return ax != 0.0;
+}
+
+}  // namespace
+
+void exact_decimal(double ax, ExactDecimal& d) {
+    if (!start_digits(ax, d)) return;
     int e2 = 0;
     const double fr = std::frexp(ax, &e2);
     const auto m = static_cast<std::uint64_t>(std::ldexp(fr, 53));
@@ -40,12 +50,7 @@ void exact_decimal(double ax, ExactDecimal& d) {
 }
 
 void decimal_digits(double ax, ExactDecimal& d) {
-    d.first = 0;
-    d.n = 0;
-    d.E = 0;
-    d.exact = true;
-    d.value = ax;
-    if (ax == 0.0) return;
+    if (!start_digits(ax, d)) return;
     char* b = d.buf.data();
     auto r = std::to_chars(b, b + 64, ax, std::chars_format::scientific);
     // "d.ddde+XX" or "de+XX": the digits, then the exponent.

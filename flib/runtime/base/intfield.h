@@ -5,13 +5,13 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include "platform/kit/base/trim.h"
 
 namespace zolm {
 
 // Nothing when the field holds anything else or does not fit 32 bits.
 inline std::optional<std::int32_t> int_field(std::string_view f) {
-    while (!f.empty() && f.front() == ' ') f.remove_prefix(1);
-    while (!f.empty() && f.back() == ' ') f.remove_suffix(1);
+    f = kit::trim(f);
     if (f.empty()) return 0;
     bool neg = false;
     if (f.front() == '+' || f.front() == '-') {

@@ -1,6 +1,7 @@
 #include "flib/runtime/base/name8.h"
 
 #include <algorithm>
+#include "platform/kit/base/trim.h"
 
 namespace zolm {
 
@@ -11,10 +12,6 @@ Name8 name8(std::string_view s) {
     return n;
 }
 
-std::string_view name_view(const Name8& n) {
-    std::size_t len = n.size();
-    while (len > 0 && n[len - 1] == ' ') --len;
-    return std::string_view(n.data(), len);
-}
+std::string_view name_view(const Name8& n) { return kit::trim_right(std::string_view(n.data(), n.size())); }
 
 }  // namespace zolm

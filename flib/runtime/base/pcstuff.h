@@ -23,7 +23,7 @@ using Text = std::array<char, N>;
 // value without trailing blanks is longer than the field.
 template <std::size_t N>
 bool put_text(Text<N>& field, std::string_view value) {
-    while (!value.empty() && value.back() == ' ') value.remove_suffix(1);
+    value = kit::trim_right(value);
     if (value.size() > N) return false;
     field.fill(' ');
     value.copy(field.data(), value.size());
@@ -66,7 +66,7 @@ struct Name {
 // blanks is longer than the system takes.
 template <std::size_t N>
 bool put_text(Name<N>& name, std::string_view value) {
-    while (!value.empty() && value.back() == ' ') value.remove_suffix(1);
+    value = kit::trim_right(value);
     if (value.size() > kit::kMaxPathName) return false;
     name.text.assign(value);
     return true;

@@ -13,6 +13,7 @@
 #include "flib/runtime/base/reset.h"
 #include "flib/runtime/print/inprn.h"
 #include "flib/runtime/print/inprn_layout.h"
+#include "platform/kit/base/trim.h"
 
 namespace zolm {
 
@@ -39,9 +40,8 @@ std::string four_chars(float v) {
 
 // Used length of a name: up to its last non-blank character.
 std::int32_t name_length(const Name8& nm) {
-    std::int32_t n = 8;
-    while (n > 0 && (nm[static_cast<std::size_t>(n - 1)] == ' ' || nm[static_cast<std::size_t>(n - 1)] == '\0')) --n;
-    return n;
+    return static_cast<std::int32_t>(
+        kit::trim_right(std::string_view(nm.data(), 8), std::string_view(" \0", 2)).size());
 }
 
 void put_value(std::int32_t v, float x, std::int32_t code, std::int32_t c, bool categories) {
@@ -65,7 +65,7 @@ void put_value(std::int32_t v, float x, std::int32_t code, std::int32_t c, bool 
     if (categories) {
         if (const auto nm = services().case_listing.category_name(v, x); nm && name_length(*nm) > 0) {
             std::string t(nm->data(), static_cast<std::size_t>(std::min(w, 8)));
-            t.erase(t.find_last_not_of(std::string(" \0", 2)) + 1);
+            t.resize(kit::trim_right(t, std::string_view(" \0", 2)).size());
             put_right(t, c, w);
             return;
         }

@@ -1,5 +1,6 @@
 #include "flib/runtime/run/dump.h"
 #include "flib/runtime/run/flunit.h"
+#include "platform/kit/base/trim.h"
 
 #include <algorithm>
 #include <optional>
@@ -252,11 +253,8 @@ void DUMPA() {
             to_full_listing = true;
             break;
         }
-        std::string n = *name;
-        while (!n.empty() && (n.back() == ' ' || n.back() == '\t')) n.pop_back();
-        std::size_t lead = n.find_first_not_of(" \t");
-        if (lead == std::string::npos) break;
-        n = n.substr(lead);
+        const std::string n(kit::trim(*name, " \t"));
+        if (n.empty()) break;
         if (n.size() > kit::kMaxPathName) continue;  // longer than a file name may be: ask again
         std::int32_t fu = -1;
         IPCLUN(fu, 6);

@@ -13,6 +13,7 @@
 #include "flib/runtime/run/services.h"
 #include "flib/runtime/run/tee.h"
 #include "flib/runtime/run/trace.h"
+#include "platform/kit/base/trim.h"
 
 namespace zolm {
 
@@ -75,9 +76,7 @@ void BSYSTM(std::string_view line, std::int32_t& done) {
     done = 0;
     if (line.empty() || line.front() != '!') return;
     done = 1;
-    std::string_view command = line.substr(1, 79);
-    const auto last = command.find_last_not_of(' ');
-    command = last == std::string_view::npos ? std::string_view{} : command.substr(0, last + 1);
+    const std::string_view command = kit::trim_right(line.substr(1, 79));
     if (command.empty()) return;
     if (!QINTER()) {
         listing_line(" COMMANDS ARE NOT RUN IN A BATCH RUN.");

@@ -66,6 +66,11 @@ Status copy_file(std::string_view from, std::string_view to) {
     if (kind == FileKind::none) kind = FileKind::person;
     SafeRewrite out;
     if (Status s = out.begin(to, kind); !s) return s;
+    // The copy is readable by no one its original is not, from the moment
+    // it bears the target's name: the new file stays its owner's alone
+    // until commit gives it these permissions, before the rename.
+    struct stat original {};
+    if (::fstat(in.descriptor(), &original) == 0) out.take_mode(original.st_mode);
     std::array<std::byte, 65536> buf;
     for (;;) {
         auto got = in.read(buf);

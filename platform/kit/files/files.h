@@ -31,7 +31,9 @@ bool directory_writable(std::string_view name);
 Status delete_file(std::string_view name);
 
 // Copies a file; the copy is written beside the target and renamed over it,
-// so an old target survives a failed copy.
+// so an old target survives a failed copy. The copy has the original's
+// permissions from the moment it bears the target's name (a work file's
+// never wider than its owner's).
 Status copy_file(std::string_view from, std::string_view to);
 
 // Renames a file, replacing a regular file of that name (any other kind of

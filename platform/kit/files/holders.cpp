@@ -25,6 +25,14 @@
 
 namespace zolm::kit {
 
+std::string program_of(long process) {
+    if (process <= 0) return {};
+    std::ifstream in("/proc/" + std::to_string(process) + "/comm");
+    std::string name;
+    std::getline(in, name);
+    return name;
+}
+
 namespace {
 
 using InodeKey = std::pair<std::uint64_t, std::uint64_t>;  // device, inode
@@ -93,14 +101,6 @@ std::optional<long> flock_holder(const struct stat& st, int fd) {
     if (fd >= 0 && ::flock(fd, LOCK_SH | LOCK_NB) != 0) return 0;
     if (fd >= 0) ::flock(fd, LOCK_UN);
     return std::nullopt;
-}
-
-std::string program_of(long process) {
-    if (process <= 0) return {};
-    std::ifstream in("/proc/" + std::to_string(process) + "/comm");
-    std::string name;
-    std::getline(in, name);
-    return name;
 }
 
 Holder holder(const std::string& file, long process) { return Holder{file, process, program_of(process)}; }

@@ -24,6 +24,10 @@ struct Holder {
     std::string message() const;
 };
 
+// The name the system gives the program of a process; empty when it tells
+// none (the process has ended, or process is 0).
+std::string program_of(long process);
+
 // Whether another program (not this one) holds the file path names: its own
 // lock, the lock of the data file family it belongs to, or a hold on the
 // file itself reached through a symbolic or hard link. A name that gives

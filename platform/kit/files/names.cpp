@@ -1,6 +1,7 @@
 #include "platform/kit/files/names.h"
 
 #include "platform/kit/base/cp437.h"
+#include "platform/kit/base/trim.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -207,9 +208,7 @@ DeviceName device_name(std::string_view name) {
     // Only a bare device name is the device: "nul", "LPT1", "CON:" (with
     // blanks around it trimmed). A name with a drive, a directory or a type
     // ("nul.sav", "out/CON", "C:NUL") is an ordinary file.
-    std::string_view s = name;
-    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    std::string_view s = trim(name);
     if (!s.empty() && s.back() == ':') s.remove_suffix(1);
     if (s.size() < 3 || s.size() > 4) return {};
 

@@ -150,7 +150,8 @@ Status SafeRewrite::begin_path(const std::string& path, FileKind writes) {
         if (const auto refusal = kind_refusal(path, real, writes)) return Status::failure(*refusal);
     }
     // A new work file may hold text not yet saved: it is its owner's alone.
-    private_new = !found && (is_work_file(path) || is_work_file(real));
+    private_ = is_work_file(path) || is_work_file(real);
+    private_new = !found && private_;
     if (found) {
         mode_ = st.st_mode & 07777u;
         had_old_ = true;

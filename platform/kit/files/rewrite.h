@@ -52,6 +52,10 @@ public:
     Status commit();
     // Removes the new file; the target is untouched.
     void abandon();
+    // Gives the new file mode (its permission bits) in place of the old
+    // file's or the usual ones, as commit sets them: a copy takes its
+    // original's. A work file's is only narrowed by it.
+    void take_mode(unsigned mode) { mode_ = private_ ? mode_ & mode & 07777u : mode & 07777u; }
 
     const std::string& target() const { return target_; }
     const std::string& temp_name() const { return temp_; }
@@ -68,6 +72,7 @@ private:
     std::string temp_;
     unsigned mode_ = 0644;
     bool had_old_ = false;  // the target existed: its owner is carried over
+    bool private_ = false;  // a work file (work_file): never wider than its owner's
     unsigned uid_ = 0, gid_ = 0;
     bool active_ = false;
     bool direct_ = false;  // writing a device or FIFO: nothing to rename

@@ -1,5 +1,6 @@
 #include "platform/kit/processes/printer.h"
 
+#include "platform/kit/base/trim.h"
 #include "platform/kit/files/environ.h"
 #include "platform/kit/files/files.h"
 #include "platform/kit/files/names.h"
@@ -61,7 +62,7 @@ std::string last_line(const std::string& file) {
         if (!got || *got == 0) break;
         text.append(reinterpret_cast<const char*>(buf.data()), *got);
     }
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.pop_back();
+    text.resize(trim_right(text, " \r\n").size());
     const auto start = text.find_last_of('\n');
     std::string line = text.substr(start == std::string::npos ? 0 : start + 1);
     if (line.size() > 200) line.resize(200);

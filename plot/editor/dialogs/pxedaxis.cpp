@@ -164,7 +164,7 @@ public:
         const Place p = place(f);
         std::string text = text_[i];
         text.resize(8, ' ');
-        int len = static_cast<int>(kit::trim(text).empty() ? 0 : text.find_last_not_of(' ') + 1);
+        int len = static_cast<int>(kit::trim_right(text).size());
         int function = 0, key = 0;
         WXINPUT(kAxisBox, p.row, p.col, 8, sxscreen().attr(kMenu) + 128, text, len, -1, function, key);
         key_ = key;

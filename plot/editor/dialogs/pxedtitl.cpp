@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/kit/base/trim.h"
 #include "plot/editor/dialogs/pxdialog.h"
 #include "plot/editor/dialogs/pxstat.h"
 #include "plot/editor/work/pxfunctions.h"
@@ -47,8 +48,7 @@ template <std::size_t N>
 void store(Text<N>& t, std::int16_t& length, const std::string& text) {
     t.fill(' ');
     std::copy_n(text.begin(), std::min(text.size(), N), t.begin());
-    const auto used = text.find_last_not_of(' ');
-    length = static_cast<std::int16_t>(used == std::string::npos ? 0 : std::min(used + 1, N));
+    length = static_cast<std::int16_t>(std::min(kit::trim_right(text).size(), N));
 }
 
 const std::array<std::string, 2> kPlaces{"Bottom", "Top"};

@@ -8,6 +8,7 @@
 #include "flib/runtime/base/pcunits.h"
 #include "flib/runtime/base/records.h"
 #include "flib/runtime/run/flunit.h"
+#include "platform/kit/base/trim.h"
 #include "plot/editor/draw/pxframe.h"
 #include "plot/editor/draw/pxmarker.h"
 #include "plot/editor/draw/pxmsgbar.h"
@@ -340,7 +341,7 @@ private:
         if (right && column >= 1 && column <= pxglobal().Maxplt && read_header_record(column, next)) {
             const auto& t = next.TICLAB[0];
             std::string first(t.begin(), t.end());
-            first.erase(first.find_last_not_of(' ') + 1);
+            first.resize(kit::trim_right(first).size());
             if (!first.empty()) {
                 const float tick = static_cast<float>(ipx) * width_ + left_ + g.axsiz(3, 1);
                 rooms[0].hi = tick - gg_text_box(first, h)[0] / 2 - gg_text_box("0", h)[0];
@@ -452,7 +453,7 @@ private:
         if (lastRow && !px_used(h.Xlabel).empty()) return;
         std::string text;
         for (std::size_t i = 0; i < 8; ++i) text.append(h.RGV[i].begin(), h.RGV[i].end());
-        text.erase(text.find_last_not_of(' ') + 1);
+        text.resize(kit::trim_right(text).size());
         if (text.empty()) return;
         const float x = f.origin[0] + g.axsiz(3, 1) + 0.5f * g.axsiz(2, 1);
         px_label(x, px_xlabel_baseline(f), g.hchar(3), 0, g.pencode(3), text, 0, 1);
@@ -468,7 +469,7 @@ private:
         if (!program_ || h.Nptype > 4) return;
         std::string rgvt;
         for (std::size_t i = 10; i < 18; ++i) rgvt.append(h.RGV[i].begin(), h.RGV[i].end());
-        rgvt.erase(rgvt.find_last_not_of(' ') + 1);
+        rgvt.resize(kit::trim_right(rgvt).size());
         std::string text;
         switch (h.Nptype) {
             case 1:

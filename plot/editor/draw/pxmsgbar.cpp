@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/kit/base/trim.h"
 #include "plot/graphics/ggdraw.h"
 #include "plot/graphics/ggrecords.h"
 
@@ -34,8 +35,7 @@ void PXMSGBAR(std::string_view text) {
     kit.NewPen(0);
     kit.PolyFill(corners);
     kit.NewPen(pen);
-    std::size_t n = text.size();
-    while (n > 0 && text[n - 1] == ' ') --n;
+    const std::size_t n = kit::trim_right(text).size();
     if (n == 0) return;
     with_bitmap_font([&] {
         GGMOVE(g.GGsize[0] * 0.5f, kBitmapCharHeight * 0.5f + g.Vspace, 0);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "flib/runtime/base/pcunits.h"
+#include "platform/kit/base/trim.h"
 #include "plot/editor/work/pxglobal.h"
 #include "plot/editor/work/pxwork.h"
 #include "plot/graphics/ggdraw.h"
@@ -60,11 +61,7 @@ struct Corner {
     }
 };
 
-std::size_t used_length(std::string_view s) {
-    std::size_t n = s.size();
-    while (n > 0 && s[n - 1] == ' ') --n;
-    return n;
-}
+std::size_t used_length(std::string_view s) { return kit::trim_right(s).size(); }
 
 void symbol(int code, int pen, float h) {
     if (code == 0) return;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "flib/runtime/base/numconv.h"
+#include "platform/kit/base/trim.h"
 #include "plot/editor/draw/pxfindpt.h"
 #include "plot/editor/draw/pxmarker.h"
 #include "plot/editor/draw/pxmsgbar.h"
@@ -21,11 +22,7 @@ namespace zolm {
 
 namespace {
 
-std::string used(std::string_view s) {
-    std::size_t n = s.size();
-    while (n > 0 && s[n - 1] == ' ') --n;
-    return std::string(s.substr(0, n));
-}
+std::string used(std::string_view s) { return std::string(kit::trim_right(s)); }
 
 std::string six(float v) {
     std::array<char, 6> buf{};

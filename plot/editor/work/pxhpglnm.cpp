@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "flib/runtime/base/filenames.h"
+#include "platform/kit/base/trim.h"
 #include "plot/graphics/ggscreen.h"
 
 namespace zolm {
@@ -47,8 +48,7 @@ void PXHPGLNM(int frames, int files, std::string& name, int& position, std::stri
     FNSPLIT(name, drive, directory, base, extension);
     const std::string path = drive + directory;
     base.resize(kBaseWidth, ' ');
-    std::size_t used = base.find_last_not_of(' ');
-    used = used == std::string::npos ? 0 : used + 1;
+    const std::size_t used = kit::trim_right(base).size();
     const std::size_t p = std::min(used + 1, kBaseWidth);
     position = static_cast<int>(path.size() + p);
 

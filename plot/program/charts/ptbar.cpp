@@ -177,7 +177,7 @@ void BARPT(std::span<const float> counts, std::int32_t n, std::span<const float>
     });
 }
 
-void MFREQ(std::int32_t pos, std::int32_t gpos) {
+void charts::MFREQ(std::int32_t pos, std::int32_t gpos) {
     const std::vector<float> x = chart_column(pos), g = chart_column(gpos);
     std::vector<float> xs, gs;
     for (std::size_t i = 0; i < x.size() && i < g.size(); ++i) {

@@ -11,7 +11,7 @@
 
 namespace zolm {
 
-void GETBOX() {
+void charts::GETBOX() {
     const PTVARS& v = ptvars();
     BOXST& b = boxst();
     b.nbox = std::clamp(v.Nx, 0, 4);
@@ -19,7 +19,7 @@ void GETBOX() {
         b.box[static_cast<std::size_t>(k)] = box_stat(chart_column(v.Xvars[static_cast<std::size_t>(k)]));
 }
 
-void BOXPT() {
+void charts::BOXPT() {
     const PTVARS& v = ptvars();
     const BOXST& b = boxst();
     float lo = 1.0E23f, hi = -1.0E23f;

@@ -1,11 +1,12 @@
 // The chart drawers that the dispatch calls. Each follows the chart frame
 // (ptframe.h): it draws the chart of the current selection on the current
-// device and ends with the print-on-key step.
+// device and ends with the print-on-key step. They live in their own
+// namespace: the instruction reader has a GETERR of its own (getme.h).
 #pragma once
 
 #include <cstdint>
 
-namespace zolm {
+namespace zolm::charts {
 
 // Line graph of Xvars(1..Nx) over the case number.
 void LINEPT();
@@ -30,4 +31,4 @@ void NPPLOT();
 void QPLOT();
 void QQPLOT();
 
-}  // namespace zolm
+}  // namespace zolm::charts

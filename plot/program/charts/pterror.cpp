@@ -52,7 +52,7 @@ std::array<float, 2> mean_and_error(std::span<const float> values) {
     return {static_cast<float>(mean), static_cast<float>(se)};
 }
 
-void GETERR() {
+void charts::GETERR() {
     const PTVARS& v = ptvars();
     ERRST& e = g_errst;
     e.Ngrp = 0;
@@ -74,7 +74,7 @@ void GETERR() {
     ERRPT({}, 0);
 }
 
-void GETMRR(std::int32_t gpos) {
+void charts::GETMRR(std::int32_t gpos) {
     const PTVARS& v = ptvars();
     ERRST& e = g_errst;
     const int nx = std::clamp(v.Nx, 0, 4);

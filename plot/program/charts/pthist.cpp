@@ -104,7 +104,7 @@ Intervals count_intervals(std::span<const float> values, const ChartAxis& axis) 
     return count_on(values, axis.start, axis.step, axis.steps);
 }
 
-void FREQ(std::int32_t pos, std::int32_t) {
+void charts::FREQ(std::int32_t pos, std::int32_t) {
     Frequencies f = count_distinct(valid_values(pos));
     if (f.total == 0) return chart_no_data();
     if (ptvars().Ptype == 3) {
@@ -148,7 +148,7 @@ void PIEPT(std::span<float> counts, std::int32_t n, std::span<const float> value
     });
 }
 
-void UFREQ(std::int32_t pos, std::int32_t nintv, float, float, std::int32_t, std::int32_t) {
+void charts::UFREQ(std::int32_t pos, std::int32_t nintv, float, float, std::int32_t, std::int32_t) {
     const std::vector<float> values = valid_values(pos);
     if (values.empty()) return chart_no_data();
     const std::int32_t k = nintv != 0 ? nintv : default_intervals(ptvars().Ncase);

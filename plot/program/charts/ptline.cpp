@@ -19,7 +19,7 @@ constexpr std::array<int, 4> kSeriesMarks{4, 3, 5, 2};
 
 }  // namespace
 
-void LINEPT() {
+void charts::LINEPT() {
     const PTVARS& v = ptvars();
     const int nx = std::clamp(v.Nx, 0, 4);
     std::vector<std::vector<float>> series;
@@ -64,7 +64,7 @@ void LINEPT() {
     });
 }
 
-void SCATPT() {
+void charts::SCATPT() {
     PTVARS& v = ptvars();
     const int nx = std::clamp(v.Nx, 0, 4), ny = std::clamp(v.Ny, 0, 4);
     std::array<std::array<float, 2>, 4> xr{}, yr{};

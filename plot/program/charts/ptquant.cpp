@@ -33,7 +33,7 @@ void panel(ChartCanvas& c, int i, int j) {
 
 }  // namespace
 
-void QPLOT() {
+void charts::QPLOT() {
     const PTVARS& v = ptvars();
     const int nx = std::clamp(v.Nx, 0, 4);
     std::vector<std::vector<float>> xs;
@@ -72,7 +72,7 @@ void QPLOT() {
     });
 }
 
-void QQPLOT() {
+void charts::QQPLOT() {
     const PTVARS& v = ptvars();
     const int nx = std::clamp(v.Nx, 0, 4), ny = std::clamp(v.Ny, 0, 4);
     std::vector<std::vector<float>> xs, ys;
@@ -115,7 +115,7 @@ void QQPLOT() {
     });
 }
 
-void NPPLOT() {
+void charts::NPPLOT() {
     const PTVARS& v = ptvars();
     const int nx = std::clamp(v.Nx, 0, 4);
     std::vector<std::vector<float>> xs, zs;

@@ -135,7 +135,7 @@ void DOPLOT() {
         case kPieChart:
             title("PIE CHART");
             v.Pcur = 1;
-            FREQ(v.Xvars[0], 0);
+            charts::FREQ(v.Xvars[0], 0);
             return;
         case kScatterplot:
             if (v.Nx == 1 && v.Ny == 1 && v.Xvars[0] == v.Yvars[0]) {
@@ -143,32 +143,32 @@ void DOPLOT() {
                 v.Ptype = 10;
                 o.Orient = o.Overlay = o.Layout = 1;
                 v.Pcur = 1;
-                UFREQ(v.Xvars[0], 0, 0, 0, 0, 0);
+                charts::UFREQ(v.Xvars[0], 0, 0, 0, 0, 0);
             } else {
                 title("SCATTERPLOT");
-                SCATPT();
+                charts::SCATPT();
             }
             return;
         case kBoxPlot:
             title("BOX PLOT");
-            GETBOX();
-            BOXPT();
+            charts::GETBOX();
+            charts::BOXPT();
             return;
         case kNormalProbability:
             title("NORMAL PROBABILITY PLOT");
-            NPPLOT();
+            charts::NPPLOT();
             return;
         case kQuantilePlot:
             title("QUANTILE PLOT");
-            QPLOT();
+            charts::QPLOT();
             return;
         case kQQPlot:
             title("QUANTILE-QUANTILE PLOT");
-            QQPLOT();
+            charts::QQPLOT();
             return;
         default:
             title("LINE PLOT");
-            LINEPT();
+            charts::LINEPT();
             return;
     }
 }
@@ -222,22 +222,22 @@ void PXPS(kit::ImageSpan screen, int& action) {
             case kBarChart:
                 redraw();
                 if (o.Layout > 1) {
-                    MFREQ(v.Xvars[0], v.Yvars[0]);
+                    charts::MFREQ(v.Xvars[0], v.Yvars[0]);
                 } else {
-                    FREQ(v.Xvars[0], 0);
+                    charts::FREQ(v.Xvars[0], 0);
                 }
                 break;
             case kErrorBarChart:
                 redraw();
                 if (o.Layout == 1) {
-                    GETERR();
+                    charts::GETERR();
                 } else {
-                    GETMRR(v.Yvars[0]);
+                    charts::GETMRR(v.Yvars[0]);
                 }
                 break;
             case kHistogram:
                 redraw();
-                UFREQ(v.Xvars[0], o.Layout == 1 ? 0 : o.Nintv, 0, 0, 0, 0);
+                charts::UFREQ(v.Xvars[0], o.Layout == 1 ? 0 : o.Nintv, 0, 0, 0, 0);
                 break;
             default:
                 DOPLOT();

@@ -210,9 +210,9 @@ bool PXSETERR() {
     prepare("ERROR BAR CHART");
     ptopts().Layout = static_cast<std::int16_t>(mode);
     if (mode == 1) {
-        GETERR();
+        charts::GETERR();
     } else {
-        GETMRR(v.Yvars[0]);
+        charts::GETMRR(v.Yvars[0]);
     }
     return true;
 }
@@ -250,9 +250,9 @@ bool PXSETBAR() {
     prepare("BAR CHART");
     if (o.Layout == 1) {
         v.Yvars[0] = 0;
-        FREQ(v.Xvars[0], 0);
+        charts::FREQ(v.Xvars[0], 0);
     } else {
-        MFREQ(v.Xvars[0], v.Yvars[0]);
+        charts::MFREQ(v.Xvars[0], v.Yvars[0]);
     }
     return true;
 }
@@ -300,7 +300,7 @@ bool PXSETHIS() {
     o.Overlay = static_cast<std::int16_t>(form.fields[2].current);
     o.Nintv = static_cast<std::int16_t>(o.Layout == 2 ? intervals : 0);
     prepare("HISTOGRAM");
-    UFREQ(v.Xvars[0], o.Nintv, 0, 0, 0, 0);
+    charts::UFREQ(v.Xvars[0], o.Nintv, 0, 0, 0, 0);
     return true;
 }
 

@@ -22,8 +22,7 @@ enum class CaseRead { ok, bad, end };
 // field's characters and where they stand in the file.
 std::string did_not_read(std::int32_t caseno, std::size_t item, std::string field, std::size_t line,
                          const std::string& columns) {
-    const auto first = field.find_first_not_of(' ');
-    field = first == std::string::npos ? std::string() : field.substr(first, field.find_last_not_of(' ') - first + 1);
+    field = std::string(kit::trim(field));
     if (field.size() > 12) field = field.substr(0, 12) + "...";
     return "case " + std::to_string(caseno) + ", VAR" + std::to_string(item + 1) + " \"" + field + "\" (line " +
            std::to_string(line) + columns + ") did not read";

@@ -216,20 +216,20 @@ protected:
         if (v.Ptype == 2) {
             put_text(ptbuf().Label[8], "BAR CHART");
             if (ptopts().Layout > 1) {
-                MFREQ(v.Xvars[0], v.Yvars[0]);
+                charts::MFREQ(v.Xvars[0], v.Yvars[0]);
             } else {
-                FREQ(v.Xvars[0], 0);
+                charts::FREQ(v.Xvars[0], 0);
             }
         } else if (v.Ptype == 6) {
             put_text(ptbuf().Label[8], "ERROR BAR CHART");
             INIPLT();
             if (ptopts().Layout == 1) {
-                GETERR();
+                charts::GETERR();
             } else {
-                GETMRR(v.Yvars[0]);
+                charts::GETMRR(v.Yvars[0]);
             }
         } else if (v.Ptype == 10) {
-            UFREQ(v.Xvars[0], 0, 0, 0, 0, 0);
+            charts::UFREQ(v.Xvars[0], 0, 0, 0, 0, 0);
         } else {
             DOPLOT();
         }
@@ -820,7 +820,7 @@ TEST_F(ChartDraw, NoData) {
     // dialog) shows no bar of 0 +- 0.
     choose(6, {1});
     keys("");
-    GETERR();
+    charts::GETERR();
     EXPECT_TRUE(shown("no data"));
     EXPECT_EQ(pictures, 0);
     EXPECT_FALSE(ptflags().Inhard);

@@ -14,6 +14,7 @@
 #include "plot/graphics/ggrecords.h"
 #include "plot/graphics/ggscale.h"
 #include "plot/graphics/pltndx.h"
+#include "plot/program/tests/curve_plot.h"
 #include "testkit/files.h"
 #include "testkit/program_pty.h"
 #include "testkit/program_run.h"
@@ -38,20 +39,8 @@ std::string coloured_plot() {
     const float x[] = {0, 12, 2, 0, 0, 12}, y[] = {0, 150, 25, 0, 0, 150};
     for (int r = 0; r < 6; ++r)
         h.Axis[static_cast<std::size_t>(r)] = x[r], h.Axis[static_cast<std::size_t>(15 + r)] = y[r];
-    for (std::size_t a = 0; a < 2; ++a) {  // the tick numbers
-        AxisColumn column{};
-        std::copy_n(h.Axis.begin() + 15 * a, 15, column.begin());
-        TickLabels labels;
-        GGTICK(column, labels);
-        std::copy_n(column.begin(), 15, h.Axis.begin() + 15 * a);
-        for (std::size_t k = 0; k < 16; ++k) put_text(h.TICLAB[16 * a + k], labels[k]);
-    }
-    h.Symbol.fill(0);
-    const auto slot = static_cast<std::size_t>(curve_slot('A') - 1);
-    h.Symbol[slot] = 1 * 512 + 1;
-    h.Symbol[64 + slot] = 14 * 256 + 14;
-    h.Ncurve = 1;
-    h.Numpts = 0;
+    test::put_tick_numbers(h);
+    test::one_curve(h);
     keep.headers.push_back(h);
     for (int i = 1; i <= 12; ++i)
         keep.points.push_back(test::point(1, 10, static_cast<float>(i), static_cast<float>(i * i)));

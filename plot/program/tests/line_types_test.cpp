@@ -187,7 +187,7 @@ protected:
         if (ptvars().Ptype == 6) {
             put_text(ptbuf().Label[8], "ERROR BAR CHART");
             INIPLT();
-            GETMRR(ptvars().Yvars[0]);
+            charts::GETMRR(ptvars().Yvars[0]);
         } else {
             DOPLOT();
         }

@@ -30,6 +30,7 @@
 #include "plot/graphics/ggconfig.h"
 #include "plot/graphics/ggscale.h"
 #include "plot/graphics/pltndx.h"
+#include "plot/program/tests/curve_plot.h"
 #include "sx/core/sxscreen.h"
 #include "testkit/files.h"
 #include "testkit/program_pty.h"
@@ -274,22 +275,8 @@ std::string curve_plots(const std::vector<Points>& plots, const XAxis& xa = {}) 
         const float x[] = {xa.x0, xa.x1, xa.step, 0, xa.x0, xa.x1}, y[] = {0, 150, 25, 0, 0, 150};
         for (int r = 0; r < 6; ++r)
             h.Axis[static_cast<std::size_t>(r)] = x[r], h.Axis[static_cast<std::size_t>(15 + r)] = y[r];
-        if (shipped) {
-            for (std::size_t a = 0; a < 2; ++a) {
-                AxisColumn column{};
-                std::copy_n(h.Axis.begin() + 15 * a, 15, column.begin());
-                TickLabels labels;
-                GGTICK(column, labels);
-                std::copy_n(column.begin(), 15, h.Axis.begin() + 15 * a);
-                for (std::size_t k = 0; k < 16; ++k) put_text(h.TICLAB[16 * a + k], labels[k]);
-            }
-        }
-        h.Symbol.fill(0);
-        const auto slot = static_cast<std::size_t>(curve_slot('A') - 1);
-        h.Symbol[slot] = 1 * 512 + 1;  // symbol 1, curve 1, a solid line
-        h.Symbol[64 + slot] = 14 * 256 + 14;
-        h.Ncurve = 1;
-        h.Numpts = 0;
+        if (shipped) test::put_tick_numbers(h);
+        test::one_curve(h);
         keep.headers.push_back(h);
         for (const auto& [px, py] : plots[p - 1]) keep.points.push_back(test::point(plot, 10, px, py));
         keep.points.push_back(test::point(plot, -1, 0, 0));

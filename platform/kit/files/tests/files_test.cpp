@@ -199,6 +199,33 @@ TEST(File, DeviceNames) {
     EXPECT_EQ(entries_in(t.path()), 1u);
 }
 
+// A copy is readable by no one its original is not, whether it is new or
+// replaces a wider file; a copy onto a work file stays its owner's alone.
+TEST(FileServices, ACopyHasItsOriginalsPermissions) {
+    TempDir t;
+    t.put("secret.dat", "private");
+    t.put("open.dat", "shared");
+    t.put("wide.bak", "older");
+    ScopedCwd cwd(t.path());
+    const auto mode = [](const char* name) {
+        struct stat st {};
+        return ::stat(name, &st) == 0 ? st.st_mode & 07777u : 0u;
+    };
+    ::chmod("secret.dat", 0600);
+    ::chmod("open.dat", 0644);
+    ::chmod("wide.bak", 0666);
+    struct Case {
+        const char *from, *to;
+        unsigned mode;
+    };
+    for (const Case& c : {Case{"secret.dat", "new.bak", 0600}, Case{"secret.dat", "wide.bak", 0600},
+                          Case{"open.dat", "new.bak", 0644}}) {
+        ASSERT_TRUE(copy_file(c.from, c.to)) << c.from << " " << c.to;
+        EXPECT_EQ(mode(c.to), c.mode) << c.from << " " << c.to;
+        EXPECT_EQ(read_text(c.to), read_text(c.from));
+    }
+}
+
 TEST(FileServices, ExistsDeleteCopyRename) {
     TempDir t;
     t.put("Data/In.Dat", "payload");
