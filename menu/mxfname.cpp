@@ -89,7 +89,8 @@ void MXFNOUT(std::string& name, std::string_view defspec, int row, int column, s
     // The one name from here on: the file on disk the name stands for (the
     // exact name first, then one that matches without regard to case, as
     // the run reads names), else the name as given. The question names
-    // it, Overwrite removes it and the run writes or appends to it.
+    // it, Overwrite empties it (its mode and links kept) and the run writes
+    // or appends to it.
     const std::optional<std::string> disk = kit::device_name(text).kind == kit::DeviceKind::none && sx_is_file(text)
                                                 ? kit::resolve_name(text)
                                                 : std::nullopt;
@@ -118,7 +119,7 @@ void MXFNOUT(std::string& name, std::string_view defspec, int row, int column, s
                 break;
         }
         if (answer == 1) {
-            // Removed only under its hold: a listing another run writes, or
+            // Emptied only under its hold: a listing another run writes, or
             // a file another program holds under any name, is left as it is
             // and its holder named.
             kit::WorkLock lock;
@@ -130,7 +131,7 @@ void MXFNOUT(std::string& name, std::string_view defspec, int row, int column, s
                       (process > 0 ? "process " + std::to_string(process) : std::string("another program")) +
                       ": nothing ran, it is unchanged.");
                 result = 1;
-            } else if (const kit::Status st = kit::remove_held(lock, *disk); !st.ok) {
+            } else if (const kit::Status st = kit::truncate_held(lock, *disk); !st.ok) {
                 SXERR(st.message);
                 result = 1;
             }

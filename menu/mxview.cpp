@@ -223,8 +223,8 @@ void MXVIEW() {
                 std::string target;
                 std::int16_t status = 1;
                 MXFNVIEW(target, pattern, 2, status);
-                // The output dialog deleted a file to be overwritten: one
-                // still there is to be appended to.
+                // The output dialog emptied a file to be overwritten: what
+                // is still there is to be appended to.
                 if (status == 2) copy_range(page, target, kit::file_exists(target), name);
                 return SxStep::redraw;
             }

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <mutex>
@@ -90,6 +91,37 @@ bool device_plot_file(const Bytes& b) {
     for (std::size_t i = 5; i < 8; ++i)
         if (b[i] < '0' || b[i] > 'Z') return false;
     return b.size() == 8 || b[8] <= 18;
+}
+
+// A device driver: the device's signature, the header's length (word 5,
+// at least 100 bytes) and the 256-byte pen table after it, the whole file;
+// or the driver library, such records one after another.
+bool device_driver(const Bytes& b, const struct stat& st) {
+    if (b.size() < 10 || std::string_view(reinterpret_cast<const char*>(b.data()), 5) != "ZPLOT") return false;
+    const std::size_t record = static_cast<std::size_t>(b[8] | b[9] << 8) + 256;
+    const auto size = static_cast<std::size_t>(st.st_size);
+    if (record < 356 || size < record) return false;
+    if (size == record) return true;
+    return b.size() >= record + 5 && std::string_view(reinterpret_cast<const char*>(b.data()) + record, 5) == "ZPLOT";
+}
+
+// A program or overlay: an ELF image.
+bool program(const Bytes& b) { return b.size() >= 4 && b[0] == 0x7f && b[1] == 'E' && b[2] == 'L' && b[3] == 'F'; }
+
+// Whether the file real (links followed) lies in the directory of the
+// running program, compared by device and inode.
+bool in_program_directory(const std::string& real) {
+    struct stat here {
+    }, there{};
+    const std::size_t slash = real.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : real.substr(0, slash == 0 ? 1 : slash);
+    char exe[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (n <= 0) return false;
+    std::string own(exe, static_cast<std::size_t>(n));
+    own = own.substr(0, std::max<std::size_t>(own.rfind('/'), 1));
+    return ::stat(dir.c_str(), &there) == 0 && ::stat(own.c_str(), &here) == 0 && here.st_dev == there.st_dev &&
+           here.st_ino == there.st_ino;
 }
 
 // The first line of a text file, its line end taken off.
@@ -224,6 +256,8 @@ FileKind file_kind(const std::string& path) {
         if (::stat(real.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return FileKind::none;
         return FileKind::person;
     }
+    if (program(b)) return FileKind::program;
+    if (device_driver(b, st)) return FileKind::device_driver;
     if (save_file(b)) return FileKind::save_file;
     if (plot_file(b)) return FileKind::plot_file;
     if (device_plot_file(b)) return FileKind::device_plot_file;
@@ -237,6 +271,7 @@ FileKind file_kind(const std::string& path) {
         if (const FileKind k = kind_by_name(name); k != FileKind::person) return k;
         if (definition_file(b) && ends_nocase(base_of(name), ".DCH")) return FileKind::data_file;
     }
+    if (in_program_directory(real)) return FileKind::program_file;
     return FileKind::person;
 }
 
@@ -260,6 +295,12 @@ std::string kind_words(FileKind kind) {
             return "a listing of the package";
         case FileKind::configuration:
             return "a settings file of the package";
+        case FileKind::device_driver:
+            return "a device driver of the package";
+        case FileKind::program:
+            return "a program file of the package";
+        case FileKind::program_file:
+            return "a file of the package's program directory";
         case FileKind::text:
             return "text";
     }
@@ -268,6 +309,11 @@ std::string kind_words(FileKind kind) {
 
 bool kind_takes(FileKind have, FileKind writes) {
     if (have == FileKind::none || have == writes || have == FileKind::person) return true;
+    // The set-up writes its settings and the drivers it makes into the
+    // program directory; no writer replaces a program.
+    if (writes == FileKind::configuration && (have == FileKind::device_driver || have == FileKind::program_file))
+        return true;
+    if (have == FileKind::program || have == FileKind::device_driver || have == FileKind::program_file) return false;
     // Text a person edits or saves may go onto a listing or settings.
     return writes == FileKind::text && (have == FileKind::listing || have == FileKind::configuration);
 }

@@ -14,6 +14,11 @@
 //   file of the package: nothing was written") or nothing. hold_for_write
 //   and SafeRewrite make it for every writer: a writer declares the kind it
 //   writes, and one that declares nothing writes a person's file.
+// - The package's program directory (the directory of the running
+//   program, known by device and inode) holds no output: a file there of
+//   no data kind is a program file, and only the set-up, which declares
+//   settings, writes there (its settings and the drivers it makes). A
+//   driver or a program is known by its content in any folder too.
 // - ReadingFile marks a file as one this program reads or shows for as
 //   long as it lives: no writer of this program writes onto it.
 #pragma once
@@ -33,6 +38,9 @@ enum class FileKind {
     data_file,         // a data file of data entry: NAME.DCH and the NAME.KIA beside it
     listing,           // a run's listing (or the converter's)
     configuration,     // the package's settings files (ZOLM90.CFG, ZOLMINIT.INI, ...)
+    device_driver,     // a device driver ("ZPLOT" signature, header and pen table) or the driver library
+    program,           // a program: an executable or overlay (ELF), wherever it lies
+    program_file,      // any other file of the package's program directory (fonts, help, lists)
     text,              // what a writer of text a person edits or saves writes: it takes a
                        // person's file, a listing or a settings file (never a file's kind)
 };
