@@ -115,6 +115,22 @@ TEST_F(Viewer, SaveNeverWritesOntoTheFileShownNorAnotherKind) {
     }
 }
 
+// Save under the output mode Overwrite replaces the file's contents with
+// the range; the file keeps its mode.
+TEST_F(Viewer, SaveOverAFileKeepsItsMode) {
+    pcstuff().SETRUN[4] = 3;
+    const std::string part = dir.dir + "/PART.OUT";
+    ASSERT_TRUE(kit::rewrite_file(part, std::string_view("an older copy\n")).ok);
+    ASSERT_EQ(::chmod(part.c_str(), 0600), 0);
+    view("<Enter>sPART.OUT<Enter><F7>");
+    std::string top;
+    for (int i = 1; i <= 22; ++i) top += i == 3 ? long_line.substr(0, 140) + "\n" : "Row " + std::to_string(i) + "\n";
+    EXPECT_EQ(read_text_file(part), top);
+    struct stat st {};
+    ASSERT_EQ(::stat(part.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
 // The listing is UTF-8 (an older one PC-set bytes): the screen shows the
 // letters and frames as PC-set cells, and a saved range is UTF-8 again.
 TEST_F(Viewer, AUtf8ListingShowsItsLettersAndIsSavedAsUtf8) {
