@@ -240,6 +240,36 @@ TEST_F(Programs, ExitCodesAndOutputs) {
     EXPECT_EQ(ReadFile(dir / "hp.drv"), driver);
 }
 
+// No output goes onto the package's own files: a driver, a program or any
+// other file of the running program's directory, nor a driver copied into
+// the working folder; each keeps its bytes and the refusal names its kind.
+TEST_F(Programs, NoOutputGoesOntoTheProgramsOwnFiles) {
+    testkit::copy_program_directory(dir / "pgm");
+    const std::string pgm = dir / "pgm";
+    struct Case {
+        std::string command, target, says;
+    };
+    const std::vector<Case> cases = {
+        {"pageout p.dev", "pgm/VGA.DRV", "is a device driver of the package"},
+        {"pageout p.dev", "pgm/DRIVERS.DRV", "is a device driver of the package"},
+        {"penout p.dev hp.drv", "pgm/LASER.DRV", "is a device driver of the package"},
+        {"pageout p.dev", "pgm/DRIVERS.LST", "is a file of the package's program directory"},
+        {"penout p.dev hp.drv", "pgm/../pgm/DRIVERS.NDX", "is a file of the package's program directory"},
+        {"pageout p.dev", "pgm/penout", "is a program file of the package"},
+        {"pageout p.dev", "hp.drv", "is a device driver of the package"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command + " " + c.target);
+        const std::string before = ReadFile(dir / c.target);
+        EXPECT_EQ(RunCommand("cd " + dir.path() + " && " + pgm + "/" + c.command + " " + c.target, dir / "log"), 4);
+        EXPECT_NE(ReadFile(dir / "log").find(c.says + ": nothing was written"), std::string::npos)
+            << ReadFile(dir / "log");
+        EXPECT_EQ(ReadFile(dir / c.target), before);
+    }
+    // A new file of the person's goes anywhere.
+    EXPECT_EQ(RunCommand("cd " + dir.path() + " && " + pgm + "/pageout p.dev p.ps", dir / "log"), 0);
+}
+
 // An output named through a link goes to the file the link names; a device
 // or FIFO gets the output straight through and stays what it is.
 TEST_F(Programs, OutputThroughLinksDevicesAndFifos) {
