@@ -246,6 +246,15 @@ TEST_F(Programs, ExitCodesAndOutputs) {
 TEST_F(Programs, NoOutputGoesOntoTheProgramsOwnFiles) {
     testkit::copy_program_directory(dir / "pgm");
     const std::string pgm = dir / "pgm";
+    // The package's settings under other names, known by their layouts:
+    // the graphics and the editor's settings as shipped, the program
+    // defaults as the menu writes them.
+    std::filesystem::copy_file(dir / "pgm/ZOLMPLOT.CFG", dir / "plot.ini");
+    std::filesystem::copy_file(dir / "pgm/ZOLMEDIT.DEF", dir / "EDIT.INI");
+    WriteFile(dir / "my.cfg",
+              "# ZOLM Configuration File created: 01/02/03 at 04:05:06\nSCRTYPE:.TMP\nINPTYPE:.INP\nOUTTYPE:.OUT\n"
+              "PRINTER:PRN\nSETRUN : 2Input  2Output 2Rmode  2Vmode  3Omode  0Unused 0Unused 0Unused\n");
+    WriteFile(dir / "bare.cfg", "EDITINI:ed.ini\nPLOTINI:plot.ini\nOUTPATH:out/\n");
     struct Case {
         std::string command, target, says;
     };
@@ -257,6 +266,10 @@ TEST_F(Programs, NoOutputGoesOntoTheProgramsOwnFiles) {
         {"penout p.dev hp.drv", "pgm/../pgm/DRIVERS.NDX", "is a file of the package's program directory"},
         {"pageout p.dev", "pgm/penout", "is a program file of the package"},
         {"pageout p.dev", "hp.drv", "is a device driver of the package"},
+        {"pageout p.dev", "plot.ini", "is a settings file of the package"},
+        {"penout p.dev hp.drv", "EDIT.INI", "is a settings file of the package"},
+        {"pageout p.dev", "my.cfg", "is a settings file of the package"},
+        {"devout p.dev hp.drv", "bare.cfg", "is a settings file of the package"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command + " " + c.target);
@@ -266,8 +279,13 @@ TEST_F(Programs, NoOutputGoesOntoTheProgramsOwnFiles) {
             << ReadFile(dir / "log");
         EXPECT_EQ(ReadFile(dir / c.target), before);
     }
-    // A new file of the person's goes anywhere.
-    EXPECT_EQ(RunCommand("cd " + dir.path() + " && " + pgm + "/pageout p.dev p.ps", dir / "log"), 0);
+    // A new file of the person's goes anywhere, and each player's earlier
+    // output is replaced, in the program directory too.
+    for (const std::string command : {"pageout p.dev", "penout p.dev hp.drv", "devout p.dev hp.drv"}) {
+        for (const std::string out : {"p.out", "pgm/p.out", "p.out"})
+            EXPECT_EQ(RunCommand("cd " + dir.path() + " && " + pgm + "/" + command + " " + out, dir / "log"), 0)
+                << command << " " << out << ReadFile(dir / "log");
+    }
 }
 
 // An output named through a link goes to the file the link names; a device

@@ -393,9 +393,10 @@ TEST(KeepRoads, OverwritingAListingKeepsItsModeAndLinks) {
     for (const char* f : {"example.inp", "example.dat"})
         fs::copy_file(std::string(ZOLM_SOURCE_DIR) + "/examples/" + f, dir / f);
     dir.put("ZOLM90.CFG", "SETRUN : 2Input  2Output 2Rmode  2Vmode  3Omode  0Unused 0Unused 0Unused\n");
-    auto run = [&] {
+    auto run = [&](const std::string& prelude = "") {
         testkit::ProgramRun r;
         r.dir = dir.path();
+        r.prelude = prelude;
         r.command = testkit::shell_quote(testkit::program_path("zolm")) + " ZA IN=example.inp OUT=ex.out /Q";
         r.env = "DNEWS=" + testkit::shell_quote(fs::path(testkit::program_path("zolm")).parent_path().string());
         return testkit::run_program(r);
@@ -410,6 +411,16 @@ TEST(KeepRoads, OverwritingAListingKeepsItsModeAndLinks) {
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     EXPECT_EQ(st.st_nlink, 2u);
     EXPECT_LT(testkit::read_text(dir / "copy.out").size(), first.size() * 3 / 2) << "overwritten, not appended";
+    // A disk with no room for a new listing (here no file may grow past
+    // 4 KB): the old listing is not emptied, nothing runs, and the person
+    // is told why.
+    const std::string second = testkit::read_text(dir / "ex.out");
+    ASSERT_GT(second.size(), 4096u);
+    EXPECT_EQ(run("ulimit -f 4;"), 4);
+    EXPECT_EQ(testkit::read_text(dir / "ex.out"), second);
+    EXPECT_NE(testkit::read_text(dir / "out.txt").find("no file may grow past 4096 bytes: nothing ran"),
+              std::string::npos)
+        << testkit::read_text(dir / "out.txt");
 }
 
 // The menu's RUN completes the output "old" with the type .OUT; a file

@@ -179,6 +179,46 @@ bool listing(const Bytes& b) {
     return false;
 }
 
+// The package's settings files under any name, by their layouts: the
+// program defaults (text: the heading the menu writes, or lines of its
+// tags), the graphics settings (644 bytes: 222 of driver, device and font
+// names, then the screen and plot-size records) and the editor's settings
+// (a 478-byte head whose last word counts the macro records that follow,
+// 82 bytes each, plus one).
+bool program_settings(const Bytes& b) {
+    const std::string_view text(reinterpret_cast<const char*>(b.data()), b.size());
+    if (text.find('\0') != std::string_view::npos) return false;
+    if (text.starts_with("# ZOLM Configuration File")) return true;
+    static constexpr std::array<std::string_view, 14> kTags = {
+        "SCRTYPE:", "SCRPATH:", "INPTYPE:", "INPPATH:", "OUTTYPE:", "OUTPATH:", "PLTTYPE:",
+        "PLTPATH:", "PRINTER:", "DATTYPE:", "DATPATH:", "COLORS :", "EDITINI:", "PLOTINI:"};
+    int tagged = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = std::min(text.find('\n', at), text.size());
+        const std::string_view line = text.substr(at, end - at);
+        for (const std::string_view tag : kTags)
+            if (line.starts_with(tag)) ++tagged;
+        at = end + 1;
+    }
+    return tagged >= 3;
+}
+
+bool graphics_settings(const Bytes& b, const struct stat& st) {
+    constexpr std::size_t kSize = 644, kNames = 222;
+    if (static_cast<std::size_t>(st.st_size) != kSize || b.size() != kSize) return false;
+    const auto printable = [](std::uint8_t c) { return c >= 32 && c <= 126; };
+    return std::all_of(b.begin(), b.begin() + kNames, printable) &&
+           !std::all_of(b.begin() + kNames, b.end(), printable);
+}
+
+bool editor_settings(const Bytes& b, const struct stat& st) {
+    constexpr std::size_t kHead = 478, kRecord = 82;
+    const auto size = static_cast<std::size_t>(st.st_size);
+    if (size < kHead || (size - kHead) % kRecord != 0 || b.size() < kHead) return false;
+    const int count = static_cast<std::uint16_t>(b[kHead - 2] | b[kHead - 1] << 8);
+    return static_cast<std::size_t>(count) == (size - kHead) / kRecord + 1;
+}
+
 std::string_view base_of(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     return std::string_view(path).substr(slash == std::string::npos ? 0 : slash + 1);
@@ -186,6 +226,21 @@ std::string_view base_of(const std::string& path) {
 
 bool ends_nocase(std::string_view name, std::string_view ext) {
     return name.size() >= ext.size() && same_name_nocase(name.substr(name.size() - ext.size()), ext);
+}
+
+// The names of the files the package ships in its program directory beside
+// its programs and settings: the drivers and their lists, the fonts, the
+// help, the news and the batch driver. Every other file there is a person's
+// or a run's (a listing, the data manager's output, the menu's files).
+bool shipped_name(std::string_view base) {
+    static constexpr std::array<std::string_view, 3> kTypes = {".DRV", ".FNT", ".HLP"};
+    static constexpr std::array<std::string_view, 5> kNames = {"DRIVERS.LST", "DRIVERS.NDX", "NEWS.FIL", "ZOLMNEWS.FIL",
+                                                               "zolm"};
+    for (const std::string_view t : kTypes)
+        if (ends_nocase(base, t)) return true;
+    for (const std::string_view n : kNames)
+        if (same_name_nocase(base, n)) return true;
+    return false;
 }
 
 // The kinds a file's name gives: the package's settings files by their
@@ -271,7 +326,8 @@ FileKind file_kind(const std::string& path) {
         if (const FileKind k = kind_by_name(name); k != FileKind::person) return k;
         if (definition_file(b) && ends_nocase(base_of(name), ".DCH")) return FileKind::data_file;
     }
-    if (in_program_directory(real)) return FileKind::program_file;
+    if (program_settings(b) || graphics_settings(b, st) || editor_settings(b, st)) return FileKind::configuration;
+    if (shipped_name(base_of(real)) && in_program_directory(real)) return FileKind::program_file;
     return FileKind::person;
 }
 
@@ -329,6 +385,11 @@ std::optional<std::string> write_refusal(const std::string& name, FileKind write
     const auto local = resolve_name(name);
     if (!local) return std::nullopt;
     if (const auto holder = find_holder(*local)) return holder->message() + ": nothing was written";
+    // A name given for text is never one of the package's settings, as a
+    // name given for a listing is not: only the text read from a settings
+    // file is written back into it, with no name asked.
+    if (writes == FileKind::text && !is_being_read(*local) && file_kind(*local) == FileKind::configuration)
+        return *local + " is " + kind_words(FileKind::configuration) + ": nothing was written";
     return kind_refusal(*local, *local, writes);
 }
 

@@ -196,16 +196,22 @@ std::string driver_record() {
 }
 
 // The package's own files are no writer's output: a driver or program
-// copied anywhere by its content, and every file of the program directory
-// (the running program's, by any spelling) that holds no data kind. Only
-// the set-up (a writer of settings) writes its drivers and settings there.
+// copied anywhere by its content, and the files the package ships in the
+// program directory (the running program's, by any spelling). Only the
+// set-up (a writer of settings) writes its drivers and settings there; a
+// person working in that directory writes the rest (a run's listing, the
+// data manager's output) as anywhere.
 TEST(FileKinds, ProgramFilesAreNoWritersOutput) {
     const fs::path exe_dir = fs::read_symlink("/proc/self/exe").parent_path();
     const std::string tag = "kinds-test-" + std::to_string(::getpid());
     const std::string font = (exe_dir / (tag + ".FNT")).string();
     const std::string listing = (exe_dir / (tag + ".out")).string();
+    const std::string output = (exe_dir / (tag + "-ZOLMTRAX.OUT")).string();
+    const std::string lst = (exe_dir / (tag + ".LST")).string();
     testkit::write_text(font, "stroke font\n");
     testkit::write_text(listing, kListing);
+    testkit::write_text(output, "cases written\n");
+    testkit::write_text(lst, "a person's list\n");
     TempDir dir;
     ScopedCwd cwd(dir.path());
     dir.put("VGA.DRV", driver_record());
@@ -230,6 +236,8 @@ TEST(FileKinds, ProgramFilesAreNoWritersOutput) {
         {dir / "font-link", FileKind::program_file, false, true},
         {spelled, FileKind::program_file, false, true},
         {listing, FileKind::listing, false, false},
+        {output, FileKind::person, true, true},
+        {lst, FileKind::person, true, true},
         {(exe_dir / (tag + "-new.out")).string(), FileKind::none, true, true},
     };
     for (const Row& r : rows) {
@@ -247,8 +255,11 @@ TEST(FileKinds, ProgramFilesAreNoWritersOutput) {
     EXPECT_TRUE(rewrite_file(listing, std::string_view(kListing), FileKind::listing));
     EXPECT_EQ(read_text(font), "stroke font\n");
     EXPECT_EQ(read_text(dir / "VGA.DRV"), driver_record());
+    EXPECT_TRUE(rewrite_file(output, std::string_view("new cases\n")));
     fs::remove(font);
     fs::remove(listing);
+    fs::remove(output);
+    fs::remove(lst);
 }
 
 // Emptying a file under its hold keeps the file: its mode and its links.
