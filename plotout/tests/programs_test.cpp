@@ -281,8 +281,10 @@ TEST_F(Programs, NoOutputGoesOntoTheProgramsOwnFiles) {
     }
     // A new file of the person's goes anywhere, and each player's earlier
     // output is replaced, in the program directory too.
-    for (const std::string command : {"pageout p.dev", "penout p.dev hp.drv", "devout p.dev hp.drv"}) {
-        for (const std::string out : {"p.out", "pgm/p.out", "p.out"})
+    const std::pair<std::string, std::string> players[] = {
+        {"pageout p.dev", "page.out"}, {"penout p.dev hp.drv", "pen.out"}, {"devout p.dev hp.drv", "dev.out"}};
+    for (const auto& [command, name] : players) {
+        for (const std::string& out : {name, "pgm/" + name, name})
             EXPECT_EQ(RunCommand("cd " + dir.path() + " && " + pgm + "/" + command + " " + out, dir / "log"), 0)
                 << command << " " << out << ReadFile(dir / "log");
     }

@@ -397,6 +397,7 @@ TEST(KeepRoads, OverwritingAListingKeepsItsModeAndLinks) {
         testkit::ProgramRun r;
         r.dir = dir.path();
         r.prelude = prelude;
+        if (!prelude.empty()) r.dump_file.clear();  // the screen's dump would pass the limit
         r.command = testkit::shell_quote(testkit::program_path("zolm")) + " ZA IN=example.inp OUT=ex.out /Q";
         r.env = "DNEWS=" + testkit::shell_quote(fs::path(testkit::program_path("zolm")).parent_path().string());
         return testkit::run_program(r);
@@ -412,14 +413,13 @@ TEST(KeepRoads, OverwritingAListingKeepsItsModeAndLinks) {
     EXPECT_EQ(st.st_nlink, 2u);
     EXPECT_LT(testkit::read_text(dir / "copy.out").size(), first.size() * 3 / 2) << "overwritten, not appended";
     // A disk with no room for a new listing (here no file may grow past
-    // 4 KB): the old listing is not emptied, nothing runs, and the person
-    // is told why.
+    // a few KB; the shell's blocks are of 512 or 1024 bytes): the old listing is not emptied, nothing runs, and the
+    // person is told why.
     const std::string second = testkit::read_text(dir / "ex.out");
     ASSERT_GT(second.size(), 4096u);
     EXPECT_EQ(run("ulimit -f 4;"), 4);
     EXPECT_EQ(testkit::read_text(dir / "ex.out"), second);
-    EXPECT_NE(testkit::read_text(dir / "out.txt").find("no file may grow past 4096 bytes: nothing ran"),
-              std::string::npos)
+    EXPECT_NE(testkit::read_text(dir / "out.txt").find("bytes: nothing ran, it is unchanged."), std::string::npos)
         << testkit::read_text(dir / "out.txt");
 }
 
