@@ -183,8 +183,7 @@ int RunDevout(const std::vector<std::string>& args, std::ostream& err, const Pau
         }
         if (!printed.printed) err << printed.message << '\n';
     } else if (copy != nullptr) {
-        if (copy->Close() < 0 || (target.kind == OutputKind::kFile &&
-                                  !WriteFileReplacing(outName, copy->Output(), kit::FileKind::device_plot_file))) {
+        if (copy->Close() < 0 || (target.kind == OutputKind::kFile && !WriteFileReplacing(outName, copy->Output()))) {
             err << "ERROR: Read/Write error.\n";
             return 4;
         }

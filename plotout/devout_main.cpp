@@ -31,9 +31,7 @@ int main(int argc, char** argv) {
     // refused before anything is written.
     if (args.size() > 2) {
         auto refusal = zolm::plotout::OutputIsInput(args[2], {args[0], args[1]});
-        // Its output into a file is a device plot file: an earlier one
-        // is replaced.
-        if (!refusal) refusal = zolm::plotout::OutputIsHeld(args[2], zolm::kit::FileKind::device_plot_file);
+        if (!refusal) refusal = zolm::plotout::OutputIsHeld(args[2]);
         if (refusal) {
             services.err << *refusal << "\n";
             return 4;

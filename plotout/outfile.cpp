@@ -28,7 +28,7 @@ void OutputFile::Discard() {
     straight_ = false;
 }
 
-bool OutputFile::Open(const std::string& path, kit::FileKind writes) {
+bool OutputFile::Open(const std::string& path) {
     Discard();
     printMessage_.clear();
     printFailed_ = false;
@@ -51,9 +51,7 @@ bool OutputFile::Open(const std::string& path, kit::FileKind writes) {
         if (!printout_.create("plotout-", ".prn")) return false;
         device_ = device.device;
     } else {
-        kit::WriteRule rule;
-        rule.writes = writes;
-        if (!kit::hold_for_write(hold_, path, rule) || !rewrite_.begin_path(path, writes)) {
+        if (!kit::hold_for_write(hold_, path) || !rewrite_.begin_path(path)) {
             Discard();
             return false;
         }
@@ -99,19 +97,19 @@ bool PrintFailed(const kit::PrintResult& printed) {
     return !printed.printed && (!printed.failure.empty() || !printed.ok);
 }
 
-bool WriteFileReplacing(const std::string& path, std::string_view bytes, kit::FileKind writes) {
+bool WriteFileReplacing(const std::string& path, std::string_view bytes) {
     OutputFile out;
-    if (!out.Open(path, writes)) return false;
+    if (!out.Open(path)) return false;
     if (std::fwrite(bytes.data(), 1, bytes.size(), out.Stream()) != bytes.size()) return false;
     return out.Commit();
 }
 
-std::optional<std::string> OutputIsHeld(const std::string& output, kit::FileKind writes) {
+std::optional<std::string> OutputIsHeld(const std::string& output) {
     if (kit::device_name(output).kind != kit::DeviceKind::none) return std::nullopt;
     const std::string local = kit::local_name(output).value_or(output);
     const auto holder = kit::find_holder(local);
     if (!holder) {
-        if (const auto refusal = kit::kind_refusal(output, local, writes)) return "ERROR: " + *refusal;
+        if (const auto refusal = kit::kind_refusal(output, local, kit::FileKind::person)) return "ERROR: " + *refusal;
         return std::nullopt;
     }
     return "ERROR: output file \"" + output + "\" is in use by another program" +

@@ -30,9 +30,8 @@ public:
     // Creates a new temporary file in the directory of path (or opens the
     // device or FIFO path names); false on failure. A file is held for
     // writing first (platform/kit/files/writepath.h) until Commit or the
-    // end: one another program holds is refused, nothing written. writes:
-    // the kind of file written (platform/kit/files/kinds.h).
-    bool Open(const std::string& path, kit::FileKind writes = kit::FileKind::person);
+    // end: one another program holds is refused, nothing written.
+    bool Open(const std::string& path);
     // The stream to write to (valid after Open).
     std::FILE* Stream() const { return file_; }
     // Closes the temporary file and renames it to the final name; false when
@@ -67,17 +66,16 @@ std::optional<std::string> OutputIsInput(const std::string& output, const std::v
 // run's listing, a data file open in data entry, a plot file being
 // written), by any name or link; the message names the file and that
 // program; or it is a file of one of the package's kinds (a save file, a
-// plot file, a data file of data entry, a listing, ...) other than the
-// kind writes, named by its kind. Nothing when it may.
-std::optional<std::string> OutputIsHeld(const std::string& output, kit::FileKind writes = kit::FileKind::person);
+// plot file, a data file of data entry, a listing, ...), named by its
+// kind. Nothing when it may.
+std::optional<std::string> OutputIsHeld(const std::string& output);
 
 // A print that failed: its command ran and failed, or the output could not
 // be kept. No print command at all is no failure: the output is kept in a
 // file whose name the result's message gives.
 bool PrintFailed(const kit::PrintResult& printed);
 
-// Writes bytes (of kind writes) to path through a temporary file; false
-// on failure.
-bool WriteFileReplacing(const std::string& path, std::string_view bytes, kit::FileKind writes = kit::FileKind::person);
+// Writes bytes to path through a temporary file; false on failure.
+bool WriteFileReplacing(const std::string& path, std::string_view bytes);
 
 }  // namespace zolm::plotout

@@ -279,10 +279,10 @@ TEST_F(Programs, NoOutputGoesOntoTheProgramsOwnFiles) {
             << ReadFile(dir / "log");
         EXPECT_EQ(ReadFile(dir / c.target), before);
     }
-    // A new file of the person's goes anywhere, and each player's earlier
-    // output is replaced, in the program directory too.
-    const std::pair<std::string, std::string> players[] = {
-        {"pageout p.dev", "page.out"}, {"penout p.dev hp.drv", "pen.out"}, {"devout p.dev hp.drv", "dev.out"}};
+    // A new file of the person's goes anywhere, and pageout's and penout's
+    // earlier output is replaced, in the program directory too.
+    const std::pair<std::string, std::string> players[] = {{"pageout p.dev", "page.out"},
+                                                           {"penout p.dev hp.drv", "pen.out"}};
     for (const auto& [command, name] : players) {
         for (const std::string& out : {name, "pgm/" + name, name})
             EXPECT_EQ(RunCommand("cd " + dir.path() + " && " + pgm + "/" + command + " " + out, dir / "log"), 0)
