@@ -1,5 +1,9 @@
 #include "menu/mxfname.h"
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+
 #include <algorithm>
 #include <array>
 #include <filesystem>
@@ -30,6 +34,27 @@ std::string expand(std::string_view typed, std::string_view defspec) {
 
 // A file's name without its directory, as the message line shows it.
 std::string shown_base(const std::string& name) { return name.substr(name.find_last_of("/\\") + 1); }
+
+std::string held_by(long process) {
+    return process > 0 ? "process " + std::to_string(process) : std::string("another program");
+}
+
+// Why the disk of the existing file path has no room for a new listing in
+// its place: less free than the old file holds and a margin, or a limit
+// on the size of a file this program writes; nothing when it has room.
+std::optional<std::string> no_room_for_listing(const std::string& path) {
+    constexpr unsigned long long kMargin = 64 * 1024;
+    struct stat st {};
+    struct statvfs fs {};
+    if (::stat(path.c_str(), &st) != 0 || ::statvfs(path.c_str(), &fs) != 0) return std::nullopt;
+    const unsigned long long need = static_cast<unsigned long long>(st.st_size) + kMargin;
+    const unsigned long long free = static_cast<unsigned long long>(fs.f_bavail) * fs.f_frsize;
+    if (free < need) return "the disk is full (" + std::to_string(free / 1024) + " KB free)";
+    struct rlimit limit {};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur < need)
+        return "no file may grow past " + std::to_string(limit.rlim_cur) + " bytes";
+    return std::nullopt;
+}
 
 }  // namespace
 
@@ -68,9 +93,11 @@ void MXFNINP(std::string& name, std::string_view defspec, int top, int column, s
     result = 1;
 }
 
-void MXFNOUT(std::string& name, std::string_view defspec, int row, int column, std::int16_t& result) {
+void mx_output_check(std::string& name, std::string_view defspec, int row, int column, std::int16_t& result,
+                     bool& overwrite) {
     const std::string text = expand(name, defspec);
     result = 2;
+    overwrite = false;
     if (text.empty() || kit::has_wildcards(text)) {
         SXERR("Invalid File Name: " + std::string(sx_trim(name)));
         result = 1;
@@ -89,7 +116,8 @@ void MXFNOUT(std::string& name, std::string_view defspec, int row, int column, s
     // The one name from here on: the file on disk the name stands for (the
     // exact name first, then one that matches without regard to case, as
     // the run reads names), else the name as given. The question names
-    // it, Overwrite removes it and the run writes or appends to it.
+    // it, Overwrite empties it (its mode and links kept) and the run writes
+    // or appends to it.
     const std::optional<std::string> disk = kit::device_name(text).kind == kit::DeviceKind::none && sx_is_file(text)
                                                 ? kit::resolve_name(text)
                                                 : std::nullopt;
@@ -97,10 +125,27 @@ void MXFNOUT(std::string& name, std::string_view defspec, int row, int column, s
         // A listing goes only onto a listing or a person's text: a file of
         // another of the package's kinds is refused, whatever the mode.
         // The message line holds 79 characters: the name and the kind.
+        // A data file of data entry reached through a link or under another
+        // name is said as by its own name.
         if (kit::kind_refusal(*disk, *disk, kit::FileKind::listing)) {
-            const std::string what =
-                kit::is_being_read(*disk) ? "the file being read" : kit::kind_words(kit::file_kind(*disk));
-            SXERR("Output " + shown_base(*disk) + " is " + what + ": it is unchanged.");
+            const kit::FileKind kind = kit::file_kind(*disk);
+            if (!kit::is_being_read(*disk) && kind == kit::FileKind::data_file)
+                SXERR("Output " + shown_base(*disk) + " is a ki data file: nothing ran, the file is unchanged.");
+            else
+                SXERR("Output " + shown_base(*disk) + " is " +
+                      (kit::is_being_read(*disk) ? "the file being read" : kit::kind_words(kind)) +
+                      ": it is unchanged.");
+            result = 1;
+            return;
+        }
+        // A listing another run writes, or a file another program holds
+        // under any name, is said before the question or the overwrite:
+        // it is left as it is and its holder named. (Appended to, it is
+        // the run's own wait that waits for it.)
+        const auto holder = pcstuff().SETRUN[4] == 2 ? std::nullopt : kit::find_holder(*disk);
+        if (holder) {
+            SXERR("Output " + shown_base(*disk) + " is held by " + held_by(holder->process) +
+                  ": nothing ran, it is unchanged.");
             result = 1;
             return;
         }
@@ -117,27 +162,34 @@ void MXFNOUT(std::string& name, std::string_view defspec, int row, int column, s
                 MXOVWRIT(kit::local_to_typed(*disk), row, col, answer);
                 break;
         }
-        if (answer == 1) {
-            // Removed only under its hold: a listing another run writes, or
-            // a file another program holds under any name, is left as it is
-            // and its holder named.
-            kit::WorkLock lock;
-            kit::WriteRule rule;
-            rule.writes = kit::FileKind::listing;
-            if (const kit::WriteHold held = kit::hold_for_write(lock, *disk, rule); !held) {
-                const long process = held.holder ? held.holder->process : 0;
-                SXERR("Output " + shown_base(*disk) + " is held by " +
-                      (process > 0 ? "process " + std::to_string(process) : std::string("another program")) +
-                      ": nothing ran, it is unchanged.");
-                result = 1;
-            } else if (const kit::Status st = kit::remove_held(lock, *disk); !st.ok) {
-                SXERR(st.message);
-                result = 1;
-            }
-        }
+        overwrite = answer == 1;
         if (answer == 3) result = 1;
     }
     if (result != 1) name = disk ? *disk : text;
+}
+
+void MXFNOUT(std::string& name, std::string_view defspec, int row, int column, std::int16_t& result) {
+    bool overwrite = false;
+    mx_output_check(name, defspec, row, column, result, overwrite);
+    if (result == 1 || !overwrite) return;
+    // The run appends its listing to the file: the old one is emptied in
+    // place (its mode and links kept), only under its hold, and only when
+    // its disk has room for a new listing, so that a full disk leaves the
+    // old listing whole rather than neither.
+    kit::WorkLock lock;
+    kit::WriteRule rule;
+    rule.writes = kit::FileKind::listing;
+    if (const kit::WriteHold held = kit::hold_for_write(lock, name, rule); !held) {
+        SXERR("Output " + shown_base(name) + " is held by " + held_by(held.holder ? held.holder->process : 0) +
+              ": nothing ran, it is unchanged.");
+        result = 1;
+    } else if (const auto full = no_room_for_listing(name)) {
+        SXERR("Output " + shown_base(name) + ": " + *full + ": nothing ran, it is unchanged.");
+        result = 1;
+    } else if (const kit::Status st = kit::truncate_held(lock, name); !st.ok) {
+        SXERR(st.message);
+        result = 1;
+    }
 }
 
 void MXOVWRIT(std::string_view name, int row, int column, int& answer) {

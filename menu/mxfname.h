@@ -25,10 +25,18 @@ void MXFLIST(int top, int column, std::string& pattern, std::int16_t& result);
 void MXFSORT(std::span<std::string> names);
 
 // Checks an output name: wildcards or nothing are refused; an existing
-// file is overwritten (deleted), appended to or kept back by the output
+// file is overwritten (emptied in place when its disk has room for the
+// new listing), appended to or kept back by the output
 // mode (SETRUN word 5), asking with MXOVWRIT when it is "Prompt". result
 // 2 with name completed, 1 when refused or cancelled.
 void MXFNOUT(std::string& name, std::string_view defspec, int row, int column, std::int16_t& result);
+
+// The check of MXFNOUT and its question without the deletion: overwrite
+// true when an existing file is to be overwritten, which the caller's own
+// writer replaces when its new contents are complete (a write that fails
+// leaves the old file as it was).
+void mx_output_check(std::string& name, std::string_view defspec, int row, int column, std::int16_t& result,
+                     bool& overwrite);
 
 // Asks whether to overwrite, append to or keep an existing output file:
 // answer 1 "Overwrite", 2 "Append to", 3 "Cancel" (also Escape).

@@ -341,7 +341,7 @@ void MXSETINI(std::span<const std::int16_t> settings, kit::ImageSpan screen, boo
     }
     if (ask && !is_nul(trimmed(s.OUTFILE))) {
         // An output that is a file the run reads is refused before the
-        // question, whose Overwrite removes the old file.
+        // question, whose Overwrite empties the old file.
         if (const auto refusal = run_output_refusal(trimmed(s.OUTFILE), trimmed(s.INFILE))) {
             SXERR(*refusal);
             status = 1;

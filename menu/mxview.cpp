@@ -126,7 +126,7 @@ void copy_range(ViewerPage& page, const std::string& target, bool append, const 
 
 }  // namespace
 
-void MXFNVIEW(std::string& name, std::string_view defspec, int mode, std::int16_t& status) {
+void MXFNVIEW(std::string& name, std::string_view defspec, int mode, std::int16_t& status, bool* overwrite) {
     kit::Screen& scr = sx_kit();
     kit::ScreenImage saved{};
     scr.save(saved);
@@ -139,8 +139,11 @@ void MXFNVIEW(std::string& name, std::string_view defspec, int mode, std::int16_
         if (function != fn::kEnter) break;
         std::string chosen = text;
         std::int16_t result = 1;
+        bool replace = false;
         if (mode == 1) MXFNINP(chosen, defspec, 12, 10, result);
+        else if (overwrite != nullptr) mx_output_check(chosen, defspec, 12, 10, result, replace);
         else MXFNOUT(chosen, defspec, 12, 10, result);
+        if (overwrite != nullptr) *overwrite = replace;
         if (result == 2) {
             name = chosen;
             status = 2;
@@ -222,10 +225,13 @@ void MXVIEW() {
             case 'S': {
                 std::string target;
                 std::int16_t status = 1;
-                MXFNVIEW(target, pattern, 2, status);
-                // The output dialog deleted a file to be overwritten: one
-                // still there is to be appended to.
-                if (status == 2) copy_range(page, target, kit::file_exists(target), name);
+                bool overwrite = false;
+                MXFNVIEW(target, pattern, 2, status, &overwrite);
+                // A file to be overwritten is replaced by the range only
+                // once the range is written beside it (its mode kept): a
+                // write that fails leaves it as it was. One kept is
+                // appended to.
+                if (status == 2) copy_range(page, target, !overwrite && kit::file_exists(target), name);
                 return SxStep::redraw;
             }
             case 'T': {

@@ -261,6 +261,9 @@ TEST(Driver, OverwriteLeavesAFileAnotherProgramHolds) {
          "Output survey.KIA is a ki data file: nothing ran, the file is unchanged."},
         {"3Omode", "survey.KIA", "", "", "Output survey.KIA is a ki data file: nothing ran, the file is unchanged."},
         {"2Omode", "survey.KIA", "", "", "Output survey.KIA is a ki data file: nothing ran, the file is unchanged."},
+        // The same files through symbolic links of other names: said alike.
+        {"3Omode", "data.lnk", "", "", "Output data.lnk is a ki data file: nothing ran, the file is unchanged."},
+        {"1Omode", "def.lnk", "", "", "Output def.lnk is a ki data file: nothing ran, the file is unchanged."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.omode) + " " + c.out + " " + c.keys);
@@ -269,8 +272,12 @@ TEST(Driver, OverwriteLeavesAFileAnotherProgramHolds) {
                                                             c.omode + "  0Unused 0Unused 0Unused\n");
         fs::create_directory(d.work.dir + "/A");
         testkit::write_text(d.work.dir + "/A/example.OUT", "a listing being written\n");
-        testkit::write_text(d.work.dir + "/survey.DCH", std::string("DCH\0\1", 5));
+        // The definition: the data file's name, 3 variables, the counts and
+        // a case record of 12 bytes.
+        testkit::write_text(d.work.dir + "/survey.DCH", std::string("\6\0survey\3\0\0\0\0\0\0\0\0\0\14\0", 20));
         testkit::write_text(d.work.dir + "/survey.KIA", std::string("\0\0\x80?", 4));
+        fs::create_symlink("survey.KIA", d.work.dir + "/data.lnk");
+        fs::create_symlink("survey.DCH", d.work.dir + "/def.lnk");
         zolm::kit::WorkLock holder;
         if (*c.held != 0) {
             ASSERT_TRUE(holder.take(fs::weakly_canonical(d.work.dir + "/" + c.held).string()));

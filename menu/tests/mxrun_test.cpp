@@ -99,14 +99,14 @@ TEST_F(RunSettings, OutputNameByTheOutputMode) {
         int outmode;
         const char* keys;
         std::int16_t result;
-        bool kept;            // old.out still there
+        bool kept;            // old.out's contents still there (else emptied)
         const char* message;  // on the message line, "" none
     };
     const Case cases[] = {
         {"NUL", 1, "", 2, true, ""},
         {"*.out", 1, "", 1, true, "Invalid File Name: *.out"},
         {"old", 2, "", 2, true, ""},          // append: no question
-        {"old", 3, "", 2, false, ""},         // overwrite: deleted at once
+        {"old", 3, "", 2, false, ""},         // overwrite: emptied at once
         {"old", 1, "<Enter>", 2, false, ""},  // asked: Overwrite
         {"old", 0, "<Right><Enter>", 2, true, ""},
         {"old", 1, "<Esc>", 1, true, ""},
@@ -121,7 +121,7 @@ TEST_F(RunSettings, OutputNameByTheOutputMode) {
         std::int16_t result = 0;
         MXFNOUT(name, dir.dir + "/*.out", 18, -1, result);
         EXPECT_EQ(result, c.result) << c.name << c.outmode << c.keys;
-        EXPECT_EQ(std::filesystem::exists(dir.dir + "/old.out"), c.kept) << c.name << c.outmode << c.keys;
+        EXPECT_EQ(read_text_file(dir.dir + "/old.out"), c.kept ? "listing" : "") << c.name << c.outmode << c.keys;
         EXPECT_EQ(backend->left(), 0u) << c.keys;
         if (*c.message != 0) {
             EXPECT_EQ(sx_trim(row(0)), " " + std::string(c.message));

@@ -1,6 +1,10 @@
 #include "menu/mxview.h"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -8,6 +12,7 @@
 #include "flib/runtime/base/pcstuff.h"
 #include "platform/kit/files/rewrite.h"
 #include "sx/tests/sx_test_util.h"
+#include "sx/tests/sxfile_fixture.h"
 #include "testkit/files.h"
 
 namespace sx_test {
@@ -113,6 +118,81 @@ TEST_F(Viewer, SaveNeverWritesOntoTheFileShownNorAnotherKind) {
             for (int row = 0; row < 25; ++row) said = said || row_text(w, row).find(says) != std::string::npos;
         EXPECT_TRUE(said);
     }
+}
+
+// Save under the output mode Overwrite replaces the file's contents with
+// the range; the file keeps its mode.
+TEST_F(Viewer, SaveOverAFileKeepsItsMode) {
+    pcstuff().SETRUN[4] = 3;
+    const std::string part = dir.dir + "/PART.OUT";
+    ASSERT_TRUE(kit::rewrite_file(part, std::string_view("an older copy\n")).ok);
+    ASSERT_EQ(::chmod(part.c_str(), 0600), 0);
+    view("<Enter>sPART.OUT<Enter><F7>");
+    std::string top;
+    for (int i = 1; i <= 22; ++i) top += i == 3 ? long_line.substr(0, 140) + "\n" : "Row " + std::to_string(i) + "\n";
+    EXPECT_EQ(read_text_file(part), top);
+    struct stat st {};
+    ASSERT_EQ(::stat(part.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+// Overwrite on a full disk: the range is written beside the old file,
+// which stays whole when that fails, and the message says why.
+TEST_F(Viewer, SaveOverAFileOnAFullDiskKeepsTheOldFile) {
+    pcstuff().SETRUN[4] = 3;
+    const std::string part = dir.dir + "/PART.OUT";
+    const std::string old = "an older copy of some lines, longer than the disk has room for\n";
+    ASSERT_TRUE(kit::rewrite_file(part, std::string_view(old)).ok);
+    {
+        const FileSizeLimit limit(16);
+        view("<Enter>sPART.OUT<Enter><F7>");
+    }
+    EXPECT_EQ(read_text_file(part), old);
+    bool said = false;
+    for (const auto& w : backend->waits)
+        for (int row = 0; row < 25; ++row)
+            said = said || row_text(w, row).find("I/O Error writing Output: File too large") != std::string::npos;
+    EXPECT_TRUE(said);
+}
+
+// A listing another program holds (a run writing it) is said before the
+// question whether to overwrite it, by any name, and kept as it is.
+TEST_F(Viewer, SaveOntoAListingAnotherProgramHoldsIsSaidBeforeTheQuestion) {
+    pcstuff().SETRUN[4] = 1;
+    const std::string held = dir.dir + "/HELD.OUT";
+    ASSERT_TRUE(kit::rewrite_file(held, std::string_view(text)).ok);
+    std::filesystem::create_symlink(held, dir.dir + "/LINK.OUT");
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int fd = ::open(held.c_str(), O_RDONLY);
+        if (fd < 0 || ::flock(fd, LOCK_EX) != 0) ::_exit(1);
+        (void)!::write(ready[1], "x", 1);
+        ::pause();
+        ::_exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    for (const std::string name : {"HELD.OUT", "held.out", "LINK.OUT"}) {
+        SCOPED_TRACE(name);
+        view("<Enter>s" + name + "<Enter><Esc><F7>");
+        bool refused = false, asked = false;
+        for (const auto& w : backend->waits) {
+            for (int row = 0; row < 25; ++row) {
+                const std::string shown = row_text(w, row);
+                refused = refused || shown.find("is held by process " + std::to_string(child)) != std::string::npos;
+                asked = asked || shown.find("already exists.") != std::string::npos;
+            }
+        }
+        EXPECT_TRUE(refused);
+        EXPECT_FALSE(asked);
+        EXPECT_EQ(read_text_file(held), text);
+    }
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    ::close(ready[0]);
+    ::close(ready[1]);
 }
 
 // The listing is UTF-8 (an older one PC-set bytes): the screen shows the

@@ -240,6 +240,56 @@ TEST_F(Programs, ExitCodesAndOutputs) {
     EXPECT_EQ(ReadFile(dir / "hp.drv"), driver);
 }
 
+// No output goes onto the package's own files: a driver, a program or any
+// other file of the running program's directory, nor a driver copied into
+// the working folder; each keeps its bytes and the refusal names its kind.
+TEST_F(Programs, NoOutputGoesOntoTheProgramsOwnFiles) {
+    testkit::copy_program_directory(dir / "pgm");
+    const std::string pgm = dir / "pgm";
+    // The package's settings under other names, known by their layouts:
+    // the graphics and the editor's settings as shipped, the program
+    // defaults as the menu writes them.
+    std::filesystem::copy_file(dir / "pgm/ZOLMPLOT.CFG", dir / "plot.ini");
+    std::filesystem::copy_file(dir / "pgm/ZOLMEDIT.DEF", dir / "EDIT.INI");
+    WriteFile(dir / "my.cfg",
+              "# ZOLM Configuration File created: 01/02/03 at 04:05:06\nSCRTYPE:.TMP\nINPTYPE:.INP\nOUTTYPE:.OUT\n"
+              "PRINTER:PRN\nSETRUN : 2Input  2Output 2Rmode  2Vmode  3Omode  0Unused 0Unused 0Unused\n");
+    WriteFile(dir / "bare.cfg", "EDITINI:ed.ini\nPLOTINI:plot.ini\nOUTPATH:out/\n");
+    struct Case {
+        std::string command, target, says;
+    };
+    const std::vector<Case> cases = {
+        {"pageout p.dev", "pgm/VGA.DRV", "is a device driver of the package"},
+        {"pageout p.dev", "pgm/DRIVERS.DRV", "is a device driver of the package"},
+        {"penout p.dev hp.drv", "pgm/LASER.DRV", "is a device driver of the package"},
+        {"pageout p.dev", "pgm/DRIVERS.LST", "is a file of the package's program directory"},
+        {"penout p.dev hp.drv", "pgm/../pgm/DRIVERS.NDX", "is a file of the package's program directory"},
+        {"pageout p.dev", "pgm/penout", "is a program file of the package"},
+        {"pageout p.dev", "hp.drv", "is a device driver of the package"},
+        {"pageout p.dev", "plot.ini", "is a settings file of the package"},
+        {"penout p.dev hp.drv", "EDIT.INI", "is a settings file of the package"},
+        {"pageout p.dev", "my.cfg", "is a settings file of the package"},
+        {"devout p.dev hp.drv", "bare.cfg", "is a settings file of the package"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command + " " + c.target);
+        const std::string before = ReadFile(dir / c.target);
+        EXPECT_EQ(RunCommand("cd " + dir.path() + " && " + pgm + "/" + c.command + " " + c.target, dir / "log"), 4);
+        EXPECT_NE(ReadFile(dir / "log").find(c.says + ": nothing was written"), std::string::npos)
+            << ReadFile(dir / "log");
+        EXPECT_EQ(ReadFile(dir / c.target), before);
+    }
+    // A new file of the person's goes anywhere, and pageout's and penout's
+    // earlier output is replaced, in the program directory too.
+    const std::pair<std::string, std::string> players[] = {{"pageout p.dev", "page.out"},
+                                                           {"penout p.dev hp.drv", "pen.out"}};
+    for (const auto& [command, name] : players) {
+        for (const std::string& out : {name, "pgm/" + name, name})
+            EXPECT_EQ(RunCommand("cd " + dir.path() + " && " + pgm + "/" + command + " " + out, dir / "log"), 0)
+                << command << " " << out << ReadFile(dir / "log");
+    }
+}
+
 // An output named through a link goes to the file the link names; a device
 // or FIFO gets the output straight through and stays what it is.
 TEST_F(Programs, OutputThroughLinksDevicesAndFifos) {

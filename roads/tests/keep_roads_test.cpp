@@ -386,6 +386,43 @@ Left data_manager_road(const std::string& clause, const std::string& env = "") {
     return {x.read("notes.txt"), x.console + read_or_none(x.path("ZOLMTRAX.OUT")) + "\nexit " + std::to_string(rc)};
 }
 
+// A run's listing written over an old one under the output mode Overwrite
+// goes into the old file: it keeps its mode and its links.
+TEST(KeepRoads, OverwritingAListingKeepsItsModeAndLinks) {
+    testkit::TempDir dir;
+    for (const char* f : {"example.inp", "example.dat"})
+        fs::copy_file(std::string(ZOLM_SOURCE_DIR) + "/examples/" + f, dir / f);
+    dir.put("ZOLM90.CFG", "SETRUN : 2Input  2Output 2Rmode  2Vmode  3Omode  0Unused 0Unused 0Unused\n");
+    auto run = [&](const std::string& prelude = "") {
+        testkit::ProgramRun r;
+        r.dir = dir.path();
+        r.prelude = prelude;
+        if (!prelude.empty()) r.dump_file.clear();  // the screen's dump would pass the limit
+        r.command = testkit::shell_quote(testkit::program_path("zolm")) + " ZA IN=example.inp OUT=ex.out /Q";
+        r.env = "DNEWS=" + testkit::shell_quote(fs::path(testkit::program_path("zolm")).parent_path().string());
+        return testkit::run_program(r);
+    };
+    ASSERT_EQ(run(), 0);
+    const std::string first = testkit::read_text(dir / "ex.out");
+    ASSERT_EQ(::chmod((dir / "ex.out").c_str(), 0600), 0);
+    fs::create_hard_link(dir / "ex.out", dir / "copy.out");
+    ASSERT_EQ(run(), 0);
+    struct stat st {};
+    ASSERT_EQ(::stat((dir / "ex.out").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(st.st_nlink, 2u);
+    EXPECT_LT(testkit::read_text(dir / "copy.out").size(), first.size() * 3 / 2) << "overwritten, not appended";
+    // A disk with no room for a new listing (here no file may grow past
+    // a few KB; the shell's blocks are of 512 or 1024 bytes): the old listing is not emptied, nothing runs, and the
+    // person is told why.
+    const std::string second = testkit::read_text(dir / "ex.out");
+    ASSERT_GT(second.size(), 4096u);
+    EXPECT_EQ(run("ulimit -f 4;"), 4);
+    EXPECT_EQ(testkit::read_text(dir / "ex.out"), second);
+    EXPECT_NE(testkit::read_text(dir / "out.txt").find("bytes: nothing ran, it is unchanged."), std::string::npos)
+        << testkit::read_text(dir / "out.txt");
+}
+
 // The menu's RUN completes the output "old" with the type .OUT; a file
 // old.out is on disk: the question names that file, as the run then
 // writes it.

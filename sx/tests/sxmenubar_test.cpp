@@ -321,6 +321,32 @@ TEST_F(SxEditMenus, MenuChoicesRunAsTheirKeys) {
     EXPECT_EQ(trimmed(sxviewc().Fname), dir + "menu.txt");
 }
 
+// Save As never offers to write over the package's settings, the live
+// ZOLM90.CFG nor a copy under another name: as for a run's output, the
+// kind is said and another name asked for.
+TEST_F(SxEditMenus, SaveAsRefusesTheSettingsFiles) {
+    const std::string settings =
+        "# ZOLM Configuration File created: 01/02/03 at 04:05:06\nSCRTYPE:.TMP\nOUTTYPE:.OUT\nPRINTER:PRN\n";
+    for (const std::string name : {"ZOLM90.CFG", "my.cfg"}) {
+        SCOPED_TRACE(name);
+        restart();
+        const std::string path = file(name, settings);
+        edit("ab<F2>a" + path + "<Enter><Esc><F7>n");
+        EXPECT_EQ(read_text_file(path), settings);
+        bool refused = false, asked = false;
+        for (const auto& w : backend->waits) {
+            for (int row = 0; row < 25; ++row) {
+                const std::string text = row_text(w, row);
+                // The message line keeps the whole path's ends.
+                refused = refused || text.find(": nothing was written") != std::string::npos;
+                asked = asked || text.find("Overwrite ") != std::string::npos;
+            }
+        }
+        EXPECT_TRUE(refused);
+        EXPECT_FALSE(asked);
+    }
+}
+
 TEST_F(SxEditMenus, RunAnalysis) {
     put_text(pcstuff().Runfile, dir + "run.tmp");
     const std::string old_run = file("run.tmp", "old\n");

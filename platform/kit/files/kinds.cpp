@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <mutex>
@@ -92,6 +93,37 @@ bool device_plot_file(const Bytes& b) {
     return b.size() == 8 || b[8] <= 18;
 }
 
+// A device driver: the device's signature, the header's length (word 5,
+// at least 100 bytes) and the 256-byte pen table after it, the whole file;
+// or the driver library, such records one after another.
+bool device_driver(const Bytes& b, const struct stat& st) {
+    if (b.size() < 10 || std::string_view(reinterpret_cast<const char*>(b.data()), 5) != "ZPLOT") return false;
+    const std::size_t record = static_cast<std::size_t>(b[8] | b[9] << 8) + 256;
+    const auto size = static_cast<std::size_t>(st.st_size);
+    if (record < 356 || size < record) return false;
+    if (size == record) return true;
+    return b.size() >= record + 5 && std::string_view(reinterpret_cast<const char*>(b.data()) + record, 5) == "ZPLOT";
+}
+
+// A program or overlay: an ELF image.
+bool program(const Bytes& b) { return b.size() >= 4 && b[0] == 0x7f && b[1] == 'E' && b[2] == 'L' && b[3] == 'F'; }
+
+// Whether the file real (links followed) lies in the directory of the
+// running program, compared by device and inode.
+bool in_program_directory(const std::string& real) {
+    struct stat here {
+    }, there{};
+    const std::size_t slash = real.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : real.substr(0, slash == 0 ? 1 : slash);
+    char exe[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (n <= 0) return false;
+    std::string own(exe, static_cast<std::size_t>(n));
+    own = own.substr(0, std::max<std::size_t>(own.rfind('/'), 1));
+    return ::stat(dir.c_str(), &there) == 0 && ::stat(own.c_str(), &here) == 0 && here.st_dev == there.st_dev &&
+           here.st_ino == there.st_ino;
+}
+
 // The first line of a text file, its line end taken off.
 std::string_view first_line(const Bytes& b) {
     std::string_view text(reinterpret_cast<const char*>(b.data()), b.size());
@@ -147,6 +179,46 @@ bool listing(const Bytes& b) {
     return false;
 }
 
+// The package's settings files under any name, by their layouts: the
+// program defaults (text: the heading the menu writes, or lines of its
+// tags), the graphics settings (644 bytes: 222 of driver, device and font
+// names, then the screen and plot-size records) and the editor's settings
+// (a 478-byte head whose last word counts the macro records that follow,
+// 82 bytes each, plus one).
+bool program_settings(const Bytes& b) {
+    const std::string_view text(reinterpret_cast<const char*>(b.data()), b.size());
+    if (text.find('\0') != std::string_view::npos) return false;
+    if (text.starts_with("# ZOLM Configuration File")) return true;
+    static constexpr std::array<std::string_view, 14> kTags = {
+        "SCRTYPE:", "SCRPATH:", "INPTYPE:", "INPPATH:", "OUTTYPE:", "OUTPATH:", "PLTTYPE:",
+        "PLTPATH:", "PRINTER:", "DATTYPE:", "DATPATH:", "COLORS :", "EDITINI:", "PLOTINI:"};
+    int tagged = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = std::min(text.find('\n', at), text.size());
+        const std::string_view line = text.substr(at, end - at);
+        for (const std::string_view tag : kTags)
+            if (line.starts_with(tag)) ++tagged;
+        at = end + 1;
+    }
+    return tagged >= 3;
+}
+
+bool graphics_settings(const Bytes& b, const struct stat& st) {
+    constexpr std::size_t kSize = 644, kNames = 222;
+    if (static_cast<std::size_t>(st.st_size) != kSize || b.size() != kSize) return false;
+    const auto printable = [](std::uint8_t c) { return c >= 32 && c <= 126; };
+    return std::all_of(b.begin(), b.begin() + kNames, printable) &&
+           !std::all_of(b.begin() + kNames, b.end(), printable);
+}
+
+bool editor_settings(const Bytes& b, const struct stat& st) {
+    constexpr std::size_t kHead = 478, kRecord = 82;
+    const auto size = static_cast<std::size_t>(st.st_size);
+    if (size < kHead || (size - kHead) % kRecord != 0 || b.size() < kHead) return false;
+    const int count = static_cast<std::uint16_t>(b[kHead - 2] | b[kHead - 1] << 8);
+    return static_cast<std::size_t>(count) == (size - kHead) / kRecord + 1;
+}
+
 std::string_view base_of(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     return std::string_view(path).substr(slash == std::string::npos ? 0 : slash + 1);
@@ -154,6 +226,21 @@ std::string_view base_of(const std::string& path) {
 
 bool ends_nocase(std::string_view name, std::string_view ext) {
     return name.size() >= ext.size() && same_name_nocase(name.substr(name.size() - ext.size()), ext);
+}
+
+// The names of the files the package ships in its program directory beside
+// its programs and settings: the drivers and their lists, the fonts, the
+// help, the news and the batch driver. Every other file there is a person's
+// or a run's (a listing, the data manager's output, the menu's files).
+bool shipped_name(std::string_view base) {
+    static constexpr std::array<std::string_view, 3> kTypes = {".DRV", ".FNT", ".HLP"};
+    static constexpr std::array<std::string_view, 5> kNames = {"DRIVERS.LST", "DRIVERS.NDX", "NEWS.FIL", "ZOLMNEWS.FIL",
+                                                               "zolm"};
+    for (const std::string_view t : kTypes)
+        if (ends_nocase(base, t)) return true;
+    for (const std::string_view n : kNames)
+        if (same_name_nocase(base, n)) return true;
+    return false;
 }
 
 // The kinds a file's name gives: the package's settings files by their
@@ -224,6 +311,8 @@ FileKind file_kind(const std::string& path) {
         if (::stat(real.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return FileKind::none;
         return FileKind::person;
     }
+    if (program(b)) return FileKind::program;
+    if (device_driver(b, st)) return FileKind::device_driver;
     if (save_file(b)) return FileKind::save_file;
     if (plot_file(b)) return FileKind::plot_file;
     if (device_plot_file(b)) return FileKind::device_plot_file;
@@ -237,6 +326,8 @@ FileKind file_kind(const std::string& path) {
         if (const FileKind k = kind_by_name(name); k != FileKind::person) return k;
         if (definition_file(b) && ends_nocase(base_of(name), ".DCH")) return FileKind::data_file;
     }
+    if (program_settings(b) || graphics_settings(b, st) || editor_settings(b, st)) return FileKind::configuration;
+    if (shipped_name(base_of(real)) && in_program_directory(real)) return FileKind::program_file;
     return FileKind::person;
 }
 
@@ -260,6 +351,12 @@ std::string kind_words(FileKind kind) {
             return "a listing of the package";
         case FileKind::configuration:
             return "a settings file of the package";
+        case FileKind::device_driver:
+            return "a device driver of the package";
+        case FileKind::program:
+            return "a program file of the package";
+        case FileKind::program_file:
+            return "a file of the package's program directory";
         case FileKind::text:
             return "text";
     }
@@ -268,6 +365,11 @@ std::string kind_words(FileKind kind) {
 
 bool kind_takes(FileKind have, FileKind writes) {
     if (have == FileKind::none || have == writes || have == FileKind::person) return true;
+    // The set-up writes its settings and the drivers it makes into the
+    // program directory; no writer replaces a program.
+    if (writes == FileKind::configuration && (have == FileKind::device_driver || have == FileKind::program_file))
+        return true;
+    if (have == FileKind::program || have == FileKind::device_driver || have == FileKind::program_file) return false;
     // Text a person edits or saves may go onto a listing or settings.
     return writes == FileKind::text && (have == FileKind::listing || have == FileKind::configuration);
 }
@@ -283,6 +385,11 @@ std::optional<std::string> write_refusal(const std::string& name, FileKind write
     const auto local = resolve_name(name);
     if (!local) return std::nullopt;
     if (const auto holder = find_holder(*local)) return holder->message() + ": nothing was written";
+    // A name given for text is never one of the package's settings, as a
+    // name given for a listing is not: only the text read from a settings
+    // file is written back into it, with no name asked.
+    if (writes == FileKind::text && !is_being_read(*local) && file_kind(*local) == FileKind::configuration)
+        return *local + " is " + kind_words(FileKind::configuration) + ": nothing was written";
     return kind_refusal(*local, *local, writes);
 }
 

@@ -14,6 +14,14 @@
 //   file of the package: nothing was written") or nothing. hold_for_write
 //   and SafeRewrite make it for every writer: a writer declares the kind it
 //   writes, and one that declares nothing writes a person's file.
+// - The files the package ships in its program directory (the directory
+//   of the running program, known by device and inode) are no output:
+//   its drivers and their lists, fonts, help and news, known by their
+//   names there; only the set-up, which declares settings, writes them
+//   (its settings and the drivers it makes). Every other file there is a
+//   person's or a run's, as in any folder. A driver or a program is known
+//   by its content in any folder, and the package's settings files by
+//   their layouts under any name.
 // - ReadingFile marks a file as one this program reads or shows for as
 //   long as it lives: no writer of this program writes onto it.
 #pragma once
@@ -32,7 +40,10 @@ enum class FileKind {
     device_plot_file,  // device plot file ("ZPLOT" signature) the plot-file programs read
     data_file,         // a data file of data entry: NAME.DCH and the NAME.KIA beside it
     listing,           // a run's listing (or the converter's)
-    configuration,     // the package's settings files (ZOLM90.CFG, ZOLMINIT.INI, ...)
+    configuration,     // the package's settings files (ZOLM90.CFG, ZOLMINIT.INI, ...; copies by their layouts)
+    device_driver,     // a device driver ("ZPLOT" signature, header and pen table) or the driver library
+    program,           // a program: an executable or overlay (ELF), wherever it lies
+    program_file,      // a file the package ships in its program directory (fonts, help, lists)
     text,              // what a writer of text a person edits or saves writes: it takes a
                        // person's file, a listing or a settings file (never a file's kind)
 };
@@ -60,7 +71,9 @@ std::optional<std::string> kind_refusal(const std::string& shown, const std::str
 // What a screen says before it asks "Overwrite NAME?" about name (DOS-style,
 // as typed): that another program holds the file, or the rule of kinds'
 // refusal, each naming the whole path once; nothing when the question may
-// be asked (or name gives no file yet).
+// be asked (or name gives no file yet). A name asked for text is refused
+// on a settings file too, as a listing's is: text goes back into a
+// settings file only as the text read from it, saved with no name asked.
 std::optional<std::string> write_refusal(const std::string& name, FileKind writes);
 
 // While it lives, the file path names (device and inode) is one this

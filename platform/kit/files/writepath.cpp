@@ -133,6 +133,13 @@ Status remove_held(const WorkLock& lock, const std::string& target) {
     return Status::success();
 }
 
+Status truncate_held(const WorkLock& lock, const std::string& target) {
+    if (Status s = held_for(lock, target); !s) return s;
+    if (::truncate(target.c_str(), 0) != 0 && errno != ENOENT)
+        return Status::failure(system_message("cannot empty", target, errno));
+    return Status::success();
+}
+
 Status rename_held(const WorkLock& lock, const std::string& from, const std::string& to) {
     if (Status s = held_for(lock, to); !s) return s;
     if (auto h = find_holder(from)) return Status::failure(h->message());

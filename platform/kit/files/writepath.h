@@ -83,6 +83,9 @@ std::string hold_target(const std::string& target);
 // with words saying so, when lock does not hold target (to) and this
 // program does not hold it otherwise, or another program holds it.
 Status remove_held(const WorkLock& lock, const std::string& target);
+// Empties target in place, only under a hold as remove_held: the file
+// keeps its mode, owner and links, and the writer then adds to it.
+Status truncate_held(const WorkLock& lock, const std::string& target);
 Status rename_held(const WorkLock& lock, const std::string& from, const std::string& to);
 
 }  // namespace zolm::kit

@@ -183,3 +183,101 @@ TEST(FileKinds, NewFilesTakeTheUmaskWorkFilesArePrivate) {
 }
 
 }  // namespace
+
+namespace {
+
+// A driver record as the shipped drivers hold it: the signature, the
+// header's length (100) in word 5, and the pen table.
+std::string driver_record() {
+    std::string r(356, '\0');
+    r.replace(0, 8, "ZPLOTSC1");
+    r[8] = 100;
+    return r;
+}
+
+// The package's own files are no writer's output: a driver or program
+// copied anywhere by its content, and the files the package ships in the
+// program directory (the running program's, by any spelling). Only the
+// set-up (a writer of settings) writes its drivers and settings there; a
+// person working in that directory writes the rest (a run's listing, the
+// data manager's output) as anywhere.
+TEST(FileKinds, ProgramFilesAreNoWritersOutput) {
+    const fs::path exe_dir = fs::read_symlink("/proc/self/exe").parent_path();
+    const std::string tag = "kinds-test-" + std::to_string(::getpid());
+    const std::string font = (exe_dir / (tag + ".FNT")).string();
+    const std::string listing = (exe_dir / (tag + ".out")).string();
+    const std::string output = (exe_dir / (tag + "-ZOLMTRAX.OUT")).string();
+    const std::string lst = (exe_dir / (tag + ".LST")).string();
+    testkit::write_text(font, "stroke font\n");
+    testkit::write_text(listing, kListing);
+    testkit::write_text(output, "cases written\n");
+    testkit::write_text(lst, "a person's list\n");
+    TempDir dir;
+    ScopedCwd cwd(dir.path());
+    dir.put("VGA.DRV", driver_record());
+    dir.put("DRIVERS.DRV", driver_record() + driver_record());
+    dir.put("zolm", std::string("\x7f"
+                                "ELF\x02\x01\x01",
+                                7));
+    dir.put("plain.txt", "words\n");
+    fs::create_symlink(font, dir / "font-link");
+    const std::string spelled = (exe_dir / ".." / exe_dir.filename() / (tag + ".FNT")).string();
+    struct Row {
+        std::string path;
+        FileKind kind;
+        bool person_writes, setup_writes;
+    };
+    const std::vector<Row> rows = {
+        {dir / "VGA.DRV", FileKind::device_driver, false, true},
+        {dir / "DRIVERS.DRV", FileKind::device_driver, false, true},
+        {dir / "zolm", FileKind::program, false, false},
+        {dir / "plain.txt", FileKind::person, true, true},
+        {font, FileKind::program_file, false, true},
+        {dir / "font-link", FileKind::program_file, false, true},
+        {spelled, FileKind::program_file, false, true},
+        {listing, FileKind::listing, false, false},
+        {output, FileKind::person, true, true},
+        {lst, FileKind::person, true, true},
+        {(exe_dir / (tag + "-new.out")).string(), FileKind::none, true, true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.path);
+        EXPECT_EQ(file_kind(r.path), r.kind);
+        EXPECT_EQ(!kind_refusal(r.path, r.path, FileKind::person), r.person_writes);
+        EXPECT_EQ(!kind_refusal(r.path, r.path, FileKind::configuration), r.setup_writes);
+    }
+    const auto said = kind_refusal("VGA.DRV", dir / "VGA.DRV", FileKind::device_plot_file);
+    ASSERT_TRUE(said);
+    EXPECT_EQ(*said, "VGA.DRV is a device driver of the package: nothing was written");
+    EXPECT_FALSE(rewrite_file(font, std::string_view("%!PS\n")));
+    EXPECT_FALSE(rewrite_file(font, std::string_view("edited\n"), FileKind::text));
+    EXPECT_FALSE(rewrite_file("VGA.DRV", std::string_view("ZPLOTPS1\x02", 9), FileKind::device_plot_file));
+    EXPECT_TRUE(rewrite_file(listing, std::string_view(kListing), FileKind::listing));
+    EXPECT_EQ(read_text(font), "stroke font\n");
+    EXPECT_EQ(read_text(dir / "VGA.DRV"), driver_record());
+    EXPECT_TRUE(rewrite_file(output, std::string_view("new cases\n")));
+    fs::remove(font);
+    fs::remove(listing);
+    fs::remove(output);
+    fs::remove(lst);
+}
+
+// Emptying a file under its hold keeps the file: its mode and its links.
+TEST(FileKinds, EmptyingAHeldFileKeepsItsModeAndLinks) {
+    TempDir dir;
+    dir.put("run.out", kListing);
+    ASSERT_EQ(::chmod((dir / "run.out").c_str(), 0600), 0);
+    fs::create_hard_link(dir / "run.out", dir / "link.out");
+    WorkLock lock;
+    WriteRule rule;
+    rule.writes = FileKind::listing;
+    ASSERT_TRUE(hold_for_write(lock, dir / "run.out", rule));
+    ASSERT_TRUE(truncate_held(lock, dir / "run.out"));
+    struct stat st {};
+    ASSERT_EQ(::stat((dir / "run.out").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(st.st_nlink, 2u);
+    EXPECT_EQ(st.st_size, 0);
+}
+
+}  // namespace
