@@ -13,11 +13,13 @@
 
 #include "flib/instructions/paragraphs/incont.h"
 #include "flib/instructions/reader/lodbuf.h"
+#include "flib/instructions/reader/records.h"
 #include "flib/runtime/base/hooks.h"
 #include "flib/runtime/base/pcunits.h"
 #include "flib/runtime/base/workspace.h"
 #include "flib/runtime/run/flunit.h"
 #include "flib/runtime/run/listing.h"
+#include "flib/runtime/run/pcfiles.h"
 #include "flib/runtime/run/pcsetups.h"
 #include "hosts/datamgr/dmcommand.h"
 #include "hosts/datamgr/dmconvert.h"
@@ -26,6 +28,11 @@
 #include "platform/kit/processes/launch.h"
 
 namespace {
+
+// The editor's lines as the instruction loader hands them over: 80
+// characters, in units of 8.
+constexpr std::int32_t kEditorLineChars = 80;
+constexpr std::int32_t kEditorUnitsPerLine = kEditorLineChars / 8;
 
 // The text may hold any character of a file name, so it is written as it
 // stands rather than laid out by the message writer.
@@ -42,6 +49,15 @@ bool opens_paragraph(std::string_view line) {
     if (line.starts_with("\xEF\xBB\xBF")) line.remove_prefix(3);
     const auto at = line.find_first_not_of(" \t");
     return at != std::string_view::npos && line[at] == '/';
+}
+
+// Commands typed so far that are not yet whole: the last sentence is open
+// or FINISH/ has not come.
+bool still_typing(const std::string& text, std::vector<zolm::dm::Command>& commands) {
+    const std::string m = zolm::dm::read_commands(text, commands);
+    for (const char* open : {"END WITHOUT FINISH/", "DOES NOT END WITH /", "QUOTE IS NOT CLOSED"})
+        if (m.find(open) != std::string::npos) return true;
+    return false;
 }
 
 }  // namespace
@@ -72,9 +88,32 @@ extern "C" __attribute__((visibility("default"))) void ZOLMPGM() {
     FLSOPN(1, scratch);
     if (scratch > 0) pcunits()[8] = scratch;
 
+    // A run with the editor (started from the menu or from "Run Analysis")
+    // opens no instruction file: the commands are the editor's text, which
+    // the instruction entry leaves in the run file, or the run ends there.
+    if (runflg().editmode != 0) {
+        const std::int32_t n = services().instructions.zolmle(kEditorUnitsPerLine, pbuf().capacity / kEditorLineChars);
+        if (n < 0) stop_run("XA", 0);
+        if (n > 0 && !pc_open_input(services().instructions.run_file()))
+            fail("THE INSTRUCTIONS FROM THE EDITOR CANNOT BE READ: " + services().instructions.run_file());
+    }
     std::string text;
+    std::vector<dm::Command> commands;
     std::int32_t in = pcunits().instruction_unit();
-    if (auto first = services().runtime.read_record(in); first && opens_paragraph(*first)) {
+    const bool typed = probop().qinter && run_units().file_name(in).empty();
+    if (typed) {
+        // Typed at the keyboard (an interactive run without an instruction
+        // file): each line is taken at a prompt, and the commands end at
+        // FINISH/ or at a fault, since the input itself never ends.
+        for (;;) {
+            services().runtime.screen_write("ZOLM>");
+            const auto line = services().runtime.read_record(in);
+            if (!line) break;
+            text += *line;
+            text += '\n';
+            if (!still_typing(text, commands)) break;
+        }
+    } else if (auto first = services().runtime.read_record(in); first && opens_paragraph(*first)) {
         // The paragraph is loaded from the file's start and read by INCONT,
         // which may take the commands to another file.
         run_units().rewind(in);
@@ -85,11 +124,12 @@ extern "C" __attribute__((visibility("default"))) void ZOLMPGM() {
     } else if (first) {
         text = *first + '\n';
     }
-    while (const auto line = services().runtime.read_record(in)) {
-        text += *line;
-        text += '\n';
+    if (!typed) {
+        while (const auto line = services().runtime.read_record(in)) {
+            text += *line;
+            text += '\n';
+        }
     }
-    std::vector<dm::Command> commands;
     if (const std::string m = dm::read_commands(text, commands); !m.empty()) fail(m);
     const dm::Conversion done = dm::convert(commands);
     if (!done.message.empty()) fail(done.message);

@@ -1006,3 +1006,37 @@ TEST(DataManagerRun, SasDigitsAndSpecialMissingValues) {
 }
 
 }  // namespace
+
+// XA in an interactive run started from the menu or from another
+// program's "Run Analysis": the commands typed at the prompt, or the
+// editor's text in the run file, each shown on the screen and ended by
+// FINISH/, never a blank screen that takes keys until they run out (exit
+// code 3).
+TEST(DataManagerRun, InteractiveRunTakesTheCommandsFromThePromptOrTheEditor) {
+    struct Case {
+        const char* what;
+        const char* modes;
+        const char* input;
+        const char* keys;
+        const char* shown;
+    };
+    for (const Case& c : {
+             Case{"typed at the prompt", "01R01V01M00E02D", " ", "finish/<Enter><Wait>n<Wait><Enter>", " ZOLM>finish/"},
+             Case{"the editor's text", "01R01V01M02E01D", "cmds.txt", "<Enter><Wait>n<Wait><Enter>",
+                  "PROGRAM INSTRUCTIONS (from Editor)"},
+             Case{"another program's Run Analysis", "01R01V00M02E01D", " ", "<Wait>n<Wait><Enter>",
+                  "PROGRAM INSTRUCTIONS (from Editor)"},
+         }) {
+        SCOPED_TRACE(c.what);
+        HostRun h("zolmgrp4", {"zolmxa4.ovl"});
+        h.write("ZOLM90.CFG", kConfig);
+        h.write("ZOLMINIT.INI", std::string("XA04G") + c.modes + "\n" + c.input + "\nrun.out\n");
+        h.write("cmds.txt", "finish/\n");
+        h.write("ZOLMRUN&.TMP", "finish/\n");
+        h.write("keys.txt", c.keys);
+        EXPECT_EQ(h.run("", "ZOLM_KEYS_FILE=keys.txt ZOLM_SCREEN_DUMP=dump.txt"), 4);
+        const std::string screen = h.read("dump.txt").substr(0, 25 * 81 * 3);
+        EXPECT_NE(screen.find(c.shown), std::string::npos) << screen;
+        EXPECT_NE(screen.find("THE COMMANDS NEED A READ AND A SAVE SENTENCE."), std::string::npos) << screen;
+    }
+}
