@@ -253,7 +253,7 @@ std::string macro_text(std::string_view line) {
         }
         if (digits && only) line = line.substr(0, 72);
     }
-    while (!line.empty() && (line.back() == ' ' || line.back() == '\r')) line.remove_suffix(1);
+    line = kit::trim_right(line, " \r");
     std::size_t first = line.size();
     while (first > kMacroColumn && line[first - 1] >= '0' && line[first - 1] <= '9') --first;
     const std::size_t digits = line.size() - first;
