@@ -9,6 +9,7 @@
 
 #include "flib/instructions/reader/records.h"
 #include "flib/runtime/base/problm.h"
+#include "flib/runtime/base/workspace.h"
 #include "trans_session.h"
 
 namespace {
@@ -32,10 +33,14 @@ enum class Way { words, plans, prepared };
 
 // Runs the statements on every case of the grid in both run-times; work
 // values carry from case to case as in a real run. Straight: the block is
-// one a plan takes.
-std::vector<Outcome> run_grid(const std::string& statements, Way way, bool straight = true) {
+// one a plan takes. Wide: the block's constants are kept as 64-bit reals.
+std::vector<Outcome> run_grid(const std::string& statements, Way way, bool straight = true, bool wide = false) {
     TransSession s;
     problm().add_count = 0;  // new names are work values
+    if (wide) {
+        workspace_startup(false, kWorkspaceWords, {}, {});
+        RETYPE(-21, 3);
+    }
     if (!s.load(statements)) return {};
     const bool plans = way != Way::words;
     tranwk().plans = plans;
@@ -64,6 +69,7 @@ std::vector<Outcome> run_grid(const std::string& statements, Way way, bool strai
     if (straight) {
         EXPECT_EQ(tranwk().block[0].plan.usable, plans) << statements;
     }
+    EXPECT_EQ(tranbk().entry[0].double_precision, wide) << statements;
     return out;
 }
 
@@ -159,17 +165,31 @@ namespace {
 // A block made ready once runs every case as TRANS does, with TRANT run on
 // the block between its cases: work values carry from case to case, the
 // weight and deletions come back, notes are listed; a block the plan
-// cannot take runs word by word.
+// cannot take runs word by word. The same with the constants held as
+// 64-bit reals.
 TEST(TransRun, RunsEachCaseAsTrans) {
-    const char* blocks[] = {
+    // Many steps, and a case ended by the last of them.
+    std::string many;
+    for (int i = 0; i < 20; ++i) many += "X = X + A. C = C * 0.5 + B. ";
+    many += "B = KASE + 1. X = A AND B.";
+    const std::string blocks[] = {
         "X = A + B. C = A ** 2 - B / A.",
         "X = A ** 3. C = (A + B) ** 4. B = 2 ** A.",
         "CNT = CNT + 1. X = CNT * A. C = LOG(ABS(B) + 1).",
         "USE = A. X = SQRT(B).",
         "X = A AND B.",
         "IF (A GT 0) THEN X = 1. C = KASE.",
+        // Second operands that are constants, beside codes and reserved constants.
+        "X = A GT 0. C = (A EQ 2) + (A NE 0) + (A LE 1.5) * 2. B = A / 4 + A MOD 3 - (A LT -1).",
+        "X = XMIS EQ 2. C = (TOOBIG GT 1) + (A GE 0.5) + (A AND 1) + (B OR 0).",
+        many,
     };
-    for (const char* b : blocks) expect_same(run_grid(b, Way::prepared, false), run_grid(b, Way::plans, false), b);
+    for (const bool wide : {false, true}) {
+        for (const std::string& b : blocks) {
+            const bool straight = b.find("IF") == std::string::npos;
+            expect_same(run_grid(b, Way::prepared, false, wide), run_grid(b, Way::plans, straight, wide), b.c_str());
+        }
+    }
 }
 
 // A new compile, a longer case or cleared work values between two cases

@@ -182,7 +182,9 @@ private:
     // part of the code, on its operands a and b into out; false ends the
     // case. Each kind and operator gets a body of its own, so a step costs
     // one indirect call.
-    template <TransPlan::Kind K, std::int32_t C>
+    // FixedB: b is a constant of the run that is no missing code, which
+    // the checks of b can leave out.
+    template <TransPlan::Kind K, std::int32_t C, bool FixedB = false>
     [[gnu::always_inline]] inline bool step_on(const Real* a, const Real* b, Real* out);
     // The same with the slots found by the bases of the case.
     template <TransPlan::Kind K, std::int32_t C>
@@ -195,9 +197,15 @@ private:
         return {&Machine::step<static_cast<TransPlan::Kind>(I / TransPlan::kCodes),
                                TransPlan::op_code(I / TransPlan::kCodes, I % TransPlan::kCodes)>...};
     }
-    // A step of a run of cases, its slots as addresses.
+    // A step of a run of cases, its slots as addresses. The steps are
+    // threaded: each handler goes on to the next step's handler itself, and
+    // returns what the chain returns: null when a step ended the case or the
+    // last step (finish) gave the weight back, or the step to go on with
+    // after a pause (resume), which comes every kThread steps so that the
+    // chain of calls stays short where the calls are not made jumps.
     struct Bound;
-    using BoundFn = bool (*)(Machine&, const Bound&);
+    using BoundFn = const Bound* (*)(Machine&, const Bound&);
+    static constexpr std::size_t kThread = 32;
     struct Bound {
         BoundFn fn = nullptr;
         const Real* a = nullptr;
@@ -209,34 +217,57 @@ private:
         std::int64_t whole = 0;
         double abs_exponent = 0;
     };
-    // A power by the whole exponent the step was bound with, when the base
-    // is no code, not zero and far enough from the ends of the range that
-    // the power's check passes (whole_power_fits); else the step as it is.
-    template <TransPlan::Kind K>
-    static bool bound_power(Machine& m, const Bound& st) {
+    [[gnu::always_inline]] static const Bound* go_on(Machine& m, const Bound& st) {
+        const Bound& next = (&st)[1];
+        return next.fn(m, next);
+    }
+    // A power by the whole exponent the step was bound with (N when not 0),
+    // when the base is no code, not zero and far enough from the ends of
+    // the range that the power's check passes (whole_power_fits); else the
+    // step as it is.
+    template <TransPlan::Kind K, std::int64_t N>
+    static const Bound* bound_power(Machine& m, const Bound& st) {
         const Real a = *st.a, b = *st.b;
+        const std::int64_t whole = N != 0 ? N : st.whole;
+        const double abs_exponent = N != 0 ? static_cast<double>(N < 0 ? -N : N) : st.abs_exponent;
         if (b == st.exponent && !m.missing(a) && !m.missing(b) && a != 0 &&
-            whole_power_base_fits(static_cast<double>(a), st.abs_exponent, m.log_m_)) {
-            const Real v = m.bounded(static_cast<Real>(whole_power(static_cast<double>(a), st.whole)));
+            whole_power_base_fits(static_cast<double>(a), abs_exponent, m.log_m_)) {
+            const Real v = m.bounded(static_cast<Real>(whole_power(static_cast<double>(a), whole)));
             m.special_ = false;
             *st.out = v;
-            return true;
+            return go_on(m, st);
         }
-        return m.step_on<K, kPow>(st.a, st.b, st.out);
+        if (!m.step_on<K, kPow>(st.a, st.b, st.out)) return nullptr;
+        return go_on(m, st);
     }
     // Before a step whose operand is a reserved constant.
-    static bool reserved_operand(Machine& m, const Bound&) {
+    static const Bound* reserved_operand(Machine& m, const Bound& st) {
         m.special_ = true;
-        return true;
+        return go_on(m, st);
     }
-    template <TransPlan::Kind K, std::int32_t C>
-    static bool bound_step(Machine& m, const Bound& st) {
-        return m.step_on<K, C>(st.a, st.b, st.out);
+    static const Bound* resume(Machine&, const Bound& st) { return &st + 1; }
+    // After the last step: the weight goes back.
+    static const Bound* finish(Machine& m, const Bound&) {
+        if (m.wk_[kNameUse] == m.m_) m.wk_[kNameUse] = 0;
+        *m.w_ = static_cast<float>(m.wk_[kNameUse]);
+        return nullptr;
     }
-    template <std::size_t... I>
+    // FixedB: b is a constant of the run that is no missing code.
+    template <TransPlan::Kind K, std::int32_t C, bool FixedB>
+    static const Bound* bound_step(Machine& m, const Bound& st) {
+        if (!m.step_on<K, C, FixedB>(st.a, st.b, st.out)) return nullptr;
+        return go_on(m, st);
+    }
+    static constexpr bool binary_kind(std::size_t kind) {
+        const auto k = static_cast<TransPlan::Kind>(kind);
+        return k == TransPlan::Kind::binary_top || k == TransPlan::Kind::binary_both ||
+               k == TransPlan::Kind::assign_binary;
+    }
+    template <bool FixedB, std::size_t... I>
     static constexpr std::array<BoundFn, sizeof...(I)> bound_table(std::index_sequence<I...>) {
-        return {&Machine::bound_step<static_cast<TransPlan::Kind>(I / TransPlan::kCodes),
-                                     TransPlan::op_code(I / TransPlan::kCodes, I % TransPlan::kCodes)>...};
+        return {&Machine::bound_step < static_cast<TransPlan::Kind>(I / TransPlan::kCodes),
+                TransPlan::op_code(I / TransPlan::kCodes, I % TransPlan::kCodes),
+                FixedB && binary_kind(I / TransPlan::kCodes) > ...};
     }
     void bind(const TransPlan& plan);
     void run_bound();
@@ -302,6 +333,7 @@ private:
     bool operand(std::int64_t k, std::int32_t c);
     [[gnu::always_inline]] inline bool binary(std::int64_t k, std::int32_t c);
     // Operator c on a and b into out; false when the case ends.
+    template <bool FixedB = false>
     [[gnu::always_inline]] inline bool apply_binary(std::int32_t c, Real a, Real b, Real& out);
     [[gnu::always_inline]] inline bool unary(std::int64_t k, std::int32_t c);
     // One-argument function c (or unary minus) of b into out.
@@ -354,6 +386,7 @@ private:
     std::vector<Real> own_;
     Real sink_{};
     std::vector<Bound> bound_;  // the plan of a run of cases
+    bool case_slot_ = false;    // the block has the case-number constant
 };
 
 template <class Real, bool Wide>
@@ -524,55 +557,80 @@ void Machine<Real, Wide>::run_plan(const TransPlan& plan) {
 
 template <class Real, bool Wide>
 void Machine<Real, Wide>::bind(const TransPlan& plan) {
-    static constexpr auto kBound = bound_table(std::make_index_sequence<TransPlan::kOps>{});
+    static constexpr auto kBound = bound_table<false>(std::make_index_sequence<TransPlan::kOps>{});
+    static constexpr auto kBoundFixed = bound_table<true>(std::make_index_sequence<TransPlan::kOps>{});
     using Source = TransPlan::Source;
+    using Kind = TransPlan::Kind;
     base_[static_cast<std::size_t>(Source::variable)] = x_.data();
     base_[static_cast<std::size_t>(Source::constant)] = cv_;
     base_[static_cast<std::size_t>(Source::work)] = wk_;
     base_[static_cast<std::size_t>(Source::stack)] = s_;
     base_[static_cast<std::size_t>(Source::none)] = &sink_;
     bound_.clear();
-    bound_.reserve(2 * plan.steps.size());
+    bound_.reserve(2 * plan.steps.size() + plan.steps.size() / kThread + 2);
+    std::size_t threaded = 0;
+    auto add = [&](const Bound& b) {
+        if (++threaded % kThread == 0) bound_.push_back({&Machine::resume});
+        bound_.push_back(b);
+    };
     for (const TransPlan::Step& st : plan.steps) {
-        if (st.reserved) bound_.push_back({&Machine::reserved_operand});
+        if (st.reserved) add({&Machine::reserved_operand});
         Bound b{kBound[st.op], &slot(st.a), &slot(st.b), &slot(st.out)};
         // The constants stay as compiled for the run, but for the case number.
         const bool fixed = st.b.source == Source::constant && st.b.index != kConstCase;
+        if (fixed && st.b.index > kConstCase && !missing(*b.b)) b.fn = kBoundFixed[st.op];
         if (st.code == kPow && fixed) {
             const Real e = *b.b;
             if (std::fabs(e) >= 1 && std::fabs(e) <= 64 && e == std::trunc(e)) {
                 b.exponent = e;
                 b.whole = static_cast<std::int64_t>(e);
                 b.abs_exponent = std::fabs(static_cast<double>(e));
-                if (st.kind == TransPlan::Kind::binary_top) b.fn = &Machine::bound_power<TransPlan::Kind::binary_top>;
-                if (st.kind == TransPlan::Kind::binary_both) b.fn = &Machine::bound_power<TransPlan::Kind::binary_both>;
-                if (st.kind == TransPlan::Kind::assign_binary)
-                    b.fn = &Machine::bound_power<TransPlan::Kind::assign_binary>;
+                const bool square = b.whole == 2;
+                if (st.kind == Kind::binary_top)
+                    b.fn = square ? &Machine::bound_power<Kind::binary_top, 2>
+                                  : &Machine::bound_power<Kind::binary_top, 0>;
+                if (st.kind == Kind::binary_both)
+                    b.fn = square ? &Machine::bound_power<Kind::binary_both, 2>
+                                  : &Machine::bound_power<Kind::binary_both, 0>;
+                if (st.kind == Kind::assign_binary)
+                    b.fn = square ? &Machine::bound_power<Kind::assign_binary, 2>
+                                  : &Machine::bound_power<Kind::assign_binary, 0>;
             }
         }
-        bound_.push_back(b);
+        add(b);
     }
+    bound_.push_back({&Machine::finish});
+    case_slot_ = ncons_ >= kConstCase;
 }
 
 // The plan of a run of cases on the addresses bind fixed.
 template <class Real, bool Wide>
 void Machine<Real, Wide>::run_bound() {
     wk_[kNameUse] = static_cast<Real>(*w_);
-    set_case_constant();
-    for (const Bound& st : bound_)
-        if (!st.fn(*this, st)) return;
-    if (wk_[kNameUse] == m_) wk_[kNameUse] = 0;
-    *w_ = static_cast<float>(wk_[kNameUse]);
+    if (case_slot_) {
+        // As set_case_constant, the value read back as constant() reads it.
+        auto& slot = e_.cons[kConstCase - 1];
+        if constexpr (Wide) {
+            const double d = kase_;
+            std::memcpy(slot.data(), &d, sizeof d);
+            cv_[kConstCase] = static_cast<Real>(d);
+        } else {
+            const float f = static_cast<float>(kase_);
+            std::memcpy(slot.data(), &f, sizeof f);
+            cv_[kConstCase] = static_cast<Real>(f);
+        }
+    }
+    for (const Bound* st = bound_.data(); st != nullptr;) st = st->fn(*this, *st);
 }
 
 template <class Real, bool Wide>
-template <TransPlan::Kind K, std::int32_t C>
+template <TransPlan::Kind K, std::int32_t C, bool FixedB>
 bool Machine<Real, Wide>::step_on(const Real* a, const Real* b, Real* out) {
     using Kind = TransPlan::Kind;
     if constexpr (K == Kind::push) {
         *out = *a;
     } else if constexpr (K == Kind::binary || K == Kind::binary_top || K == Kind::binary_both) {
-        return apply_binary(C, *a, *b, *out);
+        return apply_binary<FixedB>(C, *a, *b, *out);
     } else if constexpr (K == Kind::unary || K == Kind::unary_operand) {
         apply_unary(C, *a, *out);
     } else if constexpr (K == Kind::if_value) {
@@ -591,7 +649,7 @@ bool Machine<Real, Wide>::step_on(const Real* a, const Real* b, Real* out) {
     } else if constexpr (K == Kind::assign_binary) {
         const Real va = *a, vb = *b;
         Real v = m_;
-        if (!apply_binary(C, va, vb, v)) return false;
+        if (!apply_binary<FixedB>(C, va, vb, v)) return false;
         special_ = false;
         *out = v;
     } else if constexpr (K == Kind::assign_unary || K == Kind::assign_unary_operand) {
@@ -646,19 +704,22 @@ bool Machine<Real, Wide>::binary(std::int64_t k, std::int32_t c) {
 }
 
 template <class Real, bool Wide>
+template <bool FixedB>
 bool Machine<Real, Wide>::apply_binary(std::int32_t c, Real a, Real b, Real& out) {
+    // A fixed b is none of the codes: its terms of the checks are false.
     if (c <= kMod) {
-        if (missing(a) || missing(b)) {
+        if (missing(a) || (!FixedB && missing(b))) {
             out = m_;
             return true;
         }
     } else if (c <= kGE) {
-        if ((!special_ && a == m2_) || b == m2_ || a == -m2_ || b == -m2_ || a == m_ || b == m_) {
+        if ((!special_ && a == m2_) || (!FixedB && b == m2_) || a == -m2_ || (!FixedB && b == -m2_) || a == m_ ||
+            (!FixedB && b == m_)) {
             out = m_;
             return true;
         }
     } else if (c <= kNE) {
-        if (!special_ && code_value(a) && code_value(b)) {
+        if (!FixedB && !special_ && code_value(a) && code_value(b)) {
             out = m_;
             return true;
         }
