@@ -250,8 +250,17 @@ TransferResult Transfer(TransferRequest& r, TransferState& state, TransferQuesti
     // open in data entry, another converter's target, by any name or link)
     // is never written. This converter holds it from here to the end of the
     // transfer.
+    // A package target may replace a save or portable file the package
+    // wrote before (the same conversion run again): the hold is taken for
+    // that kind, so only the warning below stands before it.
     kit::WorkLock hold;
-    if (const kit::WriteHold held = kit::hold_for_write(hold, kit::local_name(r.target_name).value_or(r.target_name));
+    kit::WriteRule rule;
+    if (const auto before = kit::resolve_name(r.target_name); before && r.target_code == "ZOLM") {
+        const kit::FileKind have = kit::file_kind(*before);
+        if (have == kit::FileKind::save_file || have == kit::FileKind::portable_file) rule.writes = have;
+    }
+    if (const kit::WriteHold held =
+            kit::hold_for_write(hold, kit::local_name(r.target_name).value_or(r.target_name), rule);
         !held) {
         state.overwrite_confirmed = false;
         return Refuse(kFieldTargetName, held.holder ? HeldTarget(r.target_name, *held.holder)
