@@ -339,6 +339,36 @@ const char* const kStrictWarningLine = "*** WARNING ***     IN PARAGRAPH";
 // errors: the driver names the program, the exit code, the listing and
 // its first error; the launcher, which stops before a listing, says why.
 // A run that ends well adds nothing there.
+// The driver told to end (SIGTERM, a hang-up) while its run reads a long
+// data file: the run stops in order as it would were it told itself (its
+// listing says so), never running on alone after the driver is gone.
+TEST(Driver, ASignalToTheDriverStopsItsRun) {
+    if (!zolm::kit::find_program("setsid") || !zolm::kit::find_program("ps")) GTEST_SKIP() << "setsid or ps missing";
+    for (const char* sig : {"TERM", "HUP"}) {
+        SCOPED_TRACE(sig);
+        Driver d;
+        testkit::write_text(d.work.dir + "/long.inp",
+                            "/PROBLEM TITLE IS 'LONG'.\n/INPUT VARIABLES = 2. FORMAT IS FREE. FILE IS 'long.dat'.\n"
+                            "/VARIABLE NAMES = X, Y.\n/SAVE FILE IS 's.sav'. NEW. CODE IS S.\n/END\n/FINISH\n");
+        std::string data;
+        for (int i = 0; i < 2000000; ++i) data += std::to_string(i % 7) + " " + std::to_string(i % 13) + "\n";
+        testkit::write_text(d.work.dir + "/long.dat", data);
+        // The signal goes to the driver once the host runs under it.
+        const std::string script =
+            "env -u ZOLM_SCREEN DNEWS='" + d.dir.dir + "' setsid " + d.prog("zolm") +
+            " ZA IN=long.inp OUT=long.out /Q 2>err.txt & drv=$!\n"
+            "i=0; while ! ps -o cmd= --ppid $drv | grep -q zolmgrp1 && [ $i -lt 2000 ]; do sleep 0.01; "
+            "i=$((i+1)); done\n"
+            "sleep 0.3; kill -" +
+            std::string(sig) +
+            " $drv; wait $drv\n"
+            "i=0; while ! grep -q 'PROGRAM TERMINATED' long.out && [ $i -lt 3000 ]; do sleep 0.01; i=$((i+1)); done\n";
+        d.run_line("sh -c " + testkit::shell_quote(script), "", d.work.dir);
+        const std::string listing = d.in_work("long.out");
+        EXPECT_NE(listing.find("RUN STOPPED BY A SIGNAL"), std::string::npos) << listing.substr(0, 400);
+    }
+}
+
 TEST(Driver, AFailedRunSaysSoOnTheErrors) {
     if (!zolm::kit::find_program("setsid")) GTEST_SKIP() << "setsid is not installed";
     const std::string bad =

@@ -10,6 +10,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -458,6 +459,14 @@ void sweep_at_start() {
 
 void start_program() {
     ::signal(SIGXFSZ, SIG_IGN);
+    // A program the batch driver started (the driver hands its lock down)
+    // is told to end when the driver is ended (a kill, its window closed),
+    // so that its run stops in order rather than going on alone.
+    if (std::getenv("ZOLM_LOCK_FD") != nullptr) {
+        const pid_t parent = ::getppid();
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (::getppid() != parent) ::raise(SIGTERM);
+    }
     sweep_at_start();
 }
 

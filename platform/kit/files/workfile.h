@@ -177,7 +177,8 @@ void sweep_at_start();
 // The start of every program of the package, first thing in its main: a
 // write past the file-size limit (ulimit -f) fails with EFBIG and goes the
 // program's way for a write that failed, in place of SIGXFSZ ending it
-// without a word; then the start's sweep (sweep_at_start).
+// without a word; a program the batch driver started is ended with it
+// (SIGTERM when the driver goes); then the start's sweep (sweep_at_start).
 void start_program();
 
 // A file name handed to another program as an argument: a name beginning
