@@ -161,6 +161,10 @@ TEST(ValueRoad, CutFilesAreRefused) {
         EXPECT_EQ(h.run(), 4) << h.read("run.out");
         const std::string out = h.normal(h.read("run.out"));
         EXPECT_NE(out.find(c.message), std::string::npos) << c.message << "\n" << out;
+        // A save file cut among its data records: the reader's box first.
+        if (c.binary && c.message.find("ENDS AFTER CASE") != std::string::npos) {
+            EXPECT_NE(out.find("E     UNEXPECTED END OF FILE WAS ENCOUNTERED."), std::string::npos) << out;
+        }
         EXPECT_EQ(out.find("NUMBER OF CASES READ"), std::string::npos) << out;
     }
 }

@@ -15,6 +15,7 @@
 #include "flib/instructions/paragraphs/plinfo.h"
 #include "flib/instructions/reader/records.h"
 #include "flib/runtime/base/blbuf.h"
+#include "flib/runtime/base/hooks.h"
 #include "flib/runtime/base/memory.h"
 #include "flib/runtime/base/messages.h"
 #include "flib/runtime/base/pcunits.h"
@@ -24,6 +25,9 @@
 #include "flib/runtime/print/prthed.h"
 #include "flib/runtime/run/flunit.h"
 #include "flib/runtime/run/listing.h"
+#include "flib/runtime/run/stopit.h"
+#include "platform/kit/base/status.h"
+#include "platform/units/iostat.h"
 #include "platform/units/units.h"
 
 namespace zolm {
@@ -411,9 +415,10 @@ void finish(State& s) {
     ws::store_ints(a.largest_case, s.largest_case);
 }
 
-// The scratch record: bad-value count, case number, weight, values.
-void write_scratch(units::RecordPort& unit, std::vector<std::uint8_t>& buf, std::int32_t bad, std::int32_t caseno,
-                   float w, std::span<const float> x, std::int32_t ntotal) {
+// The scratch record: bad-value count, case number, weight, values. The
+// result is the unit layer's status.
+int write_scratch(units::RecordPort& unit, std::vector<std::uint8_t>& buf, std::int32_t bad, std::int32_t caseno,
+                  float w, std::span<const float> x, std::int32_t ntotal) {
     const auto n = static_cast<std::size_t>(ntotal);
     buf.resize(12 + 4 * n);
     std::uint8_t* p = buf.data();
@@ -437,9 +442,8 @@ void write_scratch(units::RecordPort& unit, std::vector<std::uint8_t>& buf, std:
         // The scratch file's byte order is the machine's: the values go
         // from the case into the record as they stand.
         if (held == n) {
-            unit.write(std::span<const std::uint8_t>(buf.data(), 12),
-                       {reinterpret_cast<const std::uint8_t*>(x.data()), 4 * n});
-            return;
+            return unit.write(std::span<const std::uint8_t>(buf.data(), 12),
+                              {reinterpret_cast<const std::uint8_t*>(x.data()), 4 * n});
         }
         if (held > 0) std::memcpy(p, x.data(), 4 * held);
         p += 4 * held;
@@ -447,7 +451,20 @@ void write_scratch(units::RecordPort& unit, std::vector<std::uint8_t>& buf, std:
         for (std::size_t i = 0; i < held; ++i) putf(x[i]);
     }
     for (std::size_t i = held; i < n; ++i) putf(0.0f);
-    unit.write(buf);
+    return unit.write(buf);
+}
+
+// The cases cannot all be kept on the scratch unit (a full disk, a
+// file-size limit): every step after this one would see only some of them,
+// so the run ends here as a failure, before anything is saved.
+[[noreturn]] void scratch_lost(std::int32_t unit, std::int32_t st) {
+    const int e = run_units().system_error(unit);
+    const std::string reason = e != 0 ? kit::system_message("writing", "", e) : std::string(units::iostat_text(st));
+    LINUP(0, 4);
+    GETSEM(kError, "/ THE CASES CANNOT BE KEPT ON THE SCRATCH FILE, SO THE PROBLEM IS NOT RUN.//");
+    listing_line(" " + reason);
+    note_lost_output("The cases could not be kept on the scratch file, so nothing was saved: " + reason);
+    STOPIT("NEWDAT", 4);
 }
 
 }  // namespace
@@ -567,7 +584,8 @@ void NEWDAT(NewdatArgs& a) {
                 if (bad <= s.allowed_bad && groups_valid) ++s.B2;
                 maybe_list(s, s.caseno, x, missing, low, high);
             }
-            write_scratch(scratch, scratch_buf, bad, s.caseno, w, x, s.ntotal);
+            if (const int st = write_scratch(scratch, scratch_buf, bad, s.caseno, w, x, s.ntotal); st != 0)
+                scratch_lost(a.scratch, st);
             IUSERR(answer, 0);
             if (answer == 0) {
                 stopped = true;
@@ -600,8 +618,10 @@ void NEWDAT(NewdatArgs& a) {
 
     // The scratch file's end record, then the report.
     if (!stopped) {
-        write_scratch(scratch, scratch_buf, 0, 0, kEndWeight, x, s.ntotal);
+        if (const int st = write_scratch(scratch, scratch_buf, 0, 0, kEndWeight, x, s.ntotal); st != 0)
+            scratch_lost(a.scratch, st);
         ENDFIL(a.scratch);
+        if (const int st = run_units().flush(a.scratch); st != 0) scratch_lost(a.scratch, st);
         REWINE(a.scratch);
         report(s, a.scratch);
     }
