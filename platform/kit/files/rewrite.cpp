@@ -147,6 +147,7 @@ Status SafeRewrite::begin_path(const std::string& path, FileKind writes) {
     // named is left alone; a device or FIFO there is refused.
     const bool owned = owned_work_file(path);
     const bool own_name = replaces_links(path);
+    own_name_ = owned || own_name;
     if (owned || own_name) {
         if (::lstat(path.c_str(), &st) == 0) {
             found = !S_ISLNK(st.st_mode);
@@ -244,7 +245,7 @@ Status SafeRewrite::commit() {
     // name sees the new text; the new file beside it has been written whole
     // first. Any other file is renamed over.
     struct stat now {};
-    if (had_old_ && ::stat(target_.c_str(), &now) == 0 && S_ISREG(now.st_mode) && now.st_nlink > 1) {
+    if (had_old_ && !own_name_ && ::stat(target_.c_str(), &now) == 0 && S_ISREG(now.st_mode) && now.st_nlink > 1) {
         if (Status s = copy_into(temp_, target_, mode_); !s) {
             keep_at_exit(temp_);  // the only whole copy of the new text
             active_ = false;

@@ -78,7 +78,8 @@ private:
     bool private_ = false;  // a work file (work_file): never wider than its owner's
     unsigned uid_ = 0, gid_ = 0;
     bool active_ = false;
-    bool direct_ = false;  // writing a device or FIFO: nothing to rename
+    bool direct_ = false;    // writing a device or FIFO: nothing to rename
+    bool own_name_ = false;  // a work file or a name of the program's own: always renamed over
 };
 
 // Succeeds when target (DOS-style name) is a regular file, through any
