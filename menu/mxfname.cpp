@@ -89,7 +89,9 @@ void MXFNINP(std::string& name, std::string_view defspec, int top, int column, s
         result = 2;
         return;
     }
-    SXERR("Can't access \"" + text + "\"");
+    const std::string why = sx_name_fault(text);
+    if (!why.empty()) SXERR("\"" + shown_base(text) + "\": " + why);
+    else SXERR("Can't access \"" + text + "\"");
     result = 1;
 }
 
@@ -112,6 +114,11 @@ void mx_output_check(std::string& name, std::string_view defspec, int row, int c
             result = 1;
             return;
         }
+    }
+    if (const std::string why = sx_name_fault(text); !why.empty()) {
+        SXERR("Output " + shown_base(text) + ": " + why + ": nothing ran.");
+        result = 1;
+        return;
     }
     // The one name from here on: the file on disk the name stands for (the
     // exact name first, then one that matches without regard to case, as

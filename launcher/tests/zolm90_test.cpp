@@ -139,6 +139,30 @@ TEST(Launcher, OutputFileThatExistsIsAskedAbout) {
     EXPECT_FALSE(l.exists("ZOLMINIT.INI"));
 }
 
+// A name that is a loop of symbolic links is said with the system's reason
+// and ends nothing abnormally: the launcher's output file and the editor's
+// Open.
+TEST(Launcher, ALoopOfLinksAsAFileNameIsSaid) {
+    struct Case {
+        const char* program;
+        const char* args;
+        const char* keys;
+    } cases[] = {
+        {"zolm90", "XA RUN1 OUT=a.out /Q", ""},
+        {"zolmmenu", "1", "<Down><Enter><Alt-O>a.out<Enter><Wait>"},
+    };
+    for (const Case& c : cases) {
+        ProgramDir l({"zolm90", "zolmmenu"}, {"zolmgrp3", "zolmxa3.ovl", "RUN1.INP"});
+        fs::create_symlink("b.out", l.path("a.out"));
+        fs::create_symlink("a.out", l.path("b.out"));
+        const int rc = l.run(c.program, c.args, c.keys);
+        EXPECT_TRUE(rc == 3 || rc == 4) << c.program << " ended with " << rc << ": " << l.console;
+        EXPECT_NE((l.console + l.read("dump.txt")).find("Too many levels of symbolic links"), std::string::npos)
+            << c.program << "\n"
+            << l.console << l.read("dump.txt");
+    }
+}
+
 TEST(Launcher, ScanResults) {
     {
         // Nothing installed: exit code 2 without reading the command line.

@@ -2,6 +2,8 @@
 // changes too: the menu runs whole on the headless screen, in folders of a
 // temporary program directory; a second menu runs from the first one's DOS
 // command, so that both are alive at once.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <functional>
@@ -151,6 +153,38 @@ TEST(EditorFiles, ASaveOverAFileChangedSinceItWasReadAsks) {
     g.write("shared/f.inp", "first\n");
     ASSERT_EQ(g.menu("m1", open + "line of A<Alt-S><Wait><Down>"), 3);
     EXPECT_EQ(g.read("shared/f.inp"), "first\nline of A\n");
+}
+
+// A file with a second hard link, written over by the editor's Save and
+// Save As and by VIEW's Save: the new text goes into the same file, so both
+// names show it, and the file keeps its mode.
+TEST(EditorFiles, SavingOverAHardLinkedFileKeepsTheLink) {
+    struct Case {
+        const char* keys;
+        const char* text;  // what both names hold afterwards
+    } cases[] = {
+        {"<Down><Enter><Alt-O>b.txt<Enter><Wait>X<Alt-S><Wait>", "Xorig\n"},
+        {"<Down><Enter>X<Alt-A>b.txt<Enter><Wait><Left><Enter><Wait>", "X\n"},
+        {"<Down><Down><Enter><Wait>show.txt<Enter><Wait>sb.txt<Enter><Wait><Enter><Wait>", "l1\nl2\n"},
+    };
+    for (const Case& c : cases) {
+        Folders f;
+        f.write("m1/a.txt", "orig\n");
+        f.write("m1/show.txt", "l1\nl2\n");
+        fs::create_hard_link(f.path("m1/a.txt"), f.path("m1/b.txt"));
+        ASSERT_EQ(::chmod(f.path("m1/a.txt").c_str(), 0640), 0);
+        struct stat before {};
+        ASSERT_EQ(::stat(f.path("m1/a.txt").c_str(), &before), 0);
+        EXPECT_EQ(f.menu("m1", c.keys), 3) << c.keys;
+        struct stat after {};
+        ASSERT_EQ(::stat(f.path("m1/b.txt").c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino) << c.keys;
+        EXPECT_EQ(after.st_nlink, 2u) << c.keys;
+        EXPECT_EQ(after.st_mode & 07777, 0640u) << c.keys;
+        EXPECT_EQ(f.read("m1/a.txt"), c.text) << c.keys << "\n" << f.screen("m1");
+        for (const auto& e : fs::directory_iterator(f.path("m1")))
+            EXPECT_EQ(e.path().filename().string().find(".new-"), std::string::npos) << c.keys << ": left beside";
+    }
 }
 
 }  // namespace

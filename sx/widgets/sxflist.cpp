@@ -20,7 +20,22 @@ namespace zolm {
 bool sx_is_file(std::string_view name) {
     if (name.empty() || kit::is_device_name(name)) return false;
     const auto local = kit::resolve_name(name);
-    return local && !std::filesystem::is_directory(*local);
+    if (!local) return false;
+    std::error_code ec;
+    const bool folder = std::filesystem::is_directory(*local, ec);
+    // A name that cannot be followed (a loop of links) is no file: whoever
+    // asks says why (sx_name_fault).
+    return !folder && (!ec || ec == std::errc::no_such_file_or_directory);
+}
+
+std::string sx_name_fault(std::string_view name) {
+    if (name.empty() || kit::is_device_name(name)) return {};
+    const auto local = kit::resolve_name(name);
+    if (!local) return {};
+    std::error_code ec;
+    [[maybe_unused]] const auto st = std::filesystem::status(*local, ec);
+    if (!ec || ec == std::errc::no_such_file_or_directory) return {};
+    return ec.message();
 }
 
 int sx_ask_file_name(std::string_view prompt, std::string& typed) {

@@ -17,6 +17,9 @@ namespace zolm {
 
 // Whether an existing file (not a directory or device) has that name.
 bool sx_is_file(std::string_view name);
+// Why the name cannot be followed to a file (a loop of symbolic links: the
+// system's words for it), or empty when it can or names nothing yet.
+std::string sx_name_fault(std::string_view name);
 // The name field of the file-name dialogs: the prompt box of SXINPSTR, 60
 // columns shown over a name of up to kit::kMaxPathName characters; the
 // function that ended it.

@@ -61,7 +61,11 @@ void SXFNINP(std::string_view prompt, std::string& name, std::string_view patter
     };
     d.accept = [](std::string& text) {
         if (sx_is_file(text)) return FileCheck::take;
-        SXERR("Can't access \"" + text + "\"");
+        // The system's reason, when there is one, after the name alone:
+        // the message line holds both.
+        const std::string why = sx_name_fault(text);
+        if (!why.empty()) SXERR("\"" + text.substr(text.find_last_of('/') + 1) + "\": " + why);
+        else SXERR("Can't access \"" + text + "\"");
         return FileCheck::ask_again;
     };
     d.help_message = kNoHelp;
@@ -78,6 +82,10 @@ void SXFNOUT(std::string_view prompt, std::string& name, std::string_view deftyp
     d.accept = [writes](std::string& text) {
         if (text.empty() || kit::has_wildcards(text)) {
             SXERR("File name required.");
+            return FileCheck::ask_again;
+        }
+        if (const std::string why = sx_name_fault(text); !why.empty()) {
+            SXERR("\"" + text.substr(text.find_last_of('/') + 1) + "\": " + why);
             return FileCheck::ask_again;
         }
         if (kit::device_name(text).kind != kit::DeviceKind::none || !sx_is_file(text)) return FileCheck::take;

@@ -75,6 +75,43 @@ Status follow_links(std::string& path, struct stat& st, bool& found) {
     }
 }
 
+// Writes the complete new file from into the existing file to in place,
+// for a file with more than one hard link: a rename would leave the other
+// names on the old text. from is already whole on disk, so a full disk has
+// failed before to is touched. The file keeps its inode, links and mode.
+Status copy_into(const std::string& from, const std::string& to, unsigned mode) {
+    int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return Status::failure(system_message("cannot write", to, errno));
+    int out = ::open(to.c_str(), O_WRONLY | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
+    if (out < 0) {
+        int err = errno;
+        ::close(in);
+        return Status::failure(system_message("cannot write", to, err));
+    }
+    int err = 0;
+    struct stat st {};
+    if (::fstat(out, &st) != 0 || !S_ISREG(st.st_mode)) err = errno != 0 ? errno : EINVAL;
+    if (err == 0 && ::ftruncate(out, 0) != 0) err = errno;
+    std::vector<char> buf(1 << 16);
+    while (err == 0) {
+        ssize_t n = ::read(in, buf.data(), buf.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) err = errno;
+        if (n <= 0) break;
+        for (ssize_t done = 0; done < n && err == 0;) {
+            ssize_t w = ::write(out, buf.data() + done, static_cast<std::size_t>(n - done));
+            if (w < 0 && errno == EINTR) continue;
+            if (w < 0) err = errno;
+            else done += w;
+        }
+    }
+    if (err == 0 && (::fchmod(out, mode) != 0 || ::fsync(out) != 0)) err = errno;
+    ::close(in);
+    if (::close(out) != 0 && err == 0) err = errno;
+    if (err != 0) return Status::failure(system_message("cannot write", to, err) + "; the new text is kept in " + from);
+    return Status::success();
+}
+
 }  // namespace
 
 SafeRewrite::~SafeRewrite() { abandon(); }
@@ -110,6 +147,7 @@ Status SafeRewrite::begin_path(const std::string& path, FileKind writes) {
     // named is left alone; a device or FIFO there is refused.
     const bool owned = owned_work_file(path);
     const bool own_name = replaces_links(path);
+    own_name_ = owned || own_name;
     if (owned || own_name) {
         if (::lstat(path.c_str(), &st) == 0) {
             found = !S_ISLNK(st.st_mode);
@@ -202,6 +240,23 @@ Status SafeRewrite::commit() {
         int err = file_.error() != 0 ? file_.error() : errno;
         abandon();
         return Status::failure(system_message("cannot write", target_, err));
+    }
+    // A file with other hard links is written into in place, so that every
+    // name sees the new text; the new file beside it has been written whole
+    // first. Any other file is renamed over.
+    struct stat now {};
+    if (had_old_ && !own_name_ && ::stat(target_.c_str(), &now) == 0 && S_ISREG(now.st_mode) && now.st_nlink > 1) {
+        if (Status s = copy_into(temp_, target_, mode_); !s) {
+            keep_at_exit(temp_);  // the only whole copy of the new text
+            active_ = false;
+            temp_.clear();
+            return s;
+        }
+        ::unlink(temp_.c_str());
+        keep_at_exit(temp_);
+        active_ = false;
+        temp_.clear();
+        return Status::success();
     }
     if (std::rename(temp_.c_str(), target_.c_str()) != 0) {
         int err = errno;

@@ -1,7 +1,9 @@
 // Safe rewrite of a file: the new contents go to a new file in the same
 // directory, which is renamed over the old one only when complete. The old
 // file is never deleted first; a failed or abandoned rewrite leaves it as it
-// was and removes the new file.
+// was and removes the new file. A file with more than one hard link is not
+// renamed over: once the new file is whole, its contents are written into
+// the old file in place, so every link sees them, and the new file goes.
 //
 // Only a regular file, or a name that does not exist yet, is replaced so. A
 // symbolic link is followed (through a chain of links) and what it names is
@@ -48,7 +50,8 @@ public:
     File& file() { return file_; }
     // Flushes the new file to disk, gives it the old file's permissions and
     // (where allowed) owner, a new file the usual permissions, and renames
-    // it over the target.
+    // it over the target (or, for a target with other hard links, writes it
+    // into the target in place and removes it).
     Status commit();
     // Removes the new file; the target is untouched.
     void abandon();
@@ -75,7 +78,8 @@ private:
     bool private_ = false;  // a work file (work_file): never wider than its owner's
     unsigned uid_ = 0, gid_ = 0;
     bool active_ = false;
-    bool direct_ = false;  // writing a device or FIFO: nothing to rename
+    bool direct_ = false;    // writing a device or FIFO: nothing to rename
+    bool own_name_ = false;  // a work file or a name of the program's own: always renamed over
 };
 
 // Succeeds when target (DOS-style name) is a regular file, through any
