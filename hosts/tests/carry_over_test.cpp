@@ -193,4 +193,31 @@ TEST(CarryOver, TransformationsUsedAgainKeepTheirNewVariables) {
     EXPECT_EQ(out.find("***  ERROR  ***"), std::string::npos) << out;
 }
 
+// An INPUT paragraph that gives the number of variables but names neither
+// a FORMAT nor a CODE does not read the data set of the problem before:
+// its CODE is never carried, on whichever file the paragraph names.
+TEST(CarryOver, CodeIsNotCarriedToAParagraphThatGivesVariables) {
+    DataStepRun h;
+    h.write("a.dat", cases(1, 9, "%4d%4d\n"));
+    h.write("run.inp",
+            "/PROBLEM TITLE IS 'MAKE'.\n/INPUT VARIABLES = 2. FORMAT IS '(2F4.0)'. FILE IS 'a.dat'.\n"
+            "/VARIABLE NAMES = X, Y.\n/SAVE FILE IS 's.sav'. NEW. CODE IS SET1.\n/END\n"
+            "/PROBLEM TITLE IS 'MAKE2'.\n/INPUT VARIABLES = 2. FORMAT IS '(2F4.0)'. FILE IS 'a.dat'.\n"
+            "/VARIABLE NAMES = X, Y.\n/SAVE FILE IS 't.sav'. NEW. CODE IS SET1.\n/END\n/FINISH\n");
+    ASSERT_EQ(h.run(), 0) << h.read("run.out");
+    const std::string first = "/PROBLEM TITLE IS 'P1'.\n/INPUT FILE IS 's.sav'. CODE IS 'SET1'.\n/END\n";
+    for (const char* later : {"/INPUT VARIABLES ARE 4. FILE IS 's.sav'.\n",
+                              "/INPUT VARIABLES ARE 2. FILE IS 't.sav'.\n", "/INPUT VARIABLES ARE 2.\n"}) {
+        SCOPED_TRACE(later);
+        h.write("run.inp", first + "/PROBLEM TITLE IS 'P2'.\n" + later + "/END\n/FINISH\n");
+        fs::remove(h.path("run.out"));
+        const int rc = h.run();
+        const std::string out = h.read("run.out");
+        EXPECT_NE(rc, 0) << out;
+        EXPECT_NE(out.find("NEITHER FORMAT NOR CODE GIVEN IN THE INPUT PARAGRAPH."), std::string::npos) << out;
+        EXPECT_NE(out.find("(CODE DOES NOT DEFAULT FROM PREVIOUS PROBLEM.)"), std::string::npos) << out;
+        EXPECT_EQ(counts_and_means(out), std::vector<std::string>{"9/5"}) << out;
+    }
+}
+
 }  // namespace

@@ -104,4 +104,26 @@ TEST(ErrorMessages, ATextCutToItsLimitGetsANote) {
         EXPECT_NE(out.find(note), std::string::npos) << note << "\n" << out;
 }
 
+// A save file that names a directory: the listing gives the system's
+// reason before the run stops on it, whether the file is NEW or not.
+TEST(ErrorMessages, ASaveOntoADirectoryShowsTheReasonAboveTheStop) {
+    for (const char* save : {"CODE IS S.", "NEW. CODE IS S."}) {
+        SCOPED_TRACE(save);
+        HostRun h("zolmgrp1", {"zolmza1.ovl"});
+        h.write("ZOLM90.CFG", kConfig);
+        h.write("ZOLMINIT.INI", "ZA01G02R02V01M00E01D\nrun.inp\nrun.out\n");
+        h.write("run.dat", "1 2\n3 4\n");
+        fs::create_directory(h.path("sub"));
+        h.write("run.inp", kHead + kNames + "/SAVE FILE IS 'sub'. " + save + "\n/END\n/FINISH\n");
+        EXPECT_EQ(h.run(), 4) << h.read("run.out");
+        const std::string out = h.read("run.out");
+        const auto reason = out.find("Is a directory");
+        ASSERT_NE(reason, std::string::npos) << out;
+        const auto stop = out.find("SEE ERROR MESSAGE ABOVE.");
+        if (stop != std::string::npos) {
+            EXPECT_LT(reason, stop) << out;
+        }
+    }
+}
+
 }  // namespace

@@ -374,7 +374,11 @@ void PLINF1(std::int32_t& sfunit, std::int32_t& reclen, std::int32_t& cells, std
             if (const auto w = read_text("VAR", "ADD", 3, -2); w && upper(*w) == "NEW") pr.add_count = kAddNotGiven;
         }
     }
-    if (const auto v = read_int(p, "VAR")) pr.ninput = *v;
+    bool variables_given = false;
+    if (const auto v = read_int(p, "VAR")) {
+        pr.ninput = *v;
+        variables_given = true;
+    }
     if (p.present()) {
         if (const auto c = read_int(p, "CASE")) {
             pr.ncases = *c;
@@ -430,7 +434,12 @@ void PLINF1(std::int32_t& sfunit, std::int32_t& reclen, std::int32_t& cells, std
             }
         }
     }
-    if (!in.format_given && !portable && !directory && !code_given && carried_sf == 2 && pr.input_kind == 2) {
+    // An INPUT paragraph that gives the number of variables describes new
+    // data: the save-file data set of the problem before (its CODE is not
+    // carried) is not read again unless the paragraph names it.
+    const bool named_nothing = !in.format_given && !portable && !directory && !code_given;
+    if (named_nothing && variables_given && pr.input_kind == 1) pr.input_kind = 2;
+    if (named_nothing && !variables_given && carried_sf == 2 && pr.input_kind == 2) {
         pr.input_kind = 7;
         ws::assign_text(ws::FORM, std::string(800, ' '));
     }

@@ -1,5 +1,6 @@
 // FLOPEN: opens a file of a kind through the unit and file table, and the
 // table's printout.
+#include <cstring>
 #include <optional>
 
 #include "flib/runtime/base/filenames.h"
@@ -138,9 +139,12 @@ void print_table() {
     }
 }
 
-void open_failed(std::int32_t kind, const std::string& name) {
+// err: the system's reason when it refused the open, 0 for a name that
+// was never tried.
+void open_failed(std::int32_t kind, const std::string& name, int err = 0) {
     direct_lines({"", " *** ERROR   *** IN OPENING FILE TYPE " + int_field(kind, 3)});
     FLPRNT(name);
+    if (err != 0) direct_lines({indented(std::strerror(err))});
     GETSER(3);
 }
 
@@ -184,8 +188,9 @@ bool open_file(std::int32_t kind, std::int32_t form) {
         if (st == 0) t.form[i] = other;
     }
     if (st != 0) {
+        const int err = u.open_error();
         not_opened(kind);
-        open_failed(kind, t.name[i]);
+        open_failed(kind, t.name[i], err);
         return false;
     }
     // The null device never counts as a file that is open twice.
