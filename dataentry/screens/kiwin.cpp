@@ -51,19 +51,17 @@ void mark_edit() {
 
 // An editing key of both line editors: false for a key the field does not
 // take (the caller sounds the bell). accept: the characters taken (empty:
-// every character a text takes).
-bool edit_key(int k, kit::LineEdit& edit, const std::string& accept, int vis, const Settings& s) {
+// every character a text takes). A character past the field's length is
+// refused with the bell alone, as a short field does: a message there would
+// take the next key typed ahead (the Enter, or the next value) as its answer.
+bool edit_key(int k, kit::LineEdit& edit, const std::string& accept) {
     const kit::EditKey e = curses::edit_key(k);
     if (e == kit::EditKey::none) return false;
     if (e == kit::EditKey::character &&
         (!curses::is_text_key(k) || (!accept.empty() && accept.find(static_cast<char>(k)) == std::string::npos)))
         return false;
     const kit::Edited done = edit.apply(e, static_cast<char>(k));
-    if (done == kit::Edited::full) {
-        // A field that scrolls names its limit; a short one is full to see.
-        if (edit.capacity() > static_cast<std::size_t>(vis)) msgbox(kit::LineEdit::full_message(edit.capacity()), s);
-        return false;
-    }
+    if (done == kit::Edited::full) return false;
     if (done == kit::Edited::changed) mark_edit();
     return true;
 }
@@ -171,7 +169,7 @@ int editfld(curses::Window* w, int row, int col, std::string& dest, int n, int v
             show_field(w, row, col, kept, vis);
             return kEditCancelled;
         }
-        if (!edit_key(k, edit, {}, vis, s)) kibell(s);
+        if (!edit_key(k, edit, {})) kibell(s);
     }
 }
 
@@ -196,7 +194,7 @@ int editnum(curses::Window* w, int row, int col, std::string& dest, int n, int v
             return kEditUpDown;
         }
         if (k == ck::kEsc) return kEditCancelled;
-        if (!edit_key(k, edit, ".-+0123456789", vis, s)) kibell(s);
+        if (!edit_key(k, edit, ".-+0123456789")) kibell(s);
     }
 }
 

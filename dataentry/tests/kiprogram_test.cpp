@@ -909,6 +909,35 @@ TEST(KiProgram, OpensADataFileByTheUsersOwnPath) {
     }
 }
 
+// Characters typed past a text's length in a column narrower than the text
+// are refused with the bell, whether typed ahead or after a pause: the
+// Enter that follows them commits the value cut to its length and the next
+// value goes into the next case.
+TEST(KiProgram, TypingPastAScrollingTextFieldKeepsItsLengthAndMovesOn) {
+    // A new file t of one variable, made a text of length 20 (10 columns),
+    // each step waited for.
+    const std::string make =
+        "<Wait><Down><Down><Enter><Wait>t<Tab><Wait><Backspace><Backspace>1<Wait><Alt-S><Wait><Alt-A><Wait><Down>"
+        "<Enter><Wait><Down><Enter><Wait><Down>20<Enter><Wait><Alt-S><Wait><Alt-S><Wait>";
+    for (const std::string pause : {"", "<Wait>"}) {
+        const std::string keyed = make + "ABCDEFGHIJKLMNOPQRSTUVW" + pause + "<Enter>second<Enter><Wait>";
+        KiRun shown;
+        EXPECT_EQ(shown.run(keyed), 3) << pause;
+        EXPECT_FALSE(shown.shows("MESSAGE")) << pause << ": " << shown.boxed();
+        EXPECT_EQ(shown.row(0, 26, 15), "Case:      3   ") << pause;
+        EXPECT_EQ(shown.row(2, 0, 11), "ABCDEFGHIJ ") << pause;
+        EXPECT_EQ(shown.row(3, 0, 11), "second     ") << pause;
+        KiRun saved;
+        EXPECT_EQ(saved.run(keyed + "<Esc><Wait><Alt-S><Wait><Esc><Wait><Esc>"), 0) << pause;
+        EXPECT_EQ(testkit::read_text(saved.dir / "t.KIA"),
+                  "\x02"
+                  "ABCDEFGHIJKLMNOPQRST\x02"
+                  "second" +
+                      std::string(14, ' '))
+            << pause;
+    }
+}
+
 // A data file in a directory that cannot be written (here a read-only
 // mount) opens for viewing, with a message that changes cannot be saved.
 TEST(KiProgram, ADataFileInAReadOnlyDirectoryOpensForViewing) {
