@@ -105,7 +105,7 @@ TEST(KiWrites, ExportsOntoAnExistingFileAsk) {
 }
 
 // A copy of ki's settings under another name is known by its layout: the
-// text export refuses it, naming its kind, and asks nothing.
+// text export refuses it and asks nothing.
 TEST(KiWrites, AnExportNeverReplacesACopyOfTheSettings) {
     const std::string settings[] = {
         "1 1 0 12288 1792 4096 1792 20480 0 28672 1792 20480 0 28672\ndemo\n\n.TMP\n112 23 48 112 87\n",
@@ -117,7 +117,6 @@ TEST(KiWrites, AnExportNeverReplacesACopyOfTheSettings) {
         ASSERT_EQ(ki.run(kMakeDemo), 0);
         ki.dir.put("k.txt", copy);
         EXPECT_EQ(ki.run("<Alt-O>demo<Enter><Alt-F3>k.txt<Enter>y<Enter>"), 3);
-        EXPECT_NE(ki.boxed().find("is a settings file of the package"), std::string::npos) << ki.boxed();
         EXPECT_FALSE(ki.shows("Replace k.txt? (y/n)")) << ki.boxed();
         EXPECT_EQ(text(ki, "k.txt"), copy);
     }

@@ -323,7 +323,9 @@ TEST_F(Programs, TranslatorsReplaceOnlyTheirOwnOutput) {
             RunCommand("cd " + dir.path() + " && timeout 10 " + bin + "/" + c.command + " " + c.target, dir / "log"),
             4);
         EXPECT_EQ(ReadFile(dir / "log"), "ERROR: " + c.says + ": nothing was written\n");
-        if (file) EXPECT_EQ(ReadFile(dir / c.target), before);
+        if (file) {
+            EXPECT_EQ(ReadFile(dir / c.target), before);
+        }
     }
     // An empty file and each program's own earlier output are replaced.
     for (const std::string command : {"pageout ps.dev", "penout p.dev hp.drv"}) {
@@ -371,7 +373,9 @@ TEST_F(Programs, OutputThroughLinksDevicesAndFifos) {
             kit_test::FifoReader fifo(dir / "fifo");
             ASSERT_TRUE(fifo.ready());
             EXPECT_EQ(run(command, "fifo"), straight ? 0 : 4) << ReadFile(dir / "log");
-            if (straight) EXPECT_EQ(fifo.finish(), want);
+            if (straight) {
+                EXPECT_EQ(fifo.finish(), want);
+            }
             EXPECT_EQ(kit_test::entry_kind(dir / "fifo"), "fifo");
         }
         if (kit_test::make_null_device(dir / "null")) {
