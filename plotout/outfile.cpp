@@ -2,12 +2,14 @@
 #include "plotout/outfile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
 #include "platform/kit/files/keepwrite.h"
+#include "platform/kit/files/kinds.h"
 #include "platform/kit/files/names.h"
 #include "platform/kit/files/workfile.h"
 #include "platform/kit/files/writepath.h"
@@ -139,9 +141,54 @@ std::optional<std::string> OutputIsHeld(const std::string& output) {
            ": nothing was written";
 }
 
-std::optional<std::string> OutputRefused(const std::string& output, const std::vector<std::string>& inputs) {
+namespace {
+
+// Whether head (a file's first bytes) begins as a file pageout or penout
+// writes: PostScript's "%!PS"; an HP-GL command (two capitals and its
+// parameters or ';') or a printer's escape code.
+bool own_output(std::string_view head, OwnOutput own) {
+    if (own == OwnOutput::postscript) return head.starts_with("%!PS");
+    if (!head.empty() && head[0] == '\x1b') return true;
+    const auto upper = [](char c) { return c >= 'A' && c <= 'Z'; };
+    if (head.size() < 3 || !upper(head[0]) || !upper(head[1])) return false;
+    const char c = head[2];
+    return c == ';' || c == ',' || c == '-' || c == '+' || c == '.' || (c >= '0' && c <= '9');
+}
+
+// The words for a file that is not own's output.
+std::string not_own_words(const std::string& local, OwnOutput own) {
+    const std::size_t slash = local.rfind('/');
+    if (kit::same_name_nocase(std::string_view(local).substr(slash == std::string::npos ? 0 : slash + 1), "ZOLM.LCK"))
+        return "the run lock of the package";
+    const kit::FileKind kind = kit::file_kind(local);
+    if (kind != kit::FileKind::person && kind != kit::FileKind::none) return kit::kind_words(kind);
+    return own == OwnOutput::postscript ? "a person's file, not PostScript" : "a person's file, not HP-GL";
+}
+
+}  // namespace
+
+std::optional<std::string> OutputNotOwn(const std::string& output, OwnOutput own) {
+    if (own == OwnOutput::any || kit::device_name(output).kind != kit::DeviceKind::none) return std::nullopt;
+    const std::string local = kit::local_name(output).value_or(output);
+    struct stat st {};
+    if (::stat(local.c_str(), &st) != 0) return std::nullopt;  // nothing there yet (a dangling link is made)
+    if (!S_ISREG(st.st_mode)) return "ERROR: " + output + " is not a regular file: nothing was written";
+    if (st.st_size == 0) return std::nullopt;
+    char head[16] = {};
+    ssize_t got = -1;
+    if (const int fd = ::open(local.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY); fd >= 0) {
+        got = ::read(fd, head, sizeof head);
+        ::close(fd);
+    }
+    if (got > 0 && own_output(std::string_view(head, static_cast<std::size_t>(got)), own)) return std::nullopt;
+    return "ERROR: " + output + " is " + not_own_words(local, own) + ": nothing was written";
+}
+
+std::optional<std::string> OutputRefused(const std::string& output, const std::vector<std::string>& inputs,
+                                         OwnOutput own) {
     if (auto refusal = OutputIsInput(output, inputs)) return refusal;
-    return OutputIsHeld(output);
+    if (auto refusal = OutputIsHeld(output)) return refusal;
+    return OutputNotOwn(output, own);
 }
 
 std::optional<std::string> OutputIsInput(const std::string& output, const std::vector<std::string>& inputs) {

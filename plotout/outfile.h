@@ -78,10 +78,24 @@ std::optional<std::string> OutputIsHeld(const std::string& output);
 // message that names it ("" when there is no reason to give).
 std::string Reason(const OutputFile& out);
 
+// What a translating program writes, for the file it may replace: devout
+// writes for many devices (any), pageout PostScript, penout HP-GL.
+enum class OwnOutput { any, postscript, hpgl };
+
+// Why output may not be replaced by a program that writes own: an existing
+// target that is no regular file (a FIFO, a device, a directory: only the
+// DOS device names NUL, CON and the printers are written straight), or a
+// file that is neither empty nor the program's own kind of output (pageout:
+// it starts "%!PS"; penout: an HP-GL command or a printer's escape code),
+// named by its kind. Nothing when it may, and always for own any.
+std::optional<std::string> OutputNotOwn(const std::string& output, OwnOutput own);
+
 // The check each output program makes before it writes anything: why
-// output may not be written, as an input (OutputIsInput) or as a file
-// held or of the package's kinds (OutputIsHeld); nothing when it may.
-std::optional<std::string> OutputRefused(const std::string& output, const std::vector<std::string>& inputs);
+// output may not be written, as an input (OutputIsInput), as a file held
+// or of the package's kinds (OutputIsHeld) or as a file that is not the
+// program's own output (OutputNotOwn); nothing when it may.
+std::optional<std::string> OutputRefused(const std::string& output, const std::vector<std::string>& inputs,
+                                         OwnOutput own = OwnOutput::any);
 
 // A print that failed: its command ran and failed, or the output could not
 // be kept. No print command at all is no failure: the output is kept in a

@@ -28,10 +28,12 @@ int main(int argc, char** argv) {
     zolm::kit::start_program();
     const std::vector<std::string> args(argv + 1, argv + argc);
     const PageoutServices services = compose_pageout();
-    // An output that is an input, or a file another program holds, is
-    // refused before anything is written.
+    // An output that is an input, a file that is not this program's own
+    // output, or a file another program holds, is refused before anything
+    // is written.
     if (args.size() > 1) {
-        if (const auto refusal = zolm::plotout::OutputRefused(args[1], {args[0]})) {
+        if (const auto refusal =
+                zolm::plotout::OutputRefused(args[1], {args[0]}, zolm::plotout::OwnOutput::postscript)) {
             services.err << *refusal << "\n";
             return 4;
         }

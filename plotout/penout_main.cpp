@@ -24,10 +24,12 @@ int main(int argc, char** argv) {
     zolm::kit::start_program();
     const std::vector<std::string> args(argv + 1, argv + argc);
     const PenoutServices services = compose_penout();
-    // An output that is an input, or a file another program holds, is
-    // refused before anything is written.
+    // An output that is an input, a file that is not this program's own
+    // output, or a file another program holds, is refused before anything
+    // is written.
     if (args.size() > 2) {
-        if (const auto refusal = zolm::plotout::OutputRefused(args[2], {args[0], args[1]})) {
+        if (const auto refusal =
+                zolm::plotout::OutputRefused(args[2], {args[0], args[1]}, zolm::plotout::OwnOutput::hpgl)) {
             services.err << *refusal << "\n";
             return 4;
         }

@@ -104,6 +104,24 @@ TEST(KiWrites, ExportsOntoAnExistingFileAsk) {
     }
 }
 
+// A copy of ki's settings under another name is known by its layout: the
+// text export refuses it and asks nothing.
+TEST(KiWrites, AnExportNeverReplacesACopyOfTheSettings) {
+    const std::string settings[] = {
+        "1 1 0 12288 1792 4096 1792 20480 0 28672 1792 20480 0 28672\ndemo\n\n.TMP\n112 23 48 112 87\n",
+        "0 1 0 12288 1792 4096 1792 20480 0 28672 1792 20480 0 28672\r\nb\r\n/tmp/w\r\n.WRK\r\n",
+    };
+    for (const std::string& copy : settings) {
+        SCOPED_TRACE(copy);
+        KiRun ki;
+        ASSERT_EQ(ki.run(kMakeDemo), 0);
+        ki.dir.put("k.txt", copy);
+        EXPECT_EQ(ki.run("<Alt-O>demo<Enter><Alt-F3>k.txt<Enter>y<Enter>"), 3);
+        EXPECT_FALSE(ki.shows("Replace k.txt? (y/n)")) << ki.boxed();
+        EXPECT_EQ(text(ki, "k.txt"), copy);
+    }
+}
+
 // The copy kept of an export's old file never takes the place of a data
 // file's previous cases: beside the data file demo, demo.txt is kept as
 // demo.txt.BAK and demo.BAK stays.

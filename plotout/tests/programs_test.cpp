@@ -185,8 +185,8 @@ TEST_F(Programs, APlotFileOfThePlotProgramsIsNamed) {
 TEST_F(Programs, ExitCodesAndOutputs) {
     WriteFile(dir / "bad.dev", std::string(kHpglSig.begin(), kHpglSig.end()) + "\x02\x13");
     WriteFile(dir / "cut.dev", std::string(kHpglSig.begin(), kHpglSig.end()) + "\x02\x05\x01");
-    WriteFile(dir / "old.hpgl", "old");
-    WriteFile(dir / "old.ps", "old");
+    WriteFile(dir / "old.hpgl", "SP1;old");
+    WriteFile(dir / "old.ps", "%!PS old");
     struct Case {
         std::string command;
         int rc;
@@ -234,8 +234,8 @@ TEST_F(Programs, ExitCodesAndOutputs) {
     // A refused plot file leaves no output behind, and an old one as it was.
     for (const char* name : {"mem.dev", "mem.hpgl", "mem.ps", "bad.ps", "bad.hpgl", "bad.copy", "cut.ps", "cut.hpgl"})
         EXPECT_FALSE(std::filesystem::exists(dir / name)) << name;
-    EXPECT_EQ(ReadFile(dir / "old.hpgl"), "old");
-    EXPECT_EQ(ReadFile(dir / "old.ps"), "old");
+    EXPECT_EQ(ReadFile(dir / "old.hpgl"), "SP1;old");
+    EXPECT_EQ(ReadFile(dir / "old.ps"), "%!PS old");
     EXPECT_EQ(ReadFile(dir / "p.dev"), plot);
     EXPECT_EQ(ReadFile(dir / "hp.drv"), driver);
 }
@@ -290,6 +290,58 @@ TEST_F(Programs, NoOutputGoesOntoTheProgramsOwnFiles) {
     }
 }
 
+// pageout and penout replace only an empty file or their own earlier
+// output (PostScript; HP-GL): a person's instruction or data file and the
+// run lock keep their bytes, and a FIFO or device named by its path is
+// refused at once, never waited on.
+TEST_F(Programs, TranslatorsReplaceOnlyTheirOwnOutput) {
+    WriteFile(dir / "ps.dev", SmallPlot(kPsSig, kPsText1, kPsText2));
+    WriteFile(dir / "plot.inp", "/PROBLEM TITLE='my run'\n/INPUT VARIABLES=2\n");
+    WriteFile(dir / "my.dat", "  1  2.5\n  2  3.5\n");
+    WriteFile(dir / "ZOLM.LCK", "12345\n");
+    ASSERT_EQ(::mkfifo((dir / "f.ps").c_str(), 0600), 0);
+    struct Case {
+        std::string command, target, says;
+    };
+    const std::vector<Case> cases = {
+        {"pageout ps.dev", "plot.inp", "plot.inp is a person's file, not PostScript"},
+        {"penout p.dev hp.drv", "plot.inp", "plot.inp is a person's file, not HP-GL"},
+        {"pageout ps.dev", "my.dat", "my.dat is a person's file, not PostScript"},
+        {"penout p.dev hp.drv", "my.dat", "my.dat is a person's file, not HP-GL"},
+        {"pageout ps.dev", "ZOLM.LCK", "ZOLM.LCK is the run lock of the package"},
+        {"penout p.dev hp.drv", "ZOLM.LCK", "ZOLM.LCK is the run lock of the package"},
+        {"pageout ps.dev", "f.ps", "f.ps is not a regular file"},
+        {"penout p.dev hp.drv", "f.ps", "f.ps is not a regular file"},
+        {"pageout ps.dev", "sub", "sub is not a regular file"},
+    };
+    std::filesystem::create_directory(dir / "sub");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command + " " + c.target);
+        const bool file = std::filesystem::is_regular_file(dir / c.target);
+        const std::string before = file ? ReadFile(dir / c.target) : "";
+        EXPECT_EQ(
+            RunCommand("cd " + dir.path() + " && timeout 10 " + bin + "/" + c.command + " " + c.target, dir / "log"),
+            4);
+        EXPECT_EQ(ReadFile(dir / "log"), "ERROR: " + c.says + ": nothing was written\n");
+        if (file) {
+            EXPECT_EQ(ReadFile(dir / c.target), before);
+        }
+    }
+    // An empty file and each program's own earlier output are replaced.
+    for (const std::string command : {"pageout ps.dev", "penout p.dev hp.drv"}) {
+        SCOPED_TRACE(command);
+        WriteFile(dir / "out", "");
+        EXPECT_EQ(RunCommand("cd " + dir.path() + " && " + bin + "/" + command + " out", dir / "log"), 0)
+            << ReadFile(dir / "log");
+        const std::string first = ReadFile(dir / "out");
+        ASSERT_FALSE(first.empty());
+        EXPECT_EQ(RunCommand("cd " + dir.path() + " && " + bin + "/" + command + " out", dir / "log"), 0)
+            << ReadFile(dir / "log");
+        EXPECT_EQ(ReadFile(dir / "out"), first);
+        std::filesystem::remove(dir / "out");
+    }
+}
+
 // An output named through a link goes to the file the link names; a device
 // or FIFO gets the output straight through and stays what it is.
 TEST_F(Programs, OutputThroughLinksDevicesAndFifos) {
@@ -304,7 +356,7 @@ TEST_F(Programs, OutputThroughLinksDevicesAndFifos) {
         const std::string want = ReadFile(dir / "plain");
         ASSERT_FALSE(want.empty());
 
-        WriteFile(dir / "sub/real", "old");
+        WriteFile(dir / "sub/real", "");
         std::filesystem::create_symlink("sub/real", dir / "link");
         std::filesystem::create_symlink("sub/made", dir / "dangling");
         EXPECT_EQ(run(command, "link"), 0) << ReadFile(dir / "log");
@@ -314,15 +366,20 @@ TEST_F(Programs, OutputThroughLinksDevicesAndFifos) {
         EXPECT_EQ(ReadFile(dir / "sub/real"), want);
         EXPECT_EQ(ReadFile(dir / "sub/made"), want);
 
+        // devout plays to a device or FIFO straight through; the translators
+        // write files only (their devices are NUL, CON and the printers).
+        const bool straight = command.starts_with("devout");
         {
             kit_test::FifoReader fifo(dir / "fifo");
             ASSERT_TRUE(fifo.ready());
-            EXPECT_EQ(run(command, "fifo"), 0) << ReadFile(dir / "log");
-            EXPECT_EQ(fifo.finish(), want);
+            EXPECT_EQ(run(command, "fifo"), straight ? 0 : 4) << ReadFile(dir / "log");
+            if (straight) {
+                EXPECT_EQ(fifo.finish(), want);
+            }
             EXPECT_EQ(kit_test::entry_kind(dir / "fifo"), "fifo");
         }
         if (kit_test::make_null_device(dir / "null")) {
-            EXPECT_EQ(run(command, "null"), 0) << ReadFile(dir / "log");
+            EXPECT_EQ(run(command, "null"), straight ? 0 : 4) << ReadFile(dir / "log");
             EXPECT_TRUE(kit_test::is_null_device(dir / "null"));
         }
         for (const char* name : {"plain", "link", "dangling", "fifo", "null", "sub/made"})

@@ -540,13 +540,13 @@ Outcome driver_run(const testkit::TempDir& dir, const std::string& target, const
 const std::vector<KindWriter>& kind_writers() {
     static const std::vector<KindWriter> w = {
         {"pageout output",
-         {"notes.txt"},
+         {},
          [](const testkit::TempDir& dir, const std::string& target) {
              plot_inputs(dir);
              return run_in(dir, program("pageout") + " ps.dev " + target);
          }},
         {"penout output",
-         {"notes.txt"},
+         {},
          [](const testkit::TempDir& dir, const std::string& target) {
              plot_inputs(dir);
              return run_in(dir, program("penout") + " p.dev hp.drv " + target);

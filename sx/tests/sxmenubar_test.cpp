@@ -1,6 +1,7 @@
 // The editor's pulldown menus, alone and from the editor's keys.
 #include <array>
 #include <filesystem>
+#include <optional>
 
 #include "sx/core/sxkeys.h"
 #include "sx/editor/sxmenubar.h"
@@ -344,6 +345,46 @@ TEST_F(SxEditMenus, SaveAsRefusesTheSettingsFiles) {
         }
         EXPECT_TRUE(refused);
         EXPECT_FALSE(asked);
+    }
+}
+
+// Save As never writes the package's own files by name, there or not (the
+// start-up file the menu removes and writes anew, the editor's and a run's
+// work files), nor a copy of a few settings lines (a person's notes that
+// mention a tag stay text and are asked about).
+TEST_F(SxEditMenus, SaveAsRefusesThePackagesOwnFiles) {
+    const struct {
+        std::string name;
+        std::optional<std::string> held;  // what the file holds, none: not there
+        bool refused;
+    } cases[] = {
+        {"ZOLMINIT.INI", std::nullopt, true},
+        {"zolminit.ini", "ZA01G02R01V01M00E01D\nexample.inp\nexample.out\n", true},
+        {"ZOLMEDIT.TMP", std::nullopt, true},  // the editor's own work file there
+        {"ZOLMRUN&.TMP", std::nullopt, true},
+        {"my.cfg", "SETRUN : 2Input  2Output 2Rmode  2Vmode  0Omode  0Unused 0Unused 0Unused\n", true},
+        {"notes.txt", "SETRUN : is how the run settings start\nmy notes\n", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        const std::string path = c.held ? file(c.name, *c.held) : dir + c.name;
+        edit("ab<F2>a" + path + "<Enter><Esc><Esc><F7>n");
+        if (c.held) {
+            EXPECT_EQ(read_text_file(path), *c.held);
+        } else if (c.name != "ZOLMEDIT.TMP") {
+            EXPECT_FALSE(std::filesystem::exists(path));
+        }
+        bool refused = false, asked = false;
+        for (const auto& w : backend->waits) {
+            for (int row = 0; row < 25; ++row) {
+                const std::string text = row_text(w, row);
+                refused = refused || text.find(": nothing was written") != std::string::npos;
+                asked = asked || text.find("Overwrite ") != std::string::npos;
+            }
+        }
+        EXPECT_EQ(refused, c.refused);
+        EXPECT_EQ(asked, !c.refused);
     }
 }
 

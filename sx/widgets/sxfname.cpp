@@ -88,12 +88,14 @@ void SXFNOUT(std::string_view prompt, std::string& name, std::string_view deftyp
             SXERR("\"" + text.substr(text.find_last_of('/') + 1) + "\": " + why);
             return FileCheck::ask_again;
         }
-        if (kit::device_name(text).kind != kit::DeviceKind::none || !sx_is_file(text)) return FileCheck::take;
-        // A file held, or of another kind, is said before the question.
+        if (kit::device_name(text).kind != kit::DeviceKind::none) return FileCheck::take;
+        // A file held, or of another kind, is said before the question, and
+        // so is a name of the package's own files, there or not.
         if (const auto refusal = kit::write_refusal(text, writes)) {
             SXERR(*refusal);
             return FileCheck::ask_again;
         }
+        if (!sx_is_file(text)) return FileCheck::take;
         int answer = 2;
         WXYESNO("Overwrite " + text + "?", sxscreen().Maxrow - 4, 20, answer);
         if (answer == 1) return FileCheck::take;

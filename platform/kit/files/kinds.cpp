@@ -17,6 +17,7 @@
 #include "platform/kit/base/intfield.h"
 #include "platform/kit/files/holders.h"
 #include "platform/kit/files/names.h"
+#include "platform/kit/files/workfile.h"
 
 namespace zolm::kit {
 
@@ -189,18 +190,54 @@ bool program_settings(const Bytes& b) {
     const std::string_view text(reinterpret_cast<const char*>(b.data()), b.size());
     if (text.find('\0') != std::string_view::npos) return false;
     if (text.starts_with("# ZOLM Configuration File")) return true;
-    static constexpr std::array<std::string_view, 14> kTags = {
-        "SCRTYPE:", "SCRPATH:", "INPTYPE:", "INPPATH:", "OUTTYPE:", "OUTPATH:", "PLTTYPE:",
-        "PLTPATH:", "PRINTER:", "DATTYPE:", "DATPATH:", "COLORS :", "EDITINI:", "PLOTINI:"};
-    int tagged = 0;
+    static constexpr std::array<std::string_view, 15> kTags = {
+        "SCRTYPE:", "SCRPATH:", "INPTYPE:", "INPPATH:", "OUTTYPE:", "OUTPATH:", "PLTTYPE:", "PLTPATH:",
+        "PRINTER:", "DATTYPE:", "DATPATH:", "COLORS :", "EDITINI:", "PLOTINI:", "SETRUN :"};
+    // Settings: three tagged lines, or a text of tagged lines only (a copy
+    // of a few settings); a person's notes that mention a tag are text.
+    int tagged = 0, other = 0;
     for (std::size_t at = 0; at < text.size();) {
         const std::size_t end = std::min(text.find('\n', at), text.size());
         const std::string_view line = text.substr(at, end - at);
-        for (const std::string_view tag : kTags)
-            if (line.starts_with(tag)) ++tagged;
+        const bool tag =
+            std::any_of(kTags.begin(), kTags.end(), [&](std::string_view t) { return line.starts_with(t); });
+        if (tag) ++tagged;
+        else if (line.find_first_not_of(" \t\r\f") != std::string_view::npos) ++other;
         at = end + 1;
     }
-    return tagged >= 3;
+    return tagged >= 3 || (tagged > 0 && other == 0);
+}
+
+// Data entry's settings (kidef.def) under any name: a first line of its
+// fourteen numbers (the bell, the keys and six colour pairs), then the data
+// file's name, the work directory, the work-file type of at most four
+// letters and an optional line of five colour numbers: five lines at most.
+bool entry_settings(const Bytes& b) {
+    std::string_view text(reinterpret_cast<const char*>(b.data()), b.size());
+    if (text.find('\0') != std::string_view::npos || text.size() > 1024) return false;
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+    std::vector<std::string_view> lines;
+    while (!text.empty()) {
+        const std::size_t nl = text.find('\n');
+        std::string_view line = text.substr(0, nl);
+        if (line.ends_with('\r')) line.remove_suffix(1);
+        lines.push_back(line);
+        text = nl == std::string_view::npos ? std::string_view{} : text.substr(nl + 1);
+    }
+    if (lines.size() < 4 || lines.size() > 5) return false;
+    const auto numbers = [](std::string_view line) {
+        int count = 0;
+        for (std::size_t at = 0; at < line.size();) {
+            at = line.find_first_not_of(' ', at);
+            if (at == std::string_view::npos) break;
+            const std::size_t end = std::min(line.find(' ', at), line.size());
+            if (line.substr(at, end - at).find_first_not_of("0123456789") != std::string_view::npos) return -1;
+            ++count;
+            at = end;
+        }
+        return count;
+    };
+    return numbers(lines[0]) == 14 && lines[3].size() <= 4 && (lines.size() == 4 || numbers(lines[4]) <= 5);
 }
 
 bool graphics_settings(const Bytes& b, const struct stat& st) {
@@ -258,6 +295,15 @@ FileKind kind_by_name(const std::string& path) {
         }
     }
     return FileKind::person;
+}
+
+// The package's own files by their names, whatever they hold: the start-up
+// file and the work files of the editor and of a run.
+std::optional<std::string> own_file_words(std::string_view base) {
+    if (same_name_nocase(base, "ZOLMINIT.INI")) return "the start-up file of the package";
+    for (const std::string_view work : {"ZOLMEDIT.TMP", "ZOLMRUN&.TMP"})
+        if (same_name_nocase(base, work)) return "a work file of the package";
+    return std::nullopt;
 }
 
 // The other names of a file with hard links, in its own directory.
@@ -326,7 +372,8 @@ FileKind file_kind(const std::string& path) {
         if (const FileKind k = kind_by_name(name); k != FileKind::person) return k;
         if (definition_file(b) && ends_nocase(base_of(name), ".DCH")) return FileKind::data_file;
     }
-    if (program_settings(b) || graphics_settings(b, st) || editor_settings(b, st)) return FileKind::configuration;
+    if (program_settings(b) || entry_settings(b) || graphics_settings(b, st) || editor_settings(b, st))
+        return FileKind::configuration;
     if (shipped_name(base_of(real)) && in_program_directory(real)) return FileKind::program_file;
     return FileKind::person;
 }
@@ -382,6 +429,12 @@ std::optional<std::string> kind_refusal(const std::string& shown, const std::str
 }
 
 std::optional<std::string> write_refusal(const std::string& name, FileKind writes) {
+    // The start-up file a program is started with and the work files of the
+    // editor and the run are the package's own, there or not: the menu
+    // removes an old start-up file and writes its own before each run.
+    const std::string named = local_name(name).value_or(name);
+    if (const auto own = own_file_words(base_of(named))) return named + " is " + *own + ": nothing was written";
+    if (is_work_file(named)) return named + " is a work file of the package: nothing was written";
     const auto local = resolve_name(name);
     if (!local) return std::nullopt;
     if (const auto holder = find_holder(*local)) return holder->message() + ": nothing was written";

@@ -74,6 +74,9 @@ std::optional<std::string> kind_refusal(const std::string& shown, const std::str
 // be asked (or name gives no file yet). A name asked for text is refused
 // on a settings file too, as a listing's is: text goes back into a
 // settings file only as the text read from it, saved with no name asked.
+// The package's own files are refused by name, there or not: the start-up
+// file (ZOLMINIT.INI), the work files of the editor and of a run
+// (ZOLMEDIT.TMP, ZOLMRUN&.TMP) and a file this program declared a work file.
 std::optional<std::string> write_refusal(const std::string& name, FileKind writes);
 
 // While it lives, the file path names (device and inode) is one this

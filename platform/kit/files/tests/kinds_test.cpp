@@ -56,6 +56,13 @@ std::vector<Fixture> fixtures() {
         {"survey.KIA", std::string("\x01\x02\x03\x04", 4), FileKind::data_file},
         {"run.out", kListing, FileKind::listing},
         {"ZOLM90.CFG", "# ZOLM configuration\nPRINTER:LPT1\n", FileKind::configuration},
+        // Settings copied under other names: only tagged lines, and data
+        // entry's settings by their layout; notes that mention a tag are text.
+        {"my.cfg", "SETRUN : 2Input  2Output 2Rmode  2Vmode  0Omode  0Unused 0Unused 0Unused\n",
+         FileKind::configuration},
+        {"k.txt", "1 1 0 12288 1792 4096 1792 20480 0 28672 1792 20480 0 28672\ndemo\n\n.TMP\n112 23 48 112 87\n",
+         FileKind::configuration},
+        {"tag.txt", "SETRUN : sets the run modes\nmy notes\n", FileKind::person},
         {"notes.txt", "my notes\n", FileKind::person},
         {"empty.txt", "", FileKind::none},
     };
