@@ -223,44 +223,26 @@ TEST(TraxRun, AnExistingTargetIsOverwrittenOnlyAtASecondF6) {
         {managed + "<F6>", false},
         {managed + "<F6><F6><Enter><Enter>", true},
     };
-    for (const Case& c : cases) {
-        TraxRun t;
-        t.dir.put("OUT.POR", "old");
-        EXPECT_EQ(t.run(c.keys), 3) << c.keys;
-        EXPECT_EQ(t.read("OUT.POR") != "old", c.overwritten) << c.keys << t.screen.text();
-        if (c.overwritten) {
-            EXPECT_TRUE(t.shows("successfully")) << c.keys << t.screen.text();
-        }
-        if (!c.overwritten) {
-            EXPECT_TRUE(t.shows(warning)) << c.keys;
-        }
-    }
-}
-
-// A target the package wrote before (the same conversion run again) is a
-// portable file of the package: it is warned about and replaced at the
-// second F6 like any other, on both roads.
-TEST(TraxRun, AnEarlierPortableTargetIsOverwrittenAtASecondF6) {
-    const std::string warning = "< WARNING! Target file already exist. Press <F6> again to overwrite. >";
-    const std::string form = kDbase + "DB<Enter>x<Enter>OUT";
-    const std::string managed = kSpss + "PEOPLE<Enter>x<Enter>OUT";
-    struct Case {
-        std::string keys;
-        bool overwritten;
-    } cases[] = {
-        {form + "<F6>", false},
-        {form + "<F6><F6><Enter><Enter>", true},
-        {managed + "<F6>", false},
-        {managed + "<F6><F6><Enter><Enter>", true},
-    };
-    for (const Case& c : cases) {
-        TraxRun t;
-        ASSERT_EQ(t.run(form + "<F6><Enter><Enter>"), 3);
-        ASSERT_TRUE(t.shows("successfully")) << t.screen.text();
-        EXPECT_EQ(t.run(c.keys), 3) << c.keys;
-        EXPECT_EQ(t.shows("successfully"), c.overwritten) << c.keys << t.screen.text();
-        if (!c.overwritten) {
-            EXPECT_TRUE(t.shows(warning)) << c.keys << t.screen.text();
+    // The old target: a person's file, or a portable file the package wrote
+    // before (the same conversion run again), replaced alike.
+    for (const bool earlier : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(earlier ? "an earlier target" : "a person's file");
+            TraxRun t;
+            if (earlier) {
+                ASSERT_EQ(t.run(form + "<F6><Enter><Enter>"), 3);
+                ASSERT_TRUE(t.shows("successfully")) << t.screen.text();
+            } else {
+                t.dir.put("OUT.POR", "old");
+            }
+            EXPECT_EQ(t.run(c.keys), 3) << c.keys;
+            EXPECT_EQ(t.shows("successfully"), c.overwritten) << c.keys << t.screen.text();
+            if (!earlier) {
+                EXPECT_EQ(t.read("OUT.POR") != "old", c.overwritten) << c.keys;
+            }
+            if (!c.overwritten) {
+                EXPECT_TRUE(t.shows(warning)) << c.keys << t.screen.text();
+            }
         }
     }
 }
