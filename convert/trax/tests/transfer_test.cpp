@@ -384,9 +384,9 @@ TEST(Transfer, DbaseNamesAndRecordsAreNoted) {
     const char* names[] = {"TEMPERATUR", "TEMPERATUS", "N"};
     std::string dbf(32, '\0');
     dbf[0] = 0x03;
-    dbf[4] = 3;                // records
-    dbf[8] = 32 + 3 * 32 + 1;  // header length
-    dbf[10] = 1 + 3 * 3;       // record length
+    dbf[4] = 3;                                   // records
+    dbf[8] = static_cast<char>(32 + 3 * 32 + 1);  // header length
+    dbf[10] = 1 + 3 * 3;                          // record length
     for (const char* n : names) {
         std::string d(32, '\0');
         d.replace(0, std::strlen(n), n);
