@@ -322,42 +322,22 @@ TEST_F(SxEditMenus, MenuChoicesRunAsTheirKeys) {
     EXPECT_EQ(trimmed(sxviewc().Fname), dir + "menu.txt");
 }
 
-// Save As never offers to write over the package's settings, the live
-// ZOLM90.CFG nor a copy under another name: as for a run's output, the
-// kind is said and another name asked for.
-TEST_F(SxEditMenus, SaveAsRefusesTheSettingsFiles) {
-    const std::string settings =
-        "# ZOLM Configuration File created: 01/02/03 at 04:05:06\nSCRTYPE:.TMP\nOUTTYPE:.OUT\nPRINTER:PRN\n";
-    for (const std::string name : {"ZOLM90.CFG", "my.cfg"}) {
-        SCOPED_TRACE(name);
-        restart();
-        const std::string path = file(name, settings);
-        edit("ab<F2>a" + path + "<Enter><Esc><F7>n");
-        EXPECT_EQ(read_text_file(path), settings);
-        bool refused = false, asked = false;
-        for (const auto& w : backend->waits) {
-            for (int row = 0; row < 25; ++row) {
-                const std::string text = row_text(w, row);
-                // The message line keeps the whole path's ends.
-                refused = refused || text.find(": nothing was written") != std::string::npos;
-                asked = asked || text.find("Overwrite ") != std::string::npos;
-            }
-        }
-        EXPECT_TRUE(refused);
-        EXPECT_FALSE(asked);
-    }
-}
-
-// Save As never writes the package's own files by name, there or not (the
-// start-up file the menu removes and writes anew, the editor's and a run's
-// work files), nor a copy of a few settings lines (a person's notes that
-// mention a tag stay text and are asked about).
+// Save As never writes the package's settings (the live ZOLM90.CFG, a copy
+// under another name, a copy of a few settings lines) nor its own files by
+// name, there or not (the start-up file the menu removes and writes anew,
+// the editor's and a run's work files): as for a run's output, the kind is
+// said and another name asked for. A person's notes that mention a tag stay
+// text and are asked about.
 TEST_F(SxEditMenus, SaveAsRefusesThePackagesOwnFiles) {
+    const std::string kSettings =
+        "# ZOLM Configuration File created: 01/02/03 at 04:05:06\nSCRTYPE:.TMP\nOUTTYPE:.OUT\nPRINTER:PRN\n";
     const struct {
         std::string name;
         std::optional<std::string> held;  // what the file holds, none: not there
         bool refused;
     } cases[] = {
+        {"ZOLM90.CFG", kSettings, true},
+        {"my.cfg", kSettings, true},
         {"ZOLMINIT.INI", std::nullopt, true},
         {"zolminit.ini", "ZA01G02R01V01M00E01D\nexample.inp\nexample.out\n", true},
         {"ZOLMEDIT.TMP", std::nullopt, true},  // the editor's own work file there
