@@ -61,8 +61,9 @@ std::string pc_format_config(const kit::DateTime& when) {
     unless_blank("DATTYPE:", trimmed(x.DATTYPE));
     path("DATPATH:", trimmed(x.DATPATH));
     line("COLORS :", trimmed(s.COLORS));
-    line("EDITINI:", trimmed(s.EDITINI));
-    line("PLOTINI:", trimmed(s.PLOTINI));
+    // The settings files by the configuration file are named relative to it.
+    line("EDITINI:", pc_file_setting_written(trimmed(s.EDITINI)));
+    line("PLOTINI:", pc_file_setting_written(trimmed(s.PLOTINI)));
     static constexpr std::array<std::string_view, 8> kLabels = {"Input ", "Output", "Rmode ", "Vmode ",
                                                                 "Omode ", "Unused", "Unused", "Unused"};
     std::string setrun;

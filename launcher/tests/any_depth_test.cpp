@@ -74,14 +74,18 @@ TEST_F(AnyDepth, BatchRunFromTheCommandLine) {
     EXPECT_EQ(console.find("no ZOLM program is installed"), std::string::npos) << console;
 }
 
-// The menu's first start writes the configuration with the whole names
-// of the editor's and the graphics configuration files.
+// The menu's first start writes the configuration with the editor's and
+// the graphics configuration files named relative to the program
+// directory, and the editor's first QUIT writes its own there by its whole
+// name.
 TEST_F(AnyDepth, MenuFirstStartNamesTheConfigurationFilesWhole) {
     EXPECT_EQ(run(work, "zolm", "", "<Esc>"), 0) << console;
     const std::string cfg = testkit::read_text(pgm / "ZOLM90.CFG");
-    EXPECT_NE(cfg.find("\nEDITINI:" + (pgm / "ZOLMEDIT.CFG").string() + "\n"), std::string::npos) << cfg;
-    EXPECT_NE(cfg.find("\nPLOTINI:" + (pgm / "ZOLMPLOT.CFG").string() + "\n"), std::string::npos) << cfg;
+    EXPECT_NE(cfg.find("\nEDITINI:ZOLMEDIT.CFG\nPLOTINI:ZOLMPLOT.CFG\n"), std::string::npos) << cfg;
     EXPECT_FALSE(fs::exists(work / "ZOLM90.CFG"));
+    EXPECT_EQ(run(work, "zolm", "", "<Down><Enter><F7><Esc>"), 0) << console;
+    EXPECT_TRUE(fs::exists(pgm / "ZOLMEDIT.CFG"));
+    EXPECT_FALSE(fs::exists(work / "ZOLMEDIT.CFG"));
 }
 
 // A plot file made by a run in one directory opens by its plain name in

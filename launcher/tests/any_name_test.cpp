@@ -82,13 +82,15 @@ TEST_F(AnyName, BatchRunInEachWorkingDirectory) {
 }
 
 // The menu's first start names the configuration files of the program
-// directory whole.
+// directory relative to it, and the editor's first QUIT writes its own
+// there by its whole name.
 TEST_F(AnyName, MenuFirstStartNamesTheConfigurationFilesWhole) {
     const fs::path w = work_directory("My Docs/données #1");
     EXPECT_EQ(run(w, "zolm", "", "<Esc>"), 0) << console;
     const std::string cfg = testkit::read_text(pgm / "ZOLM90.CFG");
-    EXPECT_NE(cfg.find("\nEDITINI:" + (pgm / "ZOLMEDIT.CFG").string() + "\n"), std::string::npos) << cfg;
-    EXPECT_NE(cfg.find("\nPLOTINI:" + (pgm / "ZOLMPLOT.CFG").string() + "\n"), std::string::npos) << cfg;
+    EXPECT_NE(cfg.find("\nEDITINI:ZOLMEDIT.CFG\nPLOTINI:ZOLMPLOT.CFG\n"), std::string::npos) << cfg;
+    EXPECT_EQ(run(w, "zolm", "", "<Down><Enter><F7><Esc>"), 0) << console;
+    EXPECT_TRUE(fs::exists(pgm / "ZOLMEDIT.CFG"));
 }
 
 // Names given by the user: on the command line, in an instruction file (a

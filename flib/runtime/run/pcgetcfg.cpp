@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdio>
 #include <iterator>
 
@@ -97,8 +98,8 @@ bool apply_setting(std::string_view tag, const std::string& value) {
     if (tag == "OUTPATH:") return set_path(s.OUTPATH, value);
     if (tag == "PLTPATH:") return set_path(s.PLTPATH, value);
     if (tag == "SCRPATH:") return set_path(s.SCRPATH, value);
-    if (tag == "EDITINI:") return put_text(s.EDITINI, value);
-    if (tag == "PLOTINI:") return put_text(s.PLOTINI, value);
+    if (tag == "EDITINI:") return put_text(s.EDITINI, pc_file_setting_read(value));
+    if (tag == "PLOTINI:") return put_text(s.PLOTINI, pc_file_setting_read(value));
     if (tag == "COLORS :") {
         std::array<std::int32_t, 7> attrs{};
         if (!read_fields(value, 3, 5, attrs, 7)) return false;
@@ -189,6 +190,39 @@ bool exists(const std::string& name) { return kit::resolve_name(name).has_value(
 
 }  // namespace
 
+namespace {
+
+// The directory of the configuration file in use, when it is not the
+// current directory (a relative name there means the same either way).
+std::string config_directory() {
+    const std::string dir = directory_of(trimmed(pcstuff().CFGFILE));
+    return dir == trimmed(pcstuff().CWD) ? std::string() : dir;
+}
+
+// Whether a name is relative: no leading separator and no drive letter.
+bool relative_name(std::string_view name) {
+    if (name.empty() || is_sep(name.front())) return false;
+    return !(name.size() >= 2 && name[1] == ':' && std::isalpha(static_cast<unsigned char>(name[0])));
+}
+
+}  // namespace
+
+std::string pc_file_setting_read(std::string_view value) {
+    if (!relative_name(value)) return std::string(value);
+    return config_directory() + std::string(value);
+}
+
+std::string pc_file_setting_written(std::string_view name) {
+    // A relative name is one in the current directory.
+    if (relative_name(name)) return config_directory().empty() ? std::string(name) : "CWD:" + std::string(name);
+    const std::string dir = directory_of(trimmed(pcstuff().CFGFILE));
+    if (dir.empty() || name.size() <= dir.size() || !name.starts_with(dir)) return std::string(name);
+    const std::string_view rest = name.substr(dir.size());
+    // A rest the reader would take for a prefix or a whole name stays whole.
+    if (!relative_name(rest) || rest.starts_with("CWD:") || rest.starts_with("HOME:")) return std::string(name);
+    return std::string(rest);
+}
+
 void pc_standard_settings(std::string_view dir) {
     PCSTUFF& s = pcstuff();
     std::string d(kit::trim_right(dir, " \r"));
@@ -238,9 +272,19 @@ std::optional<CfgFormatError> pc_read_config(std::string_view text) {
         std::string value =
             line.size() > 8 ? std::string(kit::trim_right(std::string_view(line).substr(8), " \r")) : std::string{};
         if (value.size() > (names_tag(tag) ? kit::kMaxPathName : kCfgValueWidth)) return CfgFormatError{number, tag};
-        if (value.starts_with("CWD:")) value.erase(0, 4);
+        // A file name after "CWD:" stays relative to the current directory.
+        bool in_cwd = false;
+        if (value.starts_with("CWD:")) {
+            value.erase(0, 4);
+            in_cwd = tag == "EDITINI:" || tag == "PLOTINI:";
+        }
         if (value.starts_with("HOME:")) value = home + value.substr(5);
         if (value.find_first_not_of(' ') == std::string::npos) continue;
+        if (in_cwd) {
+            if (!put_text(tag == "EDITINI:" ? pcstuff().EDITINI : pcstuff().PLOTINI, value))
+                return CfgFormatError{number, tag};
+            continue;
+        }
         if (!apply_setting(tag, value)) return CfgFormatError{number, tag};
     }
     if (oversize) {

@@ -31,6 +31,14 @@ struct CfgFormatError {
 // the first malformed line and returns it. Pure text work, no files.
 std::optional<CfgFormatError> pc_read_config(std::string_view text);
 
+// The editor's and the graphics configuration files (EDITINI, PLOTINI) lie
+// by the configuration file that names them: a relative name in it is taken
+// in that file's directory (CFGFILE; "CWD:" keeps it in the current one),
+// and a name in that directory is written relative, so a program directory
+// copied elsewhere reads and writes its own settings files.
+std::string pc_file_setting_read(std::string_view value);
+std::string pc_file_setting_written(std::string_view name);
+
 // Reads COUNT attributes of the COLORS layout (3-digit field, 5 skipped
 // characters); false when a field is not a number.
 bool pc_read_colors(std::string_view text, std::span<std::int32_t> colors, std::int32_t count);

@@ -250,6 +250,27 @@ TEST(HostConfig, SearchOrder) {
     EXPECT_EQ(r.cap.console, "");
 }
 
+// The editor's and the graphics configuration files named without a
+// directory lie by the configuration file that names them, wherever the
+// program runs; "CWD:" keeps a name in the current directory, and a name
+// elsewhere stays whole. Written back, each reads the same again.
+TEST(HostConfig, SettingsFilesLieByTheConfigurationFile) {
+    CfgRun r;
+    ScopedEnv env("ZOLMCFG", r.cwd.dir() + "conf/named.cfg");
+    r.cwd.write("conf/named.cfg", "EDITINI:ZOLMEDIT.CFG\nPLOTINI:CWD:plot.cfg\n");
+    r.run();
+    EXPECT_EQ(trimmed(pcstuff().EDITINI), r.cwd.dir() + "conf/ZOLMEDIT.CFG");
+    EXPECT_EQ(trimmed(pcstuff().PLOTINI), "plot.cfg");
+    EXPECT_EQ(pc_file_setting_written(trimmed(pcstuff().EDITINI)), "ZOLMEDIT.CFG");
+    EXPECT_EQ(pc_file_setting_written(trimmed(pcstuff().PLOTINI)), "CWD:plot.cfg");
+    EXPECT_EQ(pc_file_setting_written("/elsewhere/ed.cfg"), "/elsewhere/ed.cfg");
+    r.cwd.write("conf/named.cfg", "EDITINI:/elsewhere/ed.cfg\nPLOTINI:HOME:plot.cfg\n");
+    r.run();
+    EXPECT_EQ(trimmed(pcstuff().EDITINI), "/elsewhere/ed.cfg");
+    EXPECT_EQ(trimmed(pcstuff().PLOTINI), r.cwd.dir() + "plot.cfg");
+    EXPECT_EQ(r.cap.console, "");
+}
+
 TEST(HostConfig, DebugDumpAboveLevelTwo) {
     CfgRun r;
     pcunits().ndebug() = 3;
