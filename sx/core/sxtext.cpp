@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "platform/kit/base/trim.h"
 #include "platform/kit/files/names.h"
@@ -56,26 +57,64 @@ void WXITOA(std::int32_t n, std::string& text, int& len) {
 
 namespace {
 
-// The message line's text in at most width characters after its blank.
-void show_message(std::string_view message, std::size_t width) {
+// The file names in text (words with a "/") shortened in their middle,
+// each keeping its start and its last part, the longest first, until the
+// text fits width or no name can give more.
+std::string shorten_names(std::string text, std::size_t width) {
+    struct Name {
+        std::size_t at, head;  // the word's start; its length up to its last "/"
+    };
+    std::vector<Name> names;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t start = text.find_first_not_of(' ', at);
+        if (start == std::string::npos) break;
+        const std::size_t end = std::min(text.find(' ', start), text.size());
+        const std::size_t slash = text.rfind('/', end - 1);
+        if (slash != std::string::npos && slash >= start) names.push_back({start, slash - start});
+        at = end;
+    }
+    std::stable_sort(names.begin(), names.end(), [](const Name& a, const Name& b) { return a.head > b.head; });
+    // Shortened from the end of the text, so the places before stay good.
+    std::vector<std::pair<std::size_t, std::size_t>> cuts;  // start of the cut, its length
+    std::size_t excess = text.size() > width ? text.size() - width : 0;
+    for (const Name& n : names) {
+        if (excess == 0) break;
+        // At least the first character stays; "..." takes three.
+        if (n.head <= 4) continue;
+        const std::size_t cut = std::min(excess + 3, n.head - 1);
+        cuts.push_back({n.at + n.head - cut, cut});
+        excess -= std::min(excess, cut - 3);
+    }
+    std::sort(cuts.begin(), cuts.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (const auto& [from, length] : cuts) text.replace(from, length, "...");
+    return text;
+}
+
+// The message line's text in at most width characters after its blank;
+// with room, up to the whole row when it cannot be shortened to width.
+void show_message(std::string_view message, std::size_t width, std::size_t room) {
     kit::Screen& scr = sx_kit();
     SXSCREEN& s = sxscreen();
     // A file's name in the message is shown as the screen shows names: its
     // letters from the file system (UTF-8) as the screen's own.
     const std::string typed = kit::local_to_typed(message);
     const std::string_view given = typed;
-    // The row holds 79 characters after its blank. A longer message (a
-    // file name of a deep directory in it) keeps its start, which says
-    // what happened, and its end, which says why, with "..." in place of
-    // its middle: written whole it would run over the row and leave only
-    // its last words.
-    const std::size_t kRow = width;
-    constexpr std::size_t kHead = 20;
+    // A longer message keeps what says what happened and why: the file
+    // names in it are shortened in their middle. Where that is not enough
+    // it takes the room it has, and only a message longer than the whole
+    // row keeps its start and its end with "..." in place of its middle.
     const std::string_view trimmed_text = sx_trim(given);
-    const std::string shown = trimmed_text.size() > kRow
-                                  ? std::string(trimmed_text.substr(0, kHead)) + "..." +
-                                        std::string(trimmed_text.substr(trimmed_text.size() - (kRow - kHead - 3)))
-                                  : std::string(given.substr(0, std::min<std::size_t>(given.size(), 80)));
+    std::string shown;
+    if (trimmed_text.size() <= width) {
+        shown = std::string(given.substr(0, std::min<std::size_t>(given.size(), 80)));
+    } else {
+        shown = shorten_names(std::string(trimmed_text), width);
+        if (shown.size() > width && room > width) shown = shorten_names(std::string(trimmed_text), room);
+        const std::size_t kRow = std::max(width, room);
+        constexpr std::size_t kHead = 20;
+        if (shown.size() > kRow)
+            shown = shown.substr(0, kHead) + "..." + shown.substr(shown.size() - (kRow - kHead - 3));
+    }
     const std::string_view text = shown;
     const std::string& kept = shown;
     if (const auto st = scr.window(wunit::kStatus)) {
@@ -100,10 +139,10 @@ void SXERR(std::string_view message) {
     // The editor's status line keeps its insert, mark and changed flags
     // (from column 50) beside a message: a longer one is shortened.
     constexpr std::size_t kBesideFlags = 46, kWholeRow = 79;
-    show_message(message, sxview().Active ? kBesideFlags : kWholeRow);
+    show_message(message, sxview().Active ? kBesideFlags : kWholeRow, kWholeRow);
 }
 
-void sx_note(std::string_view message) { show_message(message, 79); }
+void sx_note(std::string_view message) { show_message(message, 79, 79); }
 
 void SXMSGCLR() {
     SXSCREEN& s = sxscreen();
@@ -123,7 +162,7 @@ void SXANYKEY(std::string_view text) {
     SXSCREEN& s = sxscreen();
     const std::int32_t err = s.WXattr[kErr];
     s.WXattr[kErr] = err | 128;
-    show_message(std::string(text) + "  <Press any key>", 79);
+    show_message(std::string(text) + "  <Press any key>", 79, 79);
     s.WXattr[kErr] = err;
     // Answered by a key typed after the message shows; keys typed ahead
     // wait for after it.

@@ -83,22 +83,44 @@ TEST_F(SxMessage, LongMessageSpansToTheRightEdgeOnly) {
     EXPECT_EQ(sxscrc().text, msg);
 }
 
-// A message longer than the row (a file of a deep directory named in it)
-// keeps its start and its end, which says why, with "..." between.
-TEST_F(SxMessage, AMessageLongerThanTheRowKeepsItsStartAndEnd) {
-    const std::string msg = "cannot write /" + std::string(90, 'd') + "/full.plt: File too large";
-    SXERR(msg);
-    const std::string shown = msg.substr(0, 20) + "..." + msg.substr(msg.size() - 56);
-    EXPECT_EQ(row(0), " " + shown);
-    EXPECT_EQ(sxscrc().text, shown);
-    EXPECT_EQ(scr->window(wunit::kMessage)->right, 79);
+// A message longer than its room (a file of a deep directory named in it)
+// keeps what says what happened and why: the names in it are shortened in
+// their middle, each keeping its start and its last part. In the editor a
+// message that cannot be so shortened to fit beside the flags takes the
+// row; only one longer than the row keeps its start and its end, with
+// "..." between.
+TEST_F(SxMessage, ALongMessageKeepsItsKindAndReason) {
+    const std::string d90(90, 'd'), e30(30, 'e');
+    const struct {
+        bool editor;
+        std::string message, shown;
+    } cases[] = {
+        {false, "cannot write /" + d90 + "/full.plt: File too large",
+         "cannot write /" + d90.substr(0, 37) + ".../full.plt: File too large"},
+        {true, "3 lines read from /" + d90 + "/ins.inp", "3 lines read from /" + d90.substr(0, 16) + ".../ins.inp"},
+        {true, "ERROR: /" + d90 + "/a.inp is the start-up file: nothing was written",
+         "ERROR: /" + d90.substr(0, 20) + ".../a.inp is the start-up file: nothing was written"},
+        // Two names: the longer gives first.
+        {false, "copy /" + e30 + "/x to /" + d90 + "/y: disk full",
+         "copy /" + e30 + "/x to /" + d90.substr(0, 20) + ".../y: disk full"},
+        {false, "no name here " + std::string(90, 'w') + " why",
+         "no name here wwwwwww..." + std::string(52, 'w') + " why"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        sxview().Active = c.editor;
+        SXERR(c.message);
+        EXPECT_EQ(row(0, 0, static_cast<int>(c.shown.size())), " " + c.shown);
+        EXPECT_EQ(sxscrc().text, c.shown);
+    }
+    sxview().Active = false;
+    const std::string msg = "cannot write /" + d90 + "/full.plt: File too large";
     start("x");
     sx_define_windows();
     SXANYKEY(msg);
     ASSERT_EQ(backend->waits.size(), 1u);
-    const std::string waiting = msg + "  <Press any key>";
     EXPECT_EQ(row_text(backend->waits[0], 0, 0, 79),
-              " " + msg.substr(0, 20) + "..." + waiting.substr(waiting.size() - 56));
+              " cannot write /" + d90.substr(0, 20) + ".../full.plt: File too large  <Press any key>");
 }
 
 TEST_F(SxMessage, SecondMessageLeavesNoTailOfTheFirst) {
