@@ -100,17 +100,19 @@ void show_message(std::string_view message, std::size_t width, std::size_t room)
     const std::string typed = kit::local_to_typed(message);
     const std::string_view given = typed;
     // A longer message keeps what says what happened and why: the file
-    // names in it are shortened in their middle. Where that is not enough
-    // it takes the room it has, and only a message longer than the whole
-    // row keeps its start and its end with "..." in place of its middle.
+    // names in it are shortened in their middle. A message naming a file
+    // that is still too long takes the room it has (the editor's flags are
+    // covered until the next key); what is still longer keeps its start
+    // and its end with "..." in place of its middle.
     const std::string_view trimmed_text = sx_trim(given);
     std::string shown;
     if (trimmed_text.size() <= width) {
         shown = std::string(given.substr(0, std::min<std::size_t>(given.size(), 80)));
     } else {
         shown = shorten_names(std::string(trimmed_text), width);
-        if (shown.size() > width && room > width) shown = shorten_names(std::string(trimmed_text), room);
-        const std::size_t kRow = std::max(width, room);
+        const bool names = trimmed_text.find('/') != std::string_view::npos;
+        const std::size_t kRow = names && shown.size() > width ? std::max(width, room) : width;
+        if (kRow > width) shown = shorten_names(std::string(trimmed_text), kRow);
         constexpr std::size_t kHead = 20;
         if (shown.size() > kRow)
             shown = shown.substr(0, kHead) + "..." + shown.substr(shown.size() - (kRow - kHead - 3));

@@ -188,10 +188,6 @@ std::optional<std::string> read_file(const std::string& name) {
 
 bool exists(const std::string& name) { return kit::resolve_name(name).has_value(); }
 
-}  // namespace
-
-namespace {
-
 // The directory of the configuration file in use, when it is not the
 // current directory (a relative name there means the same either way).
 std::string config_directory() {
