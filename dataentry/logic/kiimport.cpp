@@ -217,11 +217,7 @@ public:
         // A port file of the package's programs writes a missing value as
         // a huge number (1.0E23 or more): it stays missing.
         if (port && x && std::fabs(*x) >= kPortMissing) return;
-        // A value out of the variable's range is listed with the reason the
-        // entry of a value gives for it.
-        if (!x) refuse(j, "Illegal number", text);
-        else if (*x > v.maximum) refuse(j, "Larger than allowable value", text);
-        else if (*x < v.minimum) refuse(j, "smaller than allowable value", text);
+        if (!x || *x > v.maximum || *x < v.minimum) refuse(j, "Illegal number", text);
         else put(v, real_bytes(*x));
     }
     void text(std::size_t j, std::string_view text) {

@@ -47,9 +47,7 @@ bool error_line(std::string_view s) {
     if (take(s, "Case: "))
         return take_number(s, true) && take(s, ", variable: ") && take_number(s, false) && take(s, ", variable name: ");
     if (take(s, "     "))
-        return take(s, "Illegal number: ") || take(s, "Larger than allowable value: ") ||
-               take(s, "smaller than allowable value: ") || take(s, "Illegal date: ") ||
-               take(s, "Value not in the defined set: ");
+        return take(s, "Illegal number: ") || take(s, "Illegal date: ") || take(s, "Value not in the defined set: ");
     return take_number(s, false) && take(s, " error(s) in ") && take_number(s, false) && s == " case(s)";
 }
 

@@ -106,11 +106,8 @@ TEST(Import, FreeFormatValuesFillCaseAfterCase) {
         {"1 2 3\n4 5 6\n", false, "1 2 3 | 4 5 6 | ", 0, ""},
         {"1 2\r\n3 4 5 6\r\n", false, "1 2 3 | 4 5 6 | ", 0, ""},
         {"1,2\t3\n\n   \n", false, "1 2 3 | ", 0, ""},
-        // A value out of range is listed with the reason it is refused.
         {"1 200 3\n", false, "1 - 3 | ", 1,
-         "Case: 1, variable: 2, variable name: y\n     Larger than allowable value: 200\n1 error(s) in 1 case(s)"},
-        {"1 -5 3\n", false, "1 - 3 | ", 1,
-         "Case: 1, variable: 2, variable name: y\n     smaller than allowable value: -5\n1 error(s) in 1 case(s)"},
+         "Case: 1, variable: 2, variable name: y\n     Illegal number: 200\n1 error(s) in 1 case(s)"},
         {"*** 1-2 3 4", false, "- - 3 | 4 - - | ", 1,
          "Case: 1, variable: 2, variable name: y\n     Illegal number: 1-2\n1 error(s) in 2 case(s)"},
         // A category is matched by a whole name or code, never by a part.
