@@ -271,21 +271,19 @@ void Reader::point(const PlotRecordKey& key, std::span<const std::uint8_t> r) {
 }
 
 PlotFileRead Reader::run() {
-    // The first record tells a plot file by its kind and format word.
-    if (split_.records.empty() || split_.records[0].data.size() < 32 ||
-        plot_record_key(split_.records[0].data).KODE != 1) {
+    // The first record tells a plot file by its kind and format word; a
+    // file of no plots holds the end record alone, and has no date.
+    if (split_.records.empty() || !plot_file_first_record(split_.records[0].data)) {
         out_.outcome = PlotFileRead::Outcome::not_plot_file;
         return std::move(out_);
     }
     const auto& first = split_.records[0].data;
-    const std::string_view word(reinterpret_cast<const char*>(&first[20]), 4);
-    if (word != "V2.0" && word != "$..$") {
-        out_.outcome = PlotFileRead::Outcome::not_plot_file;
-        return std::move(out_);
+    if (plot_record_key(first).KODE == 1) {
+        const std::string_view word(reinterpret_cast<const char*>(&first[20]), 4);
+        out_.old_layout = word == "$..$";
+        std::memcpy(out_.date.data(), &first[12], 8);
+        std::memcpy(out_.time.data(), &first[24], 8);
     }
-    out_.old_layout = word == "$..$";
-    std::memcpy(out_.date.data(), &first[12], 8);
-    std::memcpy(out_.time.data(), &first[24], 8);
     try {
         for (;;) {
             const auto r = next(1, 32);
@@ -338,6 +336,14 @@ std::string plot_damage_text(std::int32_t expected, std::string_view word, std::
     std::snprintf(text, sizeof text, "ERROR%5d: Unexpected %.*s on Plotfile at record%5d", expected,
                   static_cast<int>(word.size()), word.data(), record);
     return text;
+}
+
+bool plot_file_first_record(std::span<const std::uint8_t> rec) {
+    if (rec.size() < 32) return false;
+    const PlotRecordKey key = plot_record_key(rec);
+    if (key.KODE == kPlotEndKode) return true;
+    const std::string_view word(reinterpret_cast<const char*>(&rec[20]), 4);
+    return key.KODE == 1 && (word == "V2.0" || word == "$..$");
 }
 
 PlotFileRead read_plot_file(std::span<const std::uint8_t> file, const PlotFileReadOptions& options) {

@@ -55,6 +55,10 @@ struct PlotFileRead {
 // "ERROR" expected kind ": Unexpected " word " on Plotfile at record" counter.
 std::string plot_damage_text(std::int32_t expected, std::string_view word, std::int32_t record);
 
+// Whether a file's first record begins a plot file: a first plot (kind 1)
+// of format word "V2.0" or "$..$", or the end record alone (no plots).
+bool plot_file_first_record(std::span<const std::uint8_t> rec);
+
 PlotFileRead read_plot_file(std::span<const std::uint8_t> file, const PlotFileReadOptions& options);
 
 }  // namespace zolm

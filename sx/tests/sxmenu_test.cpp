@@ -30,7 +30,8 @@ TEST(SxLookup, TextPositionCycles) {
         {'s', 1, false, 0},  // "[" items are skipped
         {'h', 1, false, 0},  // headings are skipped
         {'t', 1, true, 5},   // hot letter at position 2 of "other"
-        {'u', 1, true, 6},  {'z', 3, false, 0},
+        {'u', 1, true, 6},  {'z', 3, false, 0}, {'/', 1, false, 0},  // 32 below "O": no letter, no match
+        {'1', 1, false, 0},                                          // 32 below "Q"
     };
     for (const auto& c : cases) {
         int pos = c.from;
@@ -192,7 +193,10 @@ TEST_F(SxButtons, YesNoBoxGeometryAndAnswers) {
                  {"<Enter>", 2, 2},
                  {"<Left><Enter>", 1, 3},
                  {"<End><Home><Enter>", 2, 1},
-                 {"<Up>x<Enter>", 1, 1}};
+                 {"<Up>x<Enter>", 1, 1},
+                 // Keys 32 from a button's letter ("." from N, "9" from Y)
+                 // are refused, and the answer waits for Escape.
+                 {".9<Esc>", 1, 3}};
     for (const auto& c : cases) {
         start(c.keys);
         answer = c.start;

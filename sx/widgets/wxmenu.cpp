@@ -18,10 +18,12 @@ bool unselectable(const std::string& s) {
     return c == '_' || c == '[' || c == ' ';
 }
 
+// Case folds letters only: "." is not an "N" nor "9" a "Y", though each
+// lies 32 codes from it.
 bool same_letter(std::uint8_t a, std::uint8_t b) {
     if (a == b) return true;
-    const bool letters = ((a | 32) >= 'a' && (a | 32) <= 'z');
-    return letters && (a == b + 32 || a + 32 == b);
+    const auto letter = [](std::uint8_t c) { return (c | 32) >= 'a' && (c | 32) <= 'z'; };
+    return letter(a) && letter(b) && (a | 32) == (b | 32);
 }
 
 int at(std::span<const int> v, int i) {  // 1-based, 0 outside

@@ -251,9 +251,11 @@ Key HeadlessBackend::wait_key(CellBuffer& cells) {
         return k;
     }
     show(cells);
-    write_dump();
+    // A dump that cannot be written would leave an older one in its place,
+    // showing a screen this run never waited on: the run fails instead.
+    const bool dumped = write_dump();
     std::fflush(nullptr);
-    std::exit(kScriptEndExit);
+    std::exit(dumped ? kScriptEndExit : kDumpFailedExit);
 }
 
 std::optional<Key> HeadlessBackend::poll_key() {
@@ -291,19 +293,28 @@ void HeadlessBackend::show_raster(const Raster& raster) {
     played_bytes_ = term_picture(raster, *played_canvas_);
 }
 
-void HeadlessBackend::write_dump() {
+bool HeadlessBackend::write_dump() {
     dumped_ = true;
-    if (dump_path_.empty()) return;
-    if (!write_whole(dump_path_, screen_dump(shown_)))
+    if (dump_path_.empty()) return true;
+    bool ok = true;
+    if (!write_whole(dump_path_, screen_dump(shown_))) {
         std::fprintf(stderr, "Cannot write the screen dump %s\n", dump_path_.c_str());
+        ok = false;
+    }
     if (raster_.width > 0) {
         const Status st = write_png(dump_path_ + ".png", raster_);
-        if (!st.ok) std::fprintf(stderr, "%s\n", st.message.c_str());
+        if (!st.ok) {
+            std::fprintf(stderr, "%s\n", st.message.c_str());
+            ok = false;
+        }
     }
     if (!played_bytes_.empty()) {
-        if (!write_whole(dump_path_ + ".term", played_bytes_))
+        if (!write_whole(dump_path_ + ".term", played_bytes_)) {
             std::fprintf(stderr, "Cannot write the screen dump %s.term\n", dump_path_.c_str());
+            ok = false;
+        }
     }
+    return ok;
 }
 
 std::unique_ptr<HeadlessBackend> headless_from_env() {

@@ -50,6 +50,8 @@ namespace zolm::kit {
 
 // Exit code of a program whose key script ran out.
 inline constexpr int kScriptEndExit = 3;
+// The exit code when the script ran out and its dump could not be written.
+inline constexpr int kDumpFailedExit = 4;
 
 struct KeyScript {
     std::vector<Key> keys;
@@ -77,7 +79,7 @@ public:
     void show(CellBuffer& cells) override;
     // The next key of the script (typing the keys after a <Wait> it stands
     // at); when none is left, writes the dump and ends the program with
-    // exit code 3.
+    // exit code 3 (4, with a message, when the dump cannot be written).
     Key wait_key(CellBuffer& cells) override;
     // The next key typed, if any.
     std::optional<Key> poll_key() override;
@@ -94,8 +96,8 @@ public:
     // The in-memory screen as last shown.
     const CellBuffer& shown() const { return shown_; }
     std::size_t keys_left() const { return keys_.size() - next_; }
-    // Writes the dump file now.
-    void write_dump();
+    // Writes the dump file now; false (with a message) when it cannot.
+    bool write_dump();
     // The programs one after another on one road share one script: each
     // takes the keys from where the one before stopped. place_file holds
     // that place (the script's length and fingerprint, the next key, the

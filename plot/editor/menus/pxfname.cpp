@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "flib/outplots/plotfile_reader.h"
 #include "flib/outplots/pxrecords.h"
 #include "flib/runtime/base/filenames.h"
 #include "flib/runtime/base/pcstuff.h"
@@ -49,8 +50,7 @@ std::string reason_of(const kit::Status& st) {
 
 }  // namespace
 
-// A plot file's first record: the first two numbers equal, the third 1,
-// the format word "V2.0" or the older "$..$".
+// A plot file's first record, as the plot-file reader tells one.
 bool open_plot_file(const std::string& name, int lun) {
     units::Units& u = run_units();
     units::OpenSpec spec;
@@ -59,10 +59,7 @@ bool open_plot_file(const std::string& name, int lun) {
     spec.form = units::Form::Unformatted;
     if (!sx_is_file(name) || u.open(lun, spec) != 0) return false;
     std::vector<std::uint8_t> rec;
-    const bool plot = u.read_record(lun, rec) == 0 && rec.size() >= 32 &&
-                      pxbytes::get_i32(&rec[0]) == pxbytes::get_i32(&rec[4]) && pxbytes::get_i32(&rec[8]) == 1 &&
-                      (std::string_view(reinterpret_cast<const char*>(&rec[20]), 4) == "V2.0" ||
-                       std::string_view(reinterpret_cast<const char*>(&rec[20]), 4) == "$..$");
+    const bool plot = u.read_record(lun, rec) == 0 && plot_file_first_record(rec);
     if (plot && u.rewind(lun) == 0) return true;
     u.close(lun);
     return false;

@@ -217,7 +217,8 @@ PlotLoad PXLOAD(bool append) {
     const std::int32_t first = append ? pxglobal().Maxplt + 1 : 1;
     const PlotLoad outcome = load_plot_file(run_units().file_name(lun), append);
     run_units().close(lun);
-    if (outcome == PlotLoad::loaded) PXGETBUF(first);
+    // A file of no plots adds none: there is no first plot to make current.
+    if (outcome == PlotLoad::loaded && first <= pxglobal().Maxplt) PXGETBUF(first);
     return outcome;
 }
 

@@ -181,6 +181,8 @@ bool open_plot_file_named(const std::string& given, std::int16_t& count, std::in
         SXERR(name + " is NOT a ZOLM Plot File");
         return false;
     }
+    // The file is named as it is found ("p" finds "p.plt", not "p.PLT").
+    name = *found;
     set_plotfile(name);
     note_plot_file_read(name);
     if (PXLOAD(false) == PlotLoad::refused) {

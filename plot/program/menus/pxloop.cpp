@@ -52,8 +52,15 @@ struct LoopState {
 void file_menu(LoopState& st, int& function) {
     PXGLOBAL& g = pxglobal();
     const std::int32_t plots = g.Maxplt;
-    const bool revert = function == pxfn::kRevert;
-    PXFMENU(st.selection, kCapacity, st.count, st.line, function);
+    // Revert's and Save SeLected's refusals stay in view on the new screen.
+    const bool refusal_kept = function == pxfn::kRevert || function == pxfn::kSaveSelected;
+    // Save SeLected writes the plots the user marked. With none marked the
+    // list hands back the plot under its cursor as the selection (for the
+    // Edit dialogs), while its count of marked plots, the status line's,
+    // stays 0: that plot is no mark.
+    std::int16_t none = 0;
+    std::int16_t& count = function == pxfn::kSaveSelected && sxscreen().Stnsel == 0 ? none : st.count;
+    PXFMENU(st.selection, kCapacity, count, st.line, function);
     if (function == 1 && ptvars().Psource != kSourcePlotFile) st.nolist = true;
     if (g.Maxplt != plots) st.offset = -1;
     // The status line names the current file; after an Include, which
@@ -64,8 +71,7 @@ void file_menu(LoopState& st, int& function) {
         sxviewc().Fname = g.Plotfile;
     }
     st.resume = 1;
-    // Revert's refusal stays in view on the new screen.
-    const std::string said = revert && function == 1 ? sx_unread_message() : std::string();
+    const std::string said = refusal_kept && function == 1 ? sx_unread_message() : std::string();
     CLRPLT(st.save);
     if (!said.empty()) SXERR(said);
     // A note of the data source (the text variables it left out) stays in

@@ -40,14 +40,6 @@ bool compile_quietly(std::string_view text, std::vector<std::int32_t>& words) {
     }
 }
 
-// A count with its thousands marked: 12,000.
-std::string thousands(std::int64_t n) {
-    std::string s = std::to_string(n);
-    for (auto at = static_cast<std::ptrdiff_t>(s.size()) - 3; at > 0; at -= 3)
-        s.insert(static_cast<std::size_t>(at), ",");
-    return s;
-}
-
 }  // namespace
 
 kit::Status read_portable_source(kit::ByteSource& source, std::string_view name) {
@@ -121,9 +113,7 @@ kit::Status read_portable_source(kit::ByteSource& source, std::string_view name)
     }
     reader.close();
     std::vector<std::string> notes;
-    if (reader.cases() > kMaxPortCases)
-        notes.push_back("the first " + thousands(kMaxPortCases) + " of " + thousands(reader.cases()) +
-                        " cases are charted");
+    if (reader.cases() > kMaxPortCases) notes.push_back(first_cases_note(reader.cases()));
     if (!left_out.empty()) notes.push_back("text variables left out of the charts: " + left_out);
     kit::Status st = finish_source(out);
     if (st && !notes.empty()) {

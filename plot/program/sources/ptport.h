@@ -17,7 +17,7 @@ namespace zolm {
 // The longest data FORMAT text taken.
 inline constexpr std::int64_t kMaxPortFormat = 800;
 // The most case reads charted (a faulty case counts).
-inline constexpr std::int32_t kMaxPortCases = 10000;
+inline constexpr std::int32_t kMaxPortCases = kFirstChartedCases;
 
 // Reads the portable file from the source; name is the file's name in messages.
 kit::Status read_portable_source(kit::ByteSource& source, std::string_view name);

@@ -117,10 +117,12 @@ kit::Status read_save_source(kit::ByteSource& source, std::string_view name) {
     for (const std::size_t k : numeric)
         if (k < d.names.size()) out.add_name(std::string_view(d.names[k].data(), d.names[k].size()));
     // Data records up to the end record, a record that is not a case or a
-    // damaged one; a case is kept when its selection value is above 0. A
-    // file that ends before the data set's end record was cut: it is
-    // refused.
+    // damaged one; a case is kept when its selection value is above 0, and
+    // the first kFirstChartedCases kept are charted, the rest counted for the
+    // note that says so. A file that ends before the data set's end record
+    // was cut: it is refused.
     std::vector<float> values(numeric.size());
+    std::int64_t kept = 0;
     for (std::int64_t read = 0;; ++read) {
         std::int32_t kind = -3;
         float selection = 0;
@@ -132,13 +134,18 @@ kit::Status read_save_source(kit::ByteSource& source, std::string_view name) {
             return kit::Status::failure(std::string(name) + " ends after case " + std::to_string(read) +
                                         ", before the end of its data set: the file is incomplete");
         if (st != units::IOS_OK || kind != 0) break;
-        if (!(selection > 0)) continue;
+        if (!(selection > 0) || ++kept > kFirstChartedCases) continue;
         for (std::size_t i = 0; i < values.size(); ++i) values[i] = cases::case_value(rec, numeric[i]);
         out.add_case(values);
     }
+    std::vector<std::string> notes;
+    if (kept > kFirstChartedCases) notes.push_back(first_cases_note(kept));
+    if (!left_out.empty()) notes.push_back("text variables left out of the charts: " + left_out);
     kit::Status st = finish_source(out);
-    if (st && !left_out.empty())
-        st.message = std::string(name) + ": text variables left out of the charts: " + left_out;
+    if (st && !notes.empty()) {
+        st.message = std::string(name);
+        for (std::size_t k = 0; k < notes.size(); ++k) st.message += (k == 0 ? ": " : "; ") + notes[k];
+    }
     return st;
 }
 

@@ -2,6 +2,7 @@
 // message texts it reports.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,6 +19,12 @@ class ChartScratch;
 
 // A value the charts take as missing (they count 1.0E23 and above as missing).
 inline constexpr float kChartMissing = 1.0e30f;
+
+// The most cases a data source copies into the chart scratch files.
+inline constexpr std::int32_t kFirstChartedCases = 10000;
+// The note of a source whose file holds more cases than are charted:
+// "the first 10,000 of 12,000 cases are charted".
+std::string first_cases_note(std::int64_t cases);
 
 // Opens a data file named DOS-style for reading (the exact name, else one
 // that matches without regard to case); null when it cannot be opened.

@@ -101,4 +101,35 @@ TEST_F(DataFileRun, ACutFileIsNamedAsCut) {
     EXPECT_NE(shown.find("Select a file type to open"), std::string::npos) << shown;
 }
 
+// A data set of 12,000 cases: the save file and the portable file of it
+// chart the first 10,000 alike, with the same note.
+TEST_F(DataFileRun, TheFirst10000CasesAreChartedFromEitherFile) {
+    host_test::HostRun h("zolmgrp1", {"zolmza1.ovl"});
+    h.write("ZOLM90.CFG", host_test::kConfig);
+    h.write("ZOLMINIT.INI", "ZA01G02R02V01M00E01D\nrun.inp\nrun.out\n");
+    std::string data;
+    for (int i = 1; i <= 12000; ++i) data += std::to_string(i % 97) + "\n";
+    h.write("big.dat", data);
+    for (const std::string save : {"FILE IS 'big.por'. CODE IS BIG. PORT.", "FILE IS 'big.sav'. CODE IS BIG. NEW."}) {
+        h.write("run.inp",
+                "/PROBLEM TITLE IS 'MANY'.\n/INPUT VARIABLES ARE 1. FORMAT IS FREE. FILE IS 'big.dat'.\n"
+                "/VARIABLE NAMES ARE X.\n/SAVE " +
+                    save + "\n/END\n/FINISH\n");
+        ASSERT_EQ(h.run(), 0) << h.console << h.read("run.out");
+    }
+    fs::copy_file(h.path("big.por"), dir / "big.por");
+    fs::copy_file(h.path("big.sav"), dir / "big.sav");
+    const struct {
+        int kind;
+        const char* file;
+    } table[] = {{1, "big.por"}, {2, "big.sav"}};
+    for (const auto& c : table) {
+        SCOPED_TRACE(c.file);
+        const std::string opened = open(c.kind, c.file, "");
+        EXPECT_NE(opened.find(std::string(c.file) + ": the first 10,000 of 12,000 cases are charted"),
+                  std::string::npos)
+            << opened;
+    }
+}
+
 }  // namespace

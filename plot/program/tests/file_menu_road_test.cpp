@@ -70,10 +70,10 @@ protected:
     }
     // Runs the program on keys; returns its exit code (3: the keys ran out
     // at a key wait).
-    int run(const std::string& keys, const std::string& extra_env = "") {
+    int run(const std::string& keys, const std::string& extra_env = "", const std::string& args = "") {
         testkit::ProgramRun r;
         r.dir = dir.string();
-        r.command = testkit::shell_quote(testkit::program_path("zolmplot"));
+        r.command = testkit::shell_quote(testkit::program_path("zolmplot")) + (args.empty() ? "" : " " + args);
         r.keys = keys;
         r.env = "ZOLMCFG=" + (dir / "ZOLM90.CFG").string() + " " + extra_env;
         r.unset = {"DNEWS", "ZOLM_GRAPHICS"};
@@ -350,4 +350,70 @@ TEST_F(FileMenuRoad, RevertRefusalsAreShown) {
         EXPECT_EQ(run(t.keys), 3) << dump().substr(0, 2100);
         EXPECT_NE(dump().substr(0, dump().find('\n')).find(t.shown), std::string::npos) << dump().substr(0, 2100);
     }
+}
+
+// "Save Current Plots?" takes its own answers only: "." and "9" (32 codes
+// from "N" and "Y") are refused, and the program waits with the edits
+// unsaved and the plot file as it was.
+TEST_F(FileMenuRoad, StrayKeysDoNotAnswerTheSaveQuestion) {
+    const std::string edited = open_kind(0, "plots.plt") + "<F3>LMine<F10><F7>";
+    for (const char* stray : {".", "9"}) {
+        SCOPED_TRACE(stray);
+        EXPECT_EQ(run(edited + stray), 3) << dump().substr(0, 2100);
+        EXPECT_NE(dump().find("Save Current Plots?"), std::string::npos) << dump().substr(0, 2100);
+        EXPECT_TRUE(testkit::read_text(dir / "plots.plt") == Fixtures::get().plots);
+    }
+}
+
+// The plot file of a run that drew no plot holds the end record alone: it
+// opens, from the command line and by File > Open, with no plot on the
+// list.
+TEST_F(FileMenuRoad, AnEmptyPlotFileOpens) {
+    {
+        host_test::HostRun h("zolmgrp1", {"zolmza1.ovl"});
+        h.write("ZOLM90.CFG", host_test::kConfig);
+        h.write("ZOLMINIT.INI", "ZA01G02R02V01M00E01D\nrun.inp\nrun.out\n");
+        h.write("ZOLMPLOT.CFG", testkit::read_text(fs::path(ZOLM_BIN_DIR) / "ZOLMPLOT.CFG"));
+        h.write("run.inp",
+                "/PROBLEM TITLE IS 'NONE'.\n/INPUT VARIABLES = 2. FORMAT IS '(2F4.0)'. FILE IS 'run.dat'.\n"
+                "/VARIABLE NAMES = XV, YV.\n/PLOT FILE = 'empty.plt'.\n/END\n/FINISH\n");
+        ASSERT_EQ(h.run(), 0) << h.console << h.read("run.out");
+        fs::copy_file(h.path("empty.plt"), dir / "empty.plt");
+    }
+    const struct {
+        const char* road;
+        std::string keys, args;
+    } table[] = {
+        {"command line", "", "empty.plt"},
+        {"File > Open", open_kind(0, "empty.plt"), ""},
+        {"File > Include", open_kind(0, "plots.plt") + "<F2>I" + open_kind(0, "empty.plt"), ""},
+    };
+    for (const auto& t : table) {
+        SCOPED_TRACE(t.road);
+        EXPECT_EQ(run(t.keys, "", t.args), 3) << dump().substr(0, 2100);
+        EXPECT_EQ(dump().find("NOT a ZOLM Plot File"), std::string::npos) << dump().substr(0, 2100);
+        EXPECT_EQ(dump().find("not a ZOLM PLOTFILE"), std::string::npos) << dump().substr(0, 2100);
+        EXPECT_EQ(dump().find("Bad NREC"), std::string::npos) << dump().substr(0, 2100);
+        EXPECT_NE(dump().find("Plot  Y-Axis Label"), std::string::npos) << dump().substr(0, 2100);
+    }
+}
+
+// Save SeLected writes the marked plots: with none marked it says so and
+// asks for no name; with one marked ("+") it asks for the name.
+TEST_F(FileMenuRoad, SaveSelectedNeedsAMarkedPlot) {
+    const std::string opened = open_kind(0, "plots.plt");
+    EXPECT_EQ(run(opened + "<F2>L"), 3) << dump().substr(0, 2100);
+    EXPECT_NE(dump().find("No Plots Marked"), std::string::npos) << dump().substr(0, 2100);
+    EXPECT_EQ(dump().find("Save Marked Plots as File:"), std::string::npos) << dump().substr(0, 2100);
+    EXPECT_EQ(run(opened + "+<F2>L"), 3) << dump().substr(0, 2100);
+    EXPECT_NE(dump().find("Save Marked Plots as File:"), std::string::npos) << dump().substr(0, 2100);
+}
+
+// A plot file named on the command line without its type is named on the
+// status line as the file is named ("plots" opens plots.plt).
+TEST_F(FileMenuRoad, TheCommandLineFileIsNamedAsItIs) {
+    EXPECT_EQ(run("", "", "plots"), 3) << dump().substr(0, 2100);
+    const std::string status = dump().substr(0, dump().find('\n'));
+    EXPECT_NE(status.find("plots.plt "), std::string::npos) << status;
+    EXPECT_EQ(status.find(".PLT"), std::string::npos) << status;
 }

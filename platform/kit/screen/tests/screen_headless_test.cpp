@@ -95,6 +95,19 @@ TEST_F(HeadlessRun, ScriptRunsOutDumpsAndExitsWith3) {
     EXPECT_EQ(lines[26], attrs("07", 80));
 }
 
+// A dump that cannot be written (its folder is a file) fails the run: an
+// older dump there would pass for this run's screen.
+TEST_F(HeadlessRun, ADumpThatCannotBeWrittenFailsTheRun) {
+    const std::string blocked = dump + "/dump.txt";
+    std::ofstream(dump) << "an older screen\n";
+    auto run = [&] {
+        Screen scr(std::make_unique<HeadlessBackend>(parse_key_script("").keys, blocked));
+        scr.wait_key();
+        std::exit(12);
+    };
+    EXPECT_EXIT(run(), ::testing::ExitedWithCode(4), "Cannot write the screen dump");
+}
+
 // The program's screen from the environment: inline script, dump at exit.
 TEST_F(HeadlessRun, ScreenFromEnvironmentInlineScriptAndDumpAtExit) {
     EXPECT_FALSE(screen_is_open());  // nothing in this process opened it
