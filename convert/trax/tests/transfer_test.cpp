@@ -418,6 +418,43 @@ TEST(Transfer, DbaseNamesAndRecordsAreNoted) {
     filters::DFileShutdown();
 }
 
+// A dBASE number past single precision gets the note the data manager
+// gives an SPSS or SAS number, once for the file: 16777217 and 16777219
+// of X (N(10,0)) are noted by the first; 1.5 of Y (N(10,2)) is kept.
+TEST(Transfer, DbaseNumbersPastSinglePrecisionAreNotedOnce) {
+    InTempDir t;
+    ASSERT_EQ(filters::DFileStartup(0, 0), 1);
+    std::string dbf(32, '\0');
+    dbf[0] = 0x03;
+    dbf[4] = 3;                                   // records
+    dbf[8] = static_cast<char>(32 + 2 * 32 + 1);  // header length
+    dbf[10] = 1 + 2 * 10;                         // record length
+    for (const char* n : {"X", "Y"}) {
+        std::string d(32, '\0');
+        d.replace(0, std::strlen(n), n);
+        d[11] = 'N';
+        d[16] = 10;
+        d[17] = n[0] == 'Y' ? 2 : 0;
+        dbf += d;
+    }
+    dbf += "\x0D";
+    dbf += "   16777217      1.50          3      2.25   16777219      0.10\x1A";
+    t.write("big.dbf", dbf);
+    Answers ask;
+    TransferState state;
+    auto r = request("DBF3PLUS", "big", "ZOLM", "big.por");
+    const TransferResult got = Transfer(r, state, ask, {t.dir() / "bin", nullptr});
+    ASSERT_TRUE(got.status.ok) << got.message();
+    const std::string note =
+        "THE VALUES OF X HOLD MORE DIGITS THAN THE PACKAGE'S SINGLE PRECISION KEEPS: THEY GO THROUGH SINGLE "
+        "PRECISION (FIRST: CASE 1, X, 16777217 BECOMES 16777216).";
+    EXPECT_EQ(got.details, std::vector<std::string>{note});
+    const std::string listing = t.read(kListingFile);
+    ASSERT_NE(listing.find(" *** NOTE *** " + note), std::string::npos) << listing;
+    EXPECT_EQ(listing.find("HOLD MORE DIGITS"), listing.rfind("HOLD MORE DIGITS")) << listing;
+    filters::DFileShutdown();
+}
+
 // What the data manager cannot carry from an SPSS or SAS source to the
 // target, read by the converter for its listing: a weight,
 // variable labels where the target has no place for them, a second data
