@@ -309,8 +309,13 @@ TEST(Transfer, DataManagerListingGivesTheReason) {
     t.write("in.sas", "sas");
     t.write(kListingFile, std::string("\n") + kListingTitle + "\n 20 CASES CONVERTED.\n");
     fs::create_directories(t.dir() / "bin");
+    // The save-file reader's error has the package's form and goes on over
+    // an indented line.
     fake_data_manager(t,
                       "echo ' *** NOTE *** CASE 6, VARIABLE Y: SET MISSING.' >> ZOLMTRAX.OUT\n"
+                      "echo '***  ERROR  *** INPUT FILE IS NOT A ZOLM FILE.  IT MAY BE   ' >> ZOLMTRAX.OUT\n"
+                      "echo '                AN INCOMPLETE ZOLM FILE.  ' >> ZOLMTRAX.OUT\n"
+                      "echo 'FILE NAME IS     in.sas' >> ZOLMTRAX.OUT\n"
                       "echo ' *** ERROR *** OUTPUT FILE out.POR CANNOT BE WRITTEN.' >> ZOLMTRAX.OUT\nexit 4");
     Answers ask;
     TransferState state;
@@ -319,7 +324,8 @@ TEST(Transfer, DataManagerListingGivesTheReason) {
     EXPECT_FALSE(got.status.ok);
     // Why it failed comes first, then what the listing notes.
     EXPECT_EQ(got.details,
-              (std::vector<std::string>{"OUTPUT FILE out.POR CANNOT BE WRITTEN.", "CASE 6, VARIABLE Y: SET MISSING."}));
+              (std::vector<std::string>{"INPUT FILE IS NOT A ZOLM FILE.  IT MAY BE AN INCOMPLETE ZOLM FILE.",
+                                        "OUTPUT FILE out.POR CANNOT BE WRITTEN.", "CASE 6, VARIABLE Y: SET MISSING."}));
     EXPECT_EQ(t.read(kListingFile).find("20 CASES CONVERTED."), std::string::npos) << t.read(kListingFile);
 }
 
