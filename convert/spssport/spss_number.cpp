@@ -207,7 +207,8 @@ bool spss_number(std::string_view field, double& value) {
         for (std::int64_t k = 0; k < (power < 0 ? -power : power); ++k) p *= 30;
         value = power < 0 ? static_cast<double>(small) / p : static_cast<double>(small) * p;
     } else {
-        const std::int64_t unread = static_cast<std::int64_t>(digits.size()) - std::min<std::int64_t>(20, digits.size());
+        const std::int64_t unread =
+            static_cast<std::int64_t>(digits.size()) - std::min<std::int64_t>(20, digits.size());
         const std::int64_t at = std::clamp<std::int64_t>(power + unread, -1000, 1000);
         const long double guess = lead * std::pow(30.0L, static_cast<long double>(at));
         value = nearest(n, digits.size(), static_cast<int>(std::clamp<std::int64_t>(power, -100000, 100000)), guess);
