@@ -521,7 +521,7 @@ int WritePortFile(PortSource& source, const std::string& target, std::string_vie
                 if (cols[i].is_text() && has_text_control(text.substr(0, 4))) count(controls[i], row, text);
             }
             const std::string f = cell_field(cols[i], cell);
-            if (source.note_narrowed() && cell.kind == PortCell::Kind::number && !cols[i].is_text()) {
+            if (source.note_single_digits() && cell.kind == PortCell::Kind::number && !cols[i].is_text()) {
                 // The number as the file holds it, as the package's readers
                 // will take it.
                 const std::string_view written = kit::trim(f);

@@ -124,7 +124,7 @@ public:
     // the package's single precision keeps (one note for the file, as
     // NarrowedValues gives it): a source whose reader notes them itself
     // says no.
-    virtual bool note_narrowed() const { return false; }
+    virtual bool note_single_digits() const { return false; }
 
 protected:
     Progress* progress_ = nullptr;
