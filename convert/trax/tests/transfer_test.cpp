@@ -377,6 +377,14 @@ TEST(Transfer, DbaseAndLotusFilesBecomePortableFiles) {
         if (std::string(c.name) == "plus") {
             EXPECT_EQ(names.count("Point_I2"), 1u);
         }
+        // A blank memo field (record 10) is an empty cell: the text
+        // column's missing field, read back as missing.
+        if (std::string(c.name) == "memo") {
+            ASSERT_EQ(rows.size(), 10u);
+            EXPECT_TRUE(t.read("memo.por").ends_with("****\r\n"));
+            EXPECT_EQ(rows[9].back(), kM);
+            EXPECT_NE(rows[8].back(), kM);
+        }
     }
     filters::DFileShutdown();
 }
