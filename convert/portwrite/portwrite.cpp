@@ -10,6 +10,7 @@
 #include <limits>
 #include <set>
 
+#include "convert/portwrite/narrowed.h"
 #include "flib/casedata/files/portfile_codec.h"
 #include "flib/casedata/files/record_channel.h"
 #include "flib/instructions/paragraphs/ingrp.h"
@@ -471,6 +472,7 @@ int WritePortFile(PortSource& source, const std::string& target, std::string_vie
         std::string text;
     };
     std::vector<Lost> textless(cols.size()), cut(cols.size()), controls(cols.size());
+    NarrowedValues narrowed;
     const auto count = [](Lost& l, std::size_t row, const std::string& text) {
         if (l.count++ == 0) {
             l.first = row;
@@ -519,6 +521,16 @@ int WritePortFile(PortSource& source, const std::string& target, std::string_vie
                 if (cols[i].is_text() && has_text_control(text.substr(0, 4))) count(controls[i], row, text);
             }
             const std::string f = cell_field(cols[i], cell);
+            if (source.note_single_digits() && cell.kind == PortCell::Kind::number && !cols[i].is_text()) {
+                // The number as the file holds it, as the package's readers
+                // will take it.
+                const std::string_view written = kit::trim(f);
+                double v = 0;
+                const auto got = std::from_chars(written.data(), written.data() + written.size(), v);
+                if (got.ec == std::errc() && got.ptr == written.data() + written.size() &&
+                    !written_digits_kept(written))
+                    narrowed.add(name8_text(d.names[i]), v, static_cast<std::int64_t>(row));
+            }
             // A number wider than its column's field would be lost.
             if (cell.kind == PortCell::Kind::number && std::isfinite(cell.number) && !cols[i].is_text() &&
                 f.find_first_not_of('*') == std::string::npos) {
@@ -545,6 +557,7 @@ int WritePortFile(PortSource& source, const std::string& target, std::string_vie
         rw.abandon();
         return -1;
     }
+    if (notes && narrowed.count > 0) notes->push_back(narrowed.note());
     for (std::size_t i = 0; notes && i < cols.size(); ++i) {
         if (controls[i].count > 0)
             notes->push_back("VARIABLE " + name8_text(d.names[i]) + ": " +

@@ -120,6 +120,11 @@ public:
     // Whether the writer notes the texts it cut or set missing: a source
     // whose reader notes them itself says no.
     virtual bool note_texts() const { return false; }
+    // Whether the writer notes the numbers it writes with more digits than
+    // the package's single precision keeps (one note for the file, as
+    // NarrowedValues gives it): a source whose reader notes them itself
+    // says no.
+    virtual bool note_single_digits() const { return false; }
 
 protected:
     Progress* progress_ = nullptr;
@@ -147,7 +152,9 @@ bool is_conversion_stamp(std::string_view label);
 // holding them (TAB is text) with "?" for each, with a note. Texts
 // in a numeric column (set missing) and texts cut to their column's 4
 // characters get one line per column, with the count and the first case;
-// the source's own notes follow.
+// the source's own notes follow. Numbers written with more digits than
+// the package's single precision keeps get one note, when the source
+// asks for it.
 int WritePortFile(PortSource& source, const std::string& target, std::string_view code, std::string& message,
                   const std::tm* now, Progress* progress = nullptr, std::vector<std::string>* notes = nullptr);
 

@@ -15,6 +15,7 @@ public:
     int describe(std::vector<PortColumn>& cols, std::vector<std::string>& names, std::string& message) override;
     kit::Result<bool> next_case(std::vector<PortCell>& cells) override;
     bool note_texts() const override { return true; }
+    bool note_single_digits() const override { return true; }
 
 private:
     std::vector<std::vector<PortCell>> rows_;

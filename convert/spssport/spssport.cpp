@@ -32,48 +32,6 @@ bool whole(double v, double low, double high) { return v >= low && v <= high && 
 
 }  // namespace
 
-bool spss_number(std::string_view field, double& value) {
-    std::size_t i = 0;
-    const auto blanks = [&] {
-        while (i < field.size() && field[i] == ' ') ++i;
-    };
-    blanks();
-    bool negative = false;
-    if (i < field.size() && (field[i] == '-' || field[i] == '+')) negative = field[i++] == '-';
-    // The digits are taken in a wider type: a field written from the
-    // largest double (the HIGHEST of a missing-value range) comes out a
-    // hair above it after the base-30 rounding of its last digit.
-    long double m = 0;
-    bool any = false;
-    for (; i < field.size() && digit30(field[i]) >= 0; ++i, any = true) m = m * 30 + digit30(field[i]);
-    if (i < field.size() && field[i] == '.') {
-        long double scale = 1.0L / 30;
-        for (++i; i < field.size() && digit30(field[i]) >= 0; ++i, scale /= 30, any = true)
-            m += digit30(field[i]) * scale;
-    }
-    long double e = 0;
-    if (i < field.size() && (field[i] == '+' || field[i] == '-')) {
-        const bool down = field[i++] == '-';
-        bool digits = false;
-        for (; i < field.size() && digit30(field[i]) >= 0; ++i, digits = true) e = e * 30 + digit30(field[i]);
-        if (!digits || !any) return false;
-        if (down) e = -e;
-    }
-    blanks();
-    if (i != field.size()) return false;
-    if (!any) {
-        value = 0;
-        return true;
-    }
-    // A magnitude beyond the doubles is the largest double: the format
-    // writes HIGHEST and LOWEST so, and nothing larger can be meant.
-    const long double v = m == 0 ? 0.0L : m * std::pow(30.0L, e);
-    value = !std::isfinite(v) || v > std::numeric_limits<double>::max() ? std::numeric_limits<double>::max()
-                                                                        : static_cast<double>(v);
-    if (negative) value = -value;
-    return true;
-}
-
 void SpssPortReader::fail(std::string text, SpssState s) {
     state_ = s;
     if (message_.empty()) message_ = std::move(text);

@@ -59,9 +59,16 @@ struct SpssValue {
 enum class SpssState : std::int32_t { normal = 0, missing = -9, end = 1, invalid = 2, stream_error = 3 };
 
 // Converts a base-30 field (digits 0-9 and A-T, an optional sign, a
-// fraction after ".", an exponent after "+" or "-"). False when it is not
-// a number; a magnitude beyond the doubles is the largest double.
+// fraction after ".", an exponent after "+" or "-") to the double nearest
+// to its exact value (halves to the even one), however many digits it
+// has. False when it is not a number; a magnitude beyond the doubles is
+// the largest double.
 bool spss_number(std::string_view field, double& value);
+// The base-30 field of a number, without its "/": a whole number below
+// 30^11 digit by digit, any other as twelve significant digits (rounded,
+// halves up) and an exponent, which spss_number gives back as the same
+// double; -0 keeps its sign, and what is no finite number is "0".
+std::string spss_number_text(double v);
 
 // The characters of a portable file: its header's 256-character table
 // gives, at each place of the portable character set, the byte the file

@@ -109,10 +109,26 @@ std::vector<std::string> ListingDetails(std::size_t most) {
     std::vector<std::string> errors, notes;
     std::string line;
     kit::SourceStream in(kit::open_read_source(kListingFile));
+    // The save-file reader's errors have the package's form, "***  ERROR
+    // ***", and may go on over lines indented past the mark.
+    constexpr std::string_view kReaderError = "***  ERROR  *** ";
+    const std::string kGoesOn(kReaderError.size(), ' ');
+    bool reader_error = false;
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         // The listing's UTF-8 letters become the screen's PC-set ones.
         kit::utf8_to_pc_in_place(line);
+        const std::string_view rest = kit::trim(line);
+        if (reader_error && line.starts_with(kGoesOn) && !rest.empty()) {
+            errors.back() += " " + kit::shown_text(rest, kit::TextSet::pc);
+            continue;
+        }
+        reader_error = false;
+        if (rest.starts_with(kReaderError)) {
+            errors.push_back(kit::shown_text(kit::trim(rest.substr(kReaderError.size())), kit::TextSet::pc));
+            reader_error = true;
+            continue;
+        }
         for (const char* marker : {"*** ERROR *** ", "*** NOTE *** "}) {
             const auto at = line.find(marker);
             if (at == std::string::npos) continue;

@@ -41,8 +41,9 @@ int RunDataManager(const std::filesystem::path& program_dir, std::string& messag
 
 // The error and note lines of the data manager's listing "ZOLMTRAX.OUT"
 // (without their markers), for the screen: why a conversion failed, and
-// which values it set missing. At most `most` lines; a last line says how
-// many more the listing holds.
+// which values it set missing. The errors of the save-file reader
+// ("***  ERROR  ***") count too, each with the lines it goes on over. At
+// most `most` lines; a last line says how many more the listing holds.
 std::vector<std::string> ListingDetails(std::size_t most = 100);
 
 }  // namespace zolm::convert

@@ -193,7 +193,12 @@ std::string read_into_store(const Command& c, Conversion& out, const Command& sh
     if (std::string m = open_input(c); !m.empty()) return m;
     const bool found = open_input_data_set(false) != 0;
     report_input(shown, sf::sfwork().weight);
-    if (!found) return "NO DATA SET OF " + shown_name(c.file) + " HAS THE CODE " + c.code + ".";
+    if (!found) {
+        // The save-file reader has listed why: no data set of the CODE, or
+        // a file that is cut or of another kind.
+        out.listed = true;
+        return "NO DATA SET OF " + shown_name(c.file) + " CAN BE READ.";
+    }
     const std::vector<Name8> file_names = ws::blanked_names(ws::TEMP);
     const bool save = c.kind == FileKind::save;
     const std::int32_t nv = sfstat().read_nvars;

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "convert/portwrite/narrowed.h"
 #include "hosts/datamgr/dmcommand.h"
 
 namespace zolm::dm {
@@ -33,31 +34,10 @@ struct ForeignRead {
 // labels are kept in labels for an outside target that holds them.
 ForeignRead foreign_to_portable(const Command& c, const std::string& temp);
 
-// Names for a note: up to 8, then how many more ("A, B AND 3 MORE").
-std::string listed_names(const std::vector<std::string>& names);
-
-// Whether the number written as text (a field of a portable file's case
-// lines: "45.200001", "0.121824942E+02", "45.20000000000000") is given back
-// by its single: the single's shortest decimal is the number, or the
-// single, written with as many significant digits as the text has, is the
-// text's number. The single of 45.200001 writes as 45.200001 and loses
-// nothing; that of 99999999.9999 writes as 100000000.0000. A text that is
-// no finite number is given back.
-bool written_digits_kept(std::string_view text);
-
-// The variables whose values hold more digits than the package's single
-// precision keeps, for a note of every source: their names, the case of
-// the first such value and what it became ("X, 123456789012.5 BECOMES
-// 123456790000").
-struct NarrowedValues {
-    std::vector<std::string> names;
-    std::int64_t count = 0;
-    std::int64_t first_case = 0;
-    std::string first;
-    // Counts one value v of the variable name in case number row.
-    void add(const std::string& name, double v, std::int64_t row);
-    // The note; empty when no value was narrowed.
-    std::string note() const;
-};
+// The names, the check of written digits and the note of numbers beyond
+// single precision, shared with the converter's writer.
+using convert::listed_names;
+using convert::NarrowedValues;
+using convert::written_digits_kept;
 
 }  // namespace zolm::dm

@@ -325,40 +325,7 @@ std::array<std::uint8_t, 8> ieee_to_ibm(double v) {
     return out;
 }
 
-std::string base30(double v) {
-    static constexpr char kDigits[] = "0123456789ABCDEFGHIJKLMNOPQRST";
-    const auto digits = [](std::uint64_t n) {
-        std::string s;
-        do {
-            s.insert(s.begin(), kDigits[n % 30]);
-            n /= 30;
-        } while (n > 0);
-        return s;
-    };
-    if (v == 0 && std::signbit(v)) return "-0";
-    if (v == 0 || !std::isfinite(v)) return "0";
-    std::string out = v < 0 ? "-" : "";
-    const long double a = std::fabs(static_cast<long double>(v));
-    // 30^11: the integers written digit by digit.
-    constexpr std::uint64_t kWhole = 17714700000000000ULL;
-    if (a == std::floor(a) && a < static_cast<long double>(kWhole)) return out + digits(static_cast<std::uint64_t>(a));
-    // Twelve base-30 digits hold at least 54 bits, more than a double's 53
-    // (eleven may hold only 49): the double comes back as it was.
-    constexpr std::uint64_t kDigits12 = kWhole * 30;
-    auto e = static_cast<std::int64_t>(std::floor(std::log(a) / std::log(30.0L))) - 11;
-    auto m = static_cast<std::uint64_t>(std::llround(a / std::pow(30.0L, static_cast<long double>(e))));
-    while (m >= kDigits12) {
-        m = (m + 15) / 30;
-        ++e;
-    }
-    while (m > 0 && m % 30 == 0) {
-        m /= 30;
-        ++e;
-    }
-    out += digits(m);
-    if (e != 0) out += (e > 0 ? "+" : "-") + digits(static_cast<std::uint64_t>(e > 0 ? e : -e));
-    return out;
-}
+std::string base30(double v) { return convert::spss_number_text(v); }
 
 namespace {
 

@@ -92,8 +92,8 @@ std::vector<std::string> outside_names(std::span<const std::string> names, std::
 // The IBM hexadecimal floating-point form of a number (8 bytes, big-endian).
 std::array<std::uint8_t, 8> ieee_to_ibm(double v);
 // The base-30 text of a number as the SPSS portable file writes it, without
-// its "/": an integer's digits, else up to 12 digits and an exponent, so
-// that the double reads back as it was.
+// its "/": an integer's digits, else up to 12 digits (the nearest) and an
+// exponent, so that the double reads back as it was (spss_number_text).
 std::string base30(double v);
 
 }  // namespace zolm::dm

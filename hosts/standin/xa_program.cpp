@@ -132,6 +132,8 @@ extern "C" __attribute__((visibility("default"))) void ZOLMPGM() {
     }
     if (const std::string m = dm::read_commands(text, commands); !m.empty()) fail(m);
     const dm::Conversion done = dm::convert(commands);
+    // A reason the save-file reader listed already is not said twice.
+    if (!done.message.empty() && done.listed) stop_run("XA", 1);
     if (!done.message.empty()) fail(done.message);
     // A SAVE refused is named where it stands in the listing; the run is a
     // failure all the same.

@@ -241,6 +241,46 @@ TEST(DataManagerRun, FailuresEndWithExitCode4) {
     }
 }
 
+// A data set the READ cannot take is refused once, in the save-file
+// reader's words and the package's error form, which the converter takes
+// for its screen: a CODE the file does not hold, and a file cut inside its
+// description, which is no missing CODE.
+TEST(DataManagerRun, TheReadersReasonIsListedOnce) {
+    DataStepRun d;
+    d.write("w.dat", "1 2\n3 4\n");
+    d.write("run.inp",
+            "/PROBLEM TITLE IS 'MAKE'.\n/INPUT VARIABLES = 2. FORMAT IS FREE. FILE IS 'w.dat'.\n"
+            "/SAVE FILE IS 'a.por'. NEW. CODE IS PAIRS. PORT.\n/END\n/FINISH\n");
+    ASSERT_EQ(d.run(), 0) << d.read("run.out");
+    const std::string port = d.read("a.por");
+    const std::size_t descriptors = port.find("\n   5   1") + 1;
+    ASSERT_GT(descriptors, 1u) << port;
+    const struct {
+        std::string bytes;
+        const char* read;
+        const char* reason;
+    } cases[] = {
+        {port, "'A.POR'. PORT. CODE IS 'NOPE    '.", "NO DATA SET OF A.POR HAS THE CODE NOPE."},
+        {port.substr(0, descriptors), "'A.POR'. PORT. CODE IS 'PAIRS   '.",
+         "UNEXPECTED END-OF-FILE ON ZOLM INPUT FILE"},
+    };
+    for (const auto& c : cases) {
+        DataManagerRun x;
+        x.write("A.POR", c.bytes);
+        EXPECT_EQ(x.convert(c.read, "'B.POR'. FORMAT IS SPSS."), 4) << c.reason;
+        const std::string out = x.read("ZOLMTRAX.OUT");
+        const std::size_t at = out.find(c.reason);
+        ASSERT_NE(at, std::string::npos) << out;
+        const std::size_t line = out.rfind('\n', at) + 1;
+        EXPECT_EQ(out.substr(line, at - line), "***  ERROR  *** ") << out;
+        EXPECT_EQ(out.find(c.reason, at + 1), std::string::npos) << out;
+        const bool code = std::string(c.reason).starts_with("NO DATA SET");
+        EXPECT_EQ(out.find("NO DATA SET") == std::string::npos, !code) << out;
+        EXPECT_NE(out.find("PROGRAM TERMINATED"), std::string::npos) << out;
+        EXPECT_FALSE(fs::exists(x.path("B.POR"))) << c.reason;
+    }
+}
+
 constexpr double kMissing = std::numeric_limits<double>::quiet_NaN();
 using Cases = std::vector<std::vector<double>>;
 

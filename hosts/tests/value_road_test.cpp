@@ -120,7 +120,8 @@ struct CutFiles : DataStepRun {
 };
 
 // Save files and portable files cut at every kind of place: the host that
-// reads one refuses it, names the file and the case, and exits 4.
+// reads one refuses it in the package's error form, names the file and
+// the case, and exits 4.
 TEST(ValueRoad, CutFilesAreRefused) {
     CutFiles made;
     const std::string port = made.read("w.por"), save = made.read("w.sav");
@@ -143,14 +144,14 @@ TEST(ValueRoad, CutFilesAreRefused) {
         {"portable, inside the format line", false, port.substr(0, format + 5),
          "UNEXPECTED END-OF-FILE ON ZOLM INPUT FILE"},
         {"portable, inside a number of case 3", false, port.substr(0, port.size() - 12),
-         "THE PORT FILE <DIR>/cut.dat ENDS INSIDE CASE 3."},
+         "***  ERROR  *** THE PORT FILE <DIR>/cut.dat ENDS INSIDE CASE 3."},
         {"portable, at a line end inside case 2", false, port.substr(0, port.find('\n', data + 120) + 1),
-         "THE PORT FILE <DIR>/cut.dat ENDS INSIDE CASE 2."},
+         "***  ERROR  *** THE PORT FILE <DIR>/cut.dat ENDS INSIDE CASE 2."},
         {"save file, inside the header", true, save.substr(0, 40), "UNEXPECTED END-OF-FILE ON ZOLM INPUT FILE"},
         {"save file, inside a data record", true, save.substr(0, save_data_end - 20),
-         "THE ZOLM FILE <DIR>/cut.dat ENDS AFTER CASE 2, BEFORE THE END OF ITS DATA SET."},
+         "***  ERROR  *** THE ZOLM FILE <DIR>/cut.dat ENDS AFTER CASE 2, BEFORE THE END OF ITS DATA SET."},
         {"save file, at the end of the last case", true, save.substr(0, save_data_end),
-         "THE ZOLM FILE <DIR>/cut.dat ENDS AFTER CASE 3, BEFORE THE END OF ITS DATA SET."},
+         "***  ERROR  *** THE ZOLM FILE <DIR>/cut.dat ENDS AFTER CASE 3, BEFORE THE END OF ITS DATA SET."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

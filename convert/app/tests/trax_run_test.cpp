@@ -758,12 +758,16 @@ std::string dbase_numbers(const std::vector<std::string>& values, int width = 20
 
 // A database's N(19,2) field is written with its 2 decimals, the field's
 // further decimals filled with zeros: the value as the file holds it,
-// never the binary double's noise (12345678901234.560546875).
+// never the binary double's noise (12345678901234.560546875). Its digits
+// past single precision are noted (a box a key closes).
 TEST(TraxRun, ADatabaseFieldKeepsItsDecimals) {
     TraxRun t;
     t.dir.put("M.DBF", dbase_numbers({"12345678901234.56", "-0.50", "3.00"}, 19, 2));
-    EXPECT_EQ(t.run(kDbase + "M<Enter>x<Enter>OUT<F6><Enter>"), 3);
+    EXPECT_EQ(t.run(kDbase + "M<Enter>x<Enter>OUT<F6><Enter><Enter>"), 3);
     EXPECT_TRUE(t.shows("successfully done")) << t.screen.text();
+    EXPECT_NE(t.read("ZOLMTRAX.OUT").find("(FIRST: CASE 1, V, 12345678901234.56 BECOMES 1.2345679e+13)."),
+              std::string::npos)
+        << t.read("ZOLMTRAX.OUT");
     const std::string por = t.read("OUT.POR");
     EXPECT_NE(por.find("(F20.5)"), std::string::npos) << por;
     EXPECT_NE(por.find("\n12345678901234.56000\r"), std::string::npos) << por;
@@ -772,11 +776,12 @@ TEST(TraxRun, ADatabaseFieldKeepsItsDecimals) {
 }
 
 // The converter's own writer gives every value its digits, whatever its
-// size, and its listing names the files it read and wrote.
+// size, and its listing names the files it read and wrote, and the
+// digits single precision does not keep (a box a key closes).
 TEST(TraxRun, TheConvertersWriterKeepsEveryDigit) {
     TraxRun t;
     t.dir.put("V.DBF", dbase_numbers({"1000000000000000000", "0.000000150", "123456789.123", "2.5"}));
-    EXPECT_EQ(t.run(kDbase + "V<Enter>x<Enter>OUT<F6><Enter>"), 3);
+    EXPECT_EQ(t.run(kDbase + "V<Enter>x<Enter>OUT<F6><Enter><Enter>"), 3);
     EXPECT_TRUE(t.shows("successfully done")) << t.screen.text();
     zolm::cases::DataSet d;
     const auto rows = zolm::convert::test::read_back(t.read("OUT.POR"), d, 1e30f);
@@ -786,6 +791,10 @@ TEST(TraxRun, TheConvertersWriterKeepsEveryDigit) {
     const std::string listing = t.read("ZOLMTRAX.OUT");
     EXPECT_NE(listing.find("INPUT FILE . . IS V.DBF  (dBASE III (.DBF))"), std::string::npos) << listing;
     EXPECT_NE(listing.find("OUTPUT FILE. . IS OUT.POR  (ZOLM port file (fixed format) (.POR))"), std::string::npos)
+        << listing;
+    EXPECT_NE(listing.find(" *** NOTE *** THE VALUES OF V HOLD MORE DIGITS THAN THE PACKAGE'S SINGLE PRECISION "
+                           "KEEPS: THEY GO THROUGH SINGLE PRECISION (FIRST: CASE 3, V, 123456789 BECOMES 123456792)."),
+              std::string::npos)
         << listing;
 }
 

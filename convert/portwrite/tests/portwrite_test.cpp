@@ -185,7 +185,8 @@ TEST_F(PortWrite, TableReadsBackWithTheSameValues) {
 
 // Every value reads back as the package holds it, whatever its size; what
 // the package cannot hold is set missing or 0 with a note naming the case
-// and the variable, and never refuses the file.
+// and the variable, and never refuses the file; digits single precision
+// does not keep get one note for the file.
 TEST_F(PortWrite, ValuesKeepTheirDigitsAndNotesSayWhatIsLost) {
     const std::vector<double> values = {1.5e-7, 123456789.123, 1e18, 1e19, 1e40, 1e33, -1e-40, 2.5};
     std::vector<std::vector<PortCell>> rows = {{txt("V")}};
@@ -205,7 +206,9 @@ TEST_F(PortWrite, ValuesKeepTheirDigitsAndNotesSayWhatIsLost) {
                          "CASE 6, VARIABLE V: THE VALUE 1E+33 IS AT OR ABOVE THE PACKAGE'S MISSING CODE "
                          "3.2451855E+32 AND IS SET MISSING.",
                          "CASE 7, VARIABLE V: THE VALUE -1E-40 IS BELOW THE SMALLEST NUMBER OF THE PACKAGE "
-                         "AND IS SET TO 0."}));
+                         "AND IS SET TO 0.",
+                         "THE VALUES OF V HOLD MORE DIGITS THAN THE PACKAGE'S SINGLE PRECISION KEEPS: THEY GO "
+                         "THROUGH SINGLE PRECISION (FIRST: CASE 2, V, 123456789 BECOMES 123456792)."}));
 }
 
 // Texts the writer sets missing in a numeric column, or cuts to its 4

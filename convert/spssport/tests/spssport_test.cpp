@@ -7,6 +7,7 @@
 #include "convert/convert_test_support.h"
 
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <limits>
 #include <sstream>
@@ -72,6 +73,88 @@ TEST(SpssNumber, Base30Fields) {
         ASSERT_TRUE(spss_number(c.field, v)) << c.field;
         EXPECT_DOUBLE_EQ(v, c.value) << c.field;
     }
+}
+
+// A field is read as the double nearest to its exact value, however many
+// digits it has: a half goes to the even double, and a digit far below
+// the double's last bit still decides. The values beside the fields were
+// worked out in exact fractions: fields of PSPP's files (people.por,
+// wide.por, limits.por), 2^53 + 1 and 2^53 + 3 (halves), 2^53 + 1 and a
+// little more, and fields of 20 and more digits.
+TEST(SpssNumber, ReadsTheNearestDouble) {
+    const struct {
+        const char* field;
+        double value;
+    } cases[] = {
+        {"1KO4M3B7130", 999999999999990.0},
+        {".3", 0.1},
+        {"-.9TL", -0.333},
+        {"38CDF-B", 1.5e-10},
+        {"19A71PDHRM+I", 0x1.d6329f1c35caep+132},
+        {".1CPLCPLCPL", 0x1.86186186185b0p-5},
+        {"7LCPLCPLCQ-C", 0x1.2b97d835d5498p-12},
+        {"LFD7NO93SB-73", 0x1.56e1fc2f8f355p-997},
+        {"11C0N4SSIF-22", 0x1.001d133a949e5p-260},
+        {"110L930ITL+D", 0x1.ffffff9f29931p+107},
+        {"15C6AJR73T+H", 0x1.c363cbf21f2d7p+127},
+        {"F7IBOFTROD3", 0x1p+53},
+        {"F7IBOFTROD3.00001", 0x1.0000000000001p+53},
+        {"F7IBOFTROD5", 0x1.0000000000002p+53},
+        {"-F7IBOFTROD3.00001", -0x1.0000000000001p+53},
+        {"HCI1QA7KFMFGQBK02EIT+K", 0x1.67e3cee90edbdp+195},
+        {"JSNB8RG5TQB1LJ0HRLRQ-16", 0x1.de5363c551879p-80},
+        {"1-TTTTTTTT", 0},
+        {"1FMLHT11T4NK-7K", 0x0.0000000000001p-1022},
+    };
+    for (const auto& c : cases) {
+        double v = -1;
+        ASSERT_TRUE(spss_number(c.field, v)) << c.field;
+        EXPECT_EQ(v, c.value) << c.field << ": " << std::hexfloat << v << " for " << c.value;
+    }
+}
+
+// Every double written by spss_number_text reads back as itself: 1/3,
+// 0.1, 1e-300, the neighbours of 2^53, the largest double, negative
+// numbers, subnormal ones down to the least, and doubles of every bit
+// pattern. Whole numbers below 30^11 keep their digits.
+TEST(SpssNumber, WrittenNumbersReadBack) {
+    std::vector<double> values = {1.0 / 3,
+                                  0.1,
+                                  1e-300,
+                                  0x1p53,
+                                  0x1p53 + 2,
+                                  std::nextafter(0x1p53, 0.0),
+                                  std::numeric_limits<double>::max(),
+                                  -std::numeric_limits<double>::max(),
+                                  -2.5,
+                                  -1e22,
+                                  std::numeric_limits<double>::min(),
+                                  std::numeric_limits<double>::denorm_min(),
+                                  -std::numeric_limits<double>::denorm_min(),
+                                  std::nextafter(std::numeric_limits<double>::min(), 0.0),
+                                  17714700000000000.0,
+                                  -0.0};
+    std::uint64_t bits = 0x9E3779B97F4A7C15ULL;
+    for (int i = 0; i < 20000; ++i) {
+        bits = bits * 6364136223846793005ULL + 1442695040888963407ULL;
+        double d = 0;
+        std::memcpy(&d, &bits, sizeof d);
+        if (std::isfinite(d)) values.push_back(d);
+    }
+    for (const double d : values) {
+        const std::string text = spss_number_text(d);
+        double back = 1;
+        ASSERT_TRUE(spss_number(text, back)) << text;
+        ASSERT_EQ(back, d) << std::hexfloat << d << " written " << text;
+        EXPECT_EQ(std::signbit(back), std::signbit(d)) << text;
+    }
+    EXPECT_EQ(spss_number_text(900), "100");
+    EXPECT_EQ(spss_number_text(-11), "-B");
+    EXPECT_EQ(spss_number_text(10.5), "AF-1");
+    EXPECT_EQ(spss_number_text(0x1p53 + 2), "F7IBOFTROD4");
+    // Twelve digits are the nearest ones, not one off in the last.
+    EXPECT_EQ(spss_number_text(0x1.1bd301816b29dp-943), "I39877PBLF2N-6O");
+    EXPECT_EQ(spss_number_text(-0x1.a3d9f904a0ea3p+729), "-B7TGT0FDMORD+4H");
 }
 
 // A file of PSPP's with a date variable, a print format of 32 columns, a

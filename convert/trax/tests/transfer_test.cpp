@@ -309,8 +309,13 @@ TEST(Transfer, DataManagerListingGivesTheReason) {
     t.write("in.sas", "sas");
     t.write(kListingFile, std::string("\n") + kListingTitle + "\n 20 CASES CONVERTED.\n");
     fs::create_directories(t.dir() / "bin");
+    // The save-file reader's error has the package's form and goes on over
+    // an indented line.
     fake_data_manager(t,
                       "echo ' *** NOTE *** CASE 6, VARIABLE Y: SET MISSING.' >> ZOLMTRAX.OUT\n"
+                      "echo '***  ERROR  *** INPUT FILE IS NOT A ZOLM FILE.  IT MAY BE   ' >> ZOLMTRAX.OUT\n"
+                      "echo '                AN INCOMPLETE ZOLM FILE.  ' >> ZOLMTRAX.OUT\n"
+                      "echo 'FILE NAME IS     in.sas' >> ZOLMTRAX.OUT\n"
                       "echo ' *** ERROR *** OUTPUT FILE out.POR CANNOT BE WRITTEN.' >> ZOLMTRAX.OUT\nexit 4");
     Answers ask;
     TransferState state;
@@ -319,7 +324,8 @@ TEST(Transfer, DataManagerListingGivesTheReason) {
     EXPECT_FALSE(got.status.ok);
     // Why it failed comes first, then what the listing notes.
     EXPECT_EQ(got.details,
-              (std::vector<std::string>{"OUTPUT FILE out.POR CANNOT BE WRITTEN.", "CASE 6, VARIABLE Y: SET MISSING."}));
+              (std::vector<std::string>{"INPUT FILE IS NOT A ZOLM FILE.  IT MAY BE AN INCOMPLETE ZOLM FILE.",
+                                        "OUTPUT FILE out.POR CANNOT BE WRITTEN.", "CASE 6, VARIABLE Y: SET MISSING."}));
     EXPECT_EQ(t.read(kListingFile).find("20 CASES CONVERTED."), std::string::npos) << t.read(kListingFile);
 }
 
@@ -371,6 +377,14 @@ TEST(Transfer, DbaseAndLotusFilesBecomePortableFiles) {
         if (std::string(c.name) == "plus") {
             EXPECT_EQ(names.count("Point_I2"), 1u);
         }
+        // A blank memo field (record 10) is an empty cell: the text
+        // column's missing field, read back as missing.
+        if (std::string(c.name) == "memo") {
+            ASSERT_EQ(rows.size(), 10u);
+            EXPECT_TRUE(t.read("memo.por").ends_with("****\r\n"));
+            EXPECT_EQ(rows[9].back(), kM);
+            EXPECT_NE(rows[8].back(), kM);
+        }
     }
     filters::DFileShutdown();
 }
@@ -415,6 +429,43 @@ TEST(Transfer, DbaseNamesAndRecordsAreNoted) {
     cases::DataSet d;
     const auto rows = read_back(t.read("cut.por"), d);
     EXPECT_EQ(rows.size(), 2u);
+    filters::DFileShutdown();
+}
+
+// A dBASE number past single precision gets the note the data manager
+// gives an SPSS or SAS number, once for the file: 16777217 and 16777219
+// of X (N(10,0)) are noted by the first; 1.5 of Y (N(10,2)) is kept.
+TEST(Transfer, DbaseNumbersPastSinglePrecisionAreNotedOnce) {
+    InTempDir t;
+    ASSERT_EQ(filters::DFileStartup(0, 0), 1);
+    std::string dbf(32, '\0');
+    dbf[0] = 0x03;
+    dbf[4] = 3;                                   // records
+    dbf[8] = static_cast<char>(32 + 2 * 32 + 1);  // header length
+    dbf[10] = 1 + 2 * 10;                         // record length
+    for (const char* n : {"X", "Y"}) {
+        std::string d(32, '\0');
+        d.replace(0, std::strlen(n), n);
+        d[11] = 'N';
+        d[16] = 10;
+        d[17] = n[0] == 'Y' ? 2 : 0;
+        dbf += d;
+    }
+    dbf += "\x0D";
+    dbf += "   16777217      1.50          3      2.25   16777219      0.10\x1A";
+    t.write("big.dbf", dbf);
+    Answers ask;
+    TransferState state;
+    auto r = request("DBF3PLUS", "big", "ZOLM", "big.por");
+    const TransferResult got = Transfer(r, state, ask, {t.dir() / "bin", nullptr});
+    ASSERT_TRUE(got.status.ok) << got.message();
+    const std::string note =
+        "THE VALUES OF X HOLD MORE DIGITS THAN THE PACKAGE'S SINGLE PRECISION KEEPS: THEY GO THROUGH SINGLE "
+        "PRECISION (FIRST: CASE 1, X, 16777217 BECOMES 16777216).";
+    EXPECT_EQ(got.details, std::vector<std::string>{note});
+    const std::string listing = t.read(kListingFile);
+    ASSERT_NE(listing.find(" *** NOTE *** " + note), std::string::npos) << listing;
+    EXPECT_EQ(listing.find("HOLD MORE DIGITS"), listing.rfind("HOLD MORE DIGITS")) << listing;
     filters::DFileShutdown();
 }
 

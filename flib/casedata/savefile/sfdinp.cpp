@@ -45,8 +45,11 @@ void input_cut_short(std::int32_t unit, bool inside, std::int64_t after) {
     const std::string file = (sfstat().input_kind == 2 ? " THE PORT FILE " : " THE ZOLM FILE ") + shown_name(name);
     LINUP(3, 0);
     listing_line("");
-    listing_line(inside ? file + " ENDS INSIDE CASE " + std::to_string(after + 1) + "."
-                        : file + " ENDS AFTER CASE " + std::to_string(after) + ", BEFORE THE END OF ITS DATA SET.");
+    // The package's error form, which whoever reads the listing for its
+    // errors (the menu after a run, the converter) takes as one.
+    listing_line(" ***  ERROR  ***" +
+                 (inside ? file + " ENDS INSIDE CASE " + std::to_string(after + 1) + "."
+                         : file + " ENDS AFTER CASE " + std::to_string(after) + ", BEFORE THE END OF ITS DATA SET."));
     FLPRNT(name);
     listing_line(" THE FILE IS INCOMPLETE, AND NONE OF ITS CASES ARE USED.");
     STOPIT("SFDINP", 4);
