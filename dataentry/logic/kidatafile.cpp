@@ -64,8 +64,9 @@ int dchlist(std::string_view typed, FileList& list, ExprEnv& env) {
         }
     }
     // Otherwise the text names a directory: a pattern or a type typed after
-    // it is dropped.
-    std::string dir = cut_last_part(name, "*.");
+    // it is dropped; "." and ".." name the directory itself and its parent.
+    const std::string_view last = std::string_view(name).substr(last_part(name));
+    std::string dir = last == "." || last == ".." ? name : cut_last_part(name, "*.");
     while (dir.size() > 1 && (dir.back() == '\\' || dir.back() == '/')) dir.pop_back();
     list.dir = dir;
     for (kit::ListedFile& f : kit::list_folder(dir.empty() ? "*.dch" : dir + "\\*.dch", {.stems = true}).files) {

@@ -45,17 +45,26 @@ public:
             out += static_cast<char>(get());
         return out;
     }
-    // The rest of the line, at most max characters; tabs become blanks.
-    std::string rest(std::size_t max) {
+    // A text value: the rest of the line, at most max characters (tabs
+    // become blanks), except that a missing code longer than max is read
+    // whole (the export writes it so); characters read past max that are
+    // not the missing code are put back for the next value.
+    std::string text(std::size_t max, std::string_view missing) {
         skip(" \t\r\n");
         std::string out;
-        for (int c; out.size() < max && (c = peek()) != kEof && c != '\n';) {
+        for (int c; out.size() < std::max(max, missing.size()) && (c = peek()) != kEof && c != '\n';) {
             get();
             out += c == '\t' ? ' ' : static_cast<char>(c);
         }
+        if (out.size() > max && !(!missing.empty() && out.starts_with(missing))) {
+            pending_ = out.substr(max) + pending_.substr(at_);
+            at_ = 0;
+            ended_ = false;
+            out.resize(max);
+        }
         return line_end(out);
     }
-    // A date of the styles written with numbers: as rest(8), except that
+    // A date of the styles written with numbers: as a text of 8, except that
     // the date ends with its third number, whose digits (a four-digit
     // year) may run past the eighth character.
     std::string date(std::size_t max) {
@@ -222,6 +231,7 @@ public:
     }
     void text(std::size_t j, std::string_view text) {
         const Variable& v = f_.vars[j];
+        if (is_missing(text, v)) return;
         std::string t(text.substr(0, static_cast<std::size_t>(std::max(v.length, 0))));
         t.resize(static_cast<std::size_t>(std::max(v.length, 0)), ' ');
         if (!is_missing(t, v)) put(v, t);
@@ -301,7 +311,7 @@ kit::Result<ImportCounts> free_format(std::istream& in, DataFile& f, CaseStore& 
             const Variable& v = f.vars[j];
             switch (v.type) {
                 case kText:
-                    imp.text(j, values.rest(static_cast<std::size_t>(std::max(v.length, 1))));
+                    imp.text(j, values.text(static_cast<std::size_t>(std::max(v.length, 1)), v.missing_code));
                     break;
                 case kCategory:
                     imp.categ(j, values.token(81, kTokenSeparators));

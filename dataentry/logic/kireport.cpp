@@ -124,8 +124,13 @@ std::string table_field(const Variable& v, const std::string& rec, bool exported
     const bool has = slot_present(v, rec);
     const char* missing = v.missing_code.c_str();
     switch (v.type) {
-        case kText:
-            return format(" %-*s", v.length, has ? styled_text(v, slot_body(v, rec)).c_str() : missing);
+        case kText: {
+            const std::string text = has ? styled_text(v, slot_body(v, rec)) : std::string();
+            // A blank text cannot be read back from blanks: the export
+            // writes it as the missing code, which reads back as no value.
+            const bool blank = text.find_first_not_of(' ') == std::string::npos;
+            return format(" %-*s", v.length, has && !(exported && blank) ? text.c_str() : missing);
+        }
         case kDate:
             return format(" %-*s", datecolw(v.style),
                           has ? showdate(v.style, slot_body(v, rec).substr(0, 8), exported).c_str() : missing);

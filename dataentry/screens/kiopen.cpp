@@ -35,7 +35,9 @@ std::optional<std::string> choosefile(const Settings& s) {
     if (askline(7, 10, 40, "Enter file name or directory name:", typed, static_cast<int>(kit::kMaxPathName), s, 25) !=
         1)
         return std::nullopt;
-    if (fncheck(typed) > 0) msgbox("File name is modified because of error.", s);
+    // A directory's name may end with its separator ("../"): only a name
+    // that had to lose a character of its own is an error.
+    if (fncheck(typed) == 1) msgbox("File name is modified because of error.", s);
     FileList list;
     int found = 0;
     {

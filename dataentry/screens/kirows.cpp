@@ -209,12 +209,17 @@ int gocase(Session& s, std::int64_t n) {
         const std::int64_t count = s.store.count();
         std::int64_t a = std::max<std::int64_t>(n - 5, 1);
         if (a > count) a = count < 6 ? 1 : count - 5;
-        findpage(s.cond(), s.store, s.f.vars, t.rows, a, s.env);
-        if (t.rows[0] == 0) {
+        // The page is made aside: when no case meets the selection from
+        // there, the view keeps its rows and its current case, so that
+        // what is keyed next still goes to that case.
+        RowMap page{};
+        findpage(s.cond(), s.store, s.f.vars, page, a, s.env);
+        if (page[0] == 0) {
             s.msgbox("No case found with this selection.");
             s.push(key::kCtrlEnd);
             return 0;
         }
+        t.rows = page;
         at = 0;
         for (int i = 0; i <= 5; ++i) {
             const std::int64_t c = t.rows[static_cast<std::size_t>(i)];

@@ -23,13 +23,14 @@ namespace zolm::ki {
 
 // One output variable of the port file.
 struct PortVar {
-    std::string name;     // at most 8 characters
-    int width_code = 0;   // 10 x width + decimals; negative for text
-    std::string item;     // its format item
-    int field = 0;        // width of its data field
-    std::size_t var = 0;  // the variable it comes from
-    int part = 0;         // date: 0 month, 1 day, 2 year; text: the piece
-    int decimals = 1;     // decimals of its data field (numeric and category)
+    std::string name;       // at most 8 characters
+    int width_code = 0;     // 10 x width + decimals; negative for text
+    std::string item;       // its format item
+    int field = 0;          // width of its data field
+    std::size_t var = 0;    // the variable it comes from
+    int part = 0;           // date: 0 month, 1 day, 2 year; text: the piece
+    int decimals = 1;       // decimals of its data field (numeric and category)
+    bool exponent = false;  // numeric: its field is in the exponent form (an E item)
 };
 
 // The output variables of f in order; names that would collide get the

@@ -114,10 +114,49 @@ int decimals_for(double x, int d) {
     return 9;
 }
 
-// Widest field a number may take in fixed form; a value that needs more is
-// written in exponent form with the digits that give it back.
+// Widest field a number may take in fixed form while the print width is
+// worked out; a value that needs more is given the exponent form's width.
 constexpr int kWidestFixed = 40;
 constexpr int kExponentField = 24;  // " -1.234567890123456E+300"
+
+// The widest field the package's programs read with a format item, and
+// the exponent form a number goes into when its fixed form would be wider
+// or would not give it back: "E16.9", ten significant digits.
+constexpr int kWidestRead = 20;
+constexpr int kEField = 16;  // "-1.234567890E+21"
+constexpr int kEDecimals = 9;
+
+// A value written in the exponent form of width W: as many decimals as fit.
+std::string exponent(double v, int W) {
+    char buf[64];
+    if (!std::isfinite(v)) return std::string(static_cast<std::size_t>(W), '*');
+    for (int p = kEDecimals; p >= 0; --p) {
+        std::snprintf(buf, sizeof buf, "% *.*E", W, p, v);
+        if (static_cast<int>(std::string_view(buf).size()) <= W) return buf;
+    }
+    return std::string(static_cast<std::size_t>(W), '*');
+}
+
+// Whether x written in the fixed form of the field is read back as the
+// same single-precision value, as the package's programs keep it.
+bool fixed_gives_back(double x, int W, int D) {
+    const std::string f = fixed(x, W, D);
+    return f.find_first_of("E*") == std::string::npos &&
+           static_cast<float>(std::strtod(f.c_str(), nullptr)) == static_cast<float>(x);
+}
+
+// A field the other programs cannot read (wider than they take) or that
+// loses a value goes into the exponent form. The print width stays.
+void fit(PortVar& o, const std::vector<double>& values) {
+    bool e = o.field > kWidestRead;
+    for (double x : values)
+        if (!e && std::isfinite(x)) e = !fixed_gives_back(x, o.field, o.decimals);
+    if (!e) return;
+    o.field = kEField;
+    o.decimals = kEDecimals;
+    o.exponent = true;
+    o.item = "E" + std::to_string(kEField) + "." + std::to_string(kEDecimals);
+}
 
 // A numeric or category field made wide enough, and given the decimals,
 // for every value the cases hold: the width from the variable's limits is
@@ -188,8 +227,9 @@ std::string case_fields(const DataFile& f, const std::vector<PortVar>& out, cons
         std::string field;
         switch (v.type) {
             case kNumeric:
-                field = present ? fixed(slot_real(rec, v.slot), o.field, o.decimals)
-                                : std::string(static_cast<std::size_t>(o.field), '*');
+                field = !present     ? std::string(static_cast<std::size_t>(o.field), '*')
+                        : o.exponent ? exponent(slot_real(rec, v.slot), o.field)
+                                     : fixed(slot_real(rec, v.slot), o.field, o.decimals);
                 break;
             case kDate: {
                 static constexpr std::size_t from[] = {0, 2, 4}, len[] = {2, 2, 4};
@@ -300,8 +340,12 @@ kit::Result<std::string> port_text(const DataFile& f, CaseStore* store, const Ca
             }
         }
         if (keep > 0) store->isread(keep, rec);
-        for (std::size_t j = 0; j < vars.size(); ++j)
+        for (std::size_t j = 0; j < vars.size(); ++j) {
             if (!values[j].empty()) widen(vars[j], values[j]);
+            fit(vars[j], values[j]);
+        }
+    } else {
+        for (auto& o : vars) fit(o, {});
     }
     const auto n = static_cast<long>(vars.size());
     if (n > 9999) return kit::Status::failure("The data file has too many variables for a port file.");

@@ -138,7 +138,8 @@ TEST(PortFile, FieldsHoldEveryValueOfTheCases) {
     } cases[] = {
         {123456789.0, "F12.1", " 123456789.0", "       172.5"},
         {-0.000125, "F11.6", "  -0.000125", " 172.500000"},
-        {1e300, "F24.1", " 1.0000000000000001E+300", "                   172.5"},
+        // Wider than the other programs read: the exponent form, in 16 columns.
+        {1e300, "E16.9", " 1.00000000E+300", " 1.725000000E+02"},
         {172.5, "F10.1", "     172.5", "     172.5"},
     };
     for (const auto& c : cases) {

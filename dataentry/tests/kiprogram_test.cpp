@@ -153,6 +153,25 @@ TEST(KiProgram, OpenAndVerifyChooseFromTheList) {
     EXPECT_EQ(ki.row(11, 16, 41), " The system cannot find data entry files.");
 }
 
+// A directory typed with ".." lists the directory it names, and one typed
+// with its separator at the end is no error: the list comes at once.
+TEST(KiProgram, OpenListsTheDirectoryANameWithDotsNames) {
+    KiRun ki;
+    ki.dir.put("TOP.DCH", "");
+    ki.dir.put("sub/INNER.DCH", "");
+    ki.dir.put("sub2/SECOND.DCH", "");
+    const struct {
+        const char* typed;
+        const char* first;
+    } cases[] = {{"sub", "INNER"},    {"sub/..", "TOP"},          {"sub/../", "TOP"},
+                 {"sub/./", "INNER"}, {"sub/../sub2/", "SECOND"}, {"./sub2", "SECOND"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(ki.run(std::string("<Alt-O>") + c.typed + "<Enter>"), 3) << c.typed;
+        EXPECT_EQ(ki.row(5, 5, 41), "            Data File List               ") << c.typed << ": " << ki.boxed();
+        EXPECT_EQ(ki.row(7, 20, 10), (std::string(c.first) + "          ").substr(0, 10)) << c.typed;
+    }
+}
+
 // The list shows a file's accented name as the screen shows it and opens
 // that file; the heading keeps the start and the end of a deep folder's
 // name.

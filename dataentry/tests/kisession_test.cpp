@@ -2,6 +2,7 @@
 // the table and in the form, saving, quitting and opening the file again.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <sstream>
 
 #include "dataentry/commands/kisession.h"
@@ -141,6 +142,36 @@ TEST_F(SessionTest, GoToCaseChosenFromTheEditMenuRunsAsIfTyped) {
         EXPECT_EQ(rows[0].substr(26, 12), "Case:     50");
         EXPECT_EQ(rows[2].substr(0, 20), "      451       452 ");
         EXPECT_EQ(rows[22].substr(0, 20), "      651       652 ");
+    }
+}
+
+// A go-to past the last case a selection shows finds none: the view stays
+// on the case it was on, and a value keyed then changes that case (never
+// a new case after the last, never a value lost).
+TEST_F(SessionTest, GoToCaseThatFindsNoSelectedCaseStaysOnTheCurrentOne) {
+    const struct {
+        const char* select;
+        int on;  // the case the view is on when the selection is in force
+    } cases[] = {{"V1 = 81 or V1 = 181", 8}, {"V1 = 231 or V1 = 241", 23}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.select);
+        testkit::TempDir dir;
+        const DataFile open = open_file(dir, 2, 30);
+        const DataFile f = kisheet::numeric_file("T", 2, 10);
+        // The two boxes (no case found; the selection must be cleared first) take a key each.
+        const std::string keys = std::string("<F4>") + c.select + "<Enter><Alt-G>30<Enter>xx";
+        const auto rows = shown_at_end([&] { play(open, keys); });
+        char status[16], row[32];
+        std::snprintf(status, sizeof status, "Case: %6d", c.on);
+        std::snprintf(row, sizeof row, "%9d %9d ", 10 * c.on + 1, 10 * c.on + 2);
+        EXPECT_EQ(rows[0].substr(26, 12), status);
+        EXPECT_EQ(rows[2].substr(0, 20), row);
+        play(open, keys + "99<Enter><Alt-S><Esc>");
+        const std::string second = std::to_string(10 * c.on + 2);
+        std::vector<std::string> recs;
+        for (int n = 1; n <= 30; ++n)
+            recs.push_back(n == c.on ? numbers(f, {"99", second.c_str()}) : kisheet::numeric_case(f, n));
+        EXPECT_EQ(testkit::read_text(dir / "T.KIA"), cases_of(recs));
     }
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,48 @@ TEST(TextRoads, ExportThenImportGivesBackWhatWasStored) {
               "07042005\x02"
               "07042005\x02"
               "Jos\x82        ");
+}
+
+// The export reads back case for case whatever its texts hold: a blank
+// text (a port file's blank piece) is written as the missing code, and a
+// missing code longer than its text is read whole; before, both left the
+// values after them shifted into the next variables and cases.
+TEST(TextRoads, BlankAndMissingTextsReadBackInTheirPlaces) {
+    const char* const port =
+        "   3   3T       DATA                12/15/26            19:24:59   0   0   5   4\r\n"
+        "   3   1   2   3\r\n"
+        "namea   nameb   n       \r\n"
+        "   5   1   0  12\r\n"
+        "   5 -40 -40  20\r\n"
+        "   0   0   0   0\r\n"
+        "(6X,A4,6X,A4,F10.1)\r\n"
+        "      ab                   5.0\r\n"
+        "      ef        gh         6.0\r\n";
+    const struct {
+        const char* name;
+        const char* open;  // the keys that open (or make) the data file
+        const char* exported;
+    } cases[] = {
+        {"blank piece", "<Alt-O>demo<Enter><Alt-F9>T.por<Enter><Enter>",
+         " ab   ***           5.0\n ef   gh            6.0\n"},
+        {"missing code longer than the text", "<Alt-O>short<Enter><Enter>5<Enter>M<Enter>6<Enter><Alt-S>",
+         " ***            5\n M            6\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        KiRun ki;
+        ASSERT_EQ(ki.run(kMakeDemo), 0);
+        ki.dir.put("T.por", port);
+        road_define(ki, "short", {road_var("sex", kText, 0, 1), road_var("n", kNumeric)});
+        EXPECT_EQ(ki.run(std::string(c.open) +
+                         "<Alt-F3>a.txt<Enter><Alt-J>y<Enter>a.txt<Enter><Enter><Alt-F3>b.txt<Enter><Esc><Esc>"),
+                  0)
+            << ki.boxed();
+        const std::string a = testkit::read_text(ki.dir / "a.txt");
+        EXPECT_EQ(a, c.exported);
+        EXPECT_EQ(testkit::read_text(ki.dir / "b.txt"), a + a);
+        EXPECT_EQ(testkit::read_text(ki.dir / "errfile.txt"), "");
+    }
 }
 
 // A number of 13 characters or more keeps a blank before it in the text
@@ -138,20 +181,17 @@ TEST(TextRoads, ReportsForPeopleAreUTF8) {
         << testkit::read_text(ki.dir / "printed.txt");
 }
 
-// ki's port file read by a host: the year of a date is listed whole.
-TEST(TextRoads, PortFileYearIsListedWholeByTheHost) {
-    KiRun ki;
-    road_define(ki, "dates", {road_var("id", kNumeric), road_var("born", kDate, 0)});
-    ASSERT_EQ(ki.run("<Alt-O>dates<Enter>1<Enter>07/04/2005<Enter>2<Enter>12/30/1989<Enter><Alt-S>"
-                     "<Alt-F4>dates.por<Enter><Enter><Esc><Esc>"),
-              0)
-        << ki.boxed();
-    for (const char* p : {"zolmgrp1", "zolmxd1.ovl"}) fs::copy_file(testkit::program_path(p), ki.dir / p);
+// A host's run of the port file ki wrote in its directory: the input
+// paragraph reads it by its CODE and the data are listed (and saved by
+// the SAVE paragraph given). The exit code; the listing in out.
+int host_reads(const KiRun& ki, const std::string& port, const std::string& code, std::string& out,
+               const std::string& save = "") {
+    for (const char* p : {"zolmgrp1", "zolmxd1.ovl"})
+        if (!fs::exists(ki.dir / p)) fs::copy_file(testkit::program_path(p), ki.dir / p);
     ki.dir.put("ZOLM90.CFG", "# ZOLM configuration\nPRINTER:LPT1\nOUTTYPE:.LST\n");
     ki.dir.put("ZOLMINIT.INI", "XD01G02R02V01M00E01D\nrun.inp\nrun.out\n");
-    ki.dir.put("run.inp",
-               "/PROBLEM TITLE IS 'KI DATES'.\n/INPUT FILE IS 'dates.por'. CODE IS DATES. PORT.\n"
-               "/PRINT DATA.\n/END\n/FINISH\n");
+    ki.dir.put("run.inp", "/PROBLEM TITLE IS 'KI PORT'.\n/INPUT FILE IS '" + port + "'. CODE IS " + code +
+                              ". PORT.\n/PRINT DATA.\n" + save + "/END\n/FINISH\n");
     testkit::ProgramRun host;
     host.dir = ki.dir.path();
     host.command = "./zolmgrp1";
@@ -160,10 +200,61 @@ TEST(TextRoads, PortFileYearIsListedWholeByTheHost) {
     host.keys_file = "";
     host.dump_file = "";
     host.console_file = "console.txt";
-    ASSERT_EQ(testkit::run_program(host), 0) << testkit::read_text(ki.dir / "console.txt");
-    const std::string out = testkit::read_text(ki.dir / "run.out");
+    const int rc = testkit::run_program(host);
+    out = testkit::read_text(ki.dir / "run.out") + testkit::read_text(ki.dir / "console.txt");
+    return rc;
+}
+
+// ki's port file read by a host: the year of a date is listed whole.
+TEST(TextRoads, PortFileYearIsListedWholeByTheHost) {
+    KiRun ki;
+    road_define(ki, "dates", {road_var("id", kNumeric), road_var("born", kDate, 0)});
+    ASSERT_EQ(ki.run("<Alt-O>dates<Enter>1<Enter>07/04/2005<Enter>2<Enter>12/30/1989<Enter><Alt-S>"
+                     "<Alt-F4>dates.por<Enter><Enter><Esc><Esc>"),
+              0)
+        << ki.boxed();
+    std::string out;
+    ASSERT_EQ(host_reads(ki, "dates.por", "DATES", out), 0) << out;
     EXPECT_NE(out.find("\n    1          1  7  4 2005 "), std::string::npos) << out;
     EXPECT_NE(out.find("\n    2          2 12 30 1989 "), std::string::npos) << out;
+}
+
+// Numbers wider than the other programs' fields take (limits of 24
+// digits), or smaller than a fixed field shows, go into the port file in
+// exponent form, which a host reads, each value within single precision.
+TEST(TextRoads, PortFileNumbersOfAnySizeAreReadByTheHost) {
+    KiRun ki;
+    Variable big = road_var("big", kNumeric, 1);
+    big.maximum = 999999999999999999999999.0;
+    big.minimum = -999999999999999999999999.0;
+    big.width = 30;
+    road_define(ki, "big", {road_var("id", kNumeric), big});
+    const struct {
+        const char* keyed;
+        float want;
+    } cases[] = {{"1000000000000000000000", 1e21f},
+                 {"-10000000000000000000", -1e19f},
+                 {"123.456", 123.456f},
+                 {"0.00000000000555", 5.55e-12f}};
+    std::string keys = "<Alt-O>big<Enter>";
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        keys += std::to_string(i + 1) + "<Enter>" + cases[i].keyed + "<Enter>";
+    ASSERT_EQ(ki.run(keys + "<Alt-S><Alt-F4>big.por<Enter><Enter><Esc><Esc>"), 0) << ki.boxed();
+    // The host saves what it read with every digit it keeps.
+    std::string out;
+    ASSERT_EQ(
+        host_reads(ki, "big.por", "big", out, "/SAVE FILE IS 'read.dat'. NEW. CODE IS R. FORMAT IS '(2E16.8)'.\n"), 0)
+        << testkit::read_text(ki.dir / "big.por") << out;
+    // Its cases follow the description, after the format line.
+    const std::string saved = testkit::read_text(ki.dir / "read.dat");
+    const auto data = saved.find("(2E16.8)");
+    ASSERT_NE(data, std::string::npos) << saved;
+    std::istringstream read(saved.substr(data + 8));
+    for (const auto& c : cases) {
+        float id = 0, value = 0;
+        ASSERT_TRUE(read >> id >> value) << c.keyed << "\n" << saved;
+        EXPECT_EQ(value, c.want) << c.keyed;
+    }
 }
 
 // Access DOS reads its lines from ki's own keys; print takes a quoted name
