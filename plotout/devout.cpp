@@ -183,7 +183,8 @@ int RunDevout(const std::vector<std::string>& args, std::ostream& err, const Pau
         }
         if (!printed.printed) err << printed.message << '\n';
     } else if (copy != nullptr) {
-        if (copy->Close() < 0 || (target.kind == OutputKind::kFile && !WriteFileReplacing(outName, copy->Output()))) {
+        if (copy->Close() < 0 || (target.kind == OutputKind::kFile &&
+                                  !WriteFileReplacing(outName, copy->Output(), kit::FileKind::device_plot_file))) {
             err << "ERROR: Read/Write error.\n";
             return 4;
         }

@@ -27,10 +27,12 @@ int main(int argc, char** argv) {
     zolm::kit::start_program();
     const std::vector<std::string> args(argv + 1, argv + argc);
     const DevoutServices services = compose_devout();
-    // An output that is an input, or a file another program holds, is
-    // refused before anything is written.
+    // An output that is an input, a file another program holds, or a file
+    // that is neither empty nor a device plot file (devout's own output
+    // into a file) is refused before anything is written.
     if (args.size() > 2) {
-        if (const auto refusal = zolm::plotout::OutputRefused(args[2], {args[0], args[1]})) {
+        if (const auto refusal =
+                zolm::plotout::OutputRefused(args[2], {args[0], args[1]}, zolm::plotout::OwnOutput::device_plot)) {
             services.err << *refusal << "\n";
             return 4;
         }

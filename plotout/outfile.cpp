@@ -33,7 +33,7 @@ void OutputFile::Discard() {
     straight_ = false;
 }
 
-bool OutputFile::Open(const std::string& path) {
+bool OutputFile::Open(const std::string& path, kit::FileKind writes) {
     Discard();
     printMessage_.clear();
     openFailure_.clear();
@@ -61,8 +61,10 @@ bool OutputFile::Open(const std::string& path) {
         }
         device_ = device.device;
     } else {
-        kit::Status begun = kit::hold_for_write(hold_, path);
-        if (begun) begun = rewrite_.begin_path(path);
+        kit::WriteRule rule;
+        rule.writes = writes;
+        kit::Status begun = kit::hold_for_write(hold_, path, rule);
+        if (begun) begun = rewrite_.begin_path(path, writes);
         if (!begun) {
             openFailure_ = begun.message;
             Discard();
@@ -121,19 +123,19 @@ bool PrintFailed(const kit::PrintResult& printed) {
     return !printed.printed && (!printed.failure.empty() || !printed.ok);
 }
 
-bool WriteFileReplacing(const std::string& path, std::string_view bytes) {
+bool WriteFileReplacing(const std::string& path, std::string_view bytes, kit::FileKind writes) {
     OutputFile out;
-    if (!out.Open(path)) return false;
+    if (!out.Open(path, writes)) return false;
     if (std::fwrite(bytes.data(), 1, bytes.size(), out.Stream()) != bytes.size()) return false;
     return out.Commit();
 }
 
-std::optional<std::string> OutputIsHeld(const std::string& output) {
+std::optional<std::string> OutputIsHeld(const std::string& output, kit::FileKind writes) {
     if (kit::device_name(output).kind != kit::DeviceKind::none) return std::nullopt;
     const std::string local = kit::local_name(output).value_or(output);
     const auto holder = kit::find_holder(local);
     if (!holder) {
-        if (const auto refusal = kit::kind_refusal(output, local, kit::FileKind::person)) return "ERROR: " + *refusal;
+        if (const auto refusal = kit::kind_refusal(output, local, writes)) return "ERROR: " + *refusal;
         return std::nullopt;
     }
     return "ERROR: output file \"" + output + "\" is in use by another program" +
@@ -143,10 +145,12 @@ std::optional<std::string> OutputIsHeld(const std::string& output) {
 
 namespace {
 
-// Whether head (a file's first bytes) begins as a file pageout or penout
-// writes: PostScript's "%!PS"; an HP-GL command (two capitals and its
-// parameters or ';') or a printer's escape code.
-bool own_output(std::string_view head, OwnOutput own) {
+// Whether the file local, whose first bytes are head, is one own writes: a
+// device plot file (the kit's kinds tell); PostScript's "%!PS"; an HP-GL
+// command (two capitals and its parameters or ';') or a printer's escape
+// code.
+bool own_output(const std::string& local, std::string_view head, OwnOutput own) {
+    if (own == OwnOutput::device_plot) return kit::file_kind(local) == kit::FileKind::device_plot_file;
     if (own == OwnOutput::postscript) return head.starts_with("%!PS");
     if (!head.empty() && head[0] == '\x1b') return true;
     const auto upper = [](char c) { return c >= 'A' && c <= 'Z'; };
@@ -162,13 +166,21 @@ std::string not_own_words(const std::string& local, OwnOutput own) {
         return "the run lock of the package";
     const kit::FileKind kind = kit::file_kind(local);
     if (kind != kit::FileKind::person && kind != kit::FileKind::none) return kit::kind_words(kind);
-    return own == OwnOutput::postscript ? "a person's file, not PostScript" : "a person's file, not HP-GL";
+    switch (own) {
+        case OwnOutput::device_plot:
+            return "a person's file, not a device plot file";
+        case OwnOutput::postscript:
+            return "a person's file, not PostScript";
+        case OwnOutput::hpgl:
+            break;
+    }
+    return "a person's file, not HP-GL";
 }
 
 }  // namespace
 
 std::optional<std::string> OutputNotOwn(const std::string& output, OwnOutput own) {
-    if (own == OwnOutput::any || kit::device_name(output).kind != kit::DeviceKind::none) return std::nullopt;
+    if (kit::device_name(output).kind != kit::DeviceKind::none) return std::nullopt;
     const std::string local = kit::local_name(output).value_or(output);
     struct stat st {};
     if (::stat(local.c_str(), &st) != 0) return std::nullopt;  // nothing there yet (a dangling link is made)
@@ -180,14 +192,16 @@ std::optional<std::string> OutputNotOwn(const std::string& output, OwnOutput own
         got = ::read(fd, head, sizeof head);
         ::close(fd);
     }
-    if (got > 0 && own_output(std::string_view(head, static_cast<std::size_t>(got)), own)) return std::nullopt;
+    if (got > 0 && own_output(local, std::string_view(head, static_cast<std::size_t>(got)), own)) return std::nullopt;
     return "ERROR: " + output + " is " + not_own_words(local, own) + ": nothing was written";
 }
 
 std::optional<std::string> OutputRefused(const std::string& output, const std::vector<std::string>& inputs,
                                          OwnOutput own) {
     if (auto refusal = OutputIsInput(output, inputs)) return refusal;
-    if (auto refusal = OutputIsHeld(output)) return refusal;
+    if (auto refusal = OutputIsHeld(
+            output, own == OwnOutput::device_plot ? kit::FileKind::device_plot_file : kit::FileKind::person))
+        return refusal;
     return OutputNotOwn(output, own);
 }
 

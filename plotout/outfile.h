@@ -30,8 +30,9 @@ public:
     // Creates a new temporary file in the directory of path (or opens the
     // device or FIFO path names); false on failure. A file is held for
     // writing first (platform/kit/files/writepath.h) until Commit or the
-    // end: one another program holds is refused, nothing written.
-    bool Open(const std::string& path);
+    // end: one another program holds is refused, nothing written. writes:
+    // the kind of file written (platform/kit/files/kinds.h).
+    bool Open(const std::string& path, kit::FileKind writes = kit::FileKind::person);
     // The stream to write to (valid after Open).
     std::FILE* Stream() const { return file_; }
     // Closes the temporary file and renames it to the final name; false when
@@ -70,24 +71,25 @@ std::optional<std::string> OutputIsInput(const std::string& output, const std::v
 // run's listing, a data file open in data entry, a plot file being
 // written), by any name or link; the message names the file and that
 // program; or it is a file of one of the package's kinds (a save file, a
-// plot file, a data file of data entry, a listing, ...), named by its
-// kind. Nothing when it may.
-std::optional<std::string> OutputIsHeld(const std::string& output);
+// plot file, a data file of data entry, a listing, ...) other than the
+// kind writes, named by its kind. Nothing when it may.
+std::optional<std::string> OutputIsHeld(const std::string& output, kit::FileKind writes = kit::FileKind::person);
 
 // ": " and why an output file could not be opened, for the end of the
 // message that names it ("" when there is no reason to give).
 std::string Reason(const OutputFile& out);
 
-// What a translating program writes, for the file it may replace: devout
-// writes for many devices (any), pageout PostScript, penout HP-GL.
-enum class OwnOutput { any, postscript, hpgl };
+// What an output program writes into a file, for the file it may replace:
+// devout a device plot file, pageout PostScript, penout HP-GL.
+enum class OwnOutput { device_plot, postscript, hpgl };
 
 // Why output may not be replaced by a program that writes own: an existing
 // target that is no regular file (a FIFO, a device, a directory: only the
 // DOS device names NUL, CON and the printers are written straight), or a
-// file that is neither empty nor the program's own kind of output (pageout:
-// it starts "%!PS"; penout: an HP-GL command or a printer's escape code),
-// named by its kind. Nothing when it may, and always for own any.
+// file that is neither empty nor the program's own kind of output (devout:
+// a device plot file, as the kit knows one; pageout: it starts "%!PS";
+// penout: an HP-GL command or a printer's escape code), named by its kind.
+// Nothing when it may.
 std::optional<std::string> OutputNotOwn(const std::string& output, OwnOutput own);
 
 // The check each output program makes before it writes anything: why
@@ -95,14 +97,15 @@ std::optional<std::string> OutputNotOwn(const std::string& output, OwnOutput own
 // or of the package's kinds (OutputIsHeld) or as a file that is not the
 // program's own output (OutputNotOwn); nothing when it may.
 std::optional<std::string> OutputRefused(const std::string& output, const std::vector<std::string>& inputs,
-                                         OwnOutput own = OwnOutput::any);
+                                         OwnOutput own);
 
 // A print that failed: its command ran and failed, or the output could not
 // be kept. No print command at all is no failure: the output is kept in a
 // file whose name the result's message gives.
 bool PrintFailed(const kit::PrintResult& printed);
 
-// Writes bytes to path through a temporary file; false on failure.
-bool WriteFileReplacing(const std::string& path, std::string_view bytes);
+// Writes bytes (of kind writes) to path through a temporary file; false
+// on failure.
+bool WriteFileReplacing(const std::string& path, std::string_view bytes, kit::FileKind writes = kit::FileKind::person);
 
 }  // namespace zolm::plotout

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -468,6 +469,7 @@ std::vector<std::string> picture_rows(const PlotRun& h) { return testkit::termin
 // its number ("PT#", a placeholder being no tag of the user's); the prompt
 // leaves the message bar once the tag is taken, and Escape's "Nothing
 // Tagged" stands on the message bar's row, never on the axis above it.
+// Once the prompt goes, the plot's bottom rows it covered show again.
 TEST(PlotRun, TheViewersTagPromptNamesThePointAndLeavesTheBar) {
     if (!stroke_font_built()) GTEST_SKIP() << kNoStrokeFont;
     const std::string plot = "<Enter><Enter><Enter>";  // the drawn plot's first key
@@ -495,9 +497,22 @@ TEST(PlotRun, TheViewersTagPromptNamesThePointAndLeavesTheBar) {
     ASSERT_EQ(rows.size(), 25u) << shown(rows);
     EXPECT_NE(rows[24].find("PT#( 1.000,  2.100)  OLD TAG: PT#    1   NEW TAG:"), std::string::npos) << shown(rows);
 
+    // The texts of a row, the picture's cells ("#") left out.
+    const auto words = [](std::string row) {
+        std::replace(row.begin(), row.end(), '#', ' ');
+        std::istringstream in(row);
+        std::string all, w;
+        while (in >> w) all += (all.empty() ? "" : " ") + w;
+        return all;
+    };
     rows = run(plot + "TABC<Enter>");
     EXPECT_TRUE(holding(rows, "NEW TAG:").empty()) << shown(rows);
     EXPECT_EQ(holding(rows, "ABC").size(), 1u) << shown(rows);
+    // Under the bar the plot shows again: the X axis's tick labels and its
+    // title.
+    ASSERT_EQ(rows.size(), 25u) << shown(rows);
+    EXPECT_EQ(words(rows[23]), "1 2 3 4 5 6 7 8") << shown(rows);
+    EXPECT_EQ(words(rows[24]), "X") << shown(rows);
 
     rows = run(plot + "T<Esc>");
     EXPECT_EQ(holding(rows, "Nothing Tagged"), std::vector<std::size_t>{24}) << shown(rows);

@@ -243,6 +243,14 @@ void Kit::PolyFill(std::span<const DevPoint> corners) {
     if (device_) device_->Fill(corners);
 }
 
+void Kit::KeepArea(DevPoint a, DevPoint b) {
+    if (device_ && state_ == State::kPicture) device_->KeepArea(a[0], a[1], b[0], b[1]);
+}
+
+void Kit::PutBackArea() {
+    if (device_ && state_ == State::kPicture) device_->PutBackArea();
+}
+
 void Kit::MoveTo(int x, int y) {
     if (device_) device_->Move(x, y);
 }

@@ -48,6 +48,14 @@ public:
     // y0) to (x1, y1), running up the picture when vertical; a device that
     // shows text in character cells keeps it, the others ignore it.
     virtual void Label(int x0, int y0, int x1, int y1, bool vertical, std::string_view text) {}
+    // Keeps the picture inside the box (device units, the corners either
+    // way round), texts and all, and puts it back: what a bar drawn over
+    // the picture covered shows again when the bar goes. One box at a time:
+    // a box kept already stays as it was kept, until it is put back or a
+    // new picture begins. A device that cannot show its picture again
+    // (a file, a plotter) does nothing.
+    virtual void KeepArea(int x0, int y0, int x1, int y1) {}
+    virtual void PutBackArea() {}
 };
 
 // Records every call as a line of text ("M x y", "D x y", "P n", "L n",
@@ -177,6 +185,10 @@ public:
     void SetLineStyle(int style);
     // Fills the polygon of the corners (device units) in the current pen.
     void PolyFill(std::span<const DevPoint> corners);
+    // Keeps the open picture inside the box of two corners (device units)
+    // and puts it back (see Device::KeepArea); nothing outside a picture.
+    void KeepArea(DevPoint a, DevPoint b);
+    void PutBackArea();
     // Reads (0 without a device) and sets one pixel, in device units.
     int ReadPixel(int x, int y) const { return device_ ? device_->ReadPixel(x, y) : 0; }
     void WritePixel(int x, int y) {

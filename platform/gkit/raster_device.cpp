@@ -28,6 +28,43 @@ void RasterDevice::BeginPicture() {
     lastPattern_ = nullptr;
     std::fill(raster_.pixels.begin(), raster_.pixels.end(), background_);
     raster_.labels.clear();
+    kept_.reset();
+}
+
+bool RasterDevice::KeptArea::Holds(const kit::RasterLabel& l, int width, int height) const {
+    const int lx0 = std::max(l.x0, 0), lx1 = std::min(l.x1, width - 1);
+    const int ly0 = std::max(l.y0, 0), ly1 = std::min(l.y1, height - 1);
+    return lx0 <= lx1 && ly0 <= ly1 && lx0 >= x0 && lx1 <= x1 && ly0 >= y0 && ly1 <= y1;
+}
+
+void RasterDevice::KeepArea(int x0, int y0, int x1, int y1) {
+    if (kept_) return;
+    KeptArea k;
+    int px0, py0, px1, py1;
+    Pixel(std::min(x0, x1), std::max(y0, y1), px0, py0);
+    Pixel(std::max(x0, x1), std::min(y0, y1), px1, py1);
+    k.x0 = std::max(px0, 0);
+    k.y0 = std::max(py0, 0);
+    k.x1 = std::min(px1, raster_.width - 1);
+    k.y1 = std::min(py1, raster_.height - 1);
+    for (int y = k.y0; y <= k.y1; ++y)
+        for (int x = k.x0; x <= k.x1; ++x) k.pixels.push_back(raster_.at(x, y));
+    for (const kit::RasterLabel& l : raster_.labels)
+        if (k.Holds(l, raster_.width, raster_.height)) k.labels.push_back(l);
+    kept_ = std::move(k);
+}
+
+void RasterDevice::PutBackArea() {
+    if (!kept_) return;
+    const KeptArea& k = *kept_;
+    std::size_t i = 0;
+    for (int y = k.y0; y <= k.y1; ++y)
+        for (int x = k.x0; x <= k.x1; ++x) raster_.set(x, y, k.pixels[i++]);
+    // The texts drawn in the box since are painted over with their strokes;
+    // the kept ones show again.
+    std::erase_if(raster_.labels, [&](const kit::RasterLabel& l) { return k.Holds(l, raster_.width, raster_.height); });
+    raster_.labels.insert(raster_.labels.end(), k.labels.begin(), k.labels.end());
+    kept_.reset();
 }
 
 void RasterDevice::Label(int x0, int y0, int x1, int y1, bool vertical, std::string_view text) {

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <functional>
+#include <optional>
+#include <vector>
 
 #include "platform/gkit/kit.h"
 #include "platform/gkit/linestyle.h"
@@ -33,6 +35,9 @@ public:
     int ReadPixel(int x, int y) override;
     void WritePixel(int x, int y) override;
     void Label(int x0, int y0, int x1, int y1, bool vertical, std::string_view text) override;
+    // The pixels of the box and the texts whose whole box lies in it.
+    void KeepArea(int x0, int y0, int x1, int y1) override;
+    void PutBackArea() override;
     void Background(int colour) { background_ = static_cast<std::uint8_t>(colour & 15); }
     const kit::Raster& raster() const { return raster_; }
 
@@ -48,6 +53,14 @@ private:
     DashWalker dash_;
     const std::uint8_t* lastPattern_ = nullptr;  // the dashed pattern set last
     bool joined_ = false;                        // the last call drew a line
+    // A kept box of the raster (pixel rows and columns x0..x1, y0..y1).
+    struct KeptArea {
+        int x0 = 0, y0 = 0, x1 = -1, y1 = -1;
+        std::vector<std::uint8_t> pixels;
+        std::vector<kit::RasterLabel> labels;
+        bool Holds(const kit::RasterLabel& l, int width, int height) const;
+    };
+    std::optional<KeptArea> kept_;
 };
 
 // The devices a program binds by default: a screen driver on the console

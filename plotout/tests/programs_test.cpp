@@ -290,11 +290,12 @@ TEST_F(Programs, NoOutputGoesOntoTheProgramsOwnFiles) {
     }
 }
 
-// pageout and penout replace only an empty file or their own earlier
-// output (PostScript; HP-GL): a person's instruction or data file and the
-// run lock keep their bytes, and a FIFO or device named by its path is
-// refused at once, never waited on.
-TEST_F(Programs, TranslatorsReplaceOnlyTheirOwnOutput) {
+// Each program replaces only an empty file or its own earlier output
+// (devout a device plot file, pageout PostScript, penout HP-GL): a
+// person's instruction or data file, another program's output and the run
+// lock keep their bytes, and a FIFO or device named by its path is refused
+// at once, never waited on.
+TEST_F(Programs, EachProgramReplacesOnlyItsOwnOutput) {
     WriteFile(dir / "ps.dev", SmallPlot(kPsSig, kPsText1, kPsText2));
     WriteFile(dir / "plot.inp", "/PROBLEM TITLE='my run'\n/INPUT VARIABLES=2\n");
     WriteFile(dir / "my.dat", "  1  2.5\n  2  3.5\n");
@@ -313,7 +314,13 @@ TEST_F(Programs, TranslatorsReplaceOnlyTheirOwnOutput) {
         {"pageout ps.dev", "f.ps", "f.ps is not a regular file"},
         {"penout p.dev hp.drv", "f.ps", "f.ps is not a regular file"},
         {"pageout ps.dev", "sub", "sub is not a regular file"},
+        {"devout p.dev hp.drv", "plot.inp", "plot.inp is a person's file, not a device plot file"},
+        {"devout p.dev hp.drv", "my.dat", "my.dat is a person's file, not a device plot file"},
+        {"devout p.dev hp.drv", "old.ps", "old.ps is a person's file, not a device plot file"},
+        {"devout p.dev hp.drv", "ZOLM.LCK", "ZOLM.LCK is the run lock of the package"},
+        {"devout p.dev hp.drv", "f.ps", "f.ps is not a regular file"},
     };
+    WriteFile(dir / "old.ps", "%!PS old");
     std::filesystem::create_directory(dir / "sub");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command + " " + c.target);
@@ -328,7 +335,7 @@ TEST_F(Programs, TranslatorsReplaceOnlyTheirOwnOutput) {
         }
     }
     // An empty file and each program's own earlier output are replaced.
-    for (const std::string command : {"pageout ps.dev", "penout p.dev hp.drv"}) {
+    for (const std::string command : {"pageout ps.dev", "penout p.dev hp.drv", "devout p.dev hp.drv"}) {
         SCOPED_TRACE(command);
         WriteFile(dir / "out", "");
         EXPECT_EQ(RunCommand("cd " + dir.path() + " && " + bin + "/" + command + " out", dir / "log"), 0)
@@ -343,7 +350,7 @@ TEST_F(Programs, TranslatorsReplaceOnlyTheirOwnOutput) {
 }
 
 // An output named through a link goes to the file the link names; a device
-// or FIFO gets the output straight through and stays what it is.
+// or FIFO named by its path is refused and stays what it is.
 TEST_F(Programs, OutputThroughLinksDevicesAndFifos) {
     WriteFile(dir / "ps.dev", SmallPlot(kPsSig, kPsText1, kPsText2));
     std::filesystem::create_directory(dir / "sub");
@@ -366,20 +373,16 @@ TEST_F(Programs, OutputThroughLinksDevicesAndFifos) {
         EXPECT_EQ(ReadFile(dir / "sub/real"), want);
         EXPECT_EQ(ReadFile(dir / "sub/made"), want);
 
-        // devout plays to a device or FIFO straight through; the translators
-        // write files only (their devices are NUL, CON and the printers).
-        const bool straight = command.starts_with("devout");
+        // The programs write files only: their devices are NUL, CON, the
+        // printers and devout's ports, by those names.
         {
             kit_test::FifoReader fifo(dir / "fifo");
             ASSERT_TRUE(fifo.ready());
-            EXPECT_EQ(run(command, "fifo"), straight ? 0 : 4) << ReadFile(dir / "log");
-            if (straight) {
-                EXPECT_EQ(fifo.finish(), want);
-            }
+            EXPECT_EQ(run(command, "fifo"), 4) << ReadFile(dir / "log");
             EXPECT_EQ(kit_test::entry_kind(dir / "fifo"), "fifo");
         }
         if (kit_test::make_null_device(dir / "null")) {
-            EXPECT_EQ(run(command, "null"), straight ? 0 : 4) << ReadFile(dir / "log");
+            EXPECT_EQ(run(command, "null"), 4) << ReadFile(dir / "log");
             EXPECT_TRUE(kit_test::is_null_device(dir / "null"));
         }
         for (const char* name : {"plain", "link", "dangling", "fifo", "null", "sub/made"})

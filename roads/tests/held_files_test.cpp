@@ -552,7 +552,7 @@ const std::vector<KindWriter>& kind_writers() {
              return run_in(dir, program("penout") + " p.dev hp.drv " + target);
          }},
         {"devout output",
-         {"notes.txt"},
+         {"device plot file"},
          [](const testkit::TempDir& dir, const std::string& target) {
              plot_inputs(dir);
              return run_in(dir, program("devout") + " p.dev hp.drv " + target + " 0");

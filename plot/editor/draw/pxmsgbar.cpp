@@ -25,13 +25,31 @@ float pxmsgbar_height() {
     return 1.5f * (std::max(g.Hchar[2], kBitmapCharHeight) + 2 * g.Vspace);
 }
 
+namespace {
+
+// The bar's corners in device units.
+std::array<gkit::DevPoint, 4> bar_corners() {
+    const GGSTATE& g = ggstate();
+    const float top = pxmsgbar_height();
+    return {gg_device_point(0, 0), gg_device_point(g.GGsize[0], 0), gg_device_point(g.GGsize[0], top),
+            gg_device_point(0, top)};
+}
+
+}  // namespace
+
+void px_msgbar_keep() {
+    const auto corners = bar_corners();
+    ggkit().KeepArea(corners[0], corners[2]);
+}
+
+void px_msgbar_close() { ggkit().PutBackArea(); }
+
 void PXMSGBAR(std::string_view text) {
     GGSTATE& g = ggstate();
     gkit::Kit& kit = ggkit();
     const int pen = kit.Geodev().GdWord(kPenWord);
-    const float top = pxmsgbar_height();
-    const std::array<gkit::DevPoint, 4> corners{gg_device_point(0, 0), gg_device_point(g.GGsize[0], 0),
-                                                gg_device_point(g.GGsize[0], top), gg_device_point(0, top)};
+    const auto corners = bar_corners();
+    kit.KeepArea(corners[0], corners[2]);
     kit.NewPen(0);
     kit.PolyFill(corners);
     kit.NewPen(pen);

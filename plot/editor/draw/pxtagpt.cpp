@@ -151,6 +151,9 @@ void px_tag_point(std::span<const std::int16_t> selection, std::span<std::int32_
     y = g.GGxy[1];
     const int px = px_device_unit(x, g.GGres[0]), py = px_device_unit(y, g.GGres[1]);
     const int size = std::clamp(px_device_unit(3 * g.Hchar[4], g.GGres[1]), 0, 1000);
+    // The picture under the bar is kept before the cursor is drawn, so
+    // that the bar, when the prompt goes, gives it back without the cursor.
+    px_msgbar_keep();
     PXMARK1(px, py, px, py, size, size, kCursorCross);
     std::string typed;
     int count = 0, function = 0;
@@ -160,8 +163,9 @@ void px_tag_point(std::span<const std::int16_t> selection, std::span<std::int32_
         PXGETBUF(shownPlot);
         return;
     }
-    // The tag is taken: its prompt leaves the message bar.
-    PXMSGBAR("");
+    // The tag is taken: its prompt goes, and the plot under the bar shows
+    // again.
+    px_msgbar_close();
     std::string tag = typed, drawn;
     std::int16_t kind = 11;
     if (answers == TagAnswers::erase_on_empty && used(typed).empty()) {

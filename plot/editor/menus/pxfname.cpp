@@ -142,8 +142,10 @@ void PXFNOUT(std::string_view prompt, std::string& name, std::string_view defspe
             return FileCheck::ask_again;
         }
         const bool exists = sx_is_file(full);
-        // A file held, or of another kind, is said before the question.
-        if (const auto refusal = exists ? kit::write_refusal(full, writes) : std::nullopt) {
+        // A file held, or of another kind, is said before the question; the
+        // package's own files (the start-up file, the work files) are
+        // refused by their names, there or not.
+        if (const auto refusal = kit::write_refusal(full, writes)) {
             SXERR(*refusal);
             return FileCheck::ask_again;
         }

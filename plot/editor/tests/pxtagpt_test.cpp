@@ -126,11 +126,12 @@ TEST_F(PxPoints, TagsTheNearestShownPoint) {
         log.clear();
         px_tag_point(sel, ptcount, 4, 0, 1, x, y, c.answers);
         EXPECT_EQ(tag(at(1, 7)), c.tag) << c.what;
-        // The bar is blanked for the answer, again when the answer is
-        // taken (the prompt goes) or for "Nothing Tagged", and once more
-        // for the viewer's "(Erased)".
-        const bool erased = c.answers == kViewer && c.linecode == 10 && !std::string(c.keys).ends_with("<Esc>");
-        EXPECT_EQ(logged("F 0 0 999").size(), erased ? 3u : 2u) << c.what;
+        // The bar is blanked for the answer, and again for "Nothing
+        // Tagged" or the viewer's "(Erased)"; a taken answer blanks it no
+        // more (the plot under it is put back).
+        const bool escaped = std::string(c.keys).ends_with("<Esc>");
+        const bool erased = c.answers == kViewer && c.linecode == 10 && !escaped;
+        EXPECT_EQ(logged("F 0 0 999").size(), escaped || erased ? 2u : 1u) << c.what;
         EXPECT_EQ(at(1, 7).Linecode, c.linecode) << c.what;
         EXPECT_FLOAT_EQ(x, 2.8f) << c.what;  // the cursor moved onto the point
         EXPECT_FLOAT_EQ(y, 2) << c.what;

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -274,6 +275,48 @@ TEST_F(FileMenuRoad, IncludedPlotsAreSavedByEveryRoad) {
         fs::remove(dir / "all.plt");
         EXPECT_EQ(run(t.keys), t.code) << dump().substr(0, 2100);
         EXPECT_EQ(plots_in(dir / "all.plt"), 2 * one) << dump().substr(0, 2100);
+    }
+}
+
+// Save As and the exports never write the package's own files: the
+// start-up file and the work files of the editor and of a run by their
+// names, there or not, and settings under any name; the refusal names the
+// kind, nothing is written, and the dialog asks again. A new file of the
+// person's is written.
+TEST_F(FileMenuRoad, SaveAsAndExportsRefuseThePackagesOwnFiles) {
+    const std::string settings = "SETRUN : 2Input  2Output 2Rmode  2Vmode  0Omode  0Unused 0Unused 0Unused\n";
+    const std::string start_up = "ZA01G02R01V01M00E01D\nrun.inp\nrun.out\n";
+    const struct {
+        const char* action;
+        std::string menu;  // the File menu's letter
+        std::string name;
+        std::optional<std::string> held;  // what the file holds; none: not there
+        bool refused;
+    } table[] = {
+        {"Save As", "A", "ZOLMINIT.INI", std::nullopt, true},
+        {"Save As", "A", "zolminit.ini", start_up, true},
+        {"Save As", "A", "ZOLMEDIT.TMP", std::nullopt, true},
+        {"Save As", "A", "ZOLMRUN&.TMP", std::nullopt, true},
+        {"Save As", "A", "my.cfg", settings, true},
+        {"Save As", "A", "mine.plt", std::nullopt, false},
+        {"HP-GL export", "H", "ZOLMINIT.INI", std::nullopt, true},
+        {"HP-GL export", "H", "my.cfg", settings, true},
+        {"PostScript export", "c", "ZOLMRUN&.TMP", std::nullopt, true},
+    };
+    for (const auto& t : table) {
+        SCOPED_TRACE(std::string(t.action) + " " + t.name);
+        if (t.held) testkit::write_text(dir / t.name, *t.held);
+        EXPECT_EQ(
+            run(open_kind(0, "plots.plt") + "<F2>" + t.menu + erase_offered(dir) + (dir / t.name).string() + "<Enter>"),
+            3)
+            << dump().substr(0, 2100);
+        EXPECT_EQ(dump().find(": nothing was written") != std::string::npos, t.refused) << dump().substr(0, 2100);
+        if (t.held) {
+            EXPECT_EQ(testkit::read_text(dir / t.name), *t.held);
+        } else {
+            EXPECT_EQ(fs::exists(dir / t.name), !t.refused);
+        }
+        fs::remove(dir / t.name);
     }
 }
 

@@ -52,6 +52,8 @@ std::vector<Fixture> fixtures() {
         {"w.prt", kPortable, FileKind::portable_file},
         {"plots.PLT", plot_record(), FileKind::plot_file},
         {"p.dev", kDevicePlot, FileKind::device_plot_file},
+        // devout's copy of a plot file without a picture: the signature alone.
+        {"none.dev", "ZPLOTHP1", FileKind::device_plot_file},
         {"survey.DCH", kDefinition, FileKind::data_file},
         {"survey.KIA", std::string("\x01\x02\x03\x04", 4), FileKind::data_file},
         {"run.out", kListing, FileKind::listing},
