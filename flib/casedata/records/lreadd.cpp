@@ -60,12 +60,13 @@ bool keyboard_data(std::int32_t unit) {
 
 std::int32_t read_data_line(std::int32_t unit, std::string& line) {
     if (unit == pcunits().instruction_unit()) return instruction_line(unit, line);
-    const int st = run_units().read_line(unit, line);
+    units::PreparedLine prepared;
+    const int st = run_units().read_prepared_line(unit, line, prepared);
     if (st == units::IOS_TOO_LONG) return read_failure(long_line_text(run_units().file_name(unit)));
     if (st != 0) return st < 0 ? -1 : 1;
     // A data file is UTF-8 or PC-set bytes; a field counts characters of
-    // the PC set.
-    kit::utf8_to_pc_in_place(line);
+    // the PC set. A line read ahead was turned so already.
+    if (prepared.work == nullptr) kit::utf8_to_pc_in_place(line);
     return 0;
 }
 
