@@ -3,6 +3,7 @@
 #include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -30,9 +31,9 @@ std::string_view text_line_body(std::string_view raw, bool file_start) {
 ReadAhead::ReadAhead(int fd, std::int64_t from, std::shared_ptr<const LineWork> work)
     : fd_(fd), work_(std::move(work)), extra_size_(work_->extra_size()), blocks_(kBlocks), end_(from) {
     for (Block& b : blocks_) {
-        b.bytes.resize(kBlockBytes);
-        b.lines.resize(kBlockLines);
-        b.extra.resize(kBlockLines * extra_size_);
+        b.bytes = std::make_unique_for_overwrite<char[]>(kBlockBytes);
+        b.lines = std::make_unique_for_overwrite<Line[]>(kBlockLines);
+        b.extra = std::make_unique_for_overwrite<std::byte[]>(std::max<std::size_t>(kBlockLines * extra_size_, 1));
         free_.push_back(&b);
     }
     // The thread starts with every signal blocked, so that each one goes to
@@ -89,8 +90,8 @@ void ReadAhead::fill(Block& b, std::int64_t& pos) {
     b.last = false;
     std::size_t got = 0;
     bool failed = false;
-    while (got < b.bytes.size()) {
-        const ssize_t n = ::pread(fd_, b.bytes.data() + got, b.bytes.size() - got, static_cast<off_t>(pos) + got);
+    while (got < kBlockBytes) {
+        const ssize_t n = ::pread(fd_, b.bytes.get() + got, kBlockBytes - got, static_cast<off_t>(pos + got));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             failed = n < 0;
@@ -98,17 +99,17 @@ void ReadAhead::fill(Block& b, std::int64_t& pos) {
         }
         got += static_cast<std::size_t>(n);
     }
-    const bool at_end = got < b.bytes.size();
+    const bool at_end = got < kBlockBytes;
     std::size_t p = 0;
-    while (b.count < b.lines.size() && p < got) {
-        char* start = b.bytes.data() + p;
+    while (b.count < kBlockLines && p < got) {
+        char* start = b.bytes.get() + p;
         const void* nl = std::memchr(start, '\n', got - p);
         if (nl == nullptr) break;
         const auto raw = static_cast<std::size_t>(static_cast<const char*>(nl) - start);
         const std::string_view body = text_line_body({start, raw}, b.base + static_cast<std::int64_t>(p) == 0);
-        const auto at = static_cast<std::size_t>(body.data() - b.bytes.data());
+        const auto at = static_cast<std::size_t>(body.data() - b.bytes.get());
         const std::size_t length =
-            work_->prepare(b.bytes.data() + at, body.size(), b.extra.data() + b.count * extra_size_);
+            work_->prepare(b.bytes.get() + at, body.size(), b.extra.get() + b.count * extra_size_);
         b.lines[b.count++] = {static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(length),
                               static_cast<std::uint32_t>(p + raw + 1)};
         p += raw + 1;
@@ -116,7 +117,7 @@ void ReadAhead::fill(Block& b, std::int64_t& pos) {
     pos += static_cast<std::int64_t>(p);
     // A block without a whole line (a line longer than a block), the end of
     // the file or a failed read: what is left is the ordinary reader's.
-    b.last = failed || b.count == 0 || (at_end && p == got) || (at_end && b.count < b.lines.size());
+    b.last = failed || b.count == 0 || (at_end && p == got) || (at_end && b.count < kBlockLines);
 }
 
 bool ReadAhead::next(std::string_view& line, const std::byte*& extra) {
@@ -140,8 +141,8 @@ bool ReadAhead::next(std::string_view& line, const std::byte*& extra) {
         index_ = 0;
     }
     const Line& l = current_->lines[index_];
-    line = std::string_view(current_->bytes.data() + l.start, l.length);
-    extra = current_->extra.data() + index_ * extra_size_;
+    line = std::string_view(current_->bytes.get() + l.start, l.length);
+    extra = current_->extra.get() + index_ * extra_size_;
     end_ = current_->base + l.end;
     ++index_;
     return true;

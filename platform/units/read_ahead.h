@@ -64,10 +64,12 @@ private:
     struct Line {
         std::uint32_t start, length, end;  // in the block; end just after its line feed
     };
+    // A block's memory is left as it comes (a page is only touched, by the
+    // thread, when it is first written).
     struct Block {
-        std::vector<char> bytes;
-        std::vector<Line> lines;
-        std::vector<std::byte> extra;
+        std::unique_ptr<char[]> bytes;
+        std::unique_ptr<Line[]> lines;
+        std::unique_ptr<std::byte[]> extra;
         std::size_t count = 0;
         std::int64_t base = 0;  // file position of bytes[0]
         bool last = false;      // no block follows

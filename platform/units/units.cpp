@@ -476,20 +476,20 @@ void Units::stop_read_ahead(int unit) {
     find(unit, st);
 }
 
-int Units::read_prepared_line(int unit, std::string& line, PreparedLine& prepared) {
+int Units::read_prepared_line(int unit, std::string& line, std::string_view& text, PreparedLine& prepared) {
     int st = 0;
     Unit* u = peek(unit, st);
     if (u && u->ahead) {
-        std::string_view text;
         const std::byte* extra = nullptr;
         if (u->ahead->next(text, extra)) {
-            line.assign(text);
             u->prepared = prepared = {u->ahead->work(), extra};
             return IOS_OK;
         }
     }
     prepared = {};
-    return read_line(unit, line);  // stops the reading ahead
+    st = read_line(unit, line);  // stops the reading ahead
+    text = line;
+    return st;
 }
 
 int Units::write_line(int unit, std::string_view line) {

@@ -129,11 +129,12 @@ public:
     bool start_read_ahead(int unit, std::shared_ptr<const LineWork> work, std::int64_t least);
     // Ends a reading ahead started on the unit (nothing when none runs).
     void stop_read_ahead(int unit);
-    // read_line, for a unit that may read ahead: a line read ahead comes
-    // prepared (prepared.work set); after the lines read ahead, and on a
-    // unit that does not read ahead, lines are read as read_line reads
-    // them (prepared.work nullptr).
-    int read_prepared_line(int unit, std::string& line, PreparedLine& prepared);
+    // read_line, for a unit that may read ahead, the line in text: a line
+    // read ahead comes prepared (prepared.work set) and stays where it was
+    // read (valid until the next call on the unit); after the lines read
+    // ahead, and on a unit that does not read ahead, lines are read into
+    // line as read_line reads them (prepared.work nullptr).
+    int read_prepared_line(int unit, std::string& line, std::string_view& text, PreparedLine& prepared);
     // What the last line read_prepared_line gave was prepared by (empty
     // after any other call on the unit).
     PreparedLine last_prepared(int unit) const;

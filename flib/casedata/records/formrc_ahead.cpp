@@ -115,16 +115,6 @@ bool FieldsAhead::serves(std::int32_t nw, const FieldRules& r) const {
            std::memcmp(&r.blank_value, &rules_.blank_value, sizeof(float)) == 0;
 }
 
-bool FieldsAhead::value(const std::byte* extra, std::size_t field, std::int32_t column, std::int32_t width,
-                        std::int32_t decimals, std::int32_t scale, float& x) const {
-    if (field >= spots_.size()) return false;
-    const FieldSpot& s = spots_[field];
-    if (s.column != column || s.width != width || s.decimals != decimals || s.scale != scale) return false;
-    if (extra[spots_.size() * 4 + field] == std::byte{0}) return false;
-    std::memcpy(&x, extra + field * 4, 4);
-    return true;
-}
-
 std::shared_ptr<const FieldsAhead> start_fields_ahead(std::int32_t unit, std::span<const std::int32_t> forq,
                                                       std::int32_t nv, std::int32_t nw, const FieldRules& rules) {
     auto work = std::make_shared<const FieldsAhead>(forq, nv, nw, rules);

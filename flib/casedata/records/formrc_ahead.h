@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <span>
 #include <vector>
@@ -38,7 +39,15 @@ public:
     // The value of the field-th field of the record (from 0) when it is the
     // one at column of that shape and converted without fault.
     bool value(const std::byte* extra, std::size_t field, std::int32_t column, std::int32_t width,
-               std::int32_t decimals, std::int32_t scale, float& x) const;
+               std::int32_t decimals, std::int32_t scale, float& x) const {
+        if (field >= spots_.size()) return false;
+        const FieldSpot& s = spots_[field];
+        if (s.column != column || s.width != width || s.decimals != decimals || s.scale != scale ||
+            extra[spots_.size() * 4 + field] == std::byte{0})
+            return false;
+        std::memcpy(&x, extra + field * 4, 4);
+        return true;
+    }
 
 private:
     std::vector<FieldSpot> spots_;

@@ -69,7 +69,9 @@ std::vector<std::pair<const char*, std::string>> files() {
     for (int i = 0; i < 30000; ++i) shorts += "a\n";
     return {
         {"a byte-order mark, CR LF ends, a last line without its end",
-         "\xEF\xBB\xBF" "first\r\n" + lines + "cr only\r\n\r\nlast"},
+         "\xEF\xBB\xBF"
+         "first\r\n" +
+             lines + "cr only\r\n\r\nlast"},
         {"more lines than a block takes", shorts + lines},
         {"a line longer than a block", lines + std::string(300000, 'x') + "\n" + lines},
         {"a line past the limit", lines + std::string(kMaxLine + 10, 'y') + "\nafter\n"},
@@ -96,9 +98,11 @@ TEST(ReadAhead, LinesStatusesAndPositionsAsTheOrdinaryReader) {
         ASSERT_TRUE(u.start_read_ahead(2, work, 0));
         std::size_t prepared = 0;
         for (std::size_t i = 0; i < want.size(); ++i) {
-            std::string line;
+            std::string kept;
+            std::string_view text;
             PreparedLine p;
-            const int st = u.read_prepared_line(2, line, p);
+            const int st = u.read_prepared_line(2, kept, text, p);
+            const std::string line(text);
             if (p.work != nullptr) {
                 ++prepared;
                 EXPECT_EQ(p.work, work.get());
@@ -125,7 +129,8 @@ TEST(ReadAhead, LinesStatusesAndPositionsAsTheOrdinaryReader) {
             ASSERT_TRUE(u.start_read_ahead(2, work, 0));
             std::string line;
             PreparedLine p;
-            for (std::size_t i = 0; i < stop; ++i) u.read_prepared_line(2, line, p);
+            std::string_view text;
+            for (std::size_t i = 0; i < stop; ++i) u.read_prepared_line(2, line, text, p);
             std::int64_t at = -1;
             ASSERT_EQ(u.position(2, at), IOS_OK);
             EXPECT_EQ(at, stop == 0 ? 0 : after[stop - 1]);
@@ -157,8 +162,9 @@ TEST(ReadAhead, StartsOnlyWhereItPays) {
     EXPECT_FALSE(u.start_read_ahead(kInputUnit, work, 0));
     std::string line;
     PreparedLine p;
-    EXPECT_EQ(u.read_prepared_line(3, line, p), IOS_OK);
-    EXPECT_EQ(line, "one");
+    std::string_view text;
+    EXPECT_EQ(u.read_prepared_line(3, line, text, p), IOS_OK);
+    EXPECT_EQ(text, "one");
     EXPECT_EQ(p.work, nullptr);
 }
 
