@@ -32,6 +32,8 @@ public:
     int close();
     bool is_open() const { return file_.is_open(); }
     bool seekable() const { return seekable_; }
+    // The descriptor (for positioned reads that leave the buffer alone).
+    int descriptor() const { return file_.descriptor(); }
 
     // Reads up to out.size() bytes at the position; got < size only at end of file.
     int read(std::span<std::uint8_t> out, std::size_t& got) {

@@ -7,6 +7,7 @@
 
 #include "platform/kit/files/workfile.h"
 #include "platform/units/bytefile.h"
+#include "platform/units/read_ahead.h"
 #include "platform/units/units.h"
 
 namespace zolm::units {
@@ -29,7 +30,16 @@ struct Unit {
     std::string scratch;  // line being assembled for writing
     std::string line;     // line being read by a formatted read
     kit::WorkLock lock;   // the file's lock while the unit holds it (OpenSpec::lock_wait)
+    // Lines read ahead (Units::start_read_ahead), and what the last line
+    // given was prepared by (nullptr: read the ordinary way) with its
+    // results.
+    std::unique_ptr<ReadAhead> ahead;
+    PreparedLine prepared;
 };
+
+// Stops the unit's reading ahead, the unit left just after the last line
+// it gave.
+void stop_ahead(Unit& u);
 
 int sys_fail(Unit& u, int err);
 int settle(Unit& u);

@@ -101,12 +101,13 @@ Units::Units() : units_(kMaxUnit + 1) {
 Units::~Units() {
     for (auto& slot : units_) {
         if (!slot) continue;
+        slot->ahead.reset();
         settle(*slot);
         slot->file.close();
     }
 }
 
-Unit* Units::find(int unit, int& status) const {
+Unit* Units::peek(int unit, int& status) const {
     if (unit < 0 || unit > kMaxUnit) {
         status = IOS_BAD_UNIT;
         return nullptr;
@@ -116,20 +117,38 @@ Unit* Units::find(int unit, int& status) const {
     return u;
 }
 
+Unit* Units::find(int unit, int& status) const {
+    Unit* u = peek(unit, status);
+    if (u) {
+        u->prepared = {};
+        if (u->ahead) stop_ahead(*u);
+    }
+    return u;
+}
+
+void stop_ahead(Unit& u) {
+    const std::int64_t end = u.ahead->end();
+    u.ahead.reset();
+    u.prepared = {};
+    // The unit's own buffer still holds what was there when the reading
+    // ahead began: a seek inside it only moves the read cursor.
+    if (int e = u.file.seek(end)) sys_fail(u, e);
+}
+
 bool Units::is_open(int unit) const {
     int st = 0;
-    return find(unit, st) != nullptr;
+    return peek(unit, st) != nullptr;
 }
 
 std::string Units::file_name(int unit) const {
     int st = 0;
-    Unit* u = find(unit, st);
+    Unit* u = peek(unit, st);
     return u ? u->name : std::string();
 }
 
 int Units::system_error(int unit) const {
     int st = 0;
-    Unit* u = find(unit, st);
+    Unit* u = peek(unit, st);
     return u ? u->err : 0;
 }
 
@@ -229,6 +248,7 @@ int Units::close(int unit, int* err) {
     auto& slot = units_[static_cast<std::size_t>(unit)];
     if (!slot) return IOS_OK;
     ++generation_;
+    slot->ahead.reset();
     int st = settle(*slot);
     if (int e = slot->file.close(); e && st == IOS_OK) st = sys_fail(*slot, e);
     if (err != nullptr) *err = st == IOS_SYSTEM ? slot->err : 0;
@@ -417,11 +437,59 @@ int Units::read_line(int unit, std::string& line) {
         u->cut_line = true;
         return IOS_TOO_LONG;
     }
-    if (at_start && line.size() >= 3 && static_cast<unsigned char>(line[0]) == 0xEF &&
-        static_cast<unsigned char>(line[1]) == 0xBB && static_cast<unsigned char>(line[2]) == 0xBF)
-        line.erase(0, 3);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const std::string_view body = text_line_body(line, at_start);
+    const auto skip = static_cast<std::size_t>(body.data() - line.data());
+    line.resize(skip + body.size());
+    line.erase(0, skip);
     return IOS_OK;
+}
+
+bool Units::start_read_ahead(int unit, std::shared_ptr<const LineWork> work, std::int64_t least) {
+    int st = 0;
+    Unit* u = find(unit, st);
+    if (!u || u->console || !u->file.seekable() || u->spec.form != Form::Formatted ||
+        u->spec.access != Access::Sequential || u->eof || u->cut_line || u->in_record || u->line_open)
+        return false;
+    if (std::thread::hardware_concurrency() < 2) return false;
+    if (u->file.flush() != 0) return false;
+    const std::int64_t from = u->file.tell();
+    if (u->file.size() - from < least) return false;
+    struct stat kind {};
+    if (::fstat(u->file.descriptor(), &kind) != 0 || !S_ISREG(kind.st_mode)) return false;
+    try {
+        u->ahead = std::make_unique<ReadAhead>(u->file.descriptor(), from, std::move(work));
+    } catch (...) {
+        return false;  // no thread to be had: read the ordinary way
+    }
+    u->last_write = false;
+    return true;
+}
+
+PreparedLine Units::last_prepared(int unit) const {
+    int st = 0;
+    const Unit* u = peek(unit, st);
+    return u ? u->prepared : PreparedLine{};
+}
+
+void Units::stop_read_ahead(int unit) {
+    int st = 0;
+    find(unit, st);
+}
+
+int Units::read_prepared_line(int unit, std::string& line, std::string_view& text, PreparedLine& prepared) {
+    int st = 0;
+    Unit* u = peek(unit, st);
+    if (u && u->ahead) {
+        const std::byte* extra = nullptr;
+        if (u->ahead->next(text, extra)) {
+            u->prepared = prepared = {u->ahead->work(), extra};
+            return IOS_OK;
+        }
+    }
+    prepared = {};
+    st = read_line(unit, line);  // stops the reading ahead
+    text = line;
+    return st;
 }
 
 int Units::write_line(int unit, std::string_view line) {

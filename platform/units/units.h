@@ -11,6 +11,7 @@
 // positive an error; nothing throws for an I/O failure.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -61,6 +62,14 @@ inline constexpr int kConsoleUnit = 6;
 inline constexpr std::size_t kMaxLine = 1 << 20;
 
 struct Unit;
+class LineWork;
+
+// What a line read through read_prepared_line was prepared by on the
+// reading thread (nullptr: it was read the ordinary way) and its results.
+struct PreparedLine {
+    const LineWork* work = nullptr;
+    const std::byte* extra = nullptr;
+};
 
 class Units {
 public:
@@ -110,6 +119,25 @@ public:
     // file that never ends its line is not read on for ever, and further
     // reads give IOS_TOO_LONG until the unit is rewound or backspaced.
     int read_line(int unit, std::string& line);
+    // Formatted sequential on a regular file: from now on the lines are
+    // read ahead on a thread of their own and prepared there by work (see
+    // read_ahead.h), when at least `least` bytes follow the position and
+    // the machine has a second hardware thread. True when it started.
+    // Every other call on the unit (read_line too) first stops it, the
+    // unit left just after the last line taken, as if read the ordinary
+    // way.
+    bool start_read_ahead(int unit, std::shared_ptr<const LineWork> work, std::int64_t least);
+    // Ends a reading ahead started on the unit (nothing when none runs).
+    void stop_read_ahead(int unit);
+    // read_line, for a unit that may read ahead, the line in text: a line
+    // read ahead comes prepared (prepared.work set) and stays where it was
+    // read (valid until the next call on the unit); after the lines read
+    // ahead, and on a unit that does not read ahead, lines are read into
+    // line as read_line reads them (prepared.work nullptr).
+    int read_prepared_line(int unit, std::string& line, std::string_view& text, PreparedLine& prepared);
+    // What the last line read_prepared_line gave was prepared by (empty
+    // after any other call on the unit).
+    PreparedLine last_prepared(int unit) const;
     // Formatted sequential: one line.  With carriage control the first
     // character is the control: "1" starts a new page (form feed), "+"
     // overprints the previous line, "0" leaves an empty line, anything else
@@ -137,7 +165,9 @@ public:
 
 private:
     friend class RecordPort;
+    // The unit, its reading ahead stopped (peek leaves it running).
     Unit* find(int unit, int& status) const;
+    Unit* peek(int unit, int& status) const;
     std::vector<std::unique_ptr<Unit>> units_;
     std::uint64_t generation_ = 0;  // counts opens and closes
     int open_error_ = 0;            // errno of the last refused open

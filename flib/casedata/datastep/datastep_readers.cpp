@@ -7,8 +7,10 @@
 #include "flib/casedata/datastep/xreads.h"
 #include "flib/casedata/files/record_channel.h"
 #include "flib/casedata/records/formrc.h"
+#include "flib/casedata/records/formrc_ahead.h"
 #include "flib/casedata/records/formst.h"
 #include "flib/casedata/records/freerc.h"
+#include "flib/casedata/records/lreadd.h"
 #include "flib/casedata/savefile/sfread.h"
 #include "flib/instructions/paragraphs/probch.h"
 #include "flib/instructions/paragraphs/problem_code.h"
@@ -154,7 +156,17 @@ public:
         portable_ = sfstat().input_kind == 2;
         formst().portable = portable_;
         ends_open_ = portable_ && cases::file_ends_inside_line(run_units().file_name(pr.input_unit), size_);
+        read_ahead();
         return true;
+    }
+    void close() override {
+        if (ahead_unit_ > 0) run_units().stop_read_ahead(ahead_unit_);
+        ahead_unit_ = 0;
+        formst().ahead.reset();
+        RawDataReader::close();
+    }
+    ~FormattedReader() override {
+        if (ahead_unit_ > 0) run_units().stop_read_ahead(ahead_unit_);
     }
 
 private:
@@ -185,8 +197,24 @@ private:
                input_type(), u[19], pr.timing);
     }
 
+    // A data file of its own (not the instructions, not the keyboard, not
+    // a portable file's lines, which the walk positions itself) is read
+    // ahead, the fields of its usual record converted there.
+    void read_ahead() {
+        const auto& pr = problm();
+        const auto& st = caserd();
+        if (portable_ || pr.input_unit <= 0 || pr.input_unit == pcunits().instruction_unit() || st.pending_unit != 0 ||
+            keyboard_data(pr.input_unit))
+            return;
+        const readers::FieldRules rules{pr.mchar, pr.blank, pr.word26, pcmiss().word[0], pcmiss().word[1]};
+        formst().ahead =
+            readers::start_fields_ahead(pr.input_unit, st.forq, pr.ninput, std::max(st.words_per_record, 1), rules);
+        if (formst().ahead) ahead_unit_ = pr.input_unit;
+    }
+
     bool portable_ = false, ends_open_ = false;
     std::int64_t size_ = 0;
+    std::int32_t ahead_unit_ = 0;
 };
 
 // Cases in free format or as binary records.

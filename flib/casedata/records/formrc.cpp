@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "flib/casedata/records/formrc_ahead.h"
 #include "flib/casedata/records/formrc_common.h"
 #include "flib/casedata/records/formrc_field.h"
 #include "flib/casedata/records/formrc_table.h"
@@ -72,6 +73,10 @@ private:
     std::array<bool, FORMST::kLevels> moved_only_{};
     std::array<bool, FORMST::kLevels> absolute_{};
     std::array<std::int32_t, FORMST::kLevels> pass_column_{};
+    // The record in hand was converted ahead (its results), and the fields
+    // taken from it so far.
+    const std::byte* ahead_ = nullptr;
+    std::size_t record_field_ = 0;
 };
 
 void Walk::push() {
@@ -136,12 +141,15 @@ bool Walk::fields(std::int32_t code) {
         a_.column - 1 + static_cast<std::int64_t>(reps) * width <= static_cast<std::int64_t>(area.size())) {
         // The usual case: every field of the item inside the record and a
         // variable for each.
+        const FieldsAhead* ahead = ahead_ != nullptr ? s_.ahead.get() : nullptr;
         for (std::int32_t k = 0; k < reps; ++k) {
             const char* f = area.data() + (a_.column - 1);
             float& x = a_.x[static_cast<std::size_t>(i_)];
             ++i_;
             BadChar bad;
-            if (!numeric_field(f, width, decimals, scale, a_.rules, x, bad)) {
+            if (ahead != nullptr && ahead->value(ahead_, record_field_++, a_.column, width, decimals, scale, x)) {
+                // Converted ahead, by the same routine from the same characters.
+            } else if (!numeric_field(f, width, decimals, scale, a_.rules, x, bad)) {
                 x = a_.rules.missing;
                 table_.bad_field(i_, std::string_view(f, static_cast<std::size_t>(width)), bad.offset, bad.ch);
             }
@@ -171,6 +179,7 @@ bool Walk::fields(std::int32_t code) {
         }
         float& x = a_.x[static_cast<std::size_t>(i_)];
         ++i_;
+        ++record_field_;
         if (kind == kFmtChar) {
             char_field(f, width, a_.rules, x);
         } else {
@@ -211,7 +220,15 @@ bool Walk::new_record() {
         const Read r = next_record(src, a_.rec, a_.nw, false, &whole);
         s_.length = static_cast<std::int64_t>(whole.size());
         s_.reach = 0;
-        if (r == Read::record) break;
+        ahead_ = nullptr;
+        record_field_ = 0;
+        if (r == Read::record) {
+            if (s_.ahead && a_.unit > 0 && s_.ahead->serves(a_.nw, a_.rules)) {
+                const units::PreparedLine p = run_units().last_prepared(a_.unit);
+                if (p.work == s_.ahead.get()) ahead_ = p.extra;
+            }
+            break;
+        }
         if (r == Read::failure) {
             a_.stat = kReadFailure;
             reset_position();

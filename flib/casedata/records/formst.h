@@ -5,6 +5,11 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
+
+namespace zolm::readers {
+class FieldsAhead;
+}
 
 namespace zolm {
 
@@ -27,6 +32,9 @@ struct FORMST {
     bool portable = false;
     std::int64_t length = 0;  // characters of the record in hand
     std::int64_t reach = 0;   // the last column a field of it was read from
+    // The fields converted ahead of the walk (formrc_ahead.h), when the
+    // data unit is read ahead.
+    std::shared_ptr<const readers::FieldsAhead> ahead;
 };
 
 // The run's reader state; start_formst() gives it its start values.

@@ -58,27 +58,37 @@ bool keyboard_data(std::int32_t unit) {
     return u.stack.empty() && (u.keyboard || services().instructions.keyboard_input());
 }
 
-std::int32_t read_data_line(std::int32_t unit, std::string& line) {
-    if (unit == pcunits().instruction_unit()) return instruction_line(unit, line);
-    const int st = run_units().read_line(unit, line);
+std::int32_t read_data_line(std::int32_t unit, std::string& line, std::string_view& text) {
+    text = {};
+    if (unit == pcunits().instruction_unit()) {
+        const std::int32_t st = instruction_line(unit, line);
+        text = line;
+        return st;
+    }
+    units::PreparedLine prepared;
+    const int st = run_units().read_prepared_line(unit, line, text, prepared);
     if (st == units::IOS_TOO_LONG) return read_failure(long_line_text(run_units().file_name(unit)));
     if (st != 0) return st < 0 ? -1 : 1;
     // A data file is UTF-8 or PC-set bytes; a field counts characters of
-    // the PC set.
-    kit::utf8_to_pc_in_place(line);
+    // the PC set. A line read ahead was turned so already.
+    if (prepared.work == nullptr) {
+        kit::utf8_to_pc_in_place(line);
+        text = line;
+    }
     return 0;
 }
 
 void LREADD(std::int32_t unit, std::span<char> rec, std::int32_t nw, std::int32_t& status, std::string_view* whole) {
     // One buffer for every record keeps the read free of allocations.
     static std::string line;
-    status = read_data_line(unit, line);
+    std::string_view text;
+    status = read_data_line(unit, line, text);
     if (status != 0) return;
-    if (whole != nullptr) *whole = line;
+    if (whole != nullptr) *whole = text;
     const std::size_t area = std::min(rec.size(), static_cast<std::size_t>(std::max(nw, 0)) * 8);
-    const std::size_t n = std::min(area, line.size());
-    std::memcpy(rec.data(), line.data(), n);
-    std::memset(rec.data() + n, ' ', area - n);
+    const std::size_t n = std::min(area, text.size());
+    std::memcpy(rec.data(), text.data(), n);
+    if (n < area) std::memset(rec.data() + n, ' ', area - n);
 }
 
 }  // namespace zolm

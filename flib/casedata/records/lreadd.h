@@ -18,8 +18,10 @@ void LREADD(std::int32_t unit, std::span<char> rec, std::int32_t nw, std::int32_
             std::string_view* whole = nullptr);
 
 // One line of a data unit without its line end, UTF-8 read into the PC
-// set (other bytes taken as PC-set bytes); the status as LREADD's.
-std::int32_t read_data_line(std::int32_t unit, std::string& line);
+// set (other bytes taken as PC-set bytes), in text: in line, or where the
+// unit read it ahead (valid until the next call on the unit). The status
+// as LREADD's.
+std::int32_t read_data_line(std::int32_t unit, std::string& line, std::string_view& text);
 
 // True when the unit's lines come from the keyboard: the instruction input
 // unit of a run whose instructions are typed.

@@ -3,14 +3,19 @@
 // description, and a failure with its status.
 #include "flib/casedata/datastep/datastep_readers.h"
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "datastep_support.h"
 #include "flib/casedata/records/formrc.h"
+#include "flib/casedata/records/formst.h"
 #include "flib/casedata/savefile/sf_input.h"
 #include "flib/casedata/savefile/sfwrite.h"
 #include "flib/runtime/base/wsarrays.h"
+#include "flib/runtime/run/flunit.h"
+#include "platform/units/iostat.h"
+#include "platform/units/units.h"
 #include "real_records.h"
 #include "sf_support.h"
 
@@ -90,6 +95,76 @@ TEST(DataStepReaders, RawDataKindsGiveTheRecordReadersStatuses) {
         }
         reader->close();
     }
+}
+
+// A data file large enough to be read ahead, its fields converted there:
+// every case, status, message and the unit's place after the data ended
+// are what the ordinary reading gives (the reading ahead stopped at once).
+TEST(DataStepReaders, ReadAheadGivesWhatTheOrdinaryReadingGives) {
+    std::string data;
+    for (int i = 0; i < 30000; ++i) {
+        std::string line;
+        for (int j = 0; j < 10; ++j) {
+            char f[16];
+            std::snprintf(f, sizeof f, "%8.3f", ((i * 37 + j * 101) % 100000) / 100.0 - 500.0);
+            line += f;
+        }
+        // Bad fields, a UTF-8 character in a field, a CR LF end, a short
+        // record, a blank field, the missing code's rules near 9999.
+        if (i == 700) line.replace(8, 8, "  12x.45");
+        if (i == 9000) line.replace(16, 8, "  \u00e9.5  ");
+        if (i == 9001) line.replace(0, 8, "   12.5\xe9");
+        if (i == 12000) line += "\r";
+        if (i == 15000) line.resize(30);
+        if (i == 15001) line.replace(40, 8, "        ");
+        if (i == 15002) line.replace(0, 8, "9999.000");
+        data += line + "\n";
+        if (i == 20000) data += "/END\n";
+    }
+    struct Seen {
+        std::vector<CaseStatus> status;
+        std::vector<float> x;
+        std::string listing, next_line;
+    };
+    std::vector<Seen> seen;
+    for (const bool ahead : {true, false}) {
+        SCOPED_TRACE(ahead ? "read ahead" : "read the ordinary way");
+        test::DataStepRun run;
+        run.write("big.dat", data);
+        run.instructions(
+            "/PROBLEM TITLE = 'AHEAD'.\n/INPUT VARIABLES = 10. ERRORS = 50. FORMAT = '(10F8.3)'. "
+            "FILE = 'big.dat'.\n/VARIABLE NAMES = A1, A2, A3, A4, A5, A6, A7, A8, A9, A10. MISSING = 9999.\n/END\n");
+        ASSERT_TRUE(run.plinfo()) << run.listing();
+        const auto reader = make_datastep_reader(problm().input_kind);
+        ASSERT_TRUE(reader->open());
+        const std::int32_t unit = problm().input_unit;
+        if (ahead && !formst().ahead) GTEST_SKIP() << "nothing is read ahead on this machine";
+        if (!ahead) run_units().stop_read_ahead(unit);
+        Seen s;
+        std::vector<float> x(10, 0.0f);
+        float w = 0;
+        for (CaseStatus st = CaseStatus::read;
+             st != CaseStatus::end && st != CaseStatus::ended && s.status.size() < 40000;) {
+            st = reader->next(x, w);
+            s.status.push_back(st);
+            s.x.insert(s.x.end(), x.begin(), x.end());
+        }
+        s.listing = run.listing();
+        // The data ended at the end-of-data line: the unit stands after it.
+        std::string line;
+        EXPECT_EQ(run_units().read_line(unit, line), units::IOS_OK);
+        s.next_line = line;
+        reader->close();
+        seen.push_back(std::move(s));
+    }
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].status.size(), 20002u);
+    EXPECT_EQ(seen[0].status, seen[1].status);
+    EXPECT_TRUE(seen[0].x == seen[1].x);
+    EXPECT_EQ(seen[0].listing, seen[1].listing);
+    EXPECT_NE(seen[0].listing.find("12x.45"), std::string::npos) << seen[0].listing;
+    EXPECT_EQ(seen[0].next_line, data.substr(data.find("/END\n") + 5, 80));
+    EXPECT_EQ(seen[0].next_line, seen[1].next_line);
 }
 
 // The data set found on a save file gives its cases with their weights and

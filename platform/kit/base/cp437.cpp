@@ -1,6 +1,7 @@
 #include "platform/kit/base/cp437.h"
 
 #include <array>
+#include <cstring>
 
 namespace zolm::kit {
 namespace {
@@ -89,17 +90,25 @@ std::size_t utf8_length(std::string_view s, std::size_t i) {
     return n;
 }
 
-void utf8_to_pc_in_place(std::string& text) {
-    std::size_t i = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+std::size_t utf8_to_pc_in_place(char* text, std::size_t size) {
+    const std::string_view whole(text, size);
+    std::size_t i = whole.starts_with("\xEF\xBB\xBF") ? 3 : 0;
     std::size_t o = 0;
     if (i == 0) {
-        // ASCII stays as it is: nothing to move until the first byte above.
-        while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80) ++i;
-        if (i == text.size()) return;
+        // ASCII stays as it is: nothing to move until the first byte
+        // above, looked for eight bytes at a time.
+        while (i + 8 <= size) {
+            std::uint64_t w;
+            std::memcpy(&w, text + i, 8);
+            if ((w & 0x8080808080808080ULL) != 0) break;
+            i += 8;
+        }
+        while (i < size && static_cast<unsigned char>(text[i]) < 0x80) ++i;
+        if (i == size) return size;
         o = i;
     }
-    while (i < text.size()) {
-        const std::size_t n = utf8_length(text, i);
+    while (i < size) {
+        const std::size_t n = utf8_length(whole, i);
         if (n == 0) {
             text[o++] = text[i++];
             continue;
@@ -111,8 +120,10 @@ void utf8_to_pc_in_place(std::string& text) {
         text[o++] = glyph ? static_cast<char>(*glyph) : '?';
         i += n;
     }
-    text.resize(o);
+    return o;
 }
+
+void utf8_to_pc_in_place(std::string& text) { text.resize(utf8_to_pc_in_place(text.data(), text.size())); }
 
 std::string utf8_to_pc(std::string_view text) {
     std::string out(text);

@@ -38,6 +38,8 @@ std::string utf8_to_pc(std::string_view text);
 // untouched at the cost of one scan, so a reader can take every line
 // through it without a copy.
 void utf8_to_pc_in_place(std::string& text);
+// The same on size bytes at text: the new length.
+std::size_t utf8_to_pc_in_place(char* text, std::size_t size);
 
 // A text of the PC set as a file for people holds it: each byte from 128
 // up becomes the UTF-8 of its glyph; bytes below 128 stay as they are.

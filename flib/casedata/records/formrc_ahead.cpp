@@ -1,0 +1,125 @@
+#include "flib/casedata/records/formrc_ahead.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "flib/instructions/format/format_compile.h"
+#include "flib/runtime/run/flunit.h"
+#include "platform/kit/base/cp437.h"
+#include "platform/units/units.h"
+
+namespace zolm::readers {
+
+namespace {
+
+// Fields converted ahead at most: a record of more takes the rest the
+// ordinary way.
+constexpr std::size_t kMostFields = 256;
+// The smallest file read ahead: below it the thread would not pay.
+constexpr std::int64_t kLeastBytes = 1 << 20;
+
+}  // namespace
+
+FieldsAhead::FieldsAhead(std::span<const std::int32_t> forq, std::int32_t nv, std::int32_t nw, const FieldRules& rules)
+    : nw_(std::max(nw, 1)), rules_(rules) {
+    const auto word = [&](std::size_t pos) -> std::int32_t { return pos <= forq.size() ? forq[pos - 1] : 0; };
+    const std::int64_t area = std::int64_t{nw_} * 8;
+    // Every compiled format starts with its group and a record advance:
+    // the first record's items follow, up to the next advance or group.
+    std::int64_t column = 1;
+    std::size_t pos = 5;
+    if (word(1) == kFmtGroup && word(4) == kFmtRecord) {
+        for (bool more = true; more && spots_.size() < kMostFields;) {
+            const std::int32_t code = word(pos);
+            switch (code) {
+                case kFmtNumeric:
+                case kFmtNumericE:
+                case kFmtScaled:
+                case kFmtScaledE:
+                case kFmtChar: {
+                    const std::int32_t kind = std::abs(code);
+                    const std::int32_t repeat = word(pos + 1), width = word(pos + 2);
+                    const std::int32_t decimals = kind == kFmtChar ? -1 : word(pos + 3);
+                    const std::int32_t scale = kind == kFmtScaled ? word(pos + 4) : 0;
+                    if (repeat < 1 || width < 1 || width > kFmtMaxWidth || (kind != kFmtChar && decimals < 0)) {
+                        more = false;
+                        break;
+                    }
+                    for (std::int32_t k = 0; k < repeat && more; ++k) {
+                        if (static_cast<std::int64_t>(spots_.size()) >= nv || column + width - 1 > area ||
+                            spots_.size() >= kMostFields) {
+                            more = false;
+                            break;
+                        }
+                        // A character field keeps its place; it is never
+                        // taken from here (no decimals match -1).
+                        spots_.push_back({static_cast<std::int32_t>(column), width, decimals, scale});
+                        column += width;
+                    }
+                    pos += kind == kFmtChar ? 3 : kind == kFmtScaled ? 5 : 4;
+                    break;
+                }
+                case kFmtColumn:
+                    column = word(pos + 1);
+                    more = column >= 1;
+                    pos += 2;
+                    break;
+                case kFmtSkip:
+                    column += word(pos + 1);
+                    more = word(pos + 1) >= 0;
+                    pos += 2;
+                    break;
+                default:
+                    more = false;
+            }
+        }
+    }
+    // The values, then a byte for each that tells it converted.
+    extra_ = spots_.empty() ? 0 : (spots_.size() * 5 + 3) / 4 * 4;
+}
+
+std::size_t FieldsAhead::prepare(char* line, std::size_t size, std::byte* extra) const {
+    // A data file is UTF-8 or PC-set bytes; a field counts characters of
+    // the PC set.
+    size = kit::utf8_to_pc_in_place(line, size);
+    if (spots_.empty()) return size;
+    // The record area as the reader fills it: the line's first characters,
+    // blanks after its end.
+    char area[8 * 1024];
+    const auto chars = static_cast<std::size_t>(nw_) * 8;
+    const char* rec = line;
+    if (size < chars) {
+        if (chars > sizeof area) return size;  // no values: each field is converted by the walk
+        std::memcpy(area, line, size);
+        std::memset(area + size, ' ', chars - size);
+        rec = area;
+    }
+    auto* ok = reinterpret_cast<unsigned char*>(extra) + spots_.size() * 4;
+    std::memset(ok, 0, spots_.size());
+    for (std::size_t k = 0; k < spots_.size(); ++k) {
+        const FieldSpot& s = spots_[k];
+        if (s.decimals < 0) continue;
+        float x = 0;
+        BadChar bad;
+        if (numeric_field(rec + (s.column - 1), s.width, s.decimals, s.scale, rules_, x, bad)) {
+            std::memcpy(extra + k * 4, &x, 4);
+            ok[k] = 1;
+        }
+    }
+    return size;
+}
+
+bool FieldsAhead::serves(std::int32_t nw, const FieldRules& r) const {
+    return nw == nw_ && r.mchar == rules_.mchar && r.blank_field == rules_.blank_field &&
+           r.blank_mode == rules_.blank_mode && std::memcmp(&r.missing, &rules_.missing, sizeof(float)) == 0 &&
+           std::memcmp(&r.blank_value, &rules_.blank_value, sizeof(float)) == 0;
+}
+
+std::shared_ptr<const FieldsAhead> start_fields_ahead(std::int32_t unit, std::span<const std::int32_t> forq,
+                                                      std::int32_t nv, std::int32_t nw, const FieldRules& rules) {
+    auto work = std::make_shared<const FieldsAhead>(forq, nv, nw, rules);
+    if (!run_units().start_read_ahead(unit, work, kLeastBytes)) return nullptr;
+    return work;
+}
+
+}  // namespace zolm::readers

@@ -1,0 +1,65 @@
+// The fields of the usual record converted ahead of the formatted reader:
+// while the case reader walks one record, the lines after it are read on
+// a thread of their own (platform/units/read_ahead.h), turned into the PC
+// set, and the numeric fields of the format's first record converted
+// there by the same routine the walk uses. The walk takes a value so
+// converted only for a field of the same column, width, decimals and
+// scale that converted without fault; every other field, and every bad
+// one, it converts itself as before.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "flib/casedata/records/formrc_field.h"
+#include "platform/units/read_ahead.h"
+
+namespace zolm::readers {
+
+// One numeric field of the record converted ahead.
+struct FieldSpot {
+    std::int32_t column, width, decimals, scale;
+};
+
+class FieldsAhead final : public units::LineWork {
+public:
+    // The fields of the first record of the compiled format forq for nv
+    // variables, a record area of 8 x nw characters.
+    FieldsAhead(std::span<const std::int32_t> forq, std::int32_t nv, std::int32_t nw, const FieldRules& rules);
+    std::size_t extra_size() const override { return extra_; }
+    std::size_t prepare(char* line, std::size_t size, std::byte* extra) const override;
+
+    // Whether a record read by a walk of these rules and this record area
+    // can take values from here.
+    bool serves(std::int32_t nw, const FieldRules& rules) const;
+    // The value of the field-th field of the record (from 0) when it is the
+    // one at column of that shape and converted without fault.
+    bool value(const std::byte* extra, std::size_t field, std::int32_t column, std::int32_t width,
+               std::int32_t decimals, std::int32_t scale, float& x) const {
+        if (field >= spots_.size()) return false;
+        const FieldSpot& s = spots_[field];
+        if (s.column != column || s.width != width || s.decimals != decimals || s.scale != scale ||
+            extra[spots_.size() * 4 + field] == std::byte{0})
+            return false;
+        std::memcpy(&x, extra + field * 4, 4);
+        return true;
+    }
+
+private:
+    std::vector<FieldSpot> spots_;
+    std::int32_t nw_;
+    FieldRules rules_;
+    std::size_t extra_;
+};
+
+// Starts reading unit ahead with the fields of the format converted there,
+// when it pays (a large file, a second hardware thread): the work, kept
+// by the caller for its walks, or nullptr.
+std::shared_ptr<const FieldsAhead> start_fields_ahead(std::int32_t unit, std::span<const std::int32_t> forq,
+                                                      std::int32_t nv, std::int32_t nw, const FieldRules& rules);
+
+}  // namespace zolm::readers

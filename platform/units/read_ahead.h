@@ -1,0 +1,99 @@
+// The lines of a text file read ahead on a thread of their own: a reader
+// that takes a large file line by line finds each line read, split and
+// prepared (turned into the reader's characters, its fields converted)
+// while it worked on the ones before. Units holds one per unit that asked
+// for it and gives its lines through Units::read_prepared_line; any other
+// use of the unit first stops it and leaves the unit just after the last
+// line taken, as if every line had been read the ordinary way.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+namespace zolm::units {
+
+// What the reading thread does to each line besides reading it. Runs on
+// that thread: it may read only what does not change while the lines are
+// read.
+class LineWork {
+public:
+    virtual ~LineWork() = default;
+    // Bytes of results each line may leave for the reader.
+    virtual std::size_t extra_size() const = 0;
+    // Turns the size bytes of a line at line in place (a line never grows):
+    // its new length; the results go to extra (extra_size() bytes).
+    virtual std::size_t prepare(char* line, std::size_t size, std::byte* extra) const = 0;
+};
+
+// A line as the unit's reader gives it, from the bytes before its line
+// feed: without the byte-order mark the file's first line may start with
+// (file_start: the line starts the file) and without the carriage return
+// of a CR LF line end.
+std::string_view text_line_body(std::string_view raw, bool file_start);
+
+class ReadAhead {
+public:
+    // Reads the file open on fd (positioned reads only: the descriptor's
+    // offset is left alone) from byte position from. The thread takes no
+    // signal: they stay with the threads that handle them.
+    ReadAhead(int fd, std::int64_t from, std::shared_ptr<const LineWork> work);
+    // Stops the thread and waits for it.
+    ~ReadAhead();
+    ReadAhead(const ReadAhead&) = delete;
+    ReadAhead& operator=(const ReadAhead&) = delete;
+
+    // The next line and its results (valid until the next call): false
+    // when the reading ahead is over (the end of the file, a line without
+    // its line feed or longer than a block, a failed read). The bytes from
+    // end() on are then left to the ordinary reader, which meets what
+    // stopped this one and answers as it always does.
+    bool next(std::string_view& line, const std::byte*& extra);
+    // The file position just after the last line next() gave (where the
+    // reading began before the first).
+    std::int64_t end() const { return end_; }
+    const LineWork* work() const { return work_.get(); }
+
+private:
+    struct Line {
+        std::uint32_t start, length, end;  // in the block; end just after its line feed
+    };
+    // A block's memory is left as it comes (a page is only touched, by the
+    // thread, when it is first written).
+    struct Block {
+        std::unique_ptr<char[]> bytes;
+        std::unique_ptr<Line[]> lines;
+        std::unique_ptr<std::byte[]> extra;
+        std::size_t count = 0;
+        std::int64_t base = 0;  // file position of bytes[0]
+        bool last = false;      // no block follows
+    };
+    void run();
+    // Reads and prepares the lines from pos on into b; pos moves past them.
+    void fill(Block& b, std::int64_t& pos);
+
+    int fd_;
+    std::shared_ptr<const LineWork> work_;
+    std::size_t extra_size_;
+    std::vector<Block> blocks_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<Block*> free_;
+    std::deque<Block*> full_;  // in file order
+    bool stopping_ = false;
+    bool done_ = false;  // the thread gives no further block
+    // The reader's side.
+    Block* current_ = nullptr;
+    std::size_t index_ = 0;
+    bool over_ = false;
+    std::int64_t end_;
+    std::thread thread_;
+};
+
+}  // namespace zolm::units
