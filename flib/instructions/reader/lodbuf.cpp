@@ -239,10 +239,12 @@ Outcome scan_problem(Name8& first, std::int32_t& before_first) {
         c.para_since_setup = true;
         if (matches("END", name, 3)) {
             // An END inside a FOR loop's body whose closing "%" follows on
-            // the same line does not end the load there: the whole line is
+            // the same line, or begins the next line that holds a word,
+            // does not end the load there: the whole line of the "%" is
             // expanded, so that every copy of the body, and the text after
             // the loop, is read again in order.
-            const bool closed = inside_loop_body(t.last) && percent_after(t.last) > 0;
+            const bool open = inside_loop_body(t.last);
+            const bool closed = open && (percent_after(t.last) > 0 || read_on_to_percent(t.last));
             end_problem(closed ? ctlrdr().nchar : t.last);
             return Outcome::rescan;
         }
