@@ -220,4 +220,26 @@ TEST(CarryOver, CodeIsNotCarriedToAParagraphThatGivesVariables) {
     }
 }
 
+// Names carry to a later problem only for the variables the problem
+// before had: problem 3 has four variables after a problem of two, so its
+// third and fourth take the default names, not those of problem 1 (which
+// would name two variables C).
+TEST(CarryOver, NamesCarryOnlyForTheVariablesOfTheProblemBefore) {
+    DataStepRun h;
+    h.write("d4.dat", "1 2 3 4\n5 6 7 8\n");
+    h.write("d2.dat", "1 2\n3 4\n");
+    h.write("run.inp",
+            "/PROBLEM TITLE IS 'P1'.\n/INPUT VARIABLES = 4. FORMAT IS FREE. FILE IS 'd4.dat'.\n"
+            "/VARIABLE NAMES = G, A, B, C.\n/END\n"
+            "/PROBLEM TITLE IS 'P2'.\n/INPUT VARIABLES = 2. FORMAT IS FREE. FILE IS 'd2.dat'.\n"
+            "/VARIABLE NAMES = A, C.\n/END\n"
+            "/PROBLEM TITLE IS 'P3'.\n/INPUT VARIABLES = 4. FORMAT IS FREE. FILE IS 'd4.dat'.\n/END\n/FINISH\n");
+    const int rc = h.run();
+    const std::string out = h.read("run.out");
+    EXPECT_EQ(rc, 0) << out;
+    EXPECT_NE(out.find("VARIABLES TO BE USED\n   1  A          2  C          3  X(3)       4  X(4)"), std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("BOTH NAMED"), std::string::npos) << out;
+}
+
 }  // namespace

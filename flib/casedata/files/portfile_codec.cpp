@@ -80,9 +80,35 @@ void code_field(bool beyond, bool negative, int w, float missing, std::string& o
     }
 }
 
-// An F field; a value that does not fit takes the exponent form with as
-// many digits as the width allows, except for the missing codes.
-void fixed_field(double v, int w, int d, int scale, float missing, std::string& out) {
+// The form of a value too large for its F field that reads back through
+// the same field as the very same value: fewer decimals, then the exponent
+// form with as many digits as the width holds. Empty when no form in the
+// width gives the value back.
+void exact_form(float x, int w, int d, std::string& out) {
+    const double v = x;
+    auto gives_back = [&]() {
+        float r = 0;
+        return !stars(out) && units::read_real_field(out, d, 0, r) == units::IOS_OK && r == x;
+    };
+    for (int k = std::min(d, w); k >= 0; --k) {
+        out.clear();
+        units::edit_fixed(v, w, k, 0, out);
+        if (gives_back()) return;
+    }
+    for (int e = w - 3; e >= 1; --e) {
+        out.clear();
+        units::edit_exp(v, w, e, 0, 'E', out);
+        if (gives_back()) return;
+    }
+    out.clear();
+}
+
+// An F field. A value that does not fit takes a form in the same width
+// that gives it back exactly, or else stays asterisks (read back as
+// missing), never a rounded number; the missing codes have forms of
+// their own.
+void fixed_field(float x, int w, int d, int scale, float missing, std::string& out) {
+    const double v = x;
     out.clear();
     units::edit_fixed(v, w, d, scale, out);
     if (!stars(out) || !std::isfinite(v)) return;
@@ -91,14 +117,20 @@ void fixed_field(double v, int w, int d, int scale, float missing, std::string& 
         code_field(v != m, v < 0, w, missing, out);
         return;
     }
-    for (int e = w - 5; e >= 1; --e) {
-        out.clear();
-        units::edit_exp(v, w, e, 0, 'E', out);
-        if (!stars(out)) return;
-    }
+    if (scale != 0) return;
+    const std::string whole = out;
+    exact_form(x, w, d, out);
+    if (out.empty()) out = whole;
 }
 
-void data_field(const units::FmtCode& c, int scale, const float& x, float missing, std::string& out) {
+bool is_code(double v, float missing) {
+    const auto m = static_cast<double>(missing);
+    return m > 0 && (v == m || std::fabs(v) == 2.0 * m);
+}
+
+// Writes one field; true when a number's field holds asterisks although
+// the value is no missing code: the value is lost.
+bool data_field(const units::FmtCode& c, int scale, const float& x, float missing, std::string& out) {
     const double v = x;
     out.clear();
     switch (c.op) {
@@ -110,7 +142,7 @@ void data_field(const units::FmtCode& c, int scale, const float& x, float missin
             }
             break;
         case units::FmtOp::Fixed:
-            fixed_field(v, c.w, c.d, scale, missing, out);
+            fixed_field(x, c.w, c.d, scale, missing, out);
             break;
         case units::FmtOp::Exp:
         case units::FmtOp::ExpD:
@@ -139,9 +171,10 @@ void data_field(const units::FmtCode& c, int scale, const float& x, float missin
                 out.assign(static_cast<std::size_t>(c.w) - s.size(), ' ');
                 out.append(s);
             }
-            break;
+            return false;
         }
     }
+    return stars(out) && !is_code(v, missing);
 }
 
 }  // namespace
@@ -250,7 +283,7 @@ int TextWriter::write_values(RecordChannel& c, const units::Format& f, std::span
             default:
                 for (std::int32_t i = 0; i < code.repeat && st == units::IOS_OK; ++i) {
                     if (item >= values.size()) return line.end();
-                    data_field(code, scale, values[item++], missing, field);
+                    if (data_field(code, scale, values[item++], missing, field)) ++unfit_;
                     st = line.place(field);
                 }
                 idle = 0;

@@ -44,10 +44,12 @@ public:
     // One formatted WRITE of the values through the format. A field takes
     // the value as its descriptor asks: a number for I, F, E, D and G, the
     // 4 bytes of the value for A (a character value). A value too large
-    // for its F field is written in exponent form in the same width, so
-    // that it reads back as a number and not as asterisks; the missing
-    // codes M, 2M and -2M are written so that they read back as the same
-    // code, never as a number (M, and a code with no room, as asterisks).
+    // for its F field is written in the same width in a form that reads
+    // back as the very same value (fewer decimals, or the exponent form)
+    // when there is one, else as asterisks, which read back as missing,
+    // and is counted in unfit(); the missing codes M, 2M and -2M are
+    // written so that they read back as the same code, never as a number
+    // (M, and a code with no room, as asterisks).
     // portable: the data records of a portable file, whose case ends with
     // the record of its last value: a "/" after it ends that record and
     // the WRITE, never writing an empty record. Otherwise the format is
@@ -56,8 +58,14 @@ public:
     int write_values(RecordChannel& c, const units::Format& f, std::span<const float> values, float missing,
                      bool portable = false);
 
+    // Values written as asterisks because their fields could not hold
+    // them, since the last clear_unfit().
+    std::int64_t unfit() const { return unfit_; }
+    void clear_unfit() { unfit_ = 0; }
+
 private:
     std::string line_, field_;
+    std::int64_t unfit_ = 0;
 };
 
 // The integers of the portable file's descriptive records are I4 fields.

@@ -96,6 +96,17 @@ void SFREPO() {
             LINUP(1, 0);
             listing_line(" NUMBER OF CASES WRITTEN TO FILE " + fmt_i(tranbk().saved, 8));
         }
+        // Values their fields could not hold are missing in the file: the
+        // run says so and does not end as a success.
+        if (const std::int64_t unfit = sfwork().text.unfit(); unfit > 0) {
+            const bool one = unfit == 1;
+            LINUP(0, 4);
+            GETSEM(kError, "/ " + std::to_string(unfit) + (one ? " VALUE DID" : " VALUES DID") +
+                               " NOT FIT THE FIELDS OF THE OUTPUT FORMAT.  " + (one ? "IT IS" : "THEY ARE") +
+                               " WRITTEN AS ASTERISKS, WHICH READ BACK AS MISSING.  A FORMAT WITH WIDER FIELDS KEEPS " +
+                               (one ? "IT" : "THEM") + ".//");
+            sfwork().text.clear_unfit();
+        }
     } else {
         sf::report_unwritten(name, finished.message);
     }

@@ -239,6 +239,7 @@ void sftout(std::int32_t nv, std::int32_t l1, std::int32_t l2, std::span<const s
         return;
     }
     sf::sfwork().io_status = 0;
+    sf::sfwork().text.clear_unfit();
     if (pr.save_unit == sf.read_unit) sf.read_unit = 0;
     sf.write_unit = pr.save_unit;
     if (c.kind_out == 1) {

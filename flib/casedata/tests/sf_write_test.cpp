@@ -322,13 +322,19 @@ TEST(SaveFileWriter, PortableCountsBeyondTheirFieldAreRefused) {
     }
 }
 
-TEST(SaveFileWriter, ValuesTooWideForTheirFieldTakeTheExponentForm) {
+// A value too large for its F field takes the form in the field's width
+// that reads back as the very same value (fewer decimals, or the exponent
+// form); one that no such form gives back is written as asterisks, which
+// read back as missing, and the listing counts them.
+TEST(SaveFileWriter, ValuesTooWideForTheirFieldComeBackExactlyOrAsAsterisks) {
     SfRun run;
-    run.problem({"A", "B", "C", "D"}, "wide.dat", 3);
+    run.problem({"A", "B", "C", "D", "E", "F"}, "wide.dat", 3);
     SFTDOT();
-    write_cases({{1.5f, 12345678.0f, -kM, 0.25f}});
+    write_cases({{1.5f, 12345678.0f, -kM, 99999.0f, 1e10f, -999999.0f}});
     SFREPO();
-    EXPECT_EQ(read_file(run.path("wide.dat")), "   1.500.123E+08-.32E+33   0.250\n");
+    EXPECT_EQ(read_file(run.path("wide.dat")), "   1.500****************99999.00.100E+11-999999.\n");
+    EXPECT_NE(run.listing().find("2 VALUES DID NOT FIT THE FIELDS OF THE OUTPUT FORMAT."), std::string::npos)
+        << run.listing();
 }
 
 // The missing codes M, 2M and -2M read back from a portable file as the same

@@ -204,17 +204,18 @@ void read_save(const SaveReading& how) {
     sf.save_form = kind;
     bool refused = false;
     // A text of the user's must be a format the writer can follow: found
-    // out now, not when the first case is written.
-    if (kind == 6) {
+    // out now, not when the first case is written. A blank one gives a
+    // plain file no format at all (a portable file takes its own).
+    if (kind == 6 || (kind == 5 && !is_port)) {
         units::Format compiled;
         const std::string text = format_text(user_format);
         if (units::compile_format(text, compiled) != units::IOS_OK || !compiled.has_data) {
+            const std::string shown = user_format.empty() ? " " : user_format;
             command_error("SAVE", "FORMAT",
-                          {" '" + user_format + "'  IS NOT A FORMAT: NEITHER ZO, BIN, F NOR G, NOR A FORMAT TEXT",
+                          {" '" + shown + "'  IS NOT A FORMAT: NEITHER ZO, BIN, F NOR G, NOR A FORMAT TEXT",
                            " SUCH AS (10F8.3).  NOTHING IS SAVED."});
             GETSER(kError);
-            note_lost_output("The save file " + full + " was not written: its FORMAT '" + user_format +
-                             "' is not a format");
+            note_lost_output("The save file " + full + " was not written: its FORMAT '" + shown + "' is not a format");
             refused = true;
         }
     }
@@ -258,16 +259,6 @@ void read_save(const SaveReading& how) {
     // over the old one, so that a failed run never loses the file.
     pr.save_new = fresh;
     pr.save_file = full;
-    if (refused) {
-        // Nothing is opened for a save that is refused.
-    } else if (!fresh) {
-        std::int32_t unit = -1;
-        const std::int32_t fm = sf.save_form <= 2 ? 1 : 2;
-        std::string n = full;
-        if (FLOPEN(n, 5, fm, unit)) pr.save_unit = unit;
-    } else {
-        pr.save_unit = -1;
-    }
     if (sf.save_form == 1 || sf.save_form == 6) {
         const auto code = read_text(p, "CODE", 8);
         if (refused) {
@@ -276,7 +267,7 @@ void read_save(const SaveReading& how) {
             LINUP(3, 0);
             GETSEM(kMistake,
                    "/ YOU MUST ENTER A CODE WHEN YOU USE ZOLM \"SAVE\" FORMAT OR WHEN YOU SPECIFY \"PORT\".//");
-            stop_saving();
+            refused = true;
         } else {
             ch.save_code = name8(*code);
         }
@@ -284,7 +275,18 @@ void read_save(const SaveReading& how) {
             for (std::size_t i = 0; i < 40; ++i) ch.save_label[i] = i < l->size() ? (*l)[i] : ' ';
         }
     }
-    if (refused) stop_saving();
+    // Nothing is opened (so no empty file is made) for a save that does
+    // not go ahead.
+    if (refused) {
+        stop_saving();
+    } else if (!fresh) {
+        std::int32_t unit = -1;
+        const std::int32_t fm = sf.save_form <= 2 ? 1 : 2;
+        std::string n = full;
+        if (FLOPEN(n, 5, fm, unit)) pr.save_unit = unit;
+    } else {
+        pr.save_unit = -1;
+    }
     p.finish();
     services().instructions.iuserr(0);
 }

@@ -202,6 +202,10 @@ void PLINF2(std::int32_t nadd) {
             vnam[i] = !name_view(tnam[i]).empty() ? tnam[i] : name8("X(" + std::to_string(i + 1) + ")");
         }
     }
+    // The names keep room for the largest problem of the run, but only this
+    // problem's variables have names: a later problem with more variables
+    // names those beyond this one's afresh, never with a problem's before.
+    for (std::size_t i = static_cast<std::size_t>(std::max(total, 0)); i < vnam.size(); ++i) vnam[i] = name8("");
     const std::vector<Name8> names(vnam.begin(), vnam.begin() + std::max(total, 0));
     ws::assign(ws::VNAM, vnam);
     if (const auto l = read_variable_list(p, "LAB", names, 2)) {

@@ -5,6 +5,7 @@
 #include "flib/runtime/base/messages.h"
 
 #include <algorithm>
+#include <cctype>
 #include <string>
 
 #include "flib/instructions/reader/gethng.h"
@@ -126,6 +127,26 @@ std::int32_t percent_after(std::int32_t from) {
     return 0;
 }
 
+// Whether the word FOR (any case, outside quotation marks) stands before
+// position upto of the stored text: a "%" after it opens a loop's body.
+bool for_before(std::int32_t upto) {
+    const auto& text = pbuf().text;
+    const auto n = std::min<std::size_t>(static_cast<std::size_t>(std::max(upto, 0)), text.size());
+    bool quoted = false;
+    std::string word;
+    for (std::size_t i = 0; i <= n; ++i) {
+        const char ch = i < n ? text[i] : ' ';
+        if (ch == '\'' || ch == '`') quoted = !quoted;
+        if (!quoted && std::isalnum(static_cast<unsigned char>(ch))) {
+            word += static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+            continue;
+        }
+        if (word == "FOR") return true;
+        word.clear();
+    }
+    return false;
+}
+
 // A token after "/" that is not a paragraph name.
 Outcome bad_token(const Tok& t, std::int32_t& pos) {
     auto& c = ctlrdr();
@@ -239,10 +260,13 @@ Outcome scan_problem(Name8& first, std::int32_t& before_first) {
         c.para_since_setup = true;
         if (matches("END", name, 3)) {
             // An END inside a FOR loop's body whose closing "%" follows on
-            // the same line does not end the load there: the whole line is
+            // the same line, or begins the next line that holds a word,
+            // does not end the load there: the whole line of the "%" is
             // expanded, so that every copy of the body, and the text after
             // the loop, is read again in order.
-            const bool closed = inside_loop_body(t.last) && percent_after(t.last) > 0;
+            const std::int32_t first_percent = percent_after(0);
+            const bool open = inside_loop_body(t.last) && for_before(first_percent);
+            const bool closed = open && (percent_after(t.last) > 0 || read_on_to_percent(t.last));
             end_problem(closed ? ctlrdr().nchar : t.last);
             return Outcome::rescan;
         }

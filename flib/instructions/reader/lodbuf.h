@@ -35,6 +35,14 @@ void LODINP(char& ch, std::int32_t& pos, std::int32_t& status);
 // 8 characters. status as LODINP, 2 also for an over-long run.
 void LODHNG(std::int32_t& pos, Name8& word, float& value, std::int32_t& kind, std::int32_t& status);
 
+// After an END inside a FOR loop's body with no "%" behind it on its line
+// (after: the END's last position): when nothing else follows it either,
+// reads on from an instruction file over blank lines to the next line that
+// holds a word, and stores it; true when that word is the "%" that closes
+// the body. A line that holds another word stays stored for the next
+// problem; the end of the instructions is left for the next load to meet.
+bool read_on_to_percent(std::int32_t after);
+
 // The lines PRTBUF prints for positions from..to of buf in lines of at most
 // width characters, each paragraph on a new line.
 std::vector<std::string> prtbuf_lines(std::span<const char> buf, std::int32_t from, std::int32_t to,

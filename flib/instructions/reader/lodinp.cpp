@@ -208,9 +208,10 @@ std::int32_t store_line(std::string_view line) {
     return kLoadOk;
 }
 
+std::int32_t store_read(const Got& g);
+
 // Reads one line from the instruction unit and stores it.
 std::int32_t read_and_store() {
-    auto& c = ctlrdr();
     const Got g = next_line();
     if (g.read.kind == LineRead::Kind::error) {
         instr_message(4, {"THE INSTRUCTIONS CANNOT BE READ.", g.read.text});
@@ -218,6 +219,13 @@ std::int32_t read_and_store() {
     }
     if (g.editor_done) return kLoadEditor;
     if (g.read.kind == LineRead::Kind::end) return end_of_file();
+    return store_read(g);
+}
+
+// Stores a line read: the console command, the log, the echo, the
+// sequence columns, then the line itself.
+std::int32_t store_read(const Got& g) {
+    auto& c = ctlrdr();
     std::string_view line = g.read.text;
     if (const auto st = command_line(g, line); st >= 0) return st;
     // The log of an interactive run keeps the instructions read.
@@ -240,6 +248,29 @@ std::int32_t read_and_store() {
 }
 
 }  // namespace
+
+bool read_on_to_percent(std::int32_t after) {
+    auto& c = ctlrdr();
+    const auto& u = instruction_units();
+    // Only a file is read ahead: a person at the keyboard or in the
+    // editor ends the problem with its END.
+    if (u.keyboard || u.editor_text || services().instructions.keyboard_input()) return false;
+    const std::int32_t from = std::max(after, 0);
+    auto word_at = [&]() -> std::int32_t {
+        for (std::int32_t p = from; p < c.nchar; ++p)
+            if (pbuf().text[static_cast<std::size_t>(p)] != ' ') return p;
+        return -1;
+    };
+    while (c.read_status == kLoadOk && word_at() < 0) {
+        const Got g = next_line();
+        // The end of the instructions (or a line that cannot be read) is
+        // left for the next load to meet.
+        if (g.read.kind != LineRead::Kind::line || g.editor_done) return false;
+        c.read_status = store_read(g);
+    }
+    const std::int32_t at = word_at();
+    return at >= 0 && pbuf().text[static_cast<std::size_t>(at)] == '%';
+}
 
 void LODINP(char& ch, std::int32_t& pos, std::int32_t& status) {
     auto& c = ctlrdr();

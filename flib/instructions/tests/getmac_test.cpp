@@ -51,12 +51,15 @@ INSTANTIATE_TEST_SUITE_P(
         ForCase{"case does not matter", "for x = a. % /var name = X. %\n/END\n", "/var name = a. /END"}),
     kit_test::case_names([](const ForCase& c) { return std::string(c.what); }));
 
-// A body on one line that holds a whole problem, END and all: the load
-// ends with the "%" that closes the body, and each copy is loaded as a
-// problem of its own; the text after the loop follows them.
+// A body that holds a whole problem, END and all: the load ends with the
+// "%" that closes the body, on the END's line or beginning the next line
+// that holds a word, and each copy is loaded as a problem of its own; the
+// text after the loop follows them.
 TEST(Expansion, BodyHoldingWholeProblemsLoadsEveryCopy) {
     for (const char* text : {"FOR T = 4, 5. % /PROBLEM TITLE = 'RUN'. /PRINT LINESIZE = T. /END %\n/FINISH\n",
-                             "FOR T = 4, 5. % /PROBLEM TITLE = 'RUN'. /PRINT LINESIZE = T. /END % /FINISH\n"}) {
+                             "FOR T = 4, 5. % /PROBLEM TITLE = 'RUN'. /PRINT LINESIZE = T. /END % /FINISH\n",
+                             "FOR T = 4, 5. %\n/PROBLEM TITLE = 'RUN'.\n/PRINT LINESIZE = T.\n/END\n%\n/FINISH\n",
+                             "FOR T = 4, 5. % /PROBLEM TITLE = 'RUN'. /PRINT LINESIZE = T. /END\n\n  % /FINISH\n"}) {
         Session s;
         s.feed(text);
         for (const char* size : {"4", "5"}) {
@@ -68,6 +71,20 @@ TEST(Expansion, BodyHoldingWholeProblemsLoadsEveryCopy) {
         EXPECT_FALSE(s.has("IMPROPER USE OF % SIGN")) << s.listing;
         EXPECT_FALSE(s.has("A FOR-%-LOOP ENDS AT THE END")) << s.listing;
         EXPECT_EQ(ctlerr().highest, 0) << s.listing;
+    }
+}
+
+// A body still open at an END that another word follows is closed at the
+// END with the note, as is one whose instructions end there: the word
+// after it starts the next problem, and the end is met as the end.
+TEST(Expansion, BodyLeftOpenAtEndIsClosedThere) {
+    for (const char* text : {"FOR T = 4, 5. % /PROBLEM TITLE = 'RUN'. /PRINT LINESIZE = T. /END\n/FINISH\n",
+                             "FOR T = 4, 5. % /PROBLEM TITLE = 'RUN'. /PRINT LINESIZE = T. /END\n"}) {
+        Session s;
+        s.feed(text);
+        for (int copy = 0; copy < 2; ++copy) EXPECT_EQ(Session::load(), "PROBLEM") << text << s.listing;
+        EXPECT_TRUE(s.has("A FOR-%-LOOP ENDS AT THE END")) << s.listing;
+        EXPECT_FALSE(s.has("NEITHER AN 'END' NOR A 'FINISH'")) << s.listing;
     }
 }
 

@@ -166,6 +166,26 @@ TEST(TransformCompiler, NewNamesUsedBeforeDefinitionAreNoted) {
     }
 }
 
+// A name keeps its first 8 characters. Each name written longer is noted
+// once, so that two names the cut makes one are seen: both results go to
+// the one new variable LONGNAME.
+TEST(TransformCompiler, CutNamesAreNoted) {
+    TransformSession s;
+    const Compiled c = s.compile("LONGNAME1 = A. LONGNAME2 = B. C = LONGNAME1 + ABCDEFGHIJ.");
+    ASSERT_EQ(c.error, 0) << s.listing;
+    EXPECT_EQ(c.added, 2);
+    ASSERT_EQ(c.names.size(), 6u);
+    EXPECT_EQ(name_view(c.names[4]), "LONGNAME");
+    for (const char* n : {"LONGNAME1", "LONGNAME2", "ABCDEFGHIJ"}) {
+        const std::string note = std::string("THE NAME ") + n + " IS LONGER THAN 8 CHARACTERS.  " +
+                                 std::string(n).substr(0, 8) + " IS USED.";
+        const auto at = s.listing.find(note);
+        ASSERT_NE(at, std::string::npos) << n << "\n" << s.listing;
+        EXPECT_EQ(s.listing.find(note, at + 1), std::string::npos) << "noted once: " << n;
+    }
+    EXPECT_EQ(ctlerr().highest, 0) << "a note leaves the problem going on";
+}
+
 TEST(TransformCompiler, ReservedWordAsVariableNameIsRefused) {
     TransformSession s;
     const Compiled c = s.compile("X = KASE1 + 1.", {"KASE1", "B", "C", "X"});

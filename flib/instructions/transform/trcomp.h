@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "flib/instructions/reader/records.h"
@@ -38,6 +39,8 @@ struct ArgContext {
     bool ends_statement = false;  // a number's last period ended the statement
     bool added_name = false;      // the word added a name to the table
     bool reserved_word = false;   // a case variable that begins with a reserved word
+    // Names written longer than 8 characters that have been noted as cut.
+    std::vector<std::string> cut_noted;
 };
 
 // Status of GETARG besides the error numbers.

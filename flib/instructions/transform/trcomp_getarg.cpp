@@ -5,6 +5,7 @@
 #include <string>
 
 #include "flib/instructions/reader/gethng.h"
+#include "flib/instructions/reader/instr_hooks.h"
 #include "flib/instructions/reader/trwords.h"
 #include "flib/instructions/transform/trcomp.h"
 #include "flib/runtime/base/hooks.h"
@@ -189,6 +190,13 @@ void GETARG(ArgContext& ctx, std::int32_t& code, std::int32_t& pos, std::int32_t
         }
         code = -static_cast<std::int32_t>(t.value);
         return;
+    }
+    // A name keeps its first 8 characters: each one cut is noted once.
+    if (t.word.size() > 8 && std::find(ctx.cut_noted.begin(), ctx.cut_noted.end(), t.word) == ctx.cut_noted.end()) {
+        ctx.cut_noted.push_back(t.word);
+        LINUP(2, 0);
+        instr_message(-1,
+                      {"THE NAME " + t.word + " IS LONGER THAN 8 CHARACTERS.  " + t.word.substr(0, 8) + " IS USED."});
     }
     const auto lex = t.word.size() <= 4 ? lexicon_position(t.word) : std::nullopt;
     const std::int32_t lcode = lex ? *lex - 5 : 0;

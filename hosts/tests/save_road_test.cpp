@@ -1,0 +1,99 @@
+// The SAVE paragraph through a batch run: what a saved file gives back to a
+// later problem, and what a save that cannot go ahead leaves behind.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "hosts/tests/host_run.h"
+
+namespace {
+
+using namespace host_test;
+
+// A portable file written with FORMAT = F has F8.3 fields. A value too
+// large for its field is written in the same eight columns in a form that
+// reads back as the very same value; one that no such form gives back is
+// written as asterisks, which read back as missing, and the run says how
+// many and ends as a failure. A value that fits is rounded to the field's
+// three decimals. A later problem reads the file and writes its values as
+// binary values, compared here as floats.
+TEST(SaveRoad, PortableFFormGivesBackEachValueOrMissing) {
+    struct Value {
+        const char* given;
+        const char* field;  // as the portable file holds it
+        float back;         // read back; NaN: missing
+    };
+    const float missing = std::nanf("");
+    const Value values[] = {
+        {"99999", "99999.00", 99999.0f}, {"12345.678", "********", missing}, {"-1234.5678", "********", missing},
+        {"0.0005", "   0.001", 0.001f},  {"1e10", ".100E+11", 1e10f},        {"-1e-10", "  -0.000", 0.0f},
+    };
+    DataStepRun h;
+    std::string data, line;
+    for (const Value& v : values) {
+        data += std::string(v.given) + " ";
+        line += v.field;
+    }
+    // A second case of plain values: the program takes two cases or more.
+    h.write("d.dat", data + "\n1 2 3 4 5 6\n");
+    h.write("run.inp",
+            "/PROBLEM TITLE IS 'WRITE'.\n/INPUT VARIABLES = 6. FORMAT IS FREE. FILE IS 'd.dat'.\n"
+            "/SAVE FILE IS 'f.por'. NEW. CODE IS F. PORT. FORMAT = F.\n/END\n"
+            "/PROBLEM TITLE IS 'READ'.\n/INPUT FILE IS 'f.por'. CODE IS F. PORT.\n"
+            "/SAVE FILE IS 'b.dat'. NEW. FORMAT = BIN.\n/END\n/FINISH\n");
+    EXPECT_EQ(h.run(), 1);
+    const std::string out = h.read("run.out");
+    EXPECT_NE(out.find("2 VALUES DID NOT FIT THE FIELDS OF THE OUTPUT FORMAT.  THEY ARE WRITTEN AS ASTERISKS, "
+                       "WHICH READ"),
+              std::string::npos)
+        << out;
+    const std::string port = h.read("f.por");
+    EXPECT_NE(port.find("(10F8.3)\n" + line + "\n"), std::string::npos) << port;
+    // The first case's record of six binary values, behind its leading
+    // marker (the low two bits of its first byte give its size less one).
+    const std::string bin = h.read("b.dat");
+    ASSERT_FALSE(bin.empty()) << out;
+    const std::size_t at = (static_cast<unsigned char>(bin[0]) & 3u) + 1;
+    ASSERT_GE(bin.size(), at + 24) << out;
+    for (std::size_t i = 0; i < 6; ++i) {
+        float v = 0;
+        std::memcpy(&v, bin.data() + at + 4 * i, 4);
+        if (std::isnan(values[i].back)) {
+            EXPECT_GT(std::fabs(v), 1e30f) << values[i].given << " reads back as missing";
+        } else {
+            EXPECT_EQ(v, values[i].back) << values[i].given;
+        }
+    }
+}
+
+// A save that does not go ahead is refused when its paragraph is read,
+// and leaves no file: a FORMAT that is no format (a blank one among them)
+// and a portable file without its CODE.
+TEST(SaveRoad, ARefusedSaveLeavesNoFile) {
+    struct Case {
+        const char* save;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"FORMAT = ' '.", "' '  IS NOT A FORMAT: NEITHER ZO, BIN, F NOR G, NOR A FORMAT TEXT"},
+        {"FORMAT = '(F8.2,Q5)'.", "'(F8.2,Q5)'  IS NOT A FORMAT: NEITHER ZO, BIN, F NOR G, NOR A FORMAT TEXT"},
+        {"PORT.", "YOU MUST ENTER A CODE WHEN YOU USE ZOLM \"SAVE\" FORMAT OR WHEN YOU SPECIFY \"PORT\"."},
+    };
+    for (const Case& c : cases) {
+        DataStepRun h;
+        h.write("d.dat", "1 2\n3 4\n");
+        h.write("run.inp",
+                std::string("/PROBLEM TITLE IS 'REFUSED'.\n/INPUT VARIABLES = 2. FORMAT IS FREE. FILE IS 'd.dat'.\n"
+                            "/SAVE FILE IS 'o.dat'. ") +
+                    c.save + "\n/END\n/FINISH\n");
+        EXPECT_NE(h.run(), 0) << c.save;
+        const std::string out = h.read("run.out");
+        EXPECT_NE(out.find(c.message), std::string::npos) << c.save << "\n" << out;
+        EXPECT_EQ(out.find("COULD NOT BE WRITTEN"), std::string::npos) << c.save << "\n" << out;
+        EXPECT_FALSE(fs::exists(h.path("o.dat"))) << c.save;
+    }
+}
+
+}  // namespace
