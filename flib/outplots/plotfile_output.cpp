@@ -2,22 +2,11 @@
 
 #include "flib/outplots/plotfile_codec.h"
 #include "flib/runtime/run/flunit.h"
-#include "platform/kit/files/names.h"
-#include "platform/kit/files/writepath.h"
 #include "platform/units/iostat.h"
 
 #include <string>
 
 namespace zolm {
-
-kit::Status hold_plot_file(kit::WorkLock& lock, const std::string& name, int seconds,
-                           const std::function<void(const std::string&)>& waiting) {
-    // The lock is on the file a link names: a rewrite of the file follows
-    // the link, never replacing it.
-    const std::string path = kit::hold_target(kit::resolve_name(name).value_or(name));
-    if (lock.holds(path)) return kit::Status::success();
-    return kit::wait_for_lock(lock, path, seconds, waiting);
-}
 
 kit::Status PlotFileOutput::begin_new(int unit, std::string_view name) {
     append_ = false;

@@ -11,24 +11,11 @@
 #include <string>
 #include <string_view>
 
+#include "flib/instructions/paragraphs/plinfg.h"
 #include "platform/kit/files/rewrite.h"
 #include "platform/kit/files/workfile.h"
 
 namespace zolm {
-
-// A plot file is written by one program at a time: the host appending a
-// problem's plots, the plot program's and the viewer's saves all take this
-// lock on the file (a lock file beside it) before they look at what the
-// file holds, and keep it until the file is written, no longer. Takes the
-// lock on name into lock, waiting up to `seconds` while another program
-// holds it (kit::wait_for_lock, the package's one lock wait); when it must
-// wait, `waiting` is given at once the whole line to put on the console,
-// naming the file, the program holding it and the time it will wait. A lock that
-// cannot be made at all (a folder the program may not write) lets the write
-// go on unlocked, as before; a holder that does not let go in time fails
-// with words naming the file and that program.
-kit::Status hold_plot_file(kit::WorkLock& lock, const std::string& name, int seconds,
-                           const std::function<void(const std::string&)>& waiting = {});
 
 class PlotFileOutput {
 public:

@@ -10,8 +10,11 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "flib/instructions/paragraphs/plinfg.h"
+#include "flib/outplots/plotfile_reader.h"
 #include "hosts/tests/graphics_config.h"
 #include "hosts/tests/host_run.h"
 #include "platform/kit/pictures/raster.h"
@@ -428,6 +431,67 @@ TEST(PlotRun, ARunAtItsPlotOfferLetsAnotherRunKeepItsPlots) {
     const std::string out = held.read("run.out");
     EXPECT_NE(out.find("--- Plot   2 has been added to PLOTFILE."), std::string::npos) << out;
     EXPECT_EQ(out.find("--- Plot   1 "), std::string::npos) << out;
+}
+
+// A batch run whose PLOT paragraph names a plot file that another program
+// is adding its plots to (it holds the file's lock, its end record not yet
+// written) waits for it, saying so, and neither looks at nor touches the
+// file meanwhile; then its plot follows the other's, numbered on from it,
+// and the file is whole with one end record.
+TEST(PlotRun, ABatchRunWaitsForAnotherWritingItsPlotFile) {
+    const auto batch_run = [](const std::string& title, const std::string& plot_file) {
+        auto h = std::make_unique<HostRun>("zolmgrp1", std::vector<std::string>{"zolmza1.ovl"});
+        h->write("ZOLM90.CFG", kConfig);
+        h->write("ZOLMINIT.INI", "ZA01G02R02V01M00E01D\nrun.inp\nrun.out\n");
+        h->write("ZOLMPLOT.CFG", "");
+        h->write("plot.dat", kData);
+        h->write("run.inp", "/PROBLEM TITLE IS '" + title + "'.\n" + kInput +
+                                "/PLOT XVAR = X. YVAR = Y. SIZE = 30, 12. FILE = '" + plot_file +
+                                "'.\n/END\n/FINISH\n");
+        return h;
+    };
+    const auto first = batch_run("FIRST PLOT", "run.PLT");
+    ASSERT_EQ(first->run(), 0) << first->console;
+    const std::string whole = first->read("run.PLT");
+    ASSERT_EQ(whole.substr(whole.size() - 13, 12), "$EOF$EOF$EOF");
+    // The other program's append under way: its lock held, the file not
+    // yet ended by its end record (34 bytes framed).
+    const std::string under_way = whole.substr(0, whole.size() - 34);
+    first->write("run.PLT", under_way);
+    zolm::kit::WorkLock other;
+    ASSERT_TRUE(zolm::hold_plot_file(other, first->path("run.PLT"), 0));
+
+    const auto second = batch_run("SECOND PLOT", first->path("run.PLT"));
+    std::string while_held;
+    std::thread writer([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        while_held = first->read("run.PLT");
+        first->write("run.PLT", whole);  // the other's append ends
+        other.release();
+    });
+    const int rc = second->run();
+    writer.join();
+    EXPECT_EQ(while_held, under_way) << "the file was written while another program held it";
+    ASSERT_EQ(rc, 0) << second->console << second->read("run.out");
+    EXPECT_NE(second->console.find(first->path("run.PLT") + " is in use by another program (process " +
+                                   std::to_string(::getpid()) + "): waiting for it at most"),
+              std::string::npos)
+        << second->console;
+    EXPECT_NE(second->read("run.out").find("--- Plot   2 has been added to PLOTFILE."), std::string::npos)
+        << second->read("run.out");
+
+    const std::string file = first->read("run.PLT");
+    const std::vector<std::uint8_t> bytes(file.begin(), file.end());
+    const zolm::PlotFileRead read = zolm::read_plot_file(bytes, {});
+    ASSERT_EQ(read.outcome, zolm::PlotFileRead::Outcome::ok) << read.error;
+    ASSERT_EQ(read.plots.size(), 2u);
+    EXPECT_EQ(zolm::trimmed(read.plots[0].Title), "FIRST PLOT");
+    EXPECT_EQ(zolm::trimmed(read.plots[1].Title), "SECOND PLOT");
+    // One end record, last in the file, naming plot 2.
+    EXPECT_EQ(file.find("$EOF"), file.size() - 13);
+    const auto end =
+        zolm::plot_record_key(std::span<const std::uint8_t>(bytes).subspan(bytes.size() - 33, zolm::kPlotKeyBytes));
+    EXPECT_EQ(end.PLOT, 2);
 }
 
 // The viewer's Save As and Save Selected onto the plot file its own run

@@ -35,9 +35,6 @@ namespace {
 constexpr std::int32_t kLastPlotFlush = 100000;
 constexpr std::int32_t kPlotFileKode = 1;  // the file record
 constexpr const char* kWriteError = "I/O Error Writing Plot File -- Disk Full?";
-// How long a run waits for another program to finish writing the plot
-// file: a writer holds it only while it writes.
-constexpr int kPlotLockWaitSeconds = 60;
 // The viewer's save waits a little only: a person waits at the screen.
 constexpr int kViewerLockWaitSeconds = 10;
 
@@ -268,7 +265,8 @@ bool PYKEEP(std::string_view file, std::span<const std::int16_t> list, std::int1
             listing_line("");
             listing_line("");
             unit = lun.LUNSAV;
-            if (const kit::Status held = hold_plot_file(run_plot_lock(), name, kPlotLockWaitSeconds, waiting); !held) {
+            if (const kit::Status held = hold_plot_file(run_plot_lock(), name, kRunPlotLockWaitSeconds, waiting);
+                !held) {
                 reason = held.message;
                 keep_message(true, reason);
             } else {

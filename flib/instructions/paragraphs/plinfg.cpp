@@ -17,6 +17,7 @@
 #include "flib/runtime/base/records.h"
 #include "flib/runtime/run/flunit.h"
 #include "flib/runtime/run/listing.h"
+#include "flib/runtime/run/pcfiles.h"
 #include "flib/runtime/run/pcsetups.h"
 #include "flib/runtime/run/services.h"
 #include "flib/runtime/run/trace.h"
@@ -66,13 +67,30 @@ bool starts_with(const Name8& w, std::string_view s) { return std::string_view(w
 
 void blank_line() { listing_line(""); }
 
-// The plot file named by FILE: a new file gets the end record; an existing
-// file is never emptied: its content stays, and the end record is added
+// The plot file named by FILE, looked at and written under its hold (a run
+// adding its plots to it meanwhile is waited for): a new file gets the end
+// record; an existing file is never emptied: its content stays, and the end record is added
 // after it unless it already ends with one, so plots are added to the
 // plots already saved. A file of another kind is left as it was, with an
 // error in the listing. Returns whether the file can take the plots.
 bool create_plot_file(std::string& name) {
     GGLUNS& g = ggluns();
+    // Another run may be adding its plots to the file this moment: what the
+    // file ends with is looked at, and the end record added, only once it
+    // is done, as SAVE waits for a save file another run writes.
+    kit::WorkLock lock;
+    if (const kit::WriteHold held =
+            hold_plot_file(lock, name, kRunPlotLockWaitSeconds, [](const std::string& line) { pc_say_at_once(line); });
+        !held) {
+        const long other = held.holder ? held.holder->process : 0;
+        LINUP(5, 0);
+        GETSEM(kError, "/ THE PLOT FILE IS IN USE BY ANOTHER RUN" +
+                           (other > 0 ? " (PROCESS " + std::to_string(other) + ")" : std::string()) +
+                           ", SO THE PLOTS OF THIS PROBLEM ARE NOT KEPT.//");
+        FLPRNT(name);
+        listing_line(" " + held.message);
+        return false;
+    }
     if (const kit::WriteCheck check = kit::check_write(name, plot_file_rule()); !check) {
         LINUP(5, 0);
         GETSEM(kError,
@@ -272,6 +290,15 @@ bool plot_file_kind(const std::string& path) {
     const std::string_view word(reinterpret_cast<const char*>(r + 20), 4);
     if (i32(8) == 9999) return word == "$EOF";
     return i32(8) == 1 && i32(0) == i32(4) && (word == "V2.0" || word == "$..$");
+}
+
+kit::WriteHold hold_plot_file(kit::WorkLock& lock, const std::string& name, int seconds,
+                              const std::function<void(const std::string&)>& waiting) {
+    // The lock is on the file a link names: a rewrite of the file follows
+    // the link, never replacing it.
+    const std::string path = kit::hold_target(kit::resolve_name(name).value_or(name));
+    if (lock.holds(path)) return {};
+    return kit::wait_for_lock(lock, path, seconds, waiting);
 }
 
 kit::KeepRule plot_file_rule() {
