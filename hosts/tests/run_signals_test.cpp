@@ -3,10 +3,8 @@
 // runs it. Either way the run never ends as a success, its listing keeps
 // what was written and says why it stopped, and the run's lock and new
 // files are let go.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,13 +21,16 @@ namespace {
 using namespace host_test;
 namespace fs = std::filesystem;
 
-// A data step over the data file long.dat whose save file is a NEW one,
-// run as a child that a signal is sent to.
-struct SignalledRun : DataStepRun {
-    SignalledRun() {
+// A data step over a data file long enough that the run is still reading it
+// when the signal comes; its save file is a NEW one.
+struct LongRun : DataStepRun {
+    LongRun() {
         write("run.inp",
               "/PROBLEM TITLE IS 'LONG'.\n/INPUT VARIABLES = 2. FORMAT IS FREE. FILE IS 'long.dat'.\n"
               "/VARIABLE NAMES = X, Y.\n/SAVE FILE IS 's.sav'. NEW. CODE IS S.\n/END\n/FINISH\n");
+        std::string data;
+        for (int i = 0; i < 2000000; ++i) data += std::to_string(i % 7) + " " + std::to_string(i % 13) + "\n";
+        write("long.dat", data);
     }
 
     // Starts the host; its console goes to console.txt.
@@ -69,39 +70,6 @@ struct SignalledRun : DataStepRun {
         }
         return out;
     }
-
-    // Sends sig to the run started as pid once its listing is open (its
-    // lock taken) and a little more, and waits for it to end: whether it
-    // ended as the signal ends a program, never with 0.
-    bool ends_by(pid_t pid, int sig, int more_ms = 0) const {
-        if (!appears(".run.out.lock")) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(more_ms));
-        ::kill(pid, sig);
-        int status = 0;
-        if (::waitpid(pid, &status, 0) != pid) return false;
-        return WIFSIGNALED(status) && WTERMSIG(status) == sig;
-    }
-
-    // The listing of a run that a signal stopped in order says why, and the
-    // run let go its listing's lock and dropped the save file it had begun.
-    void stopped_in_order(int sig) const {
-        const std::string listing = read("run.out");
-        EXPECT_NE(listing.find("*** FAILURE *** RUN STOPPED BY A SIGNAL: " + std::string(::strsignal(sig))),
-                  std::string::npos)
-            << listing;
-        EXPECT_NE(listing.find("PROGRAM TERMINATED"), std::string::npos) << listing;
-        EXPECT_EQ(left_over(), "");
-    }
-};
-
-// A data file long enough that the run is still reading it when the signal
-// comes.
-struct LongRun : SignalledRun {
-    LongRun() {
-        std::string data;
-        for (int i = 0; i < 2000000; ++i) data += std::to_string(i % 7) + " " + std::to_string(i % 13) + "\n";
-        write("long.dat", data);
-    }
 };
 
 TEST(RunSignals, ASignalStopsABatchRunInOrderAndTheRunFails) {
@@ -110,30 +78,21 @@ TEST(RunSignals, ASignalStopsABatchRunInOrderAndTheRunFails) {
         LongRun r;
         const pid_t pid = r.start();
         ASSERT_GT(pid, 0);
-        EXPECT_TRUE(r.ends_by(pid, sig));
-        r.stopped_in_order(sig);
-    }
-}
-
-// A run waiting for bytes that do not come is stopped in order all the
-// same: its data file or its instruction file is a FIFO whose writer holds
-// it open and writes nothing.
-TEST(RunSignals, ASignalStopsARunWaitingOnAFifoInOrder) {
-    for (const char* fifo : {"long.dat", "run.inp"}) {
-        SCOPED_TRACE(fifo);
-        SignalledRun r;
-        fs::remove(r.path(fifo));
-        ASSERT_EQ(::mkfifo(r.path(fifo).c_str(), 0600), 0);
-        // The writer that never writes (read and write: the open does not
-        // wait for a reader).
-        const int writer = ::open(r.path(fifo).c_str(), O_RDWR | O_CLOEXEC);
-        ASSERT_GE(writer, 0);
-        const pid_t pid = r.start();
-        ASSERT_GT(pid, 0);
-        // Longer than the run takes to reach its read.
-        EXPECT_TRUE(r.ends_by(pid, SIGTERM, 500));
-        ::close(writer);
-        r.stopped_in_order(SIGTERM);
+        // The listing is open (its lock is taken) once the run is set up.
+        ASSERT_TRUE(r.appears(".run.out.lock"));
+        ::kill(pid, sig);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        // Ended as the signal ends a program: never with 0.
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
+        const std::string listing = r.read("run.out");
+        EXPECT_NE(listing.find("*** FAILURE *** RUN STOPPED BY A SIGNAL: " + std::string(::strsignal(sig))),
+                  std::string::npos)
+            << listing;
+        EXPECT_NE(listing.find("PROGRAM TERMINATED"), std::string::npos) << listing;
+        // The listing's lock and the save file begun are gone: the save
+        // file was not finished, so none was made.
+        EXPECT_EQ(r.left_over(), "");
     }
 }
 

@@ -249,9 +249,8 @@ void install() {
     std::atexit(at_exit_removal);
     struct sigaction sa {};
     sa.sa_handler = on_signal;
-    // Calls under way go on (a wait for a child, a read of a file); a key
-    // wait's poll(), and the kit's wait for bytes of a pipe or FIFO, return
-    // all the same and look at the pending signal.
+    // Calls under way go on (a wait for a child, a read); a key wait's
+    // poll() returns all the same and looks at the pending signal.
     sa.sa_flags = SA_RESTART;
     sigemptyset(&sa.sa_mask);
     for (int sig : kSignals) sigaddset(&sa.sa_mask, sig);

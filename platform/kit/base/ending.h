@@ -11,8 +11,7 @@
 // - Orderly ending actions (write the stored cases, flush a listing): what
 //   a program does before SIGHUP, SIGINT or SIGTERM ends it. They cannot
 //   run inside a signal handler, so the handler only marks the signal; the
-//   program's next key wait, its next wait for bytes of a pipe or FIFO
-//   (files.h, wait_to_read) or a call of end_if_signalled runs them and
+//   program's next key wait (or a call of end_if_signalled) runs them and
 //   then ends the program as the signal would have. A second signal while
 //   one is pending ends the program at once, except a hang-up: a closed
 //   terminal sends it more than once.

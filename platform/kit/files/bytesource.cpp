@@ -1,7 +1,5 @@
 #include "platform/kit/files/bytesource.h"
 
-#include "platform/kit/files/files.h"
-
 #include <algorithm>
 #include <ios>
 
@@ -47,10 +45,7 @@ std::size_t FdSource::read(void* buf, std::size_t n) {
     while (got < n) {
         ssize_t r = ::pread(fd_, p + got, n - got, pos_ + static_cast<std::int64_t>(got));
         // A pipe is read in order only.
-        if (r < 0 && errno == ESPIPE) {
-            wait_to_read(fd_);
-            r = ::read(fd_, p + got, n - got);
-        }
+        if (r < 0 && errno == ESPIPE) r = ::read(fd_, p + got, n - got);
         if (r < 0 && errno == EINTR) continue;
         if (r < 0) failed_ = true;
         if (r <= 0) break;

@@ -1,12 +1,10 @@
 #include "platform/kit/files/files.h"
 
-#include "platform/kit/base/ending.h"
 #include "platform/kit/files/holders.h"
 #include "platform/kit/files/names.h"
 #include "platform/kit/files/rewrite.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,22 +25,6 @@ Status refuse_device(std::string_view name) {
 }
 
 }  // namespace
-
-void wait_to_read(int fd) {
-    const int wake = wake_descriptor();
-    for (;;) {
-        // The orderly end of a signal that came before or during the wait.
-        end_if_signalled();
-        std::array<pollfd, 2> p{{{fd, POLLIN, 0}, {wake, POLLIN, 0}}};
-        const int n = ::poll(p.data(), wake >= 0 ? 2 : 1, -1);
-        if (n < 0 && errno == EINTR) continue;
-        // Readable, at its end, failed: the read itself tells which.
-        if (n < 0 || p[0].revents != 0) return;
-        // The wake-up of a mark (a signal's, a resized terminal's): looked
-        // at again on the next round.
-        drain_wake();
-    }
-}
 
 bool file_exists(std::string_view name) {
     if (is_device_name(name)) return false;
@@ -254,7 +236,6 @@ Status File::open_descriptor(const std::string& path, Access access, unsigned op
 std::optional<std::size_t> File::read(std::span<std::byte> buf) {
     std::size_t done = 0;
     while (done < buf.size()) {
-        wait_to_read(fd_);
         ssize_t n = ::read(fd_, buf.data() + done, buf.size() - done);
         if (n < 0) {
             if (errno == EINTR) continue;
@@ -270,7 +251,6 @@ std::optional<std::size_t> File::read(std::span<std::byte> buf) {
 
 std::optional<std::size_t> File::read_some(std::span<std::byte> buf) {
     for (;;) {
-        wait_to_read(fd_);
         const ssize_t n = ::read(fd_, buf.data(), buf.size());
         if (n < 0) {
             if (errno == EINTR) continue;

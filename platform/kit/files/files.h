@@ -63,14 +63,6 @@ enum OpenOption : unsigned {
     no_wait = 2,     // what every open does; kept for the callers that say so
 };
 
-// Waits until a read of fd would not wait (a FIFO, a pipe or a terminal
-// without bytes yet; a file on disk never waits), beside the wake-up of the
-// ending signals (base/ending.h): a SIGTERM or hang-up that comes while the
-// program waits for bytes ends it in order, its ending actions run (a batch
-// run's listing closed with the reason), as at a key wait. Every read of
-// File and of a byte source from a pipe waits here.
-void wait_to_read(int fd);
-
 // An open file, closed when the handle goes. Failures keep the system's
 // error code, which error() reports until the next call succeeds.
 class File {
