@@ -612,6 +612,18 @@ int Units::end_record(int unit) {
     return finish_open_record(*u);
 }
 
+namespace {
+
+// The trailing marker of a record (m of its 1-4 bytes) as expected: a
+// compare of a few bytes in line, cheaper than a call for each record.
+bool same_marker(const std::uint8_t* at, const std::array<std::uint8_t, 4>& expect, int m) {
+    for (int i = 0; i < m; ++i)
+        if (at[i] != expect[static_cast<std::size_t>(i)]) return false;
+    return true;
+}
+
+}  // namespace
+
 Unit* RecordPort::current() {
     if (generation_ != units_.generation_) {
         generation_ = units_.generation_;
@@ -635,8 +647,7 @@ int RecordPort::read(std::span<const std::uint8_t>& view) {
                 std::array<std::uint8_t, 4> expect{};
                 const int m = put_trailing_marker(length, static_cast<int>(n), expect);
                 const std::size_t total = n + static_cast<std::size_t>(length) + static_cast<std::size_t>(m);
-                if ((p = f.buffered(total)) != nullptr &&
-                    std::memcmp(p + n + length, expect.data(), static_cast<std::size_t>(m)) == 0) {
+                if ((p = f.buffered(total)) != nullptr && same_marker(p + n + length, expect, m)) {
                     u->last_write = false;
                     view = {p + n, static_cast<std::size_t>(length)};
                     f.pass(total);
