@@ -464,7 +464,11 @@ TEST(PlotRun, ABatchRunWaitsForAnotherWritingItsPlotFile) {
     const auto second = batch_run("SECOND PLOT", first->path("run.PLT"));
     std::string while_held;
     std::thread writer([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        // The other program lets go once the run says it waits (at most a
+        // minute: a run that never waits fails below).
+        for (int i = 0; i < 600 && second->read("console.txt").find("waiting for it") == std::string::npos; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
         while_held = first->read("run.PLT");
         first->write("run.PLT", whole);  // the other's append ends
         other.release();
