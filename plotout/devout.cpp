@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -101,6 +102,15 @@ int RunDevout(const std::vector<std::string>& args, std::ostream& err, const Pau
         err << "ERROR: Unable to initialize output device \"" << outName << "\"\n";
         return 4;
     };
+    // A file is held from here until it is replaced, so that a second
+    // devout onto the same file is refused with the name of the first.
+    OutputFile outFile;
+    if (target.kind == OutputKind::kFile && !outFile.Open(outName, kit::FileKind::device_plot_file)) {
+        // Another program that took the file first is named.
+        const auto held = OutputIsHeld(outName, kit::FileKind::device_plot_file);
+        err << (held ? *held : std::string("ERROR: Read/Write error.")) << '\n';
+        return 4;
+    }
     int openResult = 0;
     switch (target.kind) {
         case OutputKind::kScreen:
@@ -183,10 +193,22 @@ int RunDevout(const std::vector<std::string>& args, std::ostream& err, const Pau
         }
         if (!printed.printed) err << printed.message << '\n';
     } else if (copy != nullptr) {
-        if (copy->Close() < 0 || (target.kind == OutputKind::kFile &&
-                                  !WriteFileReplacing(outName, copy->Output(), kit::FileKind::device_plot_file))) {
+        if (copy->Close() < 0) {
             err << "ERROR: Read/Write error.\n";
             return 4;
+        }
+        if (target.kind == OutputKind::kFile) {
+            // A device plot file made for another driver is a person's
+            // hardcopy of that device: only a copy for this driver replaces.
+            if (const auto refusal = OtherDriversPlotFile(outName, copy->Output())) {
+                err << *refusal << '\n';
+                return 4;
+            }
+            const std::string& bytes = copy->Output();
+            if (std::fwrite(bytes.data(), 1, bytes.size(), outFile.Stream()) != bytes.size() || !outFile.Commit()) {
+                err << "ERROR: Read/Write error.\n";
+                return 4;
+            }
         }
     }
     return 0;

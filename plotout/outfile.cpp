@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/gkit/devplot.h"
 #include "platform/kit/files/keepwrite.h"
 #include "platform/kit/files/kinds.h"
 #include "platform/kit/files/names.h"
@@ -145,18 +146,17 @@ std::optional<std::string> OutputIsHeld(const std::string& output, kit::FileKind
 
 namespace {
 
+// The opening pageout writes: the PostScript header and its own comment.
+constexpr std::string_view kPageoutOpening = "%!PS-Adobe-3.0\n%%Creator: pageout\n";
+// The opening penout writes: its first pen.
+constexpr std::string_view kPenoutOpening = "SP1;";
+
 // Whether the file local, whose first bytes are head, is one own writes: a
-// device plot file (the kit's kinds tell); PostScript's "%!PS"; an HP-GL
-// command (two capitals and its parameters or ';') or a printer's escape
-// code.
+// device plot file (the kit's kinds tell); pageout's and penout's output
+// by the exact opening they write (a person's PostScript or HP-GL differs).
 bool own_output(const std::string& local, std::string_view head, OwnOutput own) {
     if (own == OwnOutput::device_plot) return kit::file_kind(local) == kit::FileKind::device_plot_file;
-    if (own == OwnOutput::postscript) return head.starts_with("%!PS");
-    if (!head.empty() && head[0] == '\x1b') return true;
-    const auto upper = [](char c) { return c >= 'A' && c <= 'Z'; };
-    if (head.size() < 3 || !upper(head[0]) || !upper(head[1])) return false;
-    const char c = head[2];
-    return c == ';' || c == ',' || c == '-' || c == '+' || c == '.' || (c >= '0' && c <= '9');
+    return head.starts_with(own == OwnOutput::postscript ? kPageoutOpening : kPenoutOpening);
 }
 
 // The words for a file that is not own's output.
@@ -186,7 +186,7 @@ std::optional<std::string> OutputNotOwn(const std::string& output, OwnOutput own
     if (::stat(local.c_str(), &st) != 0) return std::nullopt;  // nothing there yet (a dangling link is made)
     if (!S_ISREG(st.st_mode)) return "ERROR: " + output + " is not a regular file: nothing was written";
     if (st.st_size == 0) return std::nullopt;
-    char head[16] = {};
+    char head[64] = {};
     ssize_t got = -1;
     if (const int fd = ::open(local.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY); fd >= 0) {
         got = ::read(fd, head, sizeof head);
@@ -194,6 +194,20 @@ std::optional<std::string> OutputNotOwn(const std::string& output, OwnOutput own
     }
     if (got > 0 && own_output(local, std::string_view(head, static_cast<std::size_t>(got)), own)) return std::nullopt;
     return "ERROR: " + output + " is " + not_own_words(local, own) + ": nothing was written";
+}
+
+std::optional<std::string> OtherDriversPlotFile(const std::string& output, std::string_view copy) {
+    const std::string local = kit::local_name(output).value_or(output);
+    if (kit::file_kind(local) != kit::FileKind::device_plot_file) return std::nullopt;
+    char head[gkit::kDevSignatureSize] = {};
+    ssize_t got = 0;
+    if (const int fd = ::open(local.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY); fd >= 0) {
+        got = ::read(fd, head, sizeof head);
+        ::close(fd);
+    }
+    if (got <= 0 || std::string_view(head, static_cast<std::size_t>(got)) == copy.substr(0, sizeof head))
+        return std::nullopt;
+    return "ERROR: " + output + " is a device plot file for another driver: nothing was written";
 }
 
 std::optional<std::string> OutputRefused(const std::string& output, const std::vector<std::string>& inputs,

@@ -87,10 +87,16 @@ enum class OwnOutput { device_plot, postscript, hpgl };
 // target that is no regular file (a FIFO, a device, a directory: only the
 // DOS device names NUL, CON and the printers are written straight), or a
 // file that is neither empty nor the program's own kind of output (devout:
-// a device plot file, as the kit knows one; pageout: it starts "%!PS";
-// penout: an HP-GL command or a printer's escape code), named by its kind.
+// a device plot file, as the kit knows one; pageout and penout: it starts
+// with the exact opening the program writes), named by its kind.
 // Nothing when it may.
 std::optional<std::string> OutputNotOwn(const std::string& output, OwnOutput own);
+
+// Why devout's copy (its bytes, the driver's signature first) may not
+// replace output, an existing device plot file: it was made for another
+// driver (its signature differs). Nothing when it may, or output is no
+// device plot file (OutputNotOwn judges those).
+std::optional<std::string> OtherDriversPlotFile(const std::string& output, std::string_view copy);
 
 // The check each output program makes before it writes anything: why
 // output may not be written, as an input (OutputIsInput), as a file held

@@ -167,6 +167,8 @@ void PsWriter::Record(const gkit::DevPlotRecord& r) {
 int PageoutTranslate(gkit::DevPlotReader& reader, TextOut& out, const std::string& plotName, std::ostream& err) {
     PsWriter writer(out);
     writer.Start();
+    // A comment that marks pageout's own output, for the file it may replace.
+    out.Put("%%Creator: pageout\n");
     return TranslateRecords(
         reader, [&](const gkit::DevPlotRecord& r) { writer.Record(r); },
         [&](gkit::DevPlotStatus status, int) {

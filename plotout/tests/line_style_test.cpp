@@ -94,7 +94,8 @@ TEST(LineStyles, PenoutAndPageoutDrawTheDashes) {
         TextOut out;
         std::ostringstream err;
         EXPECT_EQ(PageoutTranslate(reader, out, "p.dev", err), 0);
-        EXPECT_EQ(out.Text(), kPs);
+        // pageout marks its output with a comment after the header.
+        EXPECT_EQ(out.Text(), "%!PS-Adobe-3.0\n%%Creator: pageout\n" + kPs.substr(kPs.find('\n') + 1));
     }
 }
 

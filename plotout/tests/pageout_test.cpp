@@ -14,7 +14,8 @@ using namespace testing;
 
 const std::string kSig(kPsSig.begin(), kPsSig.end());
 
-// Translates a plot file in memory; returns the text after the first line.
+// Translates a plot file in memory; returns the text after pageout's
+// opening (the header and its own comment).
 std::string Pages(const std::string& bytes, int* status = nullptr, std::string* err = nullptr) {
     kit::MemorySource src(bytes);
     gkit::DevPlotReader reader(src);
@@ -26,8 +27,9 @@ std::string Pages(const std::string& bytes, int* status = nullptr, std::string* 
     if (status != nullptr) *status = s;
     if (err != nullptr) *err = e.str();
     const std::string& text = out.Text();
-    EXPECT_EQ(text.rfind("%!PS-Adobe-3.0\n", 0), 0u);
-    return text.substr(text.find('\n') + 1);
+    const std::string opening = "%!PS-Adobe-3.0\n%%Creator: pageout\n";
+    EXPECT_EQ(text.rfind(opening, 0), 0u);
+    return text.substr(opening.size());
 }
 
 TEST(Pageout, GoldenTwoPicturesToAFileAndToStdout) {

@@ -186,7 +186,8 @@ TEST_F(Programs, ExitCodesAndOutputs) {
     WriteFile(dir / "bad.dev", std::string(kHpglSig.begin(), kHpglSig.end()) + "\x02\x13");
     WriteFile(dir / "cut.dev", std::string(kHpglSig.begin(), kHpglSig.end()) + "\x02\x05\x01");
     WriteFile(dir / "old.hpgl", "SP1;old");
-    WriteFile(dir / "old.ps", "%!PS old");
+    const std::string oldPs = "%!PS-Adobe-3.0\n%%Creator: pageout\nold";  // pageout's earlier output
+    WriteFile(dir / "old.ps", oldPs);
     struct Case {
         std::string command;
         int rc;
@@ -235,7 +236,7 @@ TEST_F(Programs, ExitCodesAndOutputs) {
     for (const char* name : {"mem.dev", "mem.hpgl", "mem.ps", "bad.ps", "bad.hpgl", "bad.copy", "cut.ps", "cut.hpgl"})
         EXPECT_FALSE(std::filesystem::exists(dir / name)) << name;
     EXPECT_EQ(ReadFile(dir / "old.hpgl"), "SP1;old");
-    EXPECT_EQ(ReadFile(dir / "old.ps"), "%!PS old");
+    EXPECT_EQ(ReadFile(dir / "old.ps"), oldPs);
     EXPECT_EQ(ReadFile(dir / "p.dev"), plot);
     EXPECT_EQ(ReadFile(dir / "hp.drv"), driver);
 }
@@ -319,8 +320,18 @@ TEST_F(Programs, EachProgramReplacesOnlyItsOwnOutput) {
         {"devout p.dev hp.drv", "old.ps", "old.ps is a person's file, not a device plot file"},
         {"devout p.dev hp.drv", "ZOLM.LCK", "ZOLM.LCK is the run lock of the package"},
         {"devout p.dev hp.drv", "f.ps", "f.ps is not a regular file"},
+        // A person's PostScript and HP-GL are no earlier output of pageout
+        // or penout, and a device plot file for another driver is no copy
+        // of devout's for this one.
+        {"pageout ps.dev", "thesis.ps", "thesis.ps is a person's file, not PostScript"},
+        {"pageout ps.dev", "old.ps", "old.ps is a person's file, not PostScript"},
+        {"penout p.dev hp.drv", "mine.hgl", "mine.hgl is a person's file, not HP-GL"},
+        {"devout p.dev hp.drv", "print.tmp", "print.tmp is a device plot file for another driver"},
     };
     WriteFile(dir / "old.ps", "%!PS old");
+    WriteFile(dir / "thesis.ps", "%!PS-Adobe-3.0\n%%Title: My thesis\n(Chapter 1) show showpage\n");
+    WriteFile(dir / "mine.hgl", "IN;SP1;PA0,0;PD500,500;LBMy drawing\x03;\n");
+    WriteFile(dir / "print.tmp", ReadFile(dir / "ps.dev"));
     std::filesystem::create_directory(dir / "sub");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command + " " + c.target);
@@ -347,6 +358,26 @@ TEST_F(Programs, EachProgramReplacesOnlyItsOwnOutput) {
         EXPECT_EQ(ReadFile(dir / "out"), first);
         std::filesystem::remove(dir / "out");
     }
+}
+
+// Two devouts onto one new file: the first holds it from the start, so the
+// second is refused with the first named and the first's copy is written.
+// The first reads its plot file from a FIFO that is fed only after the
+// second has ended.
+TEST_F(Programs, SecondDevoutOntoAFileInUseIsRefused) {
+    ASSERT_EQ(::mkfifo((dir / "slow.fifo").c_str(), 0600), 0);
+    const std::string devout = bin + "/devout ";
+    const std::string script = "(" + devout + "slow.fifo hp.drv new.out >first.log 2>&1; echo $? >first.rc) & " +
+                               "exec 3>slow.fifo; " + devout + "p.dev hp.drv new.out >second.log 2>&1; " +
+                               "echo $? >second.rc; cat p.dev >&3; exec 3>&-; wait";
+    EXPECT_EQ(RunCommand("cd " + dir.path() + " && timeout 20 sh -c '" + script + "'", dir / "log"), 0)
+        << ReadFile(dir / "log");
+    EXPECT_EQ(ReadFile(dir / "first.rc"), "0\n") << ReadFile(dir / "first.log");
+    EXPECT_EQ(ReadFile(dir / "second.rc"), "4\n");
+    const std::string said = ReadFile(dir / "second.log");
+    EXPECT_EQ(said.rfind("ERROR: output file \"new.out\" is in use by another program (process ", 0), 0u) << said;
+    EXPECT_NE(said.find("): nothing was written\n"), std::string::npos) << said;
+    EXPECT_EQ(ReadFile(dir / "new.out").substr(0, 8), "ZPLOTHP1");
 }
 
 // An output named through a link goes to the file the link names; a device

@@ -460,7 +460,8 @@ const std::vector<Existing>& existing_kinds() {
         {"portable file", "w.prt",
          "   1   2                                                           0   0   0   0\r\nX       Y\r\n", "", ""},
         {"plot file", "plots.PLT", plot_file_bytes(), "", ""},
-        {"device plot file", "old.dev", std::string("ZPLOTPS1\x02\x05\x00\x00\x00\x00\x01", 15), "", ""},
+        // For the HP-GL driver devout writes with: its own earlier copy.
+        {"device plot file", "old.dev", std::string("ZPLOTHP1\x02\x05\x00\x00\x00\x00\x01", 15), "", ""},
         {"ki .KIA", "kept.KIA", std::string("\x01\x00\x02\x00\x03\x00\x04\x00", 8), "kept.DCH", kDefinitionBytes},
         {"ki .DCH", "kept.DCH", kDefinitionBytes, "", ""},
         {"listing", "old.OUT", "ZOLM Instruction File   : old.inp\n\nZOLM Program Output File: old.OUT\n", "", ""},
