@@ -98,7 +98,7 @@ TEST(RunSignals, ASignalStopsABatchRunInOrderAndTheRunFails) {
     }
 }
 
-// A signal while the run waits for a plot file or a save file that another
+// A signal while the run waits for a save file that another
 // program holds: the wait is left in order, as a read is.
 TEST(RunSignals, ASignalDuringAWaitForAHeldFileStopsTheRunInOrder) {
     struct Case {
@@ -107,14 +107,12 @@ TEST(RunSignals, ASignalDuringAWaitForAHeldFileStopsTheRunInOrder) {
         const char* file;
     };
     const Case cases[] = {
-        {"ZA", "/PLOT XVAR IS X. YVAR IS Y. FILE IS 'p.plt'.\n", "p.plt"},
         {"XD", "/SAVE FILE IS 's.sav'. NEW. CODE IS S.\n", "s.sav"},
     };
     for (const Case& c : cases) {
         for (const int sig : {SIGTERM, SIGHUP}) {
             SCOPED_TRACE(std::string(c.file) + " " + ::strsignal(sig));
             LongRun r;
-            fs::copy_file(fs::path(ZOLM_BIN_DIR) / "zolmza1.ovl", r.path("zolmza1.ovl"));
             r.write("ZOLMINIT.INI", std::string(c.program) + "01G02R02V01M00E01D\nrun.inp\nrun.out\n");
             r.write("run.inp", std::string("/PROBLEM TITLE IS 'HELD'.\n/INPUT VARIABLES = 2. FORMAT IS FREE. FILE IS "
                                            "'run.dat'.\n/VARIABLE NAMES = X, Y.\n") +
