@@ -3,8 +3,10 @@
 // runs it. Either way the run never ends as a success, its listing keeps
 // what was written and says why it stopped, and the run's lock and new
 // files are let go.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -93,6 +95,51 @@ TEST(RunSignals, ASignalStopsABatchRunInOrderAndTheRunFails) {
         // The listing's lock and the save file begun are gone: the save
         // file was not finished, so none was made.
         EXPECT_EQ(r.left_over(), "");
+    }
+}
+
+// A signal while the run waits for a save file that another
+// program holds: the wait is left in order, as a read is.
+TEST(RunSignals, ASignalDuringAWaitForAHeldFileStopsTheRunInOrder) {
+    struct Case {
+        const char* program;
+        const char* paragraph;
+        const char* file;
+    };
+    const Case cases[] = {
+        {"XD", "/SAVE FILE IS 's.sav'. NEW. CODE IS S.\n", "s.sav"},
+    };
+    for (const Case& c : cases) {
+        for (const int sig : {SIGTERM, SIGHUP}) {
+            SCOPED_TRACE(std::string(c.file) + " " + ::strsignal(sig));
+            LongRun r;
+            r.write("ZOLMINIT.INI", std::string(c.program) + "01G02R02V01M00E01D\nrun.inp\nrun.out\n");
+            r.write("run.inp", std::string("/PROBLEM TITLE IS 'HELD'.\n/INPUT VARIABLES = 2. FORMAT IS FREE. FILE IS "
+                                           "'run.dat'.\n/VARIABLE NAMES = X, Y.\n") +
+                                   c.paragraph + "/END\n/FINISH\n");
+            // Another program holds the file.
+            const int held = ::open(r.path("." + std::string(c.file) + ".lock").c_str(), O_RDWR | O_CREAT, 0600);
+            ASSERT_GE(held, 0);
+            ASSERT_EQ(::flock(held, LOCK_EX), 0);
+            const pid_t pid = r.start();
+            ASSERT_GT(pid, 0);
+            bool waiting = false;
+            for (int i = 0; i < 1000 && !waiting; ++i) {
+                waiting = r.read("console.txt").find("waiting for it at most") != std::string::npos;
+                if (!waiting) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            EXPECT_TRUE(waiting) << r.read("console.txt");
+            ::kill(pid, sig);
+            int status = 0;
+            ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+            ::close(held);
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
+            const std::string listing = r.read("run.out");
+            EXPECT_NE(listing.find("*** FAILURE *** RUN STOPPED BY A SIGNAL: " + std::string(::strsignal(sig))),
+                      std::string::npos)
+                << listing;
+            EXPECT_NE(listing.find("PROGRAM TERMINATED"), std::string::npos) << listing;
+        }
     }
 }
 

@@ -9,21 +9,28 @@
 #include "platform/units/iostat.h"
 #include "platform/units/units.h"
 
+#include <algorithm>
+
 namespace zolm {
 
 std::string delimited_text(std::initializer_list<std::string_view> lines) {
-    char d = '/';
-    for (const char cand : std::string_view("/@!&")) {
-        bool used = false;
-        for (const auto l : lines) used = used || l.find(cand) != std::string_view::npos;
-        d = cand;
-        if (!used) break;
-    }
+    // Characters GETSEM takes as a delimiter: none is a blank, a C or a
+    // character outside its set ("!" and "&" are).
+    constexpr std::string_view kDelimiters = "/@#$%|:_=<>+-*(),.'0123456789ABDEFGHIJKLMNOPQRSTUVWXYZ";
+    const auto unused = [&lines](char cand) {
+        for (const auto l : lines)
+            if (l.find(cand) != std::string_view::npos) return false;
+        return true;
+    };
+    const auto found = std::find_if(kDelimiters.begin(), kDelimiters.end(), unused);
+    // Lines that hold every one of them (the bytes of a damaged file) show
+    // the delimiter's place as a blank.
+    const char d = found != kDelimiters.end() ? *found : '/';
     std::string text;
     for (const auto l : lines) {
         text += d;
         text += ' ';
-        text += l;
+        for (const char c : l) text += c == d ? ' ' : c;
     }
     text += d;
     text += d;

@@ -23,7 +23,7 @@ namespace zolm {
 void instr_message(std::int32_t level, std::initializer_list<std::string_view> lines);
 // The delimited text GETSEM takes: each line led by the delimiter and a
 // blank, the delimiter twice at the end; the delimiter is "/" unless a line
-// holds one.
+// holds one, else the first of GETSEM's delimiters that no line holds.
 std::string delimited_text(std::initializer_list<std::string_view> lines);
 
 }  // namespace zolm

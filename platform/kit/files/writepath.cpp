@@ -1,5 +1,7 @@
 #include "platform/kit/files/writepath.h"
 
+#include "platform/kit/base/ending.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -64,6 +66,10 @@ WriteHold wait_for_lock(WorkLock& lock, const std::string& file, int seconds, co
             return out;
         }
         if (!told) say_line(say, waiting_line(*in_the_way, seconds));
+        // A wait of minutes is where a run may be stopped: an ending signal
+        // runs the program's ending actions (its listing closed in order)
+        // before it ends the program, as a key wait does.
+        end_if_signalled();
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
 }
