@@ -587,6 +587,53 @@ TEST(PlotRun, TheViewersTagPromptNamesThePointAndLeavesTheBar) {
     EXPECT_TRUE(holding(rows, "NEW TAG:").empty()) << shown(rows);
 }
 
+// Every message on the viewer's bar lasts until the next key: then the
+// plot's X tick labels and title it covered show again.
+TEST(PlotRun, TheViewersMessagesGiveBackThePlotAtTheNextKey) {
+    if (!stroke_font_built()) GTEST_SKIP() << kNoStrokeFont;
+    const std::string plot = "<Enter><Enter><Enter>";  // the drawn plot's first key
+    const auto run = [&](const std::string& keys) {
+        PlotRun h;
+        h.write("keys.txt", keys);
+        EXPECT_EQ(h.run("", "ZOLM_KEYS_FILE=keys.txt ZOLM_SCREEN_DUMP=dump.txt TERM=xterm ZOLM_SCREEN_TERMINAL=plain"),
+                  3)
+            << h.console;
+        return picture_rows(h);
+    };
+    // The texts of a row, the picture's cells ("#") left out.
+    const auto words = [](std::string row) {
+        std::replace(row.begin(), row.end(), '#', ' ');
+        std::istringstream in(row);
+        std::string all, w;
+        while (in >> w) all += (all.empty() ? "" : " ") + w;
+        return all;
+    };
+    const auto shown = [](const std::vector<std::string>& rows) {
+        std::string all;
+        for (const std::string& r : rows) all += r + "\n";
+        return all;
+    };
+    const struct {
+        const char* keys;
+        const char* message;
+    } cases[] = {
+        {"H", "Print, Reset, Zoom, Legend, Tag, Mark, + Show, - Hide, * Flip"},
+        {"T<Esc>", "Nothing Tagged"},
+        {"T<Enter>", "(Erased)"},
+        {"+", "No more Points to Show"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        std::vector<std::string> rows = run(plot + c.keys);
+        ASSERT_EQ(rows.size(), 25u) << shown(rows);
+        EXPECT_EQ(words(rows[24]), c.message) << shown(rows);
+        rows = run(plot + c.keys + "<Up>");
+        ASSERT_EQ(rows.size(), 25u) << shown(rows);
+        EXPECT_EQ(words(rows[23]), "1 2 3 4 5 6 7 8") << shown(rows);
+        EXPECT_EQ(words(rows[24]), "X") << shown(rows);
+    }
+}
+
 // SELECT "List Data" in the viewer: each value stands under its heading
 // in the listing's columns (number 1-4, flag 6-7, line code 9-10, X 13-19,
 // Y 22-28, tag from 31), a value of many digits in its 7 columns too, and

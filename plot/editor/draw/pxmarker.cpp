@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "plot/editor/draw/pxmsgbar.h"
 #include "plot/graphics/ggrecords.h"
 #include "plot/graphics/ggscreen.h"
 #include "sx/core/sxkeys.h"
@@ -115,6 +116,11 @@ void PXMARKER(int mode, float x, float y, float& x2, float& y2, int& step, int& 
             key = ch;
         }
         PXMARK1(px, py, ax, ay, sx, sy, figure);
+        // A message on the bar lasts until the next key: the picture it
+        // covered shows again, the anchor's hairs taken off while it does.
+        if (mode >= 2) PXMARK1(ax, ay, ax, ay, 0, 0, kCursorHair);
+        px_msgbar_close();
+        if (mode >= 2) PXMARK1(ax, ay, ax, ay, 0, 0, kCursorHair);
         const int rows = kRowSteps[static_cast<std::size_t>(step - 1)], cols = rows * aspect;
         int dx = 0, dy = 0;
         switch (function) {

@@ -21,7 +21,8 @@ void PXMSGBAR(std::string_view text);
 // Keeps the picture under the bar now, unless it is kept already: before
 // something is drawn there that is to go with the bar (a cursor).
 void px_msgbar_keep();
-// Takes the bar away: the picture it covered shows again.
+// Takes the bar away: the picture it covered shows again. The cursor
+// does so at each key it reads, so that a message lasts until the next key.
 void px_msgbar_close();
 // Runs draw() with the current font code set to the bitmap font's, and
 // puts the code back.

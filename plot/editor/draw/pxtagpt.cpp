@@ -41,12 +41,12 @@ int symbol_of(const PXPOINT& p) {
 
 // Writes a tag text at the point in the pen position's plot, beside its
 // symbol or centred on it.
-void draw_tag(float px, float py, bool symbol, const std::string& text) {
+void draw_tag(float px, float py, bool symbol, const std::string& text, int pen) {
     const GGSTATE& g = ggstate();
     if (text.empty()) return;
     const float h = g.Hchar[4];
     GGMOVE(symbol ? px + 0.5f * GGWIDTH(h) : px, py, 0);
-    GGTEXT(h, 0, g.Pencode[4], text, static_cast<int>(text.size()), symbol ? -1 : 0, 0);
+    GGTEXT(h, 0, pen, text, static_cast<int>(text.size()), symbol ? -1 : 0, 0);
     GGMOVE(px, py, 0);
 }
 
@@ -183,6 +183,10 @@ void px_tag_point(std::span<const std::int16_t> selection, std::span<std::int32_
     } else {
         drawn = used(typed);
     }
+    // The tag drawn at the point now, which a new tag replaces (an erased
+    // one is struck out with X's instead).
+    const std::string shown =
+        kind == 11 && p.Linecode == 11 && !px_placeholder_tag(old) ? std::string(used(old)) : std::string();
     p.Ptag = Text<8>{};
     p.Ptag.fill(' ');
     std::copy_n(tag.begin(), std::min<std::size_t>(tag.size(), 8), p.Ptag.begin());
@@ -191,7 +195,8 @@ void px_tag_point(std::span<const std::int16_t> selection, std::span<std::int32_
         PXGETBUF(shownPlot);
         return;
     }
-    draw_tag(x, y, symbol_of(p) != 0, drawn);
+    draw_tag(x, y, symbol_of(p) != 0, shown, 0);
+    draw_tag(x, y, symbol_of(p) != 0, drawn, g.Pencode[4]);
 
     // The same point of the other selected plots.
     if (thisplot > 0) {

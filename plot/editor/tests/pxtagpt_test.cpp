@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "plot/editor/draw/pxmarkpt.h"
 #include "plot/editor/draw/pxtagpt.h"
 #include "plot/editor/tests/px_draw_fixture.h"
@@ -145,6 +147,30 @@ TEST_F(PxPoints, TagsTheNearestShownPoint) {
     float x = 2.9f, y = 2;
     PXTAGPT(sel, ptcount, 4, 0, 1, x, y);
     EXPECT_EQ(tag(at(1, 8)), "Z       ");
+}
+
+// A new tag takes the place of the one drawn at the point: the old one is
+// drawn out in the background first, so that more strokes follow the
+// cursor's going than for a point that had no tag drawn.
+TEST_F(PxPoints, ANewTagRubsOutTheOldOne) {
+    const auto strokes = [&](std::int16_t linecode) {
+        PXPOINT q = at(1, 7);
+        q.Ptag = text<8>("TALL");
+        q.Linecode = linecode;
+        put(1, 7, q);
+        keys("X<Enter>");
+        float x = 2.75f, y = 2.1f;
+        log.clear();
+        PXTAGPT(sel, ptcount, 4, 0, 1, x, y);
+        EXPECT_EQ(tag(at(1, 7)), "X       ");
+        // The cursor's last pixel is written as it goes.
+        const auto last =
+            std::find_if(log.rbegin(), log.rend(), [](const std::string& l) { return l.starts_with("W "); });
+        return std::count_if(log.rbegin(), last, [](const std::string& l) { return l.starts_with("D "); });
+    };
+    const auto untagged = strokes(10);
+    const auto tagged = strokes(11);
+    EXPECT_GT(tagged, untagged);
 }
 
 // With plot 1 alone on the screen, its 7th point's tag goes to the 7th

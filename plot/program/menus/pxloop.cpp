@@ -93,6 +93,14 @@ int edit_dialog(LoopState& st, int dialog) {
     return 1;
 }
 
+// The Edit dialogs, printing and exports work on a plot: a file without
+// plots says so and opens nothing.
+bool no_plot() {
+    if (pxglobal().Maxplt > 0) return false;
+    SXERR("NO PLOT TO SAVE/PRINT");
+    return true;
+}
+
 // Listing, sorting and saving coordinates work on one plot.
 bool one_plot(const LoopState& st) {
     if (st.count <= 1) return true;
@@ -244,6 +252,7 @@ void plot_key_loop(const std::string& start_file) {
             case pxfn::kTitles:
             case pxfn::kLinesSymbols:
             case pxfn::kColorsSizes:
+                if (!ptflags().Chartmode && no_plot()) goto redraw;
                 function = edit_dialog(st, function);
                 goto resume;
             case pxfn::kHpglExport:
@@ -271,6 +280,7 @@ void plot_key_loop(const std::string& start_file) {
                     file_menu(st, function);
                     continue;
                 }
+                if (no_plot()) goto redraw;
                 plot_command(st, function);
                 goto resume;
             case pxfn::kQuit:

@@ -424,6 +424,29 @@ TEST_F(PlotFileRun, CommandKeysReachTheirItems) {
     }
 }
 
+// A plot file of no plots opens, but the Edit dialogs and printing, which
+// work on a plot, say there is none and open nothing.
+TEST_F(PlotFileRun, AFileWithoutPlotsOpensNoDialogOnAPlot) {
+    std::ofstream(dir / "none.plt", std::ios::binary) << curve_plots({});
+    const struct {
+        const char* key;
+        const char* dialog;
+    } table[] = {
+        {"<Alt-A>", "Tick Mark Range"},  // Axis Values
+        {"<Alt-T>", "Title Location:"},  // Title & Labels
+        {"<Alt-L>", "Line"},             // Lines & Symbols
+        {"<Alt-C>", "Sizes & Colors:"},  // Colors & Sizes
+        {"<Alt-P>", "Creating plot for Printer ..."},
+    };
+    for (const auto& c : table) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(run("<Enter>none.plt<Enter><Wait>" + std::string(c.key)), 3) << slurp(dir / "console.txt");
+        EXPECT_NE(dump().find("NO PLOT TO SAVE/PRINT"), std::string::npos) << dump().substr(0, 2100);
+        EXPECT_EQ(dump().find(c.dialog), std::string::npos) << dump().substr(0, 2100);
+        EXPECT_EQ(dump().find("Program Bug"), std::string::npos) << dump().substr(0, 2100);
+    }
+}
+
 // A FIFO under the plot file's name is opened without waiting for a
 // writer: it reads as an empty file, and the program goes on.
 TEST_F(PlotFileRun, AFifoIsNeverWaitedOn) {
