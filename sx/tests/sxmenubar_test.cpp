@@ -357,6 +357,7 @@ TEST_F(SxEditMenus, SaveAsRefusesThePackagesOwnFiles) {
         SCOPED_TRACE(c.name);
         restart();
         const std::string path = c.held ? file(c.name, *c.held) : dir + c.name;
+        if (!c.held && c.name != "ZOLMEDIT.TMP") std::filesystem::remove(path);
         edit("ab<F2>a" + path + "<Enter><Esc><Esc><F7>n");
         if (c.held) {
             EXPECT_EQ(read_text_file(path), *c.held);
