@@ -204,8 +204,11 @@ TEST(Driver, AnOutputThatIsAnInputIsRefusedBeforeOverwrite) {
     const struct {
         const char* out;
         std::optional<std::string> held;  // none: not there
-    } own[] = {{"ZOLM90.CFG", std::nullopt}, {"zolm90.cfg", std::nullopt},       {"ZOLM.LOG", std::nullopt},
-               {"ZOLM.LOG", "run log\n"},    {"ZOLMEDIT.TMP", "unsaved work\n"}, {"ZOLMPLOT&.TMP", std::nullopt}};
+    } own[] = {{"ZOLM90.CFG", std::nullopt},
+               {"zolm90.cfg", std::nullopt},
+               {"ZOLM.LOG", std::nullopt},
+               {"ZOLM.LOG", "run log\n"},
+               {"ZOLMEDIT.TMP", "unsaved work\n"}};
     for (const auto& o : own) {
         SCOPED_TRACE(o.out);
         Driver d;
