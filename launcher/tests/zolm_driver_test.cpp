@@ -200,7 +200,7 @@ TEST(Driver, AnOutputThatIsAnInputIsRefusedBeforeOverwrite) {
     }
     // The package's own files are no output either, there or not: a
     // folder's configuration in any case, the run's log and lock, the
-    // editor's unsaved work and the plot program's work file.
+    // editor's unsaved work.
     const struct {
         const char* out;
         std::optional<std::string> held;  // none: not there
