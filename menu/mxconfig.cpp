@@ -9,6 +9,7 @@
 #include "menu/mx2.h"
 #include "menu/mxformmove.h"
 #include "menu/mxsetval.h"
+#include "platform/kit/files/kinds.h"
 #include "platform/kit/files/names.h"
 #include "sx/core/sxkeys.h"
 #include "sx/core/sxscreen.h"
@@ -72,7 +73,11 @@ void MXCONFIG(std::int16_t& cancelled) {
             // A name left as it was shown is kept as the file gave it.
             if (function != fn::kEscape && typed != sx_trim(name)) {
                 std::string stored;
-                if (mx_setting_name(typed, kit::kMaxPathName, stored)) name = stored;
+                // The package's own files (a folder's configuration, the
+                // start-up file, the work files) are no program's settings.
+                if (const auto own = kit::own_file(typed, kit::FileKind::configuration))
+                    SXERR(typed + " is " + *own + ": not taken");
+                else if (mx_setting_name(typed, kit::kMaxPathName, stored)) name = stored;
                 else SXERR("Invalid File Name: " + typed);
             }
             draw();

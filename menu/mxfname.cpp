@@ -13,6 +13,7 @@
 #include "flib/runtime/base/pcstuff.h"
 #include "platform/kit/files/files.h"
 #include "platform/kit/files/holders.h"
+#include "platform/kit/files/kinds.h"
 #include "platform/kit/files/names.h"
 #include "platform/kit/files/writepath.h"
 #include "sx/core/sxkeys.h"
@@ -111,6 +112,15 @@ void mx_output_check(std::string& name, std::string_view defspec, int row, int c
         const auto local = kit::local_name(text);
         if (local && kit::family_head(*local)) {
             SXERR("Output " + shown_base(text) + " is a ki data file: nothing ran, the file is unchanged.");
+            result = 1;
+            return;
+        }
+    }
+    // The package's own files (a folder's configuration, the run's log and
+    // lock, the work files, the shipped files) are no output, there or not.
+    if (kit::device_name(text).kind == kit::DeviceKind::none) {
+        if (const auto own = kit::own_file(text, kit::FileKind::listing)) {
+            SXERR("Output " + shown_base(text) + " is " + *own + ": nothing ran, the file is unchanged.");
             result = 1;
             return;
         }

@@ -8,6 +8,7 @@
 #include "flib/runtime/base/pcstuff.h"
 #include "platform/kit/files/files.h"
 #include "platform/kit/files/keepwrite.h"
+#include "platform/kit/files/kinds.h"
 #include "platform/kit/files/names.h"
 #include "sx/core/sxtext.h"
 
@@ -57,11 +58,14 @@ std::optional<std::string> run_output_refusal(std::string_view output, std::stri
     const PCSTUFF& s = pcstuff();
     const std::string out = completed(output, trimmed(s.OUTPATH) + trimmed(s.OUTTYPE));
     if (out.empty() || kit::device_name(out).kind != kit::DeviceKind::none) return std::nullopt;
-    const std::string in(sx_trim(input));
-    if (in.empty()) return std::nullopt;
     // The message line shows 78 characters: the file's name without its
     // directory.
     const std::string shown = out.substr(out.find_last_of("/\\") + 1);
+    // The package's own files are no listing's place, there or not.
+    if (const auto own = kit::own_file(out, kit::FileKind::listing))
+        return "Output " + shown + " is " + *own + ": nothing ran, the file is unchanged.";
+    const std::string in(sx_trim(input));
+    if (in.empty()) return std::nullopt;
     if (kit::same_file(out, in)) return "Output " + shown + " is the input file: nothing ran, the file is unchanged.";
     std::string datdir = trimmed(pcstufx().DATPATH);
     if (!datdir.empty() && datdir.back() != '/' && datdir.back() != '\\') datdir += '/';

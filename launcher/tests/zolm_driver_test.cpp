@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <sstream>
 #include <thread>
 #include <utility>
@@ -195,6 +196,30 @@ TEST(Driver, AnOutputThatIsAnInputIsRefusedBeforeOverwrite) {
         EXPECT_EQ(d.zolm("ZA IN=example.inp OUT=" + out + " /Q", ""), 4) << d.console;
         EXPECT_EQ(d.in_work(kept), before);
         EXPECT_NE(d.console.find(": nothing ran, "), std::string::npos) << d.console;
+        EXPECT_FALSE(d.work_has("ZOLMINIT.INI"));
+    }
+    // The package's own files are no output either, there or not: a
+    // folder's configuration in any case, the run's log and lock, the
+    // editor's unsaved work.
+    const struct {
+        const char* out;
+        std::optional<std::string> held;  // none: not there
+    } own[] = {{"ZOLM90.CFG", std::nullopt},
+               {"zolm90.cfg", std::nullopt},
+               {"ZOLM.LOG", std::nullopt},
+               {"ZOLM.LOG", "run log\n"},
+               {"ZOLMEDIT.TMP", "unsaved work\n"}};
+    for (const auto& o : own) {
+        SCOPED_TRACE(o.out);
+        Driver d;
+        if (o.held) testkit::write_text(d.work.dir + "/" + o.out, *o.held);
+        EXPECT_NE(d.zolm(std::string("ZA IN=example.inp OUT=") + o.out + " /Q", ""), 0) << d.console;
+        EXPECT_NE(d.console.find(": nothing ran, "), std::string::npos) << d.console;
+        if (o.held) {
+            EXPECT_EQ(d.in_work(o.out), *o.held);
+        } else {
+            EXPECT_FALSE(d.work_has(o.out));
+        }
         EXPECT_FALSE(d.work_has("ZOLMINIT.INI"));
     }
     // Another output is written over as the mode says.

@@ -44,6 +44,20 @@ TEST_F(ConfigFilesForm, NamesLongerThanTheFieldAreTypedAndEditedWhole) {
     EXPECT_EQ(trimmed(pcstuff().EDITINI), deep + "/ed.cfg");
 }
 
+// The package's own files are no program's settings file: the folder's
+// configuration (which the editor would set aside as a bad settings file),
+// the start-up file and the work files are refused by name, there or not.
+TEST_F(ConfigFilesForm, ThePackagesOwnFilesAreNoSettingsFile) {
+    for (const char* name : {"ZOLM90.CFG", "zolm90.cfg", "ZOLMINIT.INI", "ZOLMEDIT.TMP", "ZOLM.LOG"}) {
+        SCOPED_TRACE(name);
+        put_text(pcstuff().EDITINI, "");
+        put_text(pcstuff().PLOTINI, "");
+        form(std::string(name) + "<Enter>" + name + "<Enter><Enter><Enter><Enter><Enter>");
+        EXPECT_EQ(trimmed(pcstuff().EDITINI).find(name), std::string::npos) << trimmed(pcstuff().EDITINI);
+        EXPECT_EQ(trimmed(pcstuff().PLOTINI).find(name), std::string::npos) << trimmed(pcstuff().PLOTINI);
+    }
+}
+
 TEST_F(ConfigFilesForm, NoCancelAndEscapeChangeNothing) {
     struct Case {
         const char* keys;

@@ -342,6 +342,14 @@ TEST_F(SxEditMenus, SaveAsRefusesThePackagesOwnFiles) {
         {"zolminit.ini", "ZA01G02R01V01M00E01D\nexample.inp\nexample.out\n", true},
         {"ZOLMEDIT.TMP", std::nullopt, true},  // the editor's own work file there
         {"ZOLMRUN&.TMP", std::nullopt, true},
+        {"ZOLM90.CFG", std::nullopt, true},  // a folder without its configuration yet
+        {"zolm90.cfg", std::nullopt, true},
+        {"ZOLM.LOG", std::nullopt, true},
+        {"ZOLM.LOG", "run log\n", true},
+        {"ZOLM.LCK", std::nullopt, true},
+        {"ZOLM.LCK", "4242\n", true},
+        {"ZOLMPLOT&.TMP", std::nullopt, true},
+        {"ZOLMPLOT&.TMP", "plots\n", true},
         {"my.cfg", "SETRUN : 2Input  2Output 2Rmode  2Vmode  0Omode  0Unused 0Unused 0Unused\n", true},
         {"notes.txt", "SETRUN : is how the run settings start\nmy notes\n", false},
     };
@@ -349,6 +357,7 @@ TEST_F(SxEditMenus, SaveAsRefusesThePackagesOwnFiles) {
         SCOPED_TRACE(c.name);
         restart();
         const std::string path = c.held ? file(c.name, *c.held) : dir + c.name;
+        if (!c.held && c.name != "ZOLMEDIT.TMP") std::filesystem::remove(path);
         edit("ab<F2>a" + path + "<Enter><Esc><Esc><F7>n");
         if (c.held) {
             EXPECT_EQ(read_text_file(path), *c.held);

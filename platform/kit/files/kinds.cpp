@@ -297,12 +297,22 @@ FileKind kind_by_name(const std::string& path) {
     return FileKind::person;
 }
 
-// The package's own files by their names, whatever they hold: the start-up
-// file and the work files of the editor and of a run.
+// The package's own files by their names, whatever they hold, in any
+// folder: the start-up file, a working folder's configuration, the run's
+// log and lock, and the work files of the editor, a run and the plot
+// program.
 std::optional<std::string> own_file_words(std::string_view base) {
-    if (same_name_nocase(base, "ZOLMINIT.INI")) return "the start-up file of the package";
-    for (const std::string_view work : {"ZOLMEDIT.TMP", "ZOLMRUN&.TMP"})
-        if (same_name_nocase(base, work)) return "a work file of the package";
+    static constexpr std::array<std::pair<std::string_view, std::string_view>, 7> kOwn = {{
+        {"ZOLMINIT.INI", "the start-up file of the package"},
+        {"ZOLM90.CFG", "the configuration file of the package"},
+        {"ZOLM.LOG", "the run log of the package"},
+        {"ZOLM.LCK", "the run lock of the package"},
+        {"ZOLMEDIT.TMP", "a work file of the package"},
+        {"ZOLMRUN&.TMP", "a work file of the package"},
+        {"ZOLMPLOT&.TMP", "a work file of the package"},
+    }};
+    for (const auto& [name, words] : kOwn)
+        if (same_name_nocase(base, name)) return std::string(words);
     return std::nullopt;
 }
 
@@ -428,13 +438,27 @@ std::optional<std::string> kind_refusal(const std::string& shown, const std::str
     return shown + " is " + kind_words(have) + ": nothing was written";
 }
 
-std::optional<std::string> write_refusal(const std::string& name, FileKind writes) {
-    // The start-up file a program is started with and the work files of the
-    // editor and the run are the package's own, there or not: the menu
-    // removes an old start-up file and writes its own before each run.
+std::optional<std::string> own_file(const std::string& name, FileKind writes) {
+    // The start-up file a program is started with, a folder's configuration
+    // and the run's and editor's files are the package's own, there or not:
+    // the menu removes an old start-up file and writes its own before each
+    // run, and the configuration is written only by the menu's settings.
     const std::string named = local_name(name).value_or(name);
-    if (const auto own = own_file_words(base_of(named))) return named + " is " + *own + ": nothing was written";
-    if (is_work_file(named)) return named + " is a work file of the package: nothing was written";
+    if (auto own = own_file_words(base_of(named))) return own;
+    if (is_work_file(named)) return "a work file of the package";
+    // The files shipped in the program directory, there or not (a name
+    // that differs from the file's only in case is the same file to the
+    // readers): only the set-up writes there.
+    if (writes != FileKind::configuration) {
+        const std::string real = followed(resolve_name(name).value_or(named));
+        if (shipped_name(base_of(real)) && in_program_directory(real)) return kind_words(FileKind::program_file);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> write_refusal(const std::string& name, FileKind writes) {
+    if (const auto own = own_file(name, writes))
+        return local_name(name).value_or(name) + " is " + *own + ": nothing was written";
     const auto local = resolve_name(name);
     if (!local) return std::nullopt;
     if (const auto holder = find_holder(*local)) return holder->message() + ": nothing was written";

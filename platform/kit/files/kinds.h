@@ -74,10 +74,19 @@ std::optional<std::string> kind_refusal(const std::string& shown, const std::str
 // be asked (or name gives no file yet). A name asked for text is refused
 // on a settings file too, as a listing's is: text goes back into a
 // settings file only as the text read from it, saved with no name asked.
-// The package's own files are refused by name, there or not: the start-up
-// file (ZOLMINIT.INI), the work files of the editor and of a run
-// (ZOLMEDIT.TMP, ZOLMRUN&.TMP) and a file this program declared a work file.
+// The package's own files are refused by name, there or not (see
+// own_file).
 std::optional<std::string> write_refusal(const std::string& name, FileKind writes);
+
+// The words for a name refused by name alone, there or not, of the package's own files as a
+// writer's output or a name a person gives for a file: the start-up file
+// (ZOLMINIT.INI), a folder's configuration (ZOLM90.CFG), the run's log and
+// lock (ZOLM.LOG, ZOLM.LCK), the work files of the editor, a run and the
+// plot program (ZOLMEDIT.TMP, ZOLMRUN&.TMP, ZOLMPLOT&.TMP), a file this
+// program declared a work file, and (for any writer but the set-up's
+// settings) the files shipped in the program directory: "the configuration
+// file of the package", ...; nothing when the name is none of these.
+std::optional<std::string> own_file(const std::string& name, FileKind writes);
 
 // While it lives, the file path names (device and inode) is one this
 // program reads or shows: every write onto it is refused. A name that

@@ -299,10 +299,22 @@ TEST_F(FileMenuRoad, SaveAsAndExportsRefuseThePackagesOwnFiles) {
         {"Save As", "A", "ZOLMRUN&.TMP", std::nullopt, true},
         {"Save As", "A", "my.cfg", settings, true},
         {"Save As", "A", "mine.plt", std::nullopt, false},
+        // A working folder's configuration, not there yet or there, in any
+        // case; the run's log and lock; the plot program's work file.
+        {"Save As", "A", "w/ZOLM90.CFG", std::nullopt, true},
+        {"Save As", "A", "w/zolm90.cfg", std::nullopt, true},
+        {"Save As", "A", "w/ZOLM90.CFG", settings, true},
+        {"Save As", "A", "ZOLM.LOG", std::nullopt, true},
+        {"Save As", "A", "ZOLM.LOG", "run log\n", true},
+        {"Save As", "A", "ZOLM.LCK", std::nullopt, true},
+        {"Save As", "A", "ZOLM.LCK", "4242\n", true},
+        {"Save As", "A", "ZOLMPLOT&.TMP", std::nullopt, true},
+        {"Save As", "A", "ZOLMEDIT.TMP", "unsaved work\n", true},
         {"HP-GL export", "H", "ZOLMINIT.INI", std::nullopt, true},
         {"HP-GL export", "H", "my.cfg", settings, true},
         {"PostScript export", "c", "ZOLMRUN&.TMP", std::nullopt, true},
     };
+    fs::create_directory(dir / "w");
     for (const auto& t : table) {
         SCOPED_TRACE(std::string(t.action) + " " + t.name);
         if (t.held) testkit::write_text(dir / t.name, *t.held);

@@ -271,6 +271,45 @@ TEST(FileKinds, ProgramFilesAreNoWritersOutput) {
     fs::remove(lst);
 }
 
+// The package's own files are refused by their names, there or not, to
+// every writer a person names a file for; the shipped files in the program
+// directory to all but the set-up, even before they are there.
+TEST(FileKinds, ThePackagesOwnFilesAreRefusedByName) {
+    const fs::path exe_dir = fs::read_symlink("/proc/self/exe").parent_path();
+    const std::string absent_font = (exe_dir / ("kinds-test-" + std::to_string(::getpid()) + "-none.FNT")).string();
+    TempDir dir;
+    ScopedCwd cwd(dir.path());
+    const struct {
+        std::string name;
+        bool present;
+        FileKind writes;
+        bool refused;
+    } cases[] = {
+        {"ZOLM90.CFG", false, FileKind::listing, true},  {"zolm90.cfg", false, FileKind::plot_file, true},
+        {"ZOLM90.CFG", true, FileKind::text, true},      {"ZOLM.LOG", false, FileKind::listing, true},
+        {"zolm.log", true, FileKind::text, true},        {"ZOLM.LCK", false, FileKind::person, true},
+        {"ZOLM.LCK", true, FileKind::plot_file, true},   {"ZOLMPLOT&.TMP", false, FileKind::plot_file, true},
+        {"ZOLMPLOT&.TMP", true, FileKind::text, true},   {"ZOLMEDIT.TMP", true, FileKind::listing, true},
+        {absent_font, false, FileKind::plot_file, true}, {absent_font, false, FileKind::configuration, false},
+        {"SR.FNT", false, FileKind::plot_file, false},  // a font's name in a person's folder
+        {"ZOLM90.OUT", false, FileKind::listing, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.present) dir.put(c.name, "held\n");
+        const auto said = write_refusal(c.name, c.writes);
+        EXPECT_EQ(said.has_value(), c.refused);
+        if (said) {
+            EXPECT_NE(said->find(": nothing was written"), std::string::npos) << *said;
+        }
+        if (c.present) {
+            EXPECT_EQ(read_text(dir / c.name), "held\n");
+            fs::remove(dir / c.name);
+        }
+    }
+    EXPECT_FALSE(fs::exists(absent_font));
+}
+
 // Emptying a file under its hold keeps the file: its mode and its links.
 TEST(FileKinds, EmptyingAHeldFileKeepsItsModeAndLinks) {
     TempDir dir;
