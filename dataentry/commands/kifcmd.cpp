@@ -58,19 +58,23 @@ void end_case(Session& s, bool last) {
 }
 
 // Alt-G: the case of the number asked for (the last one for a larger
-// number), the shown case stored first when it was changed.
+// number), or with a selection in force the nearest one before it that
+// meets the selection; the shown case stored first when it was changed.
 void go_to_case(Session& s) {
     int confirmed = 0;
     const std::int64_t n = asknum("Enter case number", confirmed, s.settings);
-    if (confirmed != kEditConfirmed || n < 1 || s.store.count() == 0) return;
-    if (s.t.changed && !storeform(s)) return;
-    const std::int64_t target = std::min(n, s.store.count());
-    if (s.store.isread(target, s.t.rec) == 1) {
-        s.form.caseno = target;
-        s.t.append = false;
-        s.t.changed = false;
+    const std::int64_t count = s.store.count();
+    if (confirmed != kEditConfirmed || n < 1 || count == 0) return;
+    const std::int64_t target = std::min(n, count);
+    if (s.t.append || s.form.caseno != target) {
+        if (s.t.changed && !storeform(s)) return;
+        const std::int64_t found = findcase(s.store, target, -1, s.cond(), s.f.vars, s.env);
+        if (found > 0 && s.store.isread(found, s.t.rec) == 1) {
+            s.form.caseno = found;
+            s.t.append = false;
+        }
     }
-    if (n > s.store.count()) s.msgbox("The end of file is reached.");
+    if (n > count) s.msgbox("The end of file is reached.");
 }
 
 // F2 and Alt-F: the table view's File menu; the chosen commands of the form

@@ -91,9 +91,13 @@ void go_to_case(Session& s) {
     const std::int64_t n = asknum("Enter case number", confirmed, s.settings);
     if (confirmed != kEditConfirmed || n < 1) return;
     if (!may_leave(s)) return;
-    if (s.store.count() == 0) return;
-    gocase(s, std::min(n, s.store.count()));
-    if (n > s.store.count()) s.msgbox("The end of file is reached.");
+    const std::int64_t count = s.store.count();
+    if (count == 0) return;
+    // Past the end: the last case that meets the selection, the rows
+    // leading up to it.
+    const std::int64_t last = n > count ? findcase(s.store, count, -1, s.cond(), s.f.vars, s.env) : n;
+    gocase(s, last > 0 ? last : count);
+    if (n > count) s.msgbox("The end of file is reached.");
 }
 
 void right(Session& s) {

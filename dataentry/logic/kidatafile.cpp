@@ -8,6 +8,7 @@
 #include "platform/kit/base/trim.h"
 #include "platform/kit/files/files.h"
 #include "platform/kit/files/folderlist.h"
+#include "platform/kit/files/names.h"
 #include "platform/kit/files/rewrite.h"
 
 namespace zolm::ki {
@@ -27,6 +28,13 @@ std::string cut_last_part(std::string_view path, std::string_view at) {
 }
 
 }  // namespace
+
+bool isdirname(std::string_view typed) {
+    const std::string name(kit::trim_right(typed));
+    if (name.empty()) return false;
+    const auto found = kit::resolve_name(kit::dos_to_local(name));
+    return (found && kit::is_directory(*found)) || kit::is_directory(name);
+}
 
 std::optional<DataFile> opendata(std::string_view name, ExprEnv& env) {
     DataFile f;
@@ -66,7 +74,7 @@ int dchlist(std::string_view typed, FileList& list, ExprEnv& env) {
     // Otherwise the text names a directory: a pattern or a type typed after
     // it is dropped; "." and ".." name the directory itself and its parent.
     const std::string_view last = std::string_view(name).substr(last_part(name));
-    std::string dir = last == "." || last == ".." ? name : cut_last_part(name, "*.");
+    std::string dir = last.empty() || last == "." || last == ".." || isdirname(name) ? name : cut_last_part(name, "*.");
     while (dir.size() > 1 && (dir.back() == '\\' || dir.back() == '/')) dir.pop_back();
     list.dir = dir;
     for (kit::ListedFile& f : kit::list_folder(dir.empty() ? "*.dch" : dir + "\\*.dch", {.stems = true}).files) {

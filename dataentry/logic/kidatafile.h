@@ -31,6 +31,8 @@ struct FileList {
     std::vector<std::string> names;  // base names of its data files, sorted
     std::vector<std::string> shown;  // each of them as the screen shows it
 };
+// Whether the typed name (DOS or local form) is an existing directory.
+bool isdirname(std::string_view typed);
 // 1: typed names a data file (chosen); 2: names holds the data files to
 // choose from; 0: none found (" The system cannot find data entry files.").
 int dchlist(std::string_view typed, FileList& list, ExprEnv& env);

@@ -255,6 +255,15 @@ void formclose(Session& s) {
             if (n == 0) break;
             t.rows[i] = n++;
         }
+        // The record buffer holds the form's case. When that case does not
+        // meet the selection, the rows start with the next one that does,
+        // and its record is read; a changed case (kept until its row is
+        // left), one with no later case to show or one whose successor
+        // cannot be read stays on row 0.
+        if (t.rows[0] != m.caseno && (t.changed || t.rows[0] == 0 || s.store.isread(t.rows[0], t.rec) != 1)) {
+            std::copy_backward(t.rows.begin(), t.rows.end() - 1, t.rows.end());
+            t.rows[0] = m.caseno;
+        }
     }
     t.line = rowline(s.f.vars, static_cast<std::size_t>(t.length), t.rec);
     s.f.current = m.current;

@@ -37,7 +37,8 @@ std::optional<std::string> choosefile(const Settings& s) {
         return std::nullopt;
     // A directory's name may end with its separator ("../"): only a name
     // that had to lose a character of its own is an error.
-    if (fncheck(typed) == 1) msgbox("File name is modified because of error.", s);
+    // An existing directory is taken as typed, whatever its name holds.
+    if (!isdirname(typed) && fncheck(typed) == 1) msgbox("File name is modified because of error.", s);
     FileList list;
     int found = 0;
     {

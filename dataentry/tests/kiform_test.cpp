@@ -119,6 +119,24 @@ TEST_F(FormFixture, ALeftCaseIsStoredOnlyWithItsRequiredValues) {
     EXPECT_EQ(s.t.row, 0);
 }
 
+// Back in the table with a selection the form's case does not meet: the
+// rows start at the next case that does, and the record buffer holds that
+// case, unless the form's case was changed, which stays on row 0.
+TEST_F(FormFixture, BackInTheTableTheRecordIsTheCaseRowZeroShows) {
+    for (const bool changed : {false, true}) {
+        open(2, 4);
+        s.t.selection = compexp("V1 > 25", s.f.vars, s.env, false, 0);
+        ASSERT_TRUE(s.t.selection.has_value());
+        ASSERT_EQ(s.form.caseno, 1);
+        s.t.changed = changed;
+        const std::string shown = s.t.rec;
+        formclose(s);
+        EXPECT_EQ(s.t.rows[0], changed ? 1 : 3) << changed;
+        EXPECT_EQ(s.t.rows[1], changed ? 3 : 4) << changed;
+        EXPECT_EQ(s.t.rec, changed ? shown : kisheet::numeric_case(s.f, 3)) << changed;
+    }
+}
+
 TEST_F(FormFixture, BackInTheTableANarrowTableIsNotScrolled) {
     open(3, 1);
     fielddown(s);

@@ -160,15 +160,64 @@ TEST(KiProgram, OpenListsTheDirectoryANameWithDotsNames) {
     ki.dir.put("TOP.DCH", "");
     ki.dir.put("sub/INNER.DCH", "");
     ki.dir.put("sub2/SECOND.DCH", "");
+    // A directory whose name holds a dot or a blank is listed as it is.
+    ki.dir.put("v1.0/DOTTED.DCH", "");
+    ki.dir.put("s p/BLANK.DCH", "");
     const struct {
         const char* typed;
         const char* first;
-    } cases[] = {{"sub", "INNER"},    {"sub/..", "TOP"},          {"sub/../", "TOP"},
-                 {"sub/./", "INNER"}, {"sub/../sub2/", "SECOND"}, {"./sub2", "SECOND"}};
+    } cases[] = {{"sub", "INNER"},           {"sub/..", "TOP"},    {"sub/../", "TOP"}, {"sub/./", "INNER"},
+                 {"sub/../sub2/", "SECOND"}, {"./sub2", "SECOND"}, {"v1.0", "DOTTED"}, {"v1.0/", "DOTTED"},
+                 {"sub/../v1.0", "DOTTED"},  {"s p", "BLANK"},     {"s p/", "BLANK"}};
     for (const auto& c : cases) {
         EXPECT_EQ(ki.run(std::string("<Alt-O>") + c.typed + "<Enter>"), 3) << c.typed;
         EXPECT_EQ(ki.row(5, 5, 41), "            Data File List               ") << c.typed << ": " << ki.boxed();
         EXPECT_EQ(ki.row(7, 20, 10), (std::string(c.first) + "          ").substr(0, 10)) << c.typed;
+    }
+}
+
+// With a selection in force, Alt-G in the form view shows the nearest case
+// at or before the number that meets it (the last one for a number past
+// the end), as the table's Alt-G past the end does; back in the table, the
+// row keyed is the case the form showed, and a case the form changed so
+// that it no longer meets the selection stays on row 0 until it is left.
+TEST(KiProgram, GoToCaseHonoursTheSelectionAndTheTableKeysTheCaseItShows) {
+    KiRun ki;
+    std::string make = "<Alt-N>t<Down>2<Alt-S><Esc>";
+    for (int i = 1; i <= 30; ++i) make += std::to_string(i) + "<Enter>" + std::to_string(10 * i) + "<Enter>";
+    ASSERT_EQ(ki.run(make + "<Alt-S><Esc><Esc>"), 0);
+    const std::string even = "<Alt-O>t<Enter><F4>var1 MOD 2 = 0<Enter>";
+    const std::string below20 = "<Alt-O>t<Enter><F4>var1 <Lt> 20<Enter>";
+    const std::string exported = "<F4><Alt-C><Enter><Alt-F3>o.txt<Enter>";
+    const struct {
+        std::string keys;
+        const char* status;               // the case the status line names
+        std::vector<std::string> stored;  // cases 5 to 8 as exported afterwards
+    } cases[] = {
+        {even + "<F6><Alt-G>7<Enter>", "Case:      6", {}},
+        {even + "<F6><Alt-G>7<Enter><Esc><Right>5<Enter>" + exported, "", {"5 50", "6 5", "7 70", "8 80"}},
+        {even + "<F6><Alt-G>6<Enter>7<Enter><Esc>5<Enter>" + exported, "", {"5 50", "7 5", "7 70", "8 80"}},
+        {below20 + "<F6><Alt-G>150<Enter><Enter>", "Case:     19", {}},
+        {below20 + "<Alt-G>150<Enter><Enter>", "Case:     19", {}},
+    };
+    for (const auto& c : cases) {
+        fs::remove(ki.dir / "o.txt");
+        EXPECT_EQ(ki.run(c.keys), 3) << c.keys;
+        if (*c.status) {
+            EXPECT_EQ(ki.row(0, 26, 12), c.status) << c.keys << ": " << ki.boxed();
+        }
+        if (c.stored.empty()) continue;
+        std::istringstream lines(testkit::read_text(ki.dir / "o.txt"));
+        std::vector<std::string> got;
+        int n = 0;
+        for (std::string line; std::getline(lines, line);)
+            if (++n >= 5 && n <= 8) {
+                std::istringstream words(line);
+                std::string a, b;
+                words >> a >> b;
+                got.push_back(a + " " + b);
+            }
+        EXPECT_EQ(got, c.stored) << c.keys;
     }
 }
 
