@@ -532,6 +532,15 @@ TEST(PlotRun, TheViewersSaveOntoItsOwnPlotFileWorks) {
 // terminal without Sixel graphics: braille cells, texts in characters).
 std::vector<std::string> picture_rows(const PlotRun& h) { return testkit::terminal_rows(h.read("dump.txt.term")); }
 
+// The picture's rows on a plain terminal after the viewer's run of keys.
+std::vector<std::string> viewer_rows(const std::string& keys) {
+    PlotRun h;
+    h.write("keys.txt", keys);
+    EXPECT_EQ(h.run("", "ZOLM_KEYS_FILE=keys.txt ZOLM_SCREEN_DUMP=dump.txt TERM=xterm ZOLM_SCREEN_TERMINAL=plain"), 3)
+        << h.console;
+    return picture_rows(h);
+}
+
 // Tagging a point on the drawn plot, as a person does at a terminal that
 // shows the picture in braille cells: "T" asks with the point's values and
 // its number ("PT#", a placeholder being no tag of the user's); the prompt
@@ -541,14 +550,7 @@ std::vector<std::string> picture_rows(const PlotRun& h) { return testkit::termin
 TEST(PlotRun, TheViewersTagPromptNamesThePointAndLeavesTheBar) {
     if (!stroke_font_built()) GTEST_SKIP() << kNoStrokeFont;
     const std::string plot = "<Enter><Enter><Enter>";  // the drawn plot's first key
-    const auto run = [&](const std::string& keys) {
-        PlotRun h;
-        h.write("keys.txt", keys);
-        EXPECT_EQ(h.run("", "ZOLM_KEYS_FILE=keys.txt ZOLM_SCREEN_DUMP=dump.txt TERM=xterm ZOLM_SCREEN_TERMINAL=plain"),
-                  3)
-            << h.console;
-        return picture_rows(h);
-    };
+    const auto run = viewer_rows;
     const auto holding = [](const std::vector<std::string>& rows, const std::string& text) {
         std::vector<std::size_t> at;
         for (std::size_t r = 0; r < rows.size(); ++r)
@@ -592,14 +594,7 @@ TEST(PlotRun, TheViewersTagPromptNamesThePointAndLeavesTheBar) {
 TEST(PlotRun, TheViewersMessagesGiveBackThePlotAtTheNextKey) {
     if (!stroke_font_built()) GTEST_SKIP() << kNoStrokeFont;
     const std::string plot = "<Enter><Enter><Enter>";  // the drawn plot's first key
-    const auto run = [&](const std::string& keys) {
-        PlotRun h;
-        h.write("keys.txt", keys);
-        EXPECT_EQ(h.run("", "ZOLM_KEYS_FILE=keys.txt ZOLM_SCREEN_DUMP=dump.txt TERM=xterm ZOLM_SCREEN_TERMINAL=plain"),
-                  3)
-            << h.console;
-        return picture_rows(h);
-    };
+    const auto run = viewer_rows;
     // The texts of a row, the picture's cells ("#") left out.
     const auto words = [](std::string row) {
         std::replace(row.begin(), row.end(), '#', ' ');
