@@ -59,6 +59,20 @@ struct LongRun : DataStepRun {
         return false;
     }
 
+    // Sends the signal to the run started as pid: it ends as the signal ends
+    // a program (never with 0), its listing closed by the stop's lines.
+    void stop(pid_t pid, int sig) const {
+        ::kill(pid, sig);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
+        const std::string listing = read("run.out");
+        EXPECT_NE(listing.find("*** FAILURE *** RUN STOPPED BY A SIGNAL: " + std::string(::strsignal(sig))),
+                  std::string::npos)
+            << listing;
+        EXPECT_NE(listing.find("PROGRAM TERMINATED"), std::string::npos) << listing;
+    }
+
     // The names in the run's folder that the run left beside the files it
     // was given and its listing.
     std::string left_over() const {
@@ -82,16 +96,7 @@ TEST(RunSignals, ASignalStopsABatchRunInOrderAndTheRunFails) {
         ASSERT_GT(pid, 0);
         // The listing is open (its lock is taken) once the run is set up.
         ASSERT_TRUE(r.appears(".run.out.lock"));
-        ::kill(pid, sig);
-        int status = 0;
-        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-        // Ended as the signal ends a program: never with 0.
-        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
-        const std::string listing = r.read("run.out");
-        EXPECT_NE(listing.find("*** FAILURE *** RUN STOPPED BY A SIGNAL: " + std::string(::strsignal(sig))),
-                  std::string::npos)
-            << listing;
-        EXPECT_NE(listing.find("PROGRAM TERMINATED"), std::string::npos) << listing;
+        r.stop(pid, sig);
         // The listing's lock and the save file begun are gone: the save
         // file was not finished, so none was made.
         EXPECT_EQ(r.left_over(), "");
@@ -129,16 +134,8 @@ TEST(RunSignals, ASignalDuringAWaitForAHeldFileStopsTheRunInOrder) {
                 if (!waiting) std::this_thread::sleep_for(std::chrono::milliseconds(10));
             }
             EXPECT_TRUE(waiting) << r.read("console.txt");
-            ::kill(pid, sig);
-            int status = 0;
-            ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+            r.stop(pid, sig);
             ::close(held);
-            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
-            const std::string listing = r.read("run.out");
-            EXPECT_NE(listing.find("*** FAILURE *** RUN STOPPED BY A SIGNAL: " + std::string(::strsignal(sig))),
-                      std::string::npos)
-                << listing;
-            EXPECT_NE(listing.find("PROGRAM TERMINATED"), std::string::npos) << listing;
         }
     }
 }
