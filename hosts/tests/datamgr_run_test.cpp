@@ -766,7 +766,8 @@ TEST(DataManagerRun, EveryValueArrivesAsWhatItIs) {
 
 // Values of outside files that the package's numbers cannot hold as they
 // are each get a note naming case and variable: at or above the missing
-// code (which would turn them into MISSING, GT MAX or LT MIN) and beyond
+// code, or at or below minus it (which would turn them into MISSING, GT
+// MAX or LT MIN), and beyond
 // single precision they are set missing, below the smallest single-
 // precision number they are 0. Once per data set the listing names the
 // variables whose own missing values are read as values and whose texts
@@ -814,7 +815,9 @@ TEST(DataManagerRun, ValuesThePackageCannotHoldAreNoted) {
         for (const std::string& note : std::vector<std::string>{
                  "CASE 1, VARIABLE V: THE VALUE 3.2451855E+32" + above,
                  "CASE 2, VARIABLE V: THE VALUE 6.49E+32" + above, "CASE 3, VARIABLE V: THE VALUE 1E+33" + above,
-                 "CASE 4, VARIABLE V: THE VALUE -6.49E+32" + above, "CASE 5, VARIABLE V: THE VALUE 3E+38" + above,
+                 "CASE 4, VARIABLE V: THE VALUE -6.49E+32 IS AT OR BELOW MINUS THE PACKAGE'S MISSING CODE "
+                 "3.2451855E+32 AND IS SET MISSING.",
+                 "CASE 5, VARIABLE V: THE VALUE 3E+38" + above,
                  "CASE 6, VARIABLE V: THE VALUE " + std::string(c.tiny) +
                      " IS BELOW THE SMALLEST NUMBER OF THE PACKAGE AND IS SET TO 0.",
                  std::string("CASE 7, VARIABLE V: THE VALUE 5.4E-79 IS BELOW THE SMALLEST NUMBER OF THE PACKAGE AND IS "
