@@ -28,7 +28,10 @@ std::string shortest(double x) {
 
 }  // namespace
 
-bool NearMissingValues::near(double v, double m) { return v < m && m > 0 && m - v <= m / 1000.0; }
+bool NearMissingValues::near(double v, double m) {
+    const double a = std::fabs(v);
+    return m > 0 && a < m && m - a <= m / 1000.0;
+}
 
 void NearMissingValues::add(const std::string& name, double v, std::int64_t row) {
     if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
@@ -40,7 +43,8 @@ void NearMissingValues::add(const std::string& name, double v, std::int64_t row)
 std::string NearMissingValues::note(const std::string& m) const {
     if (count == 0) return "";
     return "THE VALUES OF " + listed_names(names) + " LIE WITHIN A THOUSANDTH OF THE PACKAGE'S MISSING CODE " + m +
-           " AND ARE READ AS IT: THEY ARE SET MISSING (FIRST: CASE " + std::to_string(first_case) + ", " + first + ").";
+           " OR OF MINUS IT, AND ARE READ AS IT: THEY ARE SET MISSING (FIRST: CASE " + std::to_string(first_case) +
+           ", " + first + ").";
 }
 
 void NarrowedValues::add(const std::string& name, double v, std::int64_t row) {
