@@ -835,6 +835,37 @@ TEST(DataManagerRun, ValuesThePackageCannotHoldAreNoted) {
     }
 }
 
+// Values within a thousandth of the missing code or of minus it, which the
+// package would read as the code, and minus the code itself are set
+// missing, each with a note that says so; none of them is noted as a
+// value that only lost digits.
+TEST(DataManagerRun, ValuesNearTheMissingCodeAreNotedAsSetMissing) {
+    DataManagerRun x;
+    x.write("IN.DAT", fixture("spssport/tests/data/near.por"));
+    ASSERT_EQ(x.convert("'IN.DAT'. FORMAT IS SPSS.", "'W.POR'. PORT. CODE = W."), 0) << x.read("ZOLMTRAX.OUT");
+    const std::string out = x.read("ZOLMTRAX.OUT");
+    EXPECT_NE(out.find("*** NOTE *** CASE 3, VARIABLE V: THE VALUE -3.2451855E+32 IS AT OR BELOW MINUS THE "
+                       "PACKAGE'S MISSING CODE 3.2451855E+32 AND IS SET MISSING."),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("*** NOTE *** THE VALUES OF V LIE WITHIN A THOUSANDTH OF THE PACKAGE'S MISSING CODE "
+                       "3.2451855E+32 OR OF MINUS IT, AND ARE READ AS IT: THEY ARE SET MISSING (FIRST: CASE 2, V, "
+                       "3.2448609799999734e+32 BECOMES MISSING)."),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("SINGLE PRECISION"), std::string::npos) << out;
+    ASSERT_EQ(x.convert("'W.POR'. PORT. CODE IS 'W       '.", "'W.SAV'. CODE = W."), 0) << x.read("ZOLMTRAX.OUT");
+    // The cases by their ID (the reader of the test takes any record of
+    // their size for one).
+    std::vector<float> v;
+    for (const auto& row : save_file_cases(x.read("W.SAV")))
+        if (row.at(0) >= 1) v.push_back(static_cast<float>(row.at(1)));
+    ASSERT_EQ(v.size(), 5u) << ::testing::PrintToString(v);
+    EXPECT_EQ(v[0], 1.5f);
+    for (std::size_t i = 1; i < 4; ++i) EXPECT_TRUE(std::isnan(v[i])) << "case " << i + 1;
+    EXPECT_EQ(v[4], 2.25f);
+}
+
 // A portable file of the package whose data format holds more digits than
 // single precision keeps (written by another program, F20.4) is noted as
 // an outside file's digits are, on every target: the variables, the first
