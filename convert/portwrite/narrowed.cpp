@@ -18,6 +18,35 @@ std::string listed_names(const std::vector<std::string>& names) {
     return out;
 }
 
+namespace {
+
+std::string shortest(double x) {
+    char b[40];
+    const auto r = std::to_chars(b, b + sizeof b, x);
+    return r.ec == std::errc() ? std::string(b, r.ptr) : std::string();
+}
+
+}  // namespace
+
+bool NearMissingValues::near(double v, double m) {
+    const double a = std::fabs(v);
+    return m > 0 && a < m && m - a <= m / 1000.0;
+}
+
+void NearMissingValues::add(const std::string& name, double v, std::int64_t row) {
+    if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+    if (count++ > 0) return;
+    first_case = row;
+    first = name + ", " + shortest(v) + " BECOMES MISSING";
+}
+
+std::string NearMissingValues::note(const std::string& m) const {
+    if (count == 0) return "";
+    return "THE VALUES OF " + listed_names(names) + " LIE WITHIN A THOUSANDTH OF THE PACKAGE'S MISSING CODE " + m +
+           " OR OF MINUS IT, AND ARE READ AS IT: THEY ARE SET MISSING (FIRST: CASE " + std::to_string(first_case) +
+           ", " + first + ").";
+}
+
 void NarrowedValues::add(const std::string& name, double v, std::int64_t row) {
     if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
     if (count++ > 0) return;

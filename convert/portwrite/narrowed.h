@@ -39,4 +39,21 @@ struct NarrowedValues {
     std::string note() const;
 };
 
+// The variables whose values lie within a thousandth of the package's
+// missing code M or of -M, nearer 0, which the package reads as M or -M:
+// they become missing. The note names them with the first such value ("X,
+// 3.2451849999999562e+32 BECOMES MISSING").
+struct NearMissingValues {
+    std::vector<std::string> names;
+    std::int64_t count = 0;
+    std::int64_t first_case = 0;
+    std::string first;
+    // Whether v is read as the missing code m (or -m) without being as far
+    // from 0 as it.
+    static bool near(double v, double m);
+    void add(const std::string& name, double v, std::int64_t row);
+    // The note, with m as the file shows it; empty when no value was near.
+    std::string note(const std::string& m) const;
+};
+
 }  // namespace zolm::convert

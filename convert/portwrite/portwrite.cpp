@@ -473,6 +473,7 @@ int WritePortFile(PortSource& source, const std::string& target, std::string_vie
     };
     std::vector<Lost> textless(cols.size()), cut(cols.size()), controls(cols.size());
     NarrowedValues narrowed;
+    NearMissingValues near_missing;
     const auto count = [](Lost& l, std::size_t row, const std::string& text) {
         if (l.count++ == 0) {
             l.first = row;
@@ -505,10 +506,18 @@ int WritePortFile(PortSource& source, const std::string& target, std::string_vie
                 if (held == Held::missing &&
                     (!std::isfinite(cell.number) || std::fabs(cell.number) > std::numeric_limits<float>::max()))
                     note(" IS BEYOND THE RANGE OF THE PACKAGE'S NUMBERS AND IS SET MISSING.");
+                else if (held == Held::missing && cell.number < 0)
+                    note(" IS AT OR BELOW MINUS THE PACKAGE'S MISSING CODE " + shown_value(kPackageMissing) +
+                         " AND IS SET MISSING.");
                 else if (held == Held::missing)
                     note(" IS AT OR ABOVE THE PACKAGE'S MISSING CODE " + shown_value(kPackageMissing) +
                          " AND IS SET MISSING.");
                 else if (held == Held::zero) note(" IS BELOW THE SMALLEST NUMBER OF THE PACKAGE AND IS SET TO 0.");
+                if (held == Held::value && NearMissingValues::near(cell.number, kPackageMissing)) {
+                    // The package reads it as its missing code.
+                    near_missing.add(name8_text(d.names[i]), cell.number, static_cast<std::int64_t>(row));
+                    cell = PortCell{};
+                }
                 if (held == Held::missing) cell = PortCell{};
                 if (held == Held::zero) cell.number = 0;
             }
@@ -558,6 +567,7 @@ int WritePortFile(PortSource& source, const std::string& target, std::string_vie
         return -1;
     }
     if (notes && narrowed.count > 0) notes->push_back(narrowed.note());
+    if (notes && near_missing.count > 0) notes->push_back(near_missing.note(shown_value(kPackageMissing)));
     for (std::size_t i = 0; notes && i < cols.size(); ++i) {
         if (controls[i].count > 0)
             notes->push_back("VARIABLE " + name8_text(d.names[i]) + ": " +

@@ -358,7 +358,11 @@ bool data_line(std::istream& in, std::string& line, bool& ended) {
 // format holds after its last value (where an earlier writer left empty
 // records).
 struct CaseLayout {
-    std::size_t lines = 1, reach = 0, trailing = 0;
+    std::size_t lines = 1, trailing = 0;
+    // Per line of a case, the end of its last number field: a line that
+    // stops before it was cut (a text field's columns past the line's end
+    // are its trimmed blanks).
+    std::vector<std::size_t> reach;
 };
 
 enum class PortCase { whole, end, cut };
@@ -366,8 +370,9 @@ enum class PortCase { whole, end, cut };
 // Reads one case: its lines, then each empty line that stands where the
 // format's trailing record advances are (it belongs to the case; a line
 // with characters is the next case's, and the stream is put back before
-// it). A case is cut when the data end before its last line, or when its
-// last line has no line end and stops before the end of its last field.
+// it). A case is cut when the data end before its last line, or when a
+// line of it, with or without its line end, stops before the end of a
+// number field.
 PortCase port_case(std::istream& in, const CaseLayout& c, std::vector<std::string>& lines) {
     std::size_t got = 0;
     bool ended = true;
@@ -376,7 +381,9 @@ PortCase port_case(std::istream& in, const CaseLayout& c, std::vector<std::strin
         ++got;
     }
     if (got == 0) return PortCase::end;
-    if (got < c.lines || (!ended && lines.back().size() < c.reach)) return PortCase::cut;
+    if (got < c.lines) return PortCase::cut;
+    for (std::size_t k = 0; k < got && k < c.reach.size(); ++k)
+        if (lines[k].size() < c.reach[k]) return PortCase::cut;
     std::string next;
     for (std::size_t k = 0; k < c.trailing && ended; ++k) {
         in.clear();
@@ -415,8 +422,10 @@ kit::Result<ImportCounts> port_cases(std::istream& in, DataFile& f, CaseStore& s
     const std::vector<PortField> fields = layout ? *layout : port_fields(format, f.vars.size());
     // A case takes the lines up to that of its last field.
     c.lines = fields.empty() ? 1 : fields.back().line + 1;
+    c.reach.assign(c.lines, 0);
     for (const PortField& fd : fields)
-        if (fd.line + 1 == c.lines) c.reach = std::max(c.reach, fd.col + static_cast<std::size_t>(fd.width));
+        if (fd.type == kNumeric && fd.line < c.lines)
+            c.reach[fd.line] = std::max(c.reach[fd.line], fd.col + static_cast<std::size_t>(fd.width));
     // A file cut inside a case is refused before any case is stored, as
     // every program of the package refuses it: its data lines are whole
     // cases, the last one holding every field it is read for.

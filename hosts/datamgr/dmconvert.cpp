@@ -242,7 +242,7 @@ std::string read_into_store(const Command& c, Conversion& out, const Command& sh
             std::vector<float> values;
             const int st = format.read(nv, values);
             if (st == units::IOS_END && values.empty()) break;
-            if (st == units::IOS_END || (st == cases::kLineCut && channel.cut()))
+            if (st == units::IOS_END || (st == cases::kLineCut && (format.line_cut() || channel.cut())))
                 return "INPUT FILE " + shown_name(c.file) + " ENDS INSIDE CASE " + std::to_string(r + 1) +
                        ": THE FILE IS INCOMPLETE, AND NONE OF ITS CASES ARE CONVERTED.";
             if (st != units::IOS_OK)

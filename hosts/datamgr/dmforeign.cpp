@@ -113,9 +113,11 @@ private:
         for (std::size_t i = 0; i < cells.size(); ++i) {
             const double v = cells[i].number;
             if (cells[i].kind != convert::PortCell::Kind::number || convert::kept_in_single(v)) continue;
-            // Values beyond single precision are noted by the writer.
+            // Values beyond single precision, and those the package reads as
+            // its missing code, are noted by the writer.
             if (std::fabs(v) > std::numeric_limits<float>::max() ||
                 std::fabs(static_cast<float>(v)) >= convert::kPackageMissing ||
+                convert::NearMissingValues::near(v, convert::kPackageMissing) ||
                 std::fabs(v) < std::numeric_limits<float>::min())
                 continue;
             narrowed_.add(sas_ ? sas_reader_->variables()[i].name : spss_reader_->variables()[i].name, v, row_);

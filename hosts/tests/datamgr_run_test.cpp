@@ -766,7 +766,8 @@ TEST(DataManagerRun, EveryValueArrivesAsWhatItIs) {
 
 // Values of outside files that the package's numbers cannot hold as they
 // are each get a note naming case and variable: at or above the missing
-// code (which would turn them into MISSING, GT MAX or LT MIN) and beyond
+// code, or at or below minus it (which would turn them into MISSING, GT
+// MAX or LT MIN), and beyond
 // single precision they are set missing, below the smallest single-
 // precision number they are 0. Once per data set the listing names the
 // variables whose own missing values are read as values and whose texts
@@ -814,7 +815,9 @@ TEST(DataManagerRun, ValuesThePackageCannotHoldAreNoted) {
         for (const std::string& note : std::vector<std::string>{
                  "CASE 1, VARIABLE V: THE VALUE 3.2451855E+32" + above,
                  "CASE 2, VARIABLE V: THE VALUE 6.49E+32" + above, "CASE 3, VARIABLE V: THE VALUE 1E+33" + above,
-                 "CASE 4, VARIABLE V: THE VALUE -6.49E+32" + above, "CASE 5, VARIABLE V: THE VALUE 3E+38" + above,
+                 "CASE 4, VARIABLE V: THE VALUE -6.49E+32 IS AT OR BELOW MINUS THE PACKAGE'S MISSING CODE "
+                 "3.2451855E+32 AND IS SET MISSING.",
+                 "CASE 5, VARIABLE V: THE VALUE 3E+38" + above,
                  "CASE 6, VARIABLE V: THE VALUE " + std::string(c.tiny) +
                      " IS BELOW THE SMALLEST NUMBER OF THE PACKAGE AND IS SET TO 0.",
                  std::string("CASE 7, VARIABLE V: THE VALUE 5.4E-79 IS BELOW THE SMALLEST NUMBER OF THE PACKAGE AND IS "
@@ -830,6 +833,37 @@ TEST(DataManagerRun, ValuesThePackageCannotHoldAreNoted) {
         EXPECT_EQ(v[7], 1.5f);
         EXPECT_EQ(v[8], 2.25f);
     }
+}
+
+// Values within a thousandth of the missing code or of minus it, which the
+// package would read as the code, and minus the code itself are set
+// missing, each with a note that says so; none of them is noted as a
+// value that only lost digits.
+TEST(DataManagerRun, ValuesNearTheMissingCodeAreNotedAsSetMissing) {
+    DataManagerRun x;
+    x.write("IN.DAT", fixture("spssport/tests/data/near.por"));
+    ASSERT_EQ(x.convert("'IN.DAT'. FORMAT IS SPSS.", "'W.POR'. PORT. CODE = W."), 0) << x.read("ZOLMTRAX.OUT");
+    const std::string out = x.read("ZOLMTRAX.OUT");
+    EXPECT_NE(out.find("*** NOTE *** CASE 3, VARIABLE V: THE VALUE -3.2451855E+32 IS AT OR BELOW MINUS THE "
+                       "PACKAGE'S MISSING CODE 3.2451855E+32 AND IS SET MISSING."),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("*** NOTE *** THE VALUES OF V LIE WITHIN A THOUSANDTH OF THE PACKAGE'S MISSING CODE "
+                       "3.2451855E+32 OR OF MINUS IT, AND ARE READ AS IT: THEY ARE SET MISSING (FIRST: CASE 2, V, "
+                       "3.2448609799999734e+32 BECOMES MISSING)."),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("SINGLE PRECISION"), std::string::npos) << out;
+    ASSERT_EQ(x.convert("'W.POR'. PORT. CODE IS 'W       '.", "'W.SAV'. CODE = W."), 0) << x.read("ZOLMTRAX.OUT");
+    // The cases by their ID (the reader of the test takes any record of
+    // their size for one).
+    std::vector<float> v;
+    for (const auto& row : save_file_cases(x.read("W.SAV")))
+        if (row.at(0) >= 1) v.push_back(static_cast<float>(row.at(1)));
+    ASSERT_EQ(v.size(), 5u) << ::testing::PrintToString(v);
+    EXPECT_EQ(v[0], 1.5f);
+    for (std::size_t i = 1; i < 4; ++i) EXPECT_TRUE(std::isnan(v[i])) << "case " << i + 1;
+    EXPECT_EQ(v[4], 2.25f);
 }
 
 // A portable file of the package whose data format holds more digits than

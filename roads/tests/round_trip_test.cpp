@@ -567,4 +567,77 @@ TEST(PortCut, EveryReaderNamesTheCaseACutFallsIn) {
     std::cout << table;
 }
 
+// A line of a portable file cut short anywhere, the last line with or
+// without its line end, is refused where a number field of it is cut; a
+// text field's blanks trimmed off the last line are blanks.
+TEST(PortCut, ANumberFieldCutShortIsRefusedOnEveryLine) {
+    testkit::TempDir dir{"portline"};
+    // Three cases of one line each, written by the host through FORMAT.
+    const auto written = [](const char* format, const std::string& rows) {
+        host_test::HostRun h("zolmgrp1", {"zolmxd1.ovl"});
+        h.write("ZOLM90.CFG", host_test::kConfig);
+        h.write("ZOLMINIT.INI", "XD01G02R02V01M00E01D\nrun.inp\nrun.out\n");
+        h.write("d.dat", rows);
+        h.write("run.inp", std::string("/PROBLEM TITLE IS 'W'.\n/INPUT VARIABLES ARE 2. FORMAT IS '") + format +
+                               "'. FILE IS 'd.dat'.\n/SAVE FILE IS 'd.por'. CODE IS CUT. NEW. PORT.\n/END\n/FINISH\n");
+        EXPECT_EQ(h.run(), 0) << h.read("run.out");
+        std::vector<std::string> lines;
+        std::istringstream in(testkit::read_text(h.path("d.por")));
+        for (std::string l; std::getline(in, l);) lines.push_back(l);
+        return lines;
+    };
+    const std::vector<std::string> numbers =
+        written("(2F8.1)", "     1.0     2.0\n     3.0     4.0\n     5.0     6.0\n");
+    const std::vector<std::string> texts = written("(F8.1,A4)", "     1.0AB  \n     3.0CD  \n     5.0EF  \n");
+    ASSERT_GE(numbers.size(), 4u);
+    ASSERT_GE(texts.size(), 4u);
+    // The lines, the last one (case 3) or the one before it (case 2)
+    // changed, with or without the last line end.
+    const auto shaped = [](std::vector<std::string> lines, std::size_t from_end, std::size_t keep, bool last_lf) {
+        std::string& l = lines[lines.size() - from_end];
+        const bool cr = !l.empty() && l.back() == '\r';
+        if (cr) l.pop_back();
+        l.resize(std::min(l.size(), keep));
+        if (cr) l += '\r';
+        std::string out;
+        for (const auto& x : lines) out += x + "\n";
+        if (!last_lf) out.pop_back();
+        return out;
+    };
+    const auto trimmed = [](std::string s) {
+        s.resize(s.find_last_not_of(" \r\n") + 1);
+        return s;
+    };
+    const struct {
+        const char* shape;
+        std::string file;
+        int cut_case;  // 0: read whole
+    } shapes[] = {
+        {"a middle line cut inside a number", shaped(numbers, 2, 13, true), 2},
+        {"the last line cut inside a number, with its line end", shaped(numbers, 1, 13, true), 3},
+        {"the last line cut inside a number, without it", shaped(numbers, 1, 13, false), 3},
+        {"the last line's text blanks trimmed, with its line end", trimmed(shaped(texts, 1, 1000, true)) + "\n", 0},
+        {"the last line's text blanks trimmed, without it", trimmed(shaped(texts, 1, 1000, true)), 0},
+    };
+    const std::vector<std::pair<const char*, std::function<std::string(const fs::path&)>>> readers = {
+        {"host INPUT", host_says}, {"zolmplot", plot_says}, {"ki Alt-F9", ki_says}, {"trax (XA)", trax_says}};
+    for (const auto& c : shapes) {
+        const fs::path file = dir / "d.por";
+        testkit::write_text(file, c.file);
+        for (const auto& [name, says] : readers) {
+            const std::string said = upper(says(file));
+            if (c.cut_case > 0) {
+                EXPECT_NE(said.find("ENDS INSIDE CASE " + std::to_string(c.cut_case)), std::string::npos)
+                    << c.shape << " x " << name << ":\n"
+                    << said.substr(0, 1500);
+                continue;
+            }
+            EXPECT_EQ(said.find("ENDS INSIDE"), std::string::npos) << c.shape << " x " << name;
+            if (std::string(name) == "trax (XA)") {
+                EXPECT_NE(said.find("[SAVE FILE WRITTEN]"), std::string::npos) << c.shape << said.substr(0, 1500);
+            }
+        }
+    }
+}
+
 }  // namespace

@@ -188,7 +188,8 @@ TEST_F(PortWrite, TableReadsBackWithTheSameValues) {
 // and the variable, and never refuses the file; digits single precision
 // does not keep get one note for the file.
 TEST_F(PortWrite, ValuesKeepTheirDigitsAndNotesSayWhatIsLost) {
-    const std::vector<double> values = {1.5e-7, 123456789.123, 1e18, 1e19, 1e40, 1e33, -1e-40, 2.5};
+    const std::vector<double> values = {1.5e-7, 123456789.123,          1e18,     1e19,  1e40,     1e33, -1e-40,
+                                        2.5,    3.2451849999999562e+32, 3.245e32, -1e33, -3.245e32};
     std::vector<std::vector<PortCell>> rows = {{txt("V")}};
     for (const double v : values) rows.push_back({num(v)});
     TableSource src(rows, true);
@@ -198,17 +199,25 @@ TEST_F(PortWrite, ValuesKeepTheirDigitsAndNotesSayWhatIsLost) {
     cases::DataSet d;
     const auto got = read_back(slurp(path("v.por")), d);
     ASSERT_EQ(got.size(), values.size());
-    const float want[] = {1.5e-7f, 123456789.123f, 1e18f, 1e19f, kMissing, kMissing, 0, 2.5f};
+    const float want[] = {1.5e-7f, 123456789.123f, 1e18f,    1e19f,    kMissing, kMissing,
+                          0,       2.5f,           kMissing, kMissing, kMissing, kMissing};
     for (std::size_t i = 0; i < values.size(); ++i) EXPECT_EQ(got[i][0], want[i]) << values[i];
-    EXPECT_EQ(notes, (std::vector<std::string>{
-                         "CASE 5, VARIABLE V: THE VALUE 1E+40 IS BEYOND THE RANGE OF THE PACKAGE'S NUMBERS "
-                         "AND IS SET MISSING.",
-                         "CASE 6, VARIABLE V: THE VALUE 1E+33 IS AT OR ABOVE THE PACKAGE'S MISSING CODE "
-                         "3.2451855E+32 AND IS SET MISSING.",
-                         "CASE 7, VARIABLE V: THE VALUE -1E-40 IS BELOW THE SMALLEST NUMBER OF THE PACKAGE "
-                         "AND IS SET TO 0.",
-                         "THE VALUES OF V HOLD MORE DIGITS THAN THE PACKAGE'S SINGLE PRECISION KEEPS: THEY GO "
-                         "THROUGH SINGLE PRECISION (FIRST: CASE 2, V, 123456789 BECOMES 123456792)."}));
+    EXPECT_EQ(
+        notes,
+        (std::vector<std::string>{
+            "CASE 5, VARIABLE V: THE VALUE 1E+40 IS BEYOND THE RANGE OF THE PACKAGE'S NUMBERS "
+            "AND IS SET MISSING.",
+            "CASE 6, VARIABLE V: THE VALUE 1E+33 IS AT OR ABOVE THE PACKAGE'S MISSING CODE "
+            "3.2451855E+32 AND IS SET MISSING.",
+            "CASE 7, VARIABLE V: THE VALUE -1E-40 IS BELOW THE SMALLEST NUMBER OF THE PACKAGE "
+            "AND IS SET TO 0.",
+            "CASE 11, VARIABLE V: THE VALUE -1E+33 IS AT OR BELOW MINUS THE PACKAGE'S MISSING CODE "
+            "3.2451855E+32 AND IS SET MISSING.",
+            "THE VALUES OF V HOLD MORE DIGITS THAN THE PACKAGE'S SINGLE PRECISION KEEPS: THEY GO "
+            "THROUGH SINGLE PRECISION (FIRST: CASE 2, V, 123456789 BECOMES 123456792).",
+            "THE VALUES OF V LIE WITHIN A THOUSANDTH OF THE PACKAGE'S MISSING CODE 3.2451855E+32 OR OF "
+            "MINUS IT, AND ARE READ AS IT: THEY ARE SET MISSING (FIRST: CASE 9, V, 3.2451849999999562e+32 BECOMES "
+            "MISSING)."}));
 }
 
 // Texts the writer sets missing in a numeric column, or cuts to its 4

@@ -145,9 +145,10 @@ protected:
 };
 
 // Cases read by the compiled input format. The data lines of a portable
-// file end with the file: a case whose fields reach past the end of a
-// last line without its line end was cut there, and is refused; a last
-// line that holds every field read from it is whole.
+// file end with the file: a case with a number field past the end of its
+// line was cut there, and is refused, whichever line it is and whether
+// or not the last line has its line end; a text field's columns past the
+// end are its trimmed blanks.
 class FormattedReader final : public RawDataReader {
 public:
     bool open() override {
@@ -155,7 +156,7 @@ public:
         const auto& pr = problm();
         portable_ = sfstat().input_kind == 2;
         formst().portable = portable_;
-        ends_open_ = portable_ && cases::file_ends_inside_line(run_units().file_name(pr.input_unit), size_);
+        if (portable_) cases::file_ends_inside_line(run_units().file_name(pr.input_unit), size_);
         read_ahead();
         return true;
     }
@@ -172,16 +173,15 @@ public:
 private:
     CaseStatus read_case(std::span<float> x, float& w, std::int32_t caseno) override {
         const std::int32_t unit = problm().input_unit;
-        std::int64_t before = -1, at = -1;
+        std::int64_t before = -1;
         if (portable_) run_units().position(unit, before);
+        formst().cut = false;
         const CaseStatus s = RawDataReader::read_case(x, w, caseno);
         if (!portable_) return s;
-        // The case ran into the end of the file: inside a line, or after
-        // some of its lines (the data end where the file still held bytes).
+        // The case was cut short: inside a line, or after some of its
+        // lines (the data end where the file still held bytes).
         const bool read = s == CaseStatus::read || s == CaseStatus::read_with_errors || s == CaseStatus::rejected;
-        if (read && ends_open_ && run_units().position(unit, at) == units::IOS_OK && at >= size_ &&
-            formst().reach > formst().length)
-            input_cut_short(unit, true, caseno - 1);
+        if (read && formst().cut) input_cut_short(unit, true, caseno - 1);
         if ((s == CaseStatus::end || s == CaseStatus::ended) && before >= 0 && before < size_)
             input_cut_short(unit, true, caseno - 1);
         return s;
@@ -212,7 +212,7 @@ private:
         if (formst().ahead) ahead_unit_ = pr.input_unit;
     }
 
-    bool portable_ = false, ends_open_ = false;
+    bool portable_ = false;
     std::int64_t size_ = 0;
     std::int32_t ahead_unit_ = 0;
 };

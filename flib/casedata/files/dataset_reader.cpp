@@ -335,7 +335,7 @@ CaseStatus DataSetCaseReader::next(std::span<float> x, float& w) {
         done_ = true;
         return CaseStatus::end;
     }
-    if (st == units::IOS_END || (st == kLineCut && channel_.cut()))
+    if (st == units::IOS_END || (st == kLineCut && (format_->line_cut() || channel_.cut())))
         return failed(kReadEnd, channel_.where() - 1, "the file ends inside case " + std::to_string(cases_ + 1));
     // A case passed over has used up its lines: a read that took none
     // would never end.

@@ -610,6 +610,7 @@ bool missing_text(std::string_view f) {
 }  // namespace
 
 int FormatReader::read(std::int64_t n, std::vector<float>& out) {
+    line_cut_ = false;
     out.clear();
     written_.clear();
     std::vector<Frame> stack;
@@ -619,16 +620,16 @@ int FormatReader::read(std::int64_t n, std::vector<float>& out) {
     std::int64_t col = 1;
     long idle = 0;
     std::string field;
-    // The line in hand has no line end: the end of the file came inside
-    // it. Its fields are whole only where its characters reach their end.
-    bool open_line = false;
     auto at = [&](std::size_t k) {
         if (k >= w_.size()) throw Damaged{};
         return w_[k];
     };
-    auto take = [&](std::int32_t w) {
+    // A number field is whole only where the line's characters reach its
+    // end (numbers stand at the right of their fields); a text field's
+    // columns past the line are its trimmed blanks.
+    auto take = [&](std::int32_t w, bool number) {
         if (w <= 0 || w > units::kMaxFormatNumber) throw Damaged{};
-        if (open_line && col - 1 + w > static_cast<std::int64_t>(line_.size())) throw Cut{};
+        if (number && col - 1 + w > static_cast<std::int64_t>(line_.size())) throw Cut{};
         field.assign(static_cast<std::size_t>(w), ' ');
         if (col >= 1 && static_cast<std::size_t>(col) <= line_.size()) {
             const auto from = static_cast<std::size_t>(col - 1);
@@ -648,7 +649,6 @@ int FormatReader::read(std::int64_t n, std::vector<float>& out) {
                     break;
                 case kFmtRecord:
                     if (int st = c_.read_line(line_)) return st;
-                    open_line = c_.cut();
                     col = 1;
                     i += 1;
                     break;
@@ -661,7 +661,7 @@ int FormatReader::read(std::int64_t n, std::vector<float>& out) {
                     const std::int32_t k = scaled ? at(i + 4) : 0;
                     std::int32_t j = 0;
                     for (; j < r && static_cast<std::int64_t>(out.size()) < n; ++j) {
-                        take(w);
+                        take(w, true);
                         float v = 0.0f;
                         if (all_stars(field)) {
                             v = missing_;
@@ -685,7 +685,7 @@ int FormatReader::read(std::int64_t n, std::vector<float>& out) {
                     const std::int32_t r = at(i + 1), w = at(i + 2);
                     std::int32_t j = 0;
                     for (; j < r && static_cast<std::int64_t>(out.size()) < n; ++j) {
-                        take(w);
+                        take(w, false);
                         written_.emplace_back();
                         if (missing_text(field)) {
                             out.push_back(missing_);
@@ -719,7 +719,6 @@ int FormatReader::read(std::int64_t n, std::vector<float>& out) {
                 case kFmtEnd: {
                     const std::int32_t g = at(i + 1);
                     if (int st = c_.read_line(line_)) return st;
-                    open_line = c_.cut();
                     col = 1;
                     stack.resize(1);
                     if (g == 1) {
@@ -738,6 +737,7 @@ int FormatReader::read(std::int64_t n, std::vector<float>& out) {
     } catch (const Damaged&) {
         return units::IOS_FORMAT;
     } catch (const Cut&) {
+        line_cut_ = true;
         return kLineCut;
     }
     return units::IOS_OK;

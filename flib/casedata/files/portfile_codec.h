@@ -136,9 +136,10 @@ public:
     // reader takes them: a field of asterisks or a text field that starts
     // with "*" is M, a number near M is M, and one at 2M or beyond is 2M
     // (-2M below). Returns the channel's status: 0, -1 at the end
-    // of the file, kLineCut when a field reaches past the end of a line
-    // that the end of the file cut short (a last line without its line
-    // end is whole where it holds every field read from it), or an error
+    // of the file, kLineCut when a number field reaches past the end of
+    // its line (the file was cut short there: line_cut() tells it from a
+    // channel's damage; a text field past the end is its trimmed blanks,
+    // with or without the last line's line end), or an error
     // (also for damaged format words). After the last value, each record
     // advance the format holds before its next field or its end takes
     // the next line when that line is empty (an earlier writer wrote an
@@ -150,6 +151,8 @@ public:
     // point, or its format has no decimals, and no scale factor), else
     // empty, as for a character field.
     const std::vector<std::string>& written() const { return written_; }
+    // The last read ended at a number field cut short by its line's end.
+    bool line_cut() const { return line_cut_; }
 
 private:
     struct Frame {
@@ -165,6 +168,7 @@ private:
     float missing_;
     std::string line_;
     std::vector<std::string> written_;
+    bool line_cut_ = false;
 };
 
 }  // namespace zolm::cases

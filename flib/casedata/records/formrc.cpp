@@ -156,6 +156,7 @@ bool Walk::fields(std::int32_t code) {
             a_.column += width;  // at most one past the record area
         }
         s_.reach = std::max<std::int64_t>(s_.reach, a_.column - 1);
+        if (a_.column - 1 > s_.length) s_.cut = true;
         s_.position = pos + (kind == kFmtScaled ? 5 : 4);
         return true;
     }
@@ -188,6 +189,7 @@ bool Walk::fields(std::int32_t code) {
                 x = a_.rules.missing;
                 table_.bad_field(i_, std::string_view(f, static_cast<std::size_t>(width)), bad.offset, bad.ch);
             }
+            if (first + width - 1 > s_.length) s_.cut = true;
         }
         a_.column = clip_column(first + width);
         s_.reach = std::max(s_.reach, first + width - 1);

@@ -32,6 +32,9 @@ struct FORMST {
     bool portable = false;
     std::int64_t length = 0;  // characters of the record in hand
     std::int64_t reach = 0;   // the last column a field of it was read from
+    // A number field of the case reached past the end of its record: the
+    // line was cut short (a text field's columns past it are blanks).
+    bool cut = false;
     // The fields converted ahead of the walk (formrc_ahead.h), when the
     // data unit is read ahead.
     std::shared_ptr<const readers::FieldsAhead> ahead;

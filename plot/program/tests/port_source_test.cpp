@@ -134,7 +134,7 @@ TEST_F(PortSourceTest, DescriptionSkippedAndBadCaseLinesLeftOut) {
     // Layout 3: a kind-5 block of c = 40 (its record of 1 + 10 integers), then the end.
     std::string t = header(2, 2, 4) + "   3   1   2\nX       Y       \n";
     t += "   5   1   0  40\n   5  82  82  82  82  82  82  82  82  82  82\n   0   0   0   0\n";
-    t += "(2F5.1)\n  1.5  2.5\n  abc  2.5\n*****  6.5\n  7.5\n";
+    t += "(2F5.1)\n  1.5  2.5\n  abc  2.5\n*****  6.5\n  7.5  8.5\n";
     const kit::Status r = read(t);
     ASSERT_TRUE(r.ok) << r.message;
     const auto got = cases();
@@ -142,7 +142,7 @@ TEST_F(PortSourceTest, DescriptionSkippedAndBadCaseLinesLeftOut) {
     EXPECT_EQ(got[0], (std::vector<float>{1.5f, 2.5f}));
     EXPECT_GE(got[1][0], 1.0e23f);
     EXPECT_EQ(got[1][1], 6.5f);
-    EXPECT_EQ(got[2][0], 7.5f);
+    EXPECT_EQ(got[2], (std::vector<float>{7.5f, 8.5f}));
 }
 
 TEST_F(PortSourceTest, RefusedFiles) {
@@ -178,9 +178,10 @@ namespace {
 
 // A portable file that ends inside a case was cut: it is refused with the
 // file and the case named, never charted with fewer cases, wherever the
-// cut falls. A last line without its line end that holds all its fields
-// is whole, as every program of the package takes it. A cut where a case
-// ends cannot be told from the file's end.
+// cut falls; a line, wherever it stands, that stops before the end of a
+// number field was cut there too. A last line without its line end that
+// holds all its fields is whole, as every program of the package takes
+// it. A cut where a case ends cannot be told from the file's end.
 TEST_F(PortSourceTest, CutFilesAreRefused) {
     const std::string head = header(3, 4, 4) + "   1   1   2   3\nX       Y       Z       \n(2F8.1/F12.1)   \n";
     const std::string first = "     1.5     2.5\n         3.5\n", second = "     4.5     5.5\n -0.2999E+33\n";
@@ -201,6 +202,8 @@ TEST_F(PortSourceTest, CutFilesAreRefused) {
         {"at a record end, its line end lost", head + first + "     4.5     5.5", inside},
         {"inside a continuation record", head + first + "     4.5     5.5\n -0.29", inside},
         {"inside the last field, its line end lost", head + first + second.substr(0, second.size() - 2), inside},
+        {"inside the last field, its line end kept", head + first + "     4.5     5.5\n -0.29\n", inside},
+        {"a middle line inside a number", head + first + "     4.5  \n -0.2999E+33\n" + first, inside},
         {"inside the description", head.substr(0, head.size() - 6),
          "in.por ends inside its description: the file is incomplete"},
     };

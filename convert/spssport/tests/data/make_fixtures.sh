@@ -9,3 +9,4 @@ pspp codes.sps -O format=txt -o codes.listing.txt
 pspp limits.sps -O format=txt -o limits.listing.txt
 pspp texts.sps -O format=txt -o texts.listing.txt
 pspp weight.sps -O format=txt -o weight.listing.txt
+pspp near.sps -O format=txt -o near.listing.txt
