@@ -137,7 +137,7 @@ void show_failure(const std::string& name, int code, const std::string& reason, 
     gg_clear_rows(0, 24);
     std::vector<std::string> lines{"GGCONFIG: Error Accessing ZOLM Graphics Configuration", "          File: " + name};
     if (code == kGgcfgOpen) {
-        lines.push_back(" -- Cannot open file ");
+        lines.push_back(" -- Cannot open file " + reason);
     } else if (reason == "full") {
         lines.push_back(" -- Disk full?");
     } else {
@@ -149,6 +149,15 @@ void show_failure(const std::string& name, int code, const std::string& reason, 
     gg_lines(0, lines);
     gg_wait_key();
     gg_clear_rows(0, 24);
+}
+
+// Why a file could not be made, without its name (the message shows it
+// above): "(No such file or directory)".
+std::string why_not_made(const std::string& message) {
+    const std::size_t colon = message.rfind(": ");
+    return "(" +
+           (message.starts_with("cannot write") && colon != std::string::npos ? message.substr(colon + 2) : message) +
+           ")";
 }
 
 using AsRead = kit::FileAsRead;
@@ -228,8 +237,20 @@ void GGCONFIG(std::int32_t mode, bool& qerror) {
         const auto mine = settings_to_write(base.name == name ? std::span<const std::uint8_t>(base.bytes)
                                                               : std::span<const std::uint8_t>{});
         const std::vector<std::uint8_t> bytes = bytes_to_write(name, mine);
-        const kit::Status st = kit::rewrite_file(name, std::as_bytes(std::span(bytes)), kit::FileKind::configuration);
+        // A file that cannot be made (its folder missing, no right to
+        // write there, a file of another kind by that name) is one that
+        // cannot be opened; a write or its completion that fails is said
+        // as it failed.
+        kit::SafeRewrite rw;
+        if (const kit::Status st = rw.begin(name, kit::FileKind::configuration); !st.ok) {
+            show_failure(name, kGgcfgOpen, why_not_made(st.message), false);
+            return;
+        }
+        kit::Status st = rw.file().write(std::as_bytes(std::span(bytes)))
+                             ? rw.commit()
+                             : kit::Status::failure(kit::system_message("cannot write", name, rw.file().error()));
         if (!st.ok) {
+            rw.abandon();
             show_failure(name, kGgcfgWrite, st.message.find("space") != std::string::npos ? "full" : st.message, false);
             return;
         }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "flib/runtime/base/records.h"
 #include "platform/kit/files/files.h"
@@ -32,38 +33,25 @@ std::string device_word(int idev) { return std::string(kDeviceWords[static_cast<
 
 // A framed window across the screen, titled, holding lines; a line longer
 // than the window is broken between words (a long name after a "/") and
-// goes on in the next rows.
+// goes on in the next rows. The window grows to hold every row it is
+// given, up to the screen's; its least height is the one it starts with.
 class SetupWindow {
 public:
-    SetupWindow(std::string_view title, int rows) {
-        kit::Screen& scr = sx_kit();
-        const int top = std::max(1, 11 - rows / 2);
-        const int bottom = std::min(23, top + rows + 1);
-        scr.define_window(kSetupWindow, top, 0, bottom, 79, static_cast<std::uint8_t>(sxscreen().attr(kMenu)),
-                          kit::kFrameSingle);
-        scr.clear_window(kSetupWindow);
-        if (!title.empty()) sx_put(top, (80 - static_cast<int>(title.size())) / 2, title, sxscreen().attr(kTitl));
-    }
+    SetupWindow(std::string_view title, int rows) : title_(title), least_(rows) { draw(); }
     // Writes text from the start of the next row.
     void line(std::string_view text) {
-        for (const std::string& part : gg_break_rows(text, kWidth)) {
-            col_ = 0;
-            ++row_;
-            append(part);
-        }
+        for (std::string& part : gg_break_rows(text, kWidth)) rows_.push_back(std::move(part));
+        draw();
     }
-    // Writes text after what the current row holds.
+    // Writes text after what the last row holds; what does not fit there
+    // goes on the next rows, broken between words as a line is, so that
+    // a word is never cut.
     void append(std::string_view text) {
-        while (!text.empty()) {
-            if (col_ == kWidth) {
-                ++row_;
-                col_ = 0;
-            }
-            const std::size_t n = std::min(text.size(), static_cast<std::size_t>(kWidth - col_));
-            sx_kit().write_at(kSetupWindow, row_, 1 + col_, text.substr(0, n));
-            col_ += static_cast<int>(n);
-            text.remove_prefix(n);
-        }
+        if (rows_.empty()) rows_.emplace_back();
+        std::vector<std::string> parts = gg_break_rows(rows_.back() + std::string(text), kWidth);
+        rows_.pop_back();
+        for (std::string& part : parts) rows_.push_back(std::move(part));
+        draw();
     }
     void wait() {
         line(kAnyKey);
@@ -72,9 +60,30 @@ public:
     }
 
 private:
+    // The frame and every row; when there are more rows than the screen
+    // holds, the last ones are shown (the newest, and the key line).
+    void draw() {
+        kit::Screen& scr = sx_kit();
+        const int rows = std::clamp(std::max(least_, static_cast<int>(rows_.size())), 1, kMostRows);
+        const int top = std::max(1, 11 - rows / 2);
+        const int bottom = std::min(kLastRow, top + rows + 1);
+        scr.define_window(kSetupWindow, top, 0, bottom, 79, static_cast<std::uint8_t>(sxscreen().attr(kMenu)),
+                          kit::kFrameSingle);
+        scr.clear_window(kSetupWindow);
+        if (!title_.empty()) sx_put(top, (80 - static_cast<int>(title_.size())) / 2, title_, sxscreen().attr(kTitl));
+        const std::size_t first = rows_.size() > static_cast<std::size_t>(rows) ? rows_.size() - rows : 0;
+        for (std::size_t r = first; r < rows_.size(); ++r)
+            scr.write_at(kSetupWindow, static_cast<int>(r - first), 1, rows_[r]);
+    }
+
     static constexpr int kWidth = 76;
-    int row_ = -1;
-    int col_ = 0;
+    // The frame's lowest row (the key legend's first), and the rows inside
+    // it when it spans the screen from row 1 to there.
+    static constexpr int kLastRow = 23;
+    static constexpr int kMostRows = kLastRow - 2;
+    std::string title_;
+    int least_;
+    std::vector<std::string> rows_;
 };
 
 // Whether a screen driver is named and its file exists.

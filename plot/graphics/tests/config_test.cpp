@@ -235,7 +235,8 @@ TEST_F(ConfigTest, MissingFileAndFailedWrite) {
     EXPECT_EQ(message(static_cast<int>(want.size())), want);
     EXPECT_FALSE(std::filesystem::exists(name + ".BAD"));
 
-    // A write that cannot be made is a failure, not a success. The name of
+    // A file that cannot be made (its folder is missing) is one that cannot
+    // be opened, and the run's failure, not its success. The name of
     // a directory deeper than a row is broken after a "/" over the rows it
     // needs, each row indented as the first, and stays whole.
     for (const std::string& sub : {std::string(), "/" + std::string(60, 'd') + "/" + std::string(60, 'e')}) {
@@ -255,7 +256,7 @@ TEST_F(ConfigTest, MissingFileAndFailedWrite) {
         EXPECT_EQ(rows[1].substr(0, 16), "          File: ");
         EXPECT_EQ(whole, inMissingDir);
         ASSERT_LT(r, rows.size());
-        EXPECT_TRUE(rows[r].starts_with(" -- File corrupt or possible program bug. Codes = 804 ")) << rows[r];
+        EXPECT_EQ(rows[r], " -- Cannot open file (No such file or directory)") << rows[r];
     }
 }
 

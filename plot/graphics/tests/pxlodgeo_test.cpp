@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "flib/runtime/base/records.h"
+#include "platform/kit/widgets/textrows.h"
 #include "plot/graphics/ggconfig.h"
 #include "plot/graphics/ggdevice.h"
 #include "plot/graphics/pxlodgeo.h"
@@ -121,6 +122,68 @@ TEST_F(SetupDialogTest, ProgramDirectoryOfAnyDepth) {
     EXPECT_EQ(backend->left(), 0u);
     EXPECT_EQ(entry_of(1), "ZPLOTSC1.DRV");
     EXPECT_TRUE(std::filesystem::exists(pgm + "/ZPLOTSC1.DRV"));
+}
+
+// The check of a driver in a program directory whose name puts " OK" at
+// the end of a row, and in one whose name takes more rows than the box
+// first has: "OK" stays whole, and the box grows to hold every row and
+// the key line inside its frame.
+TEST_F(SetupDialogTest, TheCheckBoxHoldsItsWholeText) {
+    const std::string base = dir.path();
+    // A directory under base for which the check's text ends its last row
+    // 74 characters long, where " OK" was cut after its "O".
+    std::string at_edge;
+    for (std::size_t k = 1; k < 160 && at_edge.empty(); ++k) {
+        const std::string pgm_dir = base + "/" + std::string(k, 'p');
+        const auto rows = zolm::kit::break_rows("Checking Screen driver file: " + pgm_dir + "/ZPLOTSC1.DRV ...", 76);
+        if (rows.back().size() == 74) at_edge = pgm_dir;
+    }
+    ASSERT_FALSE(at_edge.empty());
+    std::string deep = base;
+    while (deep.size() < 600) deep += "/the department's projects";
+    for (const std::string& where : {at_edge, deep}) {
+        SCOPED_TRACE(where.size());
+        pgm = where;
+        std::filesystem::create_directories(pgm);
+        for (const char* f : {"DRIVERS.LST", "DRIVERS.DRV", "DRIVERS.NDX"})
+            std::filesystem::copy_file(dir / f, pgm + "/" + f, std::filesystem::copy_options::overwrite_existing);
+        run("<Enter><Enter><Enter><Enter><Alt-S>"
+            "<Enter><Enter><Enter>");
+        ASSERT_EQ(status, 2);
+        bool seen = false;
+        for (const auto& cells : backend->waits) {
+            std::string screen;
+            for (int r = 0; r < 25; ++r) screen += row_text(cells, r);
+            if (screen.find("Checking Screen") == std::string::npos) continue;
+            seen = true;
+            int top = -1, bottom = -1;
+            for (int r = 0; r < 25; ++r) {
+                const auto corner = static_cast<unsigned char>(row_text(cells, r, 0, 0)[0]);
+                if (corner == 0xDA && top < 0) top = r;
+                if (corner == 0xC0 && top >= 0 && bottom < 0) bottom = r;
+            }
+            ASSERT_GE(top, 0);
+            ASSERT_GT(bottom, top);
+            std::string inside;
+            int ok_row = -1, key_row = -1;
+            for (int r = top + 1; r < bottom; ++r) {
+                std::string text = row_text(cells, r, 1, 78);
+                text.erase(text.find_last_not_of(' ') + 1);
+                if (text.ends_with(" OK")) ok_row = r;
+                if (text.find("Press any key to continue...") != std::string::npos) key_row = r;
+                EXPECT_FALSE(text.ends_with(" O") || text == " K") << r << ": " << text;
+                inside += text;
+            }
+            EXPECT_GT(ok_row, top);
+            EXPECT_GT(key_row, ok_row);
+            // The whole name is inside the frame, over the rows it takes.
+            std::erase(inside, ' ');
+            std::string name = where + "/ZPLOTSC1.DRV";
+            std::erase(name, ' ');
+            EXPECT_NE(inside.find(name), std::string::npos) << inside;
+        }
+        EXPECT_TRUE(seen);
+    }
 }
 
 // Only a screen: no question about the PRINT device, no print page.

@@ -107,9 +107,8 @@ bool choose_file(bool include, int& function) {
             f.Fileopen = true;
             forget_chart_choice();
             // Included plots no longer come from one file: a later Save asks
-            // for a name. The status line names the file read, as after Open.
+            // for a name, and the status line names none.
             set_plotfile(include ? std::string() : name);
-            if (include && !put_text(sxviewc().Fname, name)) sxviewc().Fname.fill(' ');
             s.Qchanged = include;
             function = 2;
             return true;

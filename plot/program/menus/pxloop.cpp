@@ -63,11 +63,11 @@ void file_menu(LoopState& st, int& function) {
     PXFMENU(st.selection, kCapacity, count, st.line, function);
     if (function == 1 && ptvars().Psource != kSourcePlotFile) st.nolist = true;
     if (g.Maxplt != plots) st.offset = -1;
-    // The status line names the current file; after an Include, which
-    // leaves none, the file included (the File menu named it there).
+    // The status line names the current file, the one Save writes: none
+    // after an Include.
     if (ptvars().Psource == kSourceNone) {
         g.Plotfile = sxviewc().Fname;
-    } else if (!trimmed(g.Plotfile).empty()) {
+    } else {
         sxviewc().Fname = g.Plotfile;
     }
     st.resume = 1;

@@ -93,11 +93,13 @@ kit::Status read_portable_source(kit::ByteSource& source, std::string_view name)
         return kit::Status::failure(st.message);
     for (std::size_t i : numeric) out.add_name(std::string_view(d.names[i].data(), d.names[i].size()));
     // The first kMaxPortCases cases are charted, those passed over
-    // counted; the rest are counted only, for the note that says so.
+    // counted. The reading stops at the first case beyond them: the note
+    // says there are more.
     std::vector<float> values(static_cast<std::size_t>(nvar));
     std::vector<float> row(numeric.size());
     float weight = 1;
-    for (;;) {
+    bool more = false;
+    while (!more) {
         const bool charted = reader.cases() < kMaxPortCases;
         const cases::CaseStatus st = reader.next(values, weight);
         if (st == cases::CaseStatus::end) break;
@@ -107,13 +109,17 @@ kit::Status read_portable_source(kit::ByteSource& source, std::string_view name)
                                             ": the file is incomplete");
             break;  // nothing more can be read
         }
-        if (st != cases::CaseStatus::read || !charted) continue;
+        if (st != cases::CaseStatus::read) continue;
+        if (!charted) {
+            more = true;
+            continue;
+        }
         for (std::size_t k = 0; k < numeric.size(); ++k) row[k] = values[numeric[k]];
         out.add_case(row);
     }
     reader.close();
     std::vector<std::string> notes;
-    if (reader.cases() > kMaxPortCases) notes.push_back(first_cases_note(reader.cases()));
+    if (more) notes.push_back(first_cases_note());
     if (!left_out.empty()) notes.push_back("text variables left out of the charts: " + left_out);
     kit::Status st = finish_source(out);
     if (st && !notes.empty()) {

@@ -118,12 +118,13 @@ kit::Status read_save_source(kit::ByteSource& source, std::string_view name) {
         if (k < d.names.size()) out.add_name(std::string_view(d.names[k].data(), d.names[k].size()));
     // Data records up to the end record, a record that is not a case or a
     // damaged one; a case is kept when its selection value is above 0, and
-    // the first kFirstChartedCases kept are charted, the rest counted for the
-    // note that says so. A file that ends before the data set's end record
-    // was cut: it is refused.
+    // the first kFirstChartedCases kept are charted. The reading stops at
+    // the first kept case beyond them: the note says there are more. A file
+    // that ends before the data set's end record was cut: it is refused.
     std::vector<float> values(numeric.size());
     std::int64_t kept = 0;
-    for (std::int64_t read = 0;; ++read) {
+    bool more = false;
+    for (std::int64_t read = 0; !more; ++read) {
         std::int32_t kind = -3;
         float selection = 0;
         const int st = cases::read_case_record(c, rec, nvar, kind, selection);
@@ -134,12 +135,16 @@ kit::Status read_save_source(kit::ByteSource& source, std::string_view name) {
             return kit::Status::failure(std::string(name) + " ends after case " + std::to_string(read) +
                                         ", before the end of its data set: the file is incomplete");
         if (st != units::IOS_OK || kind != 0) break;
-        if (!(selection > 0) || ++kept > kFirstChartedCases) continue;
+        if (!(selection > 0)) continue;
+        if (++kept > kFirstChartedCases) {
+            more = true;
+            continue;
+        }
         for (std::size_t i = 0; i < values.size(); ++i) values[i] = cases::case_value(rec, numeric[i]);
         out.add_case(values);
     }
     std::vector<std::string> notes;
-    if (kept > kFirstChartedCases) notes.push_back(first_cases_note(kept));
+    if (more) notes.push_back(first_cases_note());
     if (!left_out.empty()) notes.push_back("text variables left out of the charts: " + left_out);
     kit::Status st = finish_source(out);
     if (st && !notes.empty()) {

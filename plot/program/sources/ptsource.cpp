@@ -24,15 +24,12 @@ std::unique_ptr<kit::FdSource> open_data_file(std::string_view name) {
     return kit::open_read_source(found ? *found : kit::dos_to_local(name));
 }
 
-std::string first_cases_note(std::int64_t cases) {
-    // A count with its thousands marked: 12,000.
-    const auto thousands = [](std::int64_t n) {
-        std::string s = std::to_string(n);
-        for (auto at = static_cast<std::ptrdiff_t>(s.size()) - 3; at > 0; at -= 3)
-            s.insert(static_cast<std::size_t>(at), ",");
-        return s;
-    };
-    return "the first " + thousands(kFirstChartedCases) + " of " + thousands(cases) + " cases are charted";
+std::string first_cases_note() {
+    // The count with its thousands marked: 10,000.
+    std::string n = std::to_string(kFirstChartedCases);
+    for (auto at = static_cast<std::ptrdiff_t>(n.size()) - 3; at > 0; at -= 3)
+        n.insert(static_cast<std::size_t>(at), ",");
+    return "the first " + n + " of more than " + n + " cases are charted";
 }
 
 kit::Status finish_source(ChartScratch& out) {

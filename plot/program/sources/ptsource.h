@@ -22,9 +22,10 @@ inline constexpr float kChartMissing = 1.0e30f;
 
 // The most cases a data source copies into the chart scratch files.
 inline constexpr std::int32_t kFirstChartedCases = 10000;
-// The note of a source whose file holds more cases than are charted:
-// "the first 10,000 of 12,000 cases are charted".
-std::string first_cases_note(std::int64_t cases);
+// The note of a source whose file holds more cases than are charted (the
+// reading stops at the first case beyond them, so how many more is not
+// known).
+std::string first_cases_note();
 
 // Opens a data file named DOS-style for reading (the exact name, else one
 // that matches without regard to case); null when it cannot be opened.

@@ -126,7 +126,7 @@ TEST_F(DataFileRun, TheFirst10000CasesAreChartedFromEitherFile) {
     for (const auto& c : table) {
         SCOPED_TRACE(c.file);
         const std::string opened = open(c.kind, c.file, "");
-        EXPECT_NE(opened.find(std::string(c.file) + ": the first 10,000 of 12,000 cases are charted"),
+        EXPECT_NE(opened.find(std::string(c.file) + ": the first 10,000 of more than 10,000 cases are charted"),
                   std::string::npos)
             << opened;
     }

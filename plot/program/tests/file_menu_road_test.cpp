@@ -332,20 +332,21 @@ TEST_F(FileMenuRoad, SaveAsAndExportsRefuseThePackagesOwnFiles) {
     }
 }
 
-// The status line names the plot file read by Include as it names the one
-// read by Open, and keeps naming it after a refused Revert; a later Save As
-// names the file written.
-TEST_F(FileMenuRoad, TheStatusLineNamesTheIncludedFile) {
+// The status line names the current plot file, the one Save writes: the
+// file Open read; none after an Include (the plots come from two files)
+// and after a refused Revert that follows it; the file a later Save As
+// wrote.
+TEST_F(FileMenuRoad, TheStatusLineNamesTheFileSaveWrites) {
     fs::copy_file(dir / "plots.plt", dir / "more.plt");
     const std::string included = open_kind(0, "plots.plt") + "<F2>I" + open_kind(0, "more.plt");
     const struct {
         const char* road;
         std::string keys;
-        std::string named;  // the file's name, without its folder
+        std::string named;  // the file's name, without its folder; empty: none
     } table[] = {
         {"Open", open_kind(0, "plots.plt"), "plots.plt"},
-        {"Include", included, "more.plt"},
-        {"Include, then a refused Revert", included + "<F2>V", "more.plt"},
+        {"Include", included, ""},
+        {"Include, then a refused Revert", included + "<F2>V", ""},
         {"Include, then Save As", included + "<F2>A" + erase_offered(dir) + "all.plt<Enter>", "all.plt"},
     };
     for (const auto& t : table) {
@@ -358,9 +359,14 @@ TEST_F(FileMenuRoad, TheStatusLineNamesTheIncludedFile) {
             EXPECT_EQ(run(t.keys + "<Down>"), 3);
         }
         const std::string shown = dump().substr(0, dump().find('\n'));
-        // The folder may be shortened ("..."); the name is whole.
         EXPECT_EQ(shown.rfind("ZOLM PLOT File: ", 0), 0u) << shown;
-        EXPECT_NE(shown.find("/" + t.named + " "), std::string::npos) << shown;
+        if (t.named.empty()) {
+            // The name's room, up to the plot counts at column 45, is blank.
+            EXPECT_EQ(shown.substr(16, 45 - 16), std::string(45 - 16, ' ')) << shown;
+        } else {
+            // The folder may be shortened ("..."); the name is whole.
+            EXPECT_NE(shown.find("/" + t.named + " "), std::string::npos) << shown;
+        }
     }
 }
 

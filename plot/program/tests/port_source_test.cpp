@@ -89,7 +89,7 @@ TEST_F(PortSourceTest, PortableFileWrittenByThePackage) {
     kit::MemorySource in(m.bytes());
     const kit::Status r = read_portable_source(in, "pkg.por");
     ASSERT_TRUE(r.ok) << r.message;
-    EXPECT_EQ(r.message, "pkg.por: the first 10,000 of 10,050 cases are charted");
+    EXPECT_EQ(r.message, "pkg.por: the first 10,000 of more than 10,000 cases are charted");
     EXPECT_EQ(ptvars().Nvar, 25);
     EXPECT_EQ(ptvars().Ncase, kMaxPortCases);
     const auto n = names();

@@ -232,4 +232,36 @@ TEST_F(SaveSourceTest, CutFilesAreRefusedAndEveryCodeIsMissing) {
     }
 }
 
+// The first 10,000 cases kept are charted. The reading stops at the next
+// kept case: what lies beyond it is not read (here a cut record, which a
+// reading to the end would refuse), and the note says there are more.
+// Cases passed over after the 10,000th are no more cases to chart: no note.
+TEST_F(SaveSourceTest, TheReadingStopsAtTheFirstCaseBeyondThoseCharted) {
+    SaveBuilder s;
+    s.header(1, 2).names(1, 2);
+    for (int i = 1; i <= kFirstChartedCases; ++i) s.data(1, {static_cast<float>(i), 0});
+    const SaveBuilder all_charted = s;
+    s.data(0, {-1, -1}).data(1, {-2, -2});
+    Bytes beyond = s.b;
+    beyond.insert(beyond.end(), {7, 0, 0});  // a record cut inside its length
+    const struct {
+        const char* what;
+        Bytes bytes;
+        std::string message;
+    } table[] = {
+        {"more cases, then a cut", beyond, "in.sav: the first 10,000 of more than 10,000 cases are charted"},
+        {"cases passed over", SaveBuilder(all_charted).data(0, {-1, -1}).data(-3, {-1, -1}).end().b, ""},
+    };
+    for (const auto& t : table) {
+        SCOPED_TRACE(t.what);
+        const kit::Status r = read(t.bytes);
+        ASSERT_TRUE(r.ok) << r.message;
+        EXPECT_EQ(r.message, t.message);
+        EXPECT_EQ(ptvars().Ncase, kFirstChartedCases);
+        std::vector<float> v;
+        ASSERT_TRUE(read_chart_case(kFirstChartedCases, v));
+        EXPECT_EQ(v[0], static_cast<float>(kFirstChartedCases));
+    }
+}
+
 }  // namespace

@@ -241,6 +241,27 @@ TEST_F(PlotProgramRun, TheHardwareSetUpComesFirstWithoutAConfiguration) {
     zolm::reset_library();
 }
 
+// A graphics configuration named in a folder that does not exist: the
+// set-up runs, and its file cannot be made there. That is said as a file
+// that cannot be opened, with why, never as a damaged file; the run ends
+// as failed, and no folder or file is made.
+TEST_F(PlotProgramRun, ASettingsFileInAMissingFolderCannotBeOpened) {
+    testkit::copy_program_directory(dir / "pgm");
+    const fs::path settings = dir / "gone" / "ZOLMPLOT.CFG";
+    std::ofstream(dir / "ZOLM90.CFG") << "# ZOLM configuration\nPRINTER:LPT1\nOUTTYPE:.LST\nPLOTINI:"
+                                      << settings.string() << "\n";
+    const std::string program = testkit::shell_quote((dir / "pgm" / "zolmplot").string());
+    const std::string setup = "<Enter><Enter><Enter><Enter><Alt-S><Enter><Enter><Enter>";
+    EXPECT_EQ(run_zolmplot(dir, setup, "dump.txt", env, program), 3) << slurp(dir / "console.txt");
+    const std::string dump = slurp(dir / "dump.txt");
+    EXPECT_NE(dump.find("GGCONFIG: Error Accessing ZOLM Graphics Configuration"), std::string::npos)
+        << dump.substr(0, 2100);
+    EXPECT_NE(dump.find(" -- Cannot open file (No such file or directory)"), std::string::npos) << dump.substr(0, 2100);
+    EXPECT_EQ(dump.find("File corrupt"), std::string::npos) << dump.substr(0, 2100);
+    EXPECT_EQ(run_zolmplot(dir, setup + "<Enter>", "dump.txt", env, program), 4) << slurp(dir / "console.txt");
+    EXPECT_FALSE(fs::exists(settings.parent_path()));
+}
+
 // A plot file as a statistical program writes it, one plot for each list
 // of points: the plot editor's default settings, X 0..12 and Y 0..150
 // shown, and one curve "A" drawn with a solid line from its curve table,
