@@ -57,7 +57,7 @@ int run(const HostDef& host, const std::string& args) {
 
     // The screen colours Text, Mark, Menu, Brit, Flip, Titl, Err.
     auto& colors = sxscreen().WXattr;
-    pc_config_error_told(CfgErrorTold::by_caller);
+    pc_config_error_told(CfgErrorTold::warnings_by_caller);
     PCGETCFG(colors, 7);
 
     // The working directory's start-up file and run file are one run's at
@@ -101,8 +101,9 @@ int run(const HostDef& host, const std::string& args) {
     bool error = false;
     PCSETUPS(colors, error);
     if (error) return 4;
-    // A damaged configuration file did not stop the run: its listing says
-    // which line was refused and that the standard settings were used.
+    // A damaged configuration file, or a ZOLMCFG that names none, did not
+    // stop the run: its listing says which line was refused or which file
+    // was missing, and that the standard settings were used.
     if (const auto note = pc_config_note()) instr_message(-1, {(*note)[0], (*note)[1]});
     sxscreen().JALun = 1;
     take_run_modes();

@@ -100,10 +100,11 @@ int launcher_main(const std::vector<std::string>& args) {
     pcinimod().Qnoedit = false;
     put_text(s.BUILDDATE, kBuildDate);
 
-    // A damaged configuration file does not stop the launcher: its message
-    // stays on the message line (and on the terminal after the launcher)
-    // instead of waiting for a key that a batch run may not have.
-    pc_config_error_told(CfgErrorTold::by_caller);
+    // A damaged configuration file, or a ZOLMCFG that names none, does not
+    // stop the launcher: its message stays on the message line (and on the
+    // terminal after the launcher) instead of waiting for a key that a
+    // batch run may not have.
+    pc_config_error_told(CfgErrorTold::warnings_by_caller);
     PCGETCFG(x.WXattr, 7);
     const auto config_note = pc_config_note();
     if (!kit::file_exists(trimmed(s.CFGFILE))) {

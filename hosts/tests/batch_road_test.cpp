@@ -245,6 +245,32 @@ TEST(BatchRoad, CaseListingShowsLabelsAndCategoryNames) {
         << out;
 }
 
+// The case listing is made while the cases are read: each case is read
+// (its bad fields told) before it is listed, so the note of the first
+// case stands above the listing's heading and a later case's between the
+// case before it and its own line.
+TEST(BatchRoad, ACaseIsToldOfBeforeItIsListed) {
+    GroupOne h;
+    h.write("e.dat", "   1  2X\n   3   4\n   5  6Y\n");
+    h.write("run.inp",
+            "/PROBLEM TITLE IS 'NOTES'.\n/INPUT VARIABLES = 2. FORMAT IS '(2F4.0)'. FILE IS 'e.dat'.\n"
+            "/VARIABLE NAMES ARE X, Y.\n/PRINT CASES = 3.\n/END\n/FINISH\n");
+    // The bad fields are errors of the run: it ends with 1.
+    EXPECT_EQ(h.run(), 1) << h.read("run.out");
+    const std::string out = h.read("run.out");
+    const auto at = [&](const std::string& text, std::size_t from = 0) {
+        const std::size_t p = out.find(text, from);
+        EXPECT_NE(p, std::string::npos) << text << "\n" << out;
+        return p;
+    };
+    const std::size_t note1 = at("D A T A   E R R O R(S)  IN CASE NO.     1");
+    const std::size_t heading = at(" CASE    1    2", note1);
+    const std::size_t case2 = at("\n    2 ", heading);
+    const std::size_t note3 = at("D A T A   E R R O R(S)  IN CASE NO.     3", case2);
+    at("\n    3 ", note3);
+    EXPECT_LT(out.find("\n    1 ", heading), case2) << out;
+}
+
 }  // namespace
 
 namespace {

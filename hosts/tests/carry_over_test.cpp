@@ -64,21 +64,41 @@ struct Expected {
 // and read whole (CASES is not carried). Data in the instructions follow
 // each problem; REWIND does not apply to them.
 const Expected kExpected[] = {
-    {"text", true, "none", "3/2 3/5 3/8"},           {"text", true, "rewind", "3/2 3/2 3/2"},
-    {"text", true, "again", "3/2 3/5 3/8"},          {"text", true, "again+rewind", "3/2 3/2 3/2"},
-    {"text", true, "another", "3/2 3/22 3/2"},       {"text", false, "none", "9/5 9/5 9/5"},
-    {"text", false, "rewind", "9/5 9/5 9/5"},        {"text", false, "again", "9/5 9/5 9/5"},
-    {"text", false, "again+rewind", "9/5 9/5 9/5"},  {"text", false, "another", "9/5 9/25 9/5"},
-    {"saved", true, "none", "3/2 9/5 9/5"},          {"saved", true, "rewind", "3/2 9/5 9/5"},
-    {"saved", true, "again", "3/2 9/5 9/5"},         {"saved", true, "again+rewind", "3/2 9/5 9/5"},
-    {"saved", true, "another", "3/2 9/25 9/5"},      {"saved", false, "none", "9/5 9/5 9/5"},
-    {"saved", false, "rewind", "9/5 9/5 9/5"},       {"saved", false, "again", "9/5 9/5 9/5"},
-    {"saved", false, "again+rewind", "9/5 9/5 9/5"}, {"saved", false, "another", "9/5 9/25 9/5"},
-    {"instr", true, "none", "3/2 3/5 3/8"},          {"instr", true, "rewind", "3/2 3/5 3/8"},
-    {"instr", true, "again", "3/2 3/5 3/8"},         {"instr", true, "again+rewind", "3/2 3/5 3/8"},
-    {"instr", true, "another", "3/2 3/22 3/8"},      {"instr", false, "none", "3/2 3/5 3/8"},
-    {"instr", false, "rewind", "3/2 3/5 3/8"},       {"instr", false, "again", "3/2 3/5 3/8"},
-    {"instr", false, "again+rewind", "3/2 3/5 3/8"}, {"instr", false, "another", "3/2 9/25 3/8"},
+    {"text", true, "none", "3/2 3/5 3/8"},
+    {"text", true, "rewind", "3/2 3/2 3/2"},
+    {"text", true, "again", "3/2 3/5 3/8"},
+    {"text", true, "again+rewind", "3/2 3/2 3/2"},
+    {"text", true, "another", "3/2 3/22 3/2"},
+    {"text", false, "none", "9/5 9/5 9/5"},
+    {"text", false, "rewind", "9/5 9/5 9/5"},
+    {"text", false, "again", "9/5 9/5 9/5"},
+    {"text", false, "again+rewind", "9/5 9/5 9/5"},
+    {"text", false, "another", "9/5 9/25 9/5"},
+    {"saved", true, "none", "3/2 9/5 9/5"},
+    {"saved", true, "rewind", "3/2 9/5 9/5"},
+    {"saved", true, "again", "3/2 9/5 9/5"},
+    {"saved", true, "again+rewind", "3/2 9/5 9/5"},
+    {"saved", true, "another", "3/2 9/25 9/5"},
+    {"saved", false, "none", "9/5 9/5 9/5"},
+    {"saved", false, "rewind", "9/5 9/5 9/5"},
+    {"saved", false, "again", "9/5 9/5 9/5"},
+    {"saved", false, "again+rewind", "9/5 9/5 9/5"},
+    {"saved", false, "another", "9/5 9/25 9/5"},
+    {"instr", true, "none", "3/2 3/5 3/8"},
+    {"instr", true, "rewind", "3/2 3/5 3/8"},
+    {"instr", true, "again", "3/2 3/5 3/8"},
+    {"instr", true, "again+rewind", "3/2 3/5 3/8"},
+    {"instr", true, "another", "3/2 3/22 3/8"},
+    {"instr", false, "none", "3/2 3/5 3/8"},
+    {"instr", false, "rewind", "3/2 3/5 3/8"},
+    {"instr", false, "again", "3/2 3/5 3/8"},
+    {"instr", false, "again+rewind", "3/2 3/5 3/8"},
+    {"instr", false, "another", "3/2 9/25 3/8"},
+    // REWIND holds for the problems after the one that gave it, with an
+    // INPUT paragraph or without one, until one says NO REWIND.
+    {"text", true, "rewind+kept", "3/2 3/2 3/2"},
+    {"text", true, "rewind+no", "3/2 3/2 3/5"},
+    {"text", true, "rewind+none", "3/2 3/2 3/2"},
 };
 
 // Runs every carry-over of kExpected for one kind of data, in a folder
@@ -124,7 +144,9 @@ void check_carry_over(const Data& d) {
                 next = 3 * k - 2;
                 std::string source = d.same;
                 text += "/PROBLEM TITLE IS 'P" + std::to_string(k) + "'.\n";
-                if (carry == "rewind") text += "/INPUT REWIND.\n";
+                if (carry == "rewind" || (carry.starts_with("rewind+") && k == 2)) text += "/INPUT REWIND.\n";
+                if (carry == "rewind+kept" && k == 3) text += "/INPUT FILE IS '" + source + "'.\n";
+                if (carry == "rewind+no" && k == 3) text += "/INPUT NO REWIND.\n";
                 if (carry == "again") text += "/INPUT FILE IS '" + source + "'.\n";
                 if (carry == "again+rewind") text += "/INPUT FILE IS '" + source + "'. REWIND.\n";
                 if (carry == "another") {

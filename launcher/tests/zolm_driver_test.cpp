@@ -135,6 +135,37 @@ TEST(Driver, ADamagedConfigurationFileDoesNotStopABatchRun) {
     }
 }
 
+// ZOLMCFG naming a file that is not there does not stop a batch run
+// without a terminal: nobody is asked for a key, the run goes on with the
+// standard settings and notes why, and the launcher makes the file it
+// names where it can. Nothing is written anywhere else.
+TEST(Driver, ZolmcfgNamingAnAbsentFileDoesNotStopABatchRun) {
+    if (!zolm::kit::find_program("setsid")) GTEST_SKIP() << "setsid is not installed";
+    for (const bool folder : {true, false}) {
+        SCOPED_TRACE(folder ? "in a folder that exists" : "in a folder that does not exist");
+        Driver d;
+        const std::string cfg = d.work.dir + (folder ? "/mine.cfg" : "/none/mine.cfg");
+        const std::string detached =
+            "env -u ZOLM_SCREEN DNEWS='" + d.dir.dir + "' ZOLMCFG='" + cfg + "' setsid -w " + d.prog("zolm");
+        EXPECT_EQ(d.run_line(detached + " ZA example.inp /Q </dev/null", "", d.work.dir), 0) << d.console;
+        // The launcher's message line, cut to its width.
+        EXPECT_NE(d.console.find("mine.cfg: defines a "), std::string::npos) << d.console;
+        EXPECT_NE(d.console.find("The run uses the standard settings."), std::string::npos) << d.console;
+        EXPECT_EQ(d.console.find("Press any key"), std::string::npos) << d.console;
+        const std::string listing = d.in_work("example.OUT");
+        EXPECT_NE(listing.find("HEIGHT AND WEIGHT OF TWELVE PUPILS"), std::string::npos) << listing;
+        EXPECT_EQ(fs::exists(cfg), folder);
+        if (folder) {
+            EXPECT_NE(d.in_work("mine.cfg").find("PRINTER:"), std::string::npos) << d.in_work("mine.cfg");
+        } else {
+            // The host found no file either: its listing says so.
+            EXPECT_NE(listing.find("defines a nonexistent configuration file."), std::string::npos) << listing;
+        }
+        EXPECT_FALSE(d.exists("ZOLM90.CFG"));
+        EXPECT_FALSE(d.work_has("ZOLM90.CFG"));
+    }
+}
+
 // Damaged settings as a person meets them on the driver's road: each is
 // noted once on the terminal (by the launcher) and once in the listing (by
 // the host), the run goes on with the standard settings, and the file is

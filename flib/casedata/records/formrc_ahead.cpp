@@ -15,8 +15,6 @@ namespace {
 // Fields converted ahead at most: a record of more takes the rest the
 // ordinary way.
 constexpr std::size_t kMostFields = 256;
-// The smallest file read ahead: below it the thread would not pay.
-constexpr std::int64_t kLeastBytes = 1 << 20;
 
 }  // namespace
 
@@ -110,15 +108,19 @@ std::size_t FieldsAhead::prepare(char* line, std::size_t size, std::byte* extra)
 }
 
 bool FieldsAhead::serves(std::int32_t nw, const FieldRules& r) const {
-    return nw == nw_ && r.mchar == rules_.mchar && r.blank_field == rules_.blank_field &&
+    // An empty field that leaves the variable as the case before left it
+    // has no value of its own to convert ahead.
+    const bool blank_has_value = r.blank_field == 1 || r.blank_field == 2;
+    return blank_has_value && nw == nw_ && r.mchar == rules_.mchar && r.blank_field == rules_.blank_field &&
            r.blank_mode == rules_.blank_mode && std::memcmp(&r.missing, &rules_.missing, sizeof(float)) == 0 &&
            std::memcmp(&r.blank_value, &rules_.blank_value, sizeof(float)) == 0;
 }
 
 std::shared_ptr<const FieldsAhead> start_fields_ahead(std::int32_t unit, std::span<const std::int32_t> forq,
-                                                      std::int32_t nv, std::int32_t nw, const FieldRules& rules) {
+                                                      std::int32_t nv, std::int32_t nw, const FieldRules& rules,
+                                                      std::int64_t least) {
     auto work = std::make_shared<const FieldsAhead>(forq, nv, nw, rules);
-    if (!run_units().start_read_ahead(unit, work, kLeastBytes)) return nullptr;
+    if (!run_units().start_read_ahead(unit, work, least)) return nullptr;
     return work;
 }
 

@@ -56,10 +56,16 @@ private:
     std::size_t extra_;
 };
 
+// The fewest bytes a file must still hold to be read ahead: below it the
+// thread would not pay.
+inline constexpr std::int64_t kLeastAheadBytes = 1 << 20;
+
 // Starts reading unit ahead with the fields of the format converted there,
-// when it pays (a large file, a second hardware thread): the work, kept
-// by the caller for its walks, or nullptr.
+// when it pays (at least least bytes left, a second hardware thread): the
+// work, kept by the caller for its walks, or nullptr. A fuzz target lowers
+// least to drive small inputs through the reading ahead.
 std::shared_ptr<const FieldsAhead> start_fields_ahead(std::int32_t unit, std::span<const std::int32_t> forq,
-                                                      std::int32_t nv, std::int32_t nw, const FieldRules& rules);
+                                                      std::int32_t nv, std::int32_t nw, const FieldRules& rules,
+                                                      std::int64_t least = kLeastAheadBytes);
 
 }  // namespace zolm::readers

@@ -3,6 +3,8 @@
 // description, and a failure with its status.
 #include "flib/casedata/datastep/datastep_readers.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -165,6 +167,81 @@ TEST(DataStepReaders, ReadAheadGivesWhatTheOrdinaryReadingGives) {
     EXPECT_NE(seen[0].listing.find("12x.45"), std::string::npos) << seen[0].listing;
     EXPECT_EQ(seen[0].next_line, data.substr(data.find("/END\n") + 5, 80));
     EXPECT_EQ(seen[0].next_line, seen[1].next_line);
+}
+
+// A data file that another program cuts short while it is read: what the
+// reader still finds ends the data as it would end a file that short, read
+// ahead or not. A case whose records end with the file gives the data
+// error; a last record cut inside its line is a short record (its fields
+// past the cut blank, so missing) and the data end after it.
+TEST(DataStepReaders, FileCutWhileReadEndsTheDataAsTheOrdinaryReadingDoes) {
+    // Two records a case, 20,000 cases: 1.6 MB.
+    std::string data;
+    for (int i = 0; i < 40000; ++i) {
+        for (int j = 0; j < 5; ++j) {
+            char f[16];
+            std::snprintf(f, sizeof f, "%8.2f", ((i * 7 + j * 13) % 1000) / 10.0);
+            data += f;
+        }
+        data += "\n";
+    }
+    constexpr std::size_t kLine = 41;
+    struct Cut {
+        const char* where;
+        std::size_t size;   // bytes left
+        std::size_t cases;  // cases read whole
+        CaseStatus last;    // the status that ends the data
+        bool note;          // the data error is listed
+    };
+    const Cut cuts[] = {
+        {"between a case's records", 35001 * kLine, 17500, CaseStatus::ended, true},
+        {"inside a case's first record", 35000 * kLine + 16, 17500, CaseStatus::ended, true},
+        {"inside a case's second record", 35001 * kLine + 16, 17501, CaseStatus::end, false},
+        {"between cases", 35000 * kLine, 17500, CaseStatus::end, false},
+    };
+    for (const Cut& c : cuts) {
+        std::vector<std::string> listings;
+        for (const bool ahead : {true, false}) {
+            SCOPED_TRACE(std::string(c.where) + (ahead ? ", read ahead" : ", read the ordinary way"));
+            test::DataStepRun run;
+            run.write("big.dat", data);
+            run.instructions(
+                "/PROBLEM TITLE = 'CUT'.\n/INPUT VARIABLES = 10. FORMAT = '(5F8.2/5F8.2)'. FILE = 'big.dat'.\n"
+                "/VARIABLE NAMES = A1, A2, A3, A4, A5, A6, A7, A8, A9, A10.\n/END\n");
+            ASSERT_TRUE(run.plinfo()) << run.listing();
+            const auto reader = make_datastep_reader(problm().input_kind);
+            ASSERT_TRUE(reader->open());
+            if (ahead && !formst().ahead) GTEST_SKIP() << "nothing is read ahead on this machine";
+            if (!ahead) run_units().stop_read_ahead(problm().input_unit);
+            std::vector<float> x(10, 0.0f);
+            float w = 0;
+            // A few cases first: the file is cut well past what the
+            // reading ahead holds (four blocks of a quarter megabyte).
+            for (int i = 0; i < 100; ++i) ASSERT_EQ(reader->next(x, w), CaseStatus::read);
+            ASSERT_EQ(::truncate((run.dir + "/big.dat").c_str(), static_cast<off_t>(c.size)), 0);
+            std::size_t read = 100;
+            CaseStatus st = CaseStatus::read;
+            for (; read < 30000 && (st = reader->next(x, w)) == CaseStatus::read; ++read) {
+            }
+            EXPECT_EQ(read, c.cases);
+            EXPECT_EQ(st, c.last);
+            if (c.last == CaseStatus::end) {
+                // The short record's fields past the cut are missing.
+                const bool second = std::string(c.where).find("second") != std::string::npos;
+                if (second) {
+                    EXPECT_EQ(x[7], test::kM);
+                }
+            }
+            const std::string listing = run.listing();
+            EXPECT_EQ(listing.find("*** DATA ERROR *** END OF DATA FOUND AT CASE  17501.") != std::string::npos, c.note)
+                << listing;
+            listings.push_back(listing);
+            reader->close();
+        }
+        if (listings.size() == 2) {
+            EXPECT_EQ(listings[0], listings[1]) << c.where;
+        }
+    }
 }
 
 // The data set found on a save file gives its cases with their weights and

@@ -163,7 +163,7 @@ void format_error(const CfgFormatError& e, std::string_view dir) {
         "Format error in ZOLM Configuration File: " + kit::shown_text(trimmed(pcstuff().CFGFILE)),
         where + ".  The run uses the standard settings."};
     // A program that tells the note its own way keeps it for that.
-    if (config_told() == CfgErrorTold::by_caller) return;
+    if (config_told() == CfgErrorTold::by_caller || config_told() == CfgErrorTold::warnings_by_caller) return;
     clear_warning_rows();
     // The tag is the file's bytes: shown as text, never sent to the terminal.
     console_line("Format error in ZOLM Configuration File: " + kit::shown_text(trimmed(pcstuff().CFGFILE)));
@@ -174,6 +174,28 @@ void format_error(const CfgFormatError& e, std::string_view dir) {
     // goes on with the standard settings at once.
     if (config_told() != CfgErrorTold::wait || !run_has_screen()) return;
     console_line("Press any key to continue...");
+    console_wait_key();
+}
+
+// ZOLMCFG names a file the run cannot use: the warning (the variable and
+// its value; what is wrong; what the program does), and the run goes on
+// with the standard settings. A program that tells its notes itself keeps
+// it for that; otherwise a person at a screen reads it and presses a key,
+// and without a screen nobody can press one.
+void named_file_unused(const std::string& shown, const std::string& what, const std::string& then) {
+    const std::string first = "WARNING: Environment Name ZOLMCFG = " + shown;
+    if (config_told() == CfgErrorTold::warnings_by_caller) {
+        config_note() = std::array<std::string, 2>{first, what + "  The run uses the standard settings."};
+        return;
+    }
+    clear_warning_rows();
+    console_line(first);
+    console_line("         " + what);
+    if (!run_has_screen()) {
+        console_line("         " + then);
+        return;
+    }
+    console_line("         " + then + "  Press any key to continue...");
     console_wait_key();
 }
 
@@ -357,20 +379,15 @@ void PCGETCFG(std::span<std::int32_t> colors, std::int32_t count) {
         text = read_file(cwd + std::string(kCfgName));
     } else if (auto env = kit::get_env("ZOLMCFG"); env && !env->empty()) {
         if (!put_text(s.CFGFILE, *env)) {
-            clear_warning_rows();
-            console_line("WARNING: Environment Name ZOLMCFG = " + kit::shown_text(*env));
-            console_line("         names a configuration file longer than " + std::to_string(kit::kMaxPathName) +
-                         " characters.");
-            console_line("         Program will use standard settings.  Press any key to continue...");
-            console_wait_key();
+            named_file_unused(
+                kit::shown_text(*env),
+                "names a configuration file longer than " + std::to_string(kit::kMaxPathName) + " characters.",
+                "Program will use standard settings.");
             missing = true;
             put_text(s.CFGFILE, pgmpath + std::string(kCfgName));
         } else if (!exists(*env)) {
-            clear_warning_rows();
-            console_line("WARNING: Environment Name ZOLMCFG = " + kit::shown_text(trimmed(s.CFGFILE)));
-            console_line("         defines a nonexistent configuration file.");
-            console_line("         Program will create it.  Press any key to continue...");
-            console_wait_key();
+            named_file_unused(kit::shown_text(trimmed(s.CFGFILE)), "defines a nonexistent configuration file.",
+                              "Program will create it.");
             missing = true;
             settings_dir = directory_of(trimmed(s.CFGFILE));
             pc_standard_settings(settings_dir);

@@ -47,16 +47,21 @@ bool pc_read_colors(std::string_view text, std::span<std::int32_t> colors, std::
 void pc_derive_work_names();
 
 // The last PCGETCFG's format error as two lines for the run's listing
-// (the file; the line, the tag and that the standard settings are used);
-// nothing when the file was read whole or not found.
+// (the file; the line, the tag and that the standard settings are used),
+// or with CfgErrorTold::warnings_by_caller its warning of a ZOLMCFG that
+// names no usable file; nothing when the file was read whole or not found.
 std::optional<std::array<std::string, 2>> pc_config_note();
 
 // How a format error is told: its lines on the console and a wait for a key
 // (where a screen can give one; the standard), the lines without the wait,
 // or by the program itself from pc_config_note() (the menu on its screen,
 // the launcher on its message line, a host in its listing), so that a
-// person meets the note once along the driver's road.
-enum class CfgErrorTold { wait, no_wait, by_caller };
+// person meets the note once along the driver's road. With
+// warnings_by_caller the warning of a ZOLMCFG that names no file the run
+// can use is the program's to tell too (the launcher and a host, which a
+// batch run starts with nobody to press a key); otherwise that warning
+// goes to the console, with a wait for a key where a screen can give one.
+enum class CfgErrorTold { wait, no_wait, by_caller, warnings_by_caller };
 void pc_config_error_told(CfgErrorTold told);
 
 // The console dump of the record (debug level above 2).
