@@ -466,12 +466,14 @@ int DbaseRead(DFileHandle* h) {
             DFileReadNote(
                 h, kit::ReadUnit::byte, end,
                 "the end mark of the file stands where record " + std::to_string(row + 1) + of + " would begin" + kept);
-        else if (available > static_cast<std::int64_t>(row) * hd.recordLength)
-            DFileReadNote(h, kit::ReadUnit::byte, size,
-                          "the file ends inside record " + std::to_string(row + 1) + of + kept);
-        else
-            DFileReadNote(h, kit::ReadUnit::byte, size,
-                          "the file ends before record " + std::to_string(row + 1) + of + kept);
+        else {
+            // Without its end mark the file is cut: inside a record, or
+            // between two.
+            const bool inside = available > static_cast<std::int64_t>(row) * hd.recordLength;
+            h->cutShort = std::string("the file ends ") + (inside ? "inside" : "before") + " record " +
+                          std::to_string(row + 1) + of;
+            DFileReadNote(h, kit::ReadUnit::byte, size, h->cutShort + kept);
+        }
     }
     if (lost > 0)
         DFileNote(h->fileName + ": " + std::to_string(lost) +

@@ -26,7 +26,11 @@ std::unique_ptr<kit::FdSource> open_user_file(const std::string& name, std::stri
     return in;
 }
 
-bool punctuation_or_blank(unsigned char c) { return std::isalnum(c) || std::ispunct(c) || c == ' '; }
+// A letter, digit, punctuation mark or blank of the PC set: every byte
+// that shows a character, the accented letters and the symbols above 127
+// included (the converter writes a code name of any of them), but no
+// control character, neither the house (127) nor the blank of byte 255.
+bool punctuation_or_blank(unsigned char c) { return c >= 0x20 && c != 0x7F && c != 0xFF; }
 
 }  // namespace
 

@@ -198,6 +198,14 @@ int WritePortFile(const std::string& source, const std::string& target, const st
                       : cannot + (opened.message.empty() ? std::string() : " " + opened.message);
         return -1;
     }
+    // A file cut short is incomplete: none of it becomes cases, as the
+    // package uses none of the cases of a cut data file.
+    if (!h->cutShort.empty()) {
+        message =
+            "Error: Import file is cut short (" + h->cutShort + "): it is incomplete, and none of it is converted.";
+        filters::DFileClose(h);
+        return -1;
+    }
     // What the library left out or changed while it read the file.
     const std::vector<std::string> read_notes = filters::DFileNoteLines();
     FilterSource table(h, !names_row, code.rfind("DBF", 0) == 0);

@@ -194,84 +194,6 @@ std::string shown_value(double v) {
     return b;
 }
 
-// The value labels of the source as the data set's category codes and
-// names (its grouping tables): for each numeric column with labels, a
-// code block (the column's position, minus the number of codes, the
-// codes, ascending) and a name block (the position, the number of names,
-// the names).
-// A code that the portable file's code field (E12.5) does not give back,
-// the missing value and the package's codes are left out, and a name is
-// cut to 8 characters; the notes say so.
-std::vector<std::string> group_names(const std::vector<ValueLabels>& labels, std::span<const PortColumn> cols,
-                                     cases::DataSet& d) {
-    std::vector<std::string> lost, cut, notes;
-    cases::Grouping& g = d.groups;
-    for (std::size_t c = 0; c < cols.size(); ++c) {
-        g.code_at.push_back(0);
-        g.name_at.push_back(0);
-        if (c >= labels.size() || labels[c].empty()) continue;
-        const std::string name = name8_text(d.names[c]);
-        if (cols[c].is_text()) {
-            lost.push_back(name);
-            continue;
-        }
-        std::vector<std::pair<float, Name8>> kept;
-        bool cut_one = false, lost_one = false;
-        for (const auto& [value, label] : labels[c]) {
-            const float x = static_cast<float>(value);
-            char b[40];
-            std::snprintf(b, sizeof b, "%12.5E", value);
-            if (package_value(value) != Held::value || static_cast<float>(std::strtod(b, nullptr)) != x) {
-                lost_one = true;
-                continue;
-            }
-            std::string text = label.substr(0, 8);
-            std::replace_if(text.begin(), text.end(), is_text_control, '?');
-            cut_one = cut_one || label.find_first_not_of(' ', 8) != std::string::npos;
-            kept.emplace_back(x, name8(text));
-        }
-        if (lost_one) lost.push_back(name);
-        if (cut_one) cut.push_back(name);
-        if (kept.empty()) continue;
-        // The codes in ascending order, each once: a sorted block.
-        std::stable_sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-        kept.erase(
-            std::unique(kept.begin(), kept.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
-            kept.end());
-        const auto n = static_cast<float>(kept.size());
-        const auto j = static_cast<float>(c + 1);
-        g.code_at.back() = static_cast<std::int32_t>(g.codes.size() + 3);
-        g.name_at.back() = static_cast<std::int32_t>(g.names.size() + 3);
-        g.codes.insert(g.codes.end(), {j, -n});
-        g.names.insert(g.names.end(), {nams_header(j), nams_header(n)});
-        g.head.resize(g.names.size(), 1);
-        for (const auto& [x, label] : kept) {
-            g.codes.push_back(x);
-            g.names.push_back(label);
-            g.head.push_back(0);
-        }
-    }
-    if (g.codes.empty()) {
-        g = {};
-    } else {
-        d.grouped = true;
-        d.kind = 4;
-    }
-    const auto listed = [](const std::vector<std::string>& names) {
-        std::string out;
-        for (std::size_t i = 0; i < names.size() && i < 8; ++i) out += (i ? ", " : "") + names[i];
-        if (names.size() > 8) out += " AND " + std::to_string(names.size() - 8) + " MORE";
-        return out;
-    };
-    if (!lost.empty())
-        notes.push_back("THE VALUE LABELS OF " + listed(lost) +
-                        " ARE NOT KEPT: THE PACKAGE NAMES ONLY NUMBERS, WITH CODES OF AT MOST 6 DIGITS.");
-    if (!cut.empty())
-        notes.push_back("THE VALUE LABELS OF " + listed(cut) +
-                        " ARE CUT TO 8 CHARACTERS: THE PACKAGE'S CATEGORY NAMES HOLD NO MORE.");
-    return notes;
-}
-
 }  // namespace
 
 void measure_cell(PortColumn& col, const PortCell& cell) {
@@ -444,7 +366,6 @@ int WritePortFile(PortSource& source, const std::string& target, std::string_vie
         d.names.push_back(name8(i < names.size() ? names[i] : "X(" + std::to_string(i + 1) + ")"));
         d.formats.push_back(cols[i].format_code());
     }
-    const std::vector<std::string> unkept = group_names(source.categories(), cols, d);
     d.format = port_format(cols);
     d.format_words = static_cast<std::int32_t>(d.format.size() / 4);
     d.chars_per_word = 4;
@@ -597,7 +518,6 @@ int WritePortFile(PortSource& source, const std::string& target, std::string_vie
                 "\").");
     }
     if (notes) notes->insert(notes->end(), name_notes.begin(), name_notes.end());
-    if (notes) notes->insert(notes->end(), unkept.begin(), unkept.end());
     if (notes) notes->insert(notes->end(), source.source_notes().begin(), source.source_notes().end());
     if (kit::Status s = rw.commit(); !s) {
         message = "Error: writing \"" + target + "\" failed: " + s.message;

@@ -89,9 +89,6 @@ void unique_port_names(std::vector<std::string>& names);
 // of 4 characters.
 std::string port_format(std::span<const PortColumn> cols);
 
-// A column's value labels: values with their names, in the source's order.
-using ValueLabels = std::vector<std::pair<double, std::string>>;
-
 // What the writer converts: a source that measures its columns (or knows
 // their descriptors) and gives its cases one after the other.
 class PortSource {
@@ -107,9 +104,6 @@ public:
     // one, read by describe(); nothing: the header's label holds the date
     // and time of the conversion.
     virtual std::optional<std::string> label() const { return std::nullopt; }
-    // The value labels of each column, read by describe(): the data set's
-    // category codes and names (none: no categories).
-    virtual std::vector<ValueLabels> categories() const { return {}; }
 
     // Where describe() shows the source's size and the cell it measures;
     // none: nothing shown.

@@ -15,7 +15,6 @@ public:
     explicit SpssSource(kit::ByteSource& source) : reader_(source) {}
     int describe(std::vector<PortColumn>& cols, std::vector<std::string>& names, std::string& message) override;
     kit::Result<bool> next_case(std::vector<PortCell>& cells) override;
-    std::vector<ValueLabels> categories() const override { return spss_categories(reader_.variables()); }
 
 private:
     SpssPortReader reader_;

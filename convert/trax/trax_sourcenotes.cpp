@@ -49,8 +49,7 @@ std::vector<std::string> SpssNotes(kit::ByteSource& in, const std::string& targe
     std::vector<std::string> notes;
     SpssPortReader spss(in);
     if (spss.is_SPSSFile() != 1 || !spss.SPSSgetFileInfo()) return notes;
-    // Value labels become the package's category names: the data manager
-    // notes those that no target keeps.
+    // Value labels are passed over: the data manager notes them itself.
     std::vector<std::string> labelled, long_labels;
     for (const SpssVariable& v : spss.variables()) {
         if (!v.label.empty()) labelled.push_back(v.name);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 
 #include "platform/kit/base/cp437.h"
 #include "platform/kit/base/trim.h"
@@ -115,8 +116,11 @@ std::string fault(std::int32_t n, std::string_view what) {
 }
 
 // The clauses after the file name: PORT, CODE IS ..., FORMAT IS ....
-std::string clauses(Sentence& s, Command& c, std::int32_t n) {
+// open: the last clause ends without its period (the sentence's "/" came
+// first).
+std::string clauses(Sentence& s, Command& c, std::int32_t n, bool& open) {
     bool port = false, code = false;
+    open = false;
     while (!s.done()) {
         const std::string w = s.word();
         if (w == "PORT") {
@@ -140,7 +144,8 @@ std::string clauses(Sentence& s, Command& c, std::int32_t n) {
         } else {
             return fault(n, "UNKNOWN CLAUSE " + (w.empty() ? std::string("") : w + " ") + "IN THE SENTENCE.");
         }
-        if (!s.take('.') && !s.done()) return fault(n, "A CLAUSE MUST END WITH A PERIOD.");
+        open = !s.take('.');
+        if (open && !s.done()) return fault(n, "A CLAUSE MUST END WITH A PERIOD.");
     }
     if (c.kind == FileKind::sas || c.kind == FileKind::spss) {
         if (port || code) return fault(n, "FORMAT IS CANNOT BE GIVEN WITH PORT OR CODE.");
@@ -159,6 +164,8 @@ std::string read_commands(std::string_view text, std::vector<Command>& out) {
     if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
     std::int32_t n = 0;
     std::size_t at = 0;
+    // Where the sentence before began, when its last clause had no period.
+    std::optional<std::size_t> open_from;
     for (;;) {
         const auto end = sentence_end(text, at);
         std::string_view body = text.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at);
@@ -177,14 +184,29 @@ std::string read_commands(std::string_view text, std::vector<Command>& out) {
             out.push_back(c);
             return "";
         }
-        if (verb != "READ" && verb != "SAVE") return fault(n, "READ, SAVE OR FINISH EXPECTED.");
+        if (verb != "READ" && verb != "SAVE") {
+            // A "/" inside a clause (an unquoted CODE holding one) ends the
+            // sentence there, as it ends a paragraph of the instructions:
+            // the loader's message, with the text up to the word after it.
+            if (open_from) {
+                const std::size_t word = body.find_first_not_of(" \t\r\n");
+                std::string_view upto = text.substr(
+                    *open_from, (end - body.size()) + std::min(word + verb.size(), body.size()) - *open_from);
+                return fault(
+                    n - 1, "BAD PUNCTUATION OR PARAGRAPH NAME AT OR BEFORE " + std::string(kit::trim(upto, " \t\r\n")));
+            }
+            return fault(n, "READ, SAVE OR FINISH EXPECTED.");
+        }
         c.verb = verb == "READ" ? Verb::read : Verb::save;
         if (s.word() != "SFILE" || !s.is()) return fault(n, "SFILE IS 'NAME' EXPECTED.");
         if (!s.quoted(c.file)) return fault(n, "THE FILE NAME MUST BE QUOTED AND MAY NOT HOLD A QUOTE.");
         if (c.file.find_first_not_of(' ') == std::string::npos) return fault(n, "THE FILE NAME IS BLANK.");
         if (c.file.size() > kMaxCommandFile) return fault(n, "THE FILE NAME IS LONGER THAN 4095 CHARACTERS.");
         if (!s.take('.')) return fault(n, "A CLAUSE MUST END WITH A PERIOD.");
-        if (std::string m = clauses(s, c, n); !m.empty()) return m;
+        const std::size_t from = end - body.size();
+        bool open = false;
+        if (std::string m = clauses(s, c, n, open); !m.empty()) return m;
+        open_from = open ? std::optional<std::size_t>(from) : std::nullopt;
         out.push_back(c);
     }
 }

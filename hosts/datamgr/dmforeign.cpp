@@ -101,11 +101,6 @@ public:
         return got;
     }
 
-    std::vector<convert::ValueLabels> categories() const override {
-        if (sas_ || !spss_reader_) return {};
-        return convert::spss_categories(spss_reader_->variables());
-    }
-
 private:
     // A number that the package's single precision does not give back as
     // it was (a double of SAS or SPSS with more digits).
@@ -171,16 +166,19 @@ private:
     }
 
     // One note for the data set on what its file gives that the package
-    // does not keep: SPSS's own missing values, and texts longer than the
-    // package's 4 characters.
+    // does not keep: SPSS's own missing values and value labels, and texts
+    // longer than the package's 4 characters. A value label names a value;
+    // the package's category names name the groups of its GROUP
+    // paragraph's codes, and a file's labels do not become them.
     void note_set_aside() {
-        std::vector<std::string> own_missing, long_texts;
+        std::vector<std::string> own_missing, long_texts, value_labels;
         if (sas_) {
             for (const auto& v : sas_reader_->variables())
                 if (v.type == 2 && v.length > 4) long_texts.push_back(v.name);
         } else {
             for (const auto& v : spss_reader_->variables()) {
                 if (v.user_missing) own_missing.push_back(v.name);
+                if (v.value_labels > 0) value_labels.push_back(v.name);
                 if (v.is_string() && v.width > 4) long_texts.push_back(v.name);
             }
         }
@@ -190,6 +188,9 @@ private:
         if (!long_texts.empty())
             notes_.push_back("THE TEXTS OF " + listed_names(long_texts) +
                              " ARE LONGER THAN 4 CHARACTERS: THEIR FIRST 4 ARE KEPT.");
+        if (!value_labels.empty())
+            notes_.push_back("THE VALUE LABELS OF " + listed_names(value_labels) +
+                             " ARE NOT KEPT: THE PACKAGE'S CATEGORY NAMES COME ONLY FROM ITS GROUP PARAGRAPH.");
     }
 
     static convert::PortColumn column(bool text, std::int32_t print) {

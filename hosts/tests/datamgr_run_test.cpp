@@ -1003,20 +1003,23 @@ TEST(DataManagerRun, CategoryNamesBecomeValueLabels) {
     if (skipped) GTEST_SKIP() << "GNU PSPP (pspp) is not installed: the outside reader not run";
 }
 
-// SPSS value labels of numbers become the package's category names, and
-// come back as value labels: SPSS to the package's portable file to SPSS.
-// A string's labels and a label longer than a category name are noted.
-TEST(DataManagerRun, ValueLabelsBecomeCategoryNames) {
+// SPSS value labels do not become the package's category names (those
+// come only from the GROUP paragraph): the portable file gets no category
+// records, and a note names the variables whose labels are not kept; back
+// in SPSS the variables have no value labels.
+TEST(DataManagerRun, ValueLabelsAreNotCategoryNames) {
     DataManagerRun x;
     x.write("P.POR", fixture("spssport/tests/data/people.por"));
     ASSERT_EQ(x.convert("'P.POR'. FORMAT IS SPSS.", "'Z.POR'. PORT. CODE = PEOPLE."), 0) << x.read("ZOLMTRAX.OUT");
     const std::string listing = x.read("ZOLMTRAX.OUT");
-    for (const char* note : {"THE VALUE LABELS OF NAME ARE NOT KEPT: THE PACKAGE NAMES ONLY NUMBERS, WITH CODES OF AT "
-                             "MOST 6 DIGITS.",
-                             "THE VALUE LABELS OF SCORE ARE CUT TO 8 CHARACTERS: THE PACKAGE'S CATEGORY NAMES HOLD NO "
-                             "MORE."})
-        EXPECT_NE(listing.find(note), std::string::npos) << note << "\n" << listing;
-    EXPECT_EQ(listing.find("NO PLACE"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("THE VALUE LABELS OF NAME, SCORE ARE NOT KEPT: THE PACKAGE'S CATEGORY NAMES COME ONLY "
+                           "FROM ITS GROUP PARAGRAPH."),
+              std::string::npos)
+        << listing;
+    EXPECT_EQ(listing.find("CUT TO 8 CHARACTERS"), std::string::npos) << listing;
+    const std::string port = x.read("Z.POR");
+    EXPECT_TRUE(port.starts_with("   3   7PEOPLE")) << port.substr(0, 80);
+    EXPECT_EQ(port.find("Not take"), std::string::npos) << port;
     ASSERT_EQ(x.convert("'Z.POR'. PORT. CODE IS 'PEOPLE  '.", "'BACK.POR'. FORMAT IS SPSS."), 0)
         << x.read("ZOLMTRAX.OUT");
     const auto in = zolm::kit::open_read_source(x.path("BACK.POR"));
@@ -1025,10 +1028,7 @@ TEST(DataManagerRun, ValueLabelsBecomeCategoryNames) {
     ASSERT_EQ(r.is_SPSSFile(), 1);
     ASSERT_TRUE(r.SPSSgetFileInfo()) << r.message();
     ASSERT_EQ(r.variables().size(), 7u);
-    EXPECT_EQ(r.variables()[2].labels, (std::vector<std::pair<double, std::string>>{{99, "Not take"}}));
-    const auto dict = pspp_dictionary(x, "BACK.POR");
-    if (!dict) GTEST_SKIP() << "GNU PSPP (pspp) is not installed: the outside reader not run";
-    EXPECT_TRUE(std::regex_search(*dict, std::regex("\\|SCORE +99\\.00 +\\|Not take\\|"))) << *dict;
+    for (const auto& v : r.variables()) EXPECT_EQ(v.value_labels, 0) << v.name;
 }
 
 // A SAS double goes through the package's single precision with a note;

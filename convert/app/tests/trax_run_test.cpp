@@ -905,21 +905,22 @@ TEST(TraxRun, EscStopsTheReadOfADbaseFile) {
     }
 }
 
-// A dBASE file cut inside its first record is said to be cut, with the
-// reader's note of how many whole records are kept (0); one whose header
-// gives no record is empty. Texts of a number field that are no numbers
-// are noted once for the field.
+// A dBASE file cut inside its first record, or inside a later one, is
+// said to be cut and refused whole: no case of it is written; one whose
+// header gives no record is empty. Texts of a number field that are no
+// numbers are noted once for the field.
 TEST(TraxRun, ADbaseFileCutInItsFirstRecordIsCutNotEmpty) {
     TraxRun t;
-    t.dir.put("CUT.DBF", small_dbf({"1", "2"}, 2).substr(0, 65 + 5));
-    EXPECT_EQ(t.run(kDbase + "CUT<Enter>x<Enter>OUT<F6><Enter>"), 3);
-    EXPECT_TRUE(t.shows("CONVERSION FAILED")) << t.screen.text();
-    EXPECT_TRUE(t.shows("the file ends inside record 1 of the 2 its header")) << t.screen.text();
-    EXPECT_TRUE(t.shows("gives; 0 records before it are kept")) << t.screen.text();
-    EXPECT_EQ(t.run(kDbase + "CUT<Enter>x<Enter>OUT<F6><Enter><Enter>"), 3);
-    EXPECT_TRUE(t.shows("Error: Import file is cut short: 0 whole records are kept.")) << t.screen.text();
-    EXPECT_FALSE(t.shows("empty")) << t.screen.text();
-    EXPECT_FALSE(fs::exists(t.dir / "OUT.POR"));
+    for (const auto& [bytes, record] : {std::pair{65 + 5, 1}, std::pair{65 + 2 * 11 + 5, 3}}) {
+        t.dir.put("CUT.DBF", small_dbf({"1", "2", "3"}, 3).substr(0, static_cast<std::size_t>(bytes)));
+        const std::string where = "(the file ends inside record " + std::to_string(record) + " of the 3";
+        EXPECT_EQ(t.run(kDbase + "CUT<Enter>x<Enter>OUT<F6><Enter>"), 3);
+        EXPECT_TRUE(t.shows("CONVERSION FAILED")) << t.screen.text();
+        EXPECT_TRUE(t.shows("Error: Import file is cut short " + where)) << t.screen.text();
+        EXPECT_TRUE(t.shows("its header gives): it is incomplete, and none of it is converted.")) << t.screen.text();
+        EXPECT_FALSE(t.shows("empty")) << t.screen.text();
+        EXPECT_FALSE(fs::exists(t.dir / "OUT.POR"));
+    }
     t.dir.put("NONE.DBF", small_dbf({}, 0));
     EXPECT_EQ(t.run(kDbase + "NONE<Enter>x<Enter>OUT<F6><Enter>"), 3);
     EXPECT_TRUE(t.shows("Error: Import file exist but is empty.")) << t.screen.text();

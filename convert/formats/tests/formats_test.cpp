@@ -189,11 +189,16 @@ TEST_F(FormatChecks, OwnFormatsAndThePortableHeader) {
     } headers[] = {
         {"   3   4CODE    DATA    \r\n", 1},
         {"\xEF\xBB\xBF   1   4CODE    DATA    \n", 1},
-        {"   5   4CODE    DATA    \n", 0},     // kind beyond 4
-        {"   3  x4CODE    DATA    \n", 0},     // count not digits
-        {"   3   4CO\x01E    DATA    \n", 0},  // code with a control character
-        {"   3   4CODE\n", 0},                 // shorter than the code name
-        {"   3   4CODE    DATA", 0},           // no line end
+        {"   5   4CODE    DATA    \n", 0},                // kind beyond 4
+        {"   3  x4CODE    DATA    \n", 0},                // count not digits
+        {"   3   4CO\x01E    DATA    \n", 0},             // code with a control character
+        {"   3   2R\x90S    DATA    \r\n", 1},            // an accented letter of the PC set
+        {"   3   2\xE1\x9C\xB3\xF8    DATA    \r\n", 1},  // a Greek letter, symbols
+        {"   3   4CO\x7F"
+         "E    DATA    \n",
+         0},                          // the house character
+        {"   3   4CODE\n", 0},        // shorter than the code name
+        {"   3   4CODE    DATA", 0},  // no line end
     };
     for (const auto& h : headers) {
         { std::ofstream(path("h.por"), std::ios::binary) << h.header; }

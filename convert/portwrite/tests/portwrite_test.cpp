@@ -294,18 +294,10 @@ TEST_F(PortWrite, SpssFileReadsBack) {
     const auto got = read_back(slurp(path("p.por")), d);
     ASSERT_EQ(d.variables(), 7u);
     EXPECT_EQ(name_view(d.names[5]), "PAY");
-    // SCORE's value label is its category name (cut to 8 characters);
-    // NAME's, of a string, is not kept. The notes say so.
-    ASSERT_TRUE(d.grouped);
-    EXPECT_EQ(d.groups.code_at, (std::vector<std::int32_t>{0, 0, 3, 0, 0, 0, 0}));
-    EXPECT_EQ(d.groups.codes, (std::vector<float>{3, -1, 99}));
-    ASSERT_EQ(d.groups.names.size(), 3u);
-    EXPECT_EQ(name_view(d.groups.names[2]), "Not take");
-    EXPECT_EQ(notes, (std::vector<std::string>{
-                         "THE VALUE LABELS OF NAME ARE NOT KEPT: THE PACKAGE NAMES ONLY NUMBERS, WITH CODES OF AT "
-                         "MOST 6 DIGITS.",
-                         "THE VALUE LABELS OF SCORE ARE CUT TO 8 CHARACTERS: THE PACKAGE'S CATEGORY NAMES HOLD NO "
-                         "MORE."}));
+    // Value labels are passed over: no category records.
+    EXPECT_FALSE(d.grouped);
+    EXPECT_EQ(d.kind, 3);
+    EXPECT_TRUE(notes.empty()) << notes.front();
     ASSERT_EQ(got.size(), 4u);
     const float m = kMissing;
     // ID, SCORE, BIG, PAY and PART of PSPP's listing.

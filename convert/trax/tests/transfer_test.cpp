@@ -390,8 +390,10 @@ TEST(Transfer, DbaseAndLotusFilesBecomePortableFiles) {
 }
 
 // A dBASE table of three records, fields TEMPERATUR and TEMPERATUS (10
-// characters) and N, cut 2 bytes into its third record: two cases, and
-// the notes name the names cut or changed and the records kept.
+// characters) and N: the notes name the names cut or changed. Cut inside
+// its third record, or before it without the end mark, the file is
+// refused whole and no target is written; the end mark where the third
+// record would begin ends a file that is whole.
 TEST(Transfer, DbaseNamesAndRecordsAreNoted) {
     InTempDir t;
     ASSERT_EQ(filters::DFileStartup(0, 0), 1);
@@ -409,26 +411,51 @@ TEST(Transfer, DbaseNamesAndRecordsAreNoted) {
         dbf += d;
     }
     dbf += "\x0D";
+    const std::size_t records = dbf.size();
     dbf += "   1  2  3   4  5  6   7  8  9\x1A";
-    t.write("cut.dbf", dbf.substr(0, 32 + 3 * 32 + 1 + 2 * 10 + 2));
-    Answers ask;
-    TransferState state;
-    auto r = request("DBF3PLUS", "cut", "ZOLM", "cut.por");
-    const TransferResult got = Transfer(r, state, ask, {t.dir() / "bin", nullptr});
-    ASSERT_TRUE(got.status.ok) << got.message();
-    const std::vector<std::string> want = {
-        "COLUMN 1: THE NAME \"TEMPERATUR\" IS WRITTEN AS TEMPERAT: A NAME HOLDS 8 CHARACTERS.",
-        "COLUMN 2: THE NAME \"TEMPERATUS\" IS WRITTEN AS TEMPERA2: A NAME HOLDS 8 CHARACTERS, AND ANOTHER COLUMN "
-        "HAS THE FIRST 8.",
-        "cut.dbf: at byte 151: the file ends inside record 3 of the 3 its header gives; the 2 records before it are "
-        "kept"};
-    for (const std::string& w : want) {
-        EXPECT_NE(std::find(got.details.begin(), got.details.end(), w), got.details.end()) << w;
-        EXPECT_NE(t.read(kListingFile).find(w), std::string::npos) << t.read(kListingFile);
+    const struct {
+        std::string bytes;
+        std::size_t cases;  // 0: refused
+        const char* said;
+    } files[] = {
+        {dbf, 3, nullptr},
+        {dbf.substr(0, records + 2 * 10 + 2), 0, "the file ends inside record 3 of the 3 its header gives"},
+        {dbf.substr(0, records + 2 * 10), 0, "the file ends before record 3 of the 3 its header gives"},
+        {dbf.substr(0, records + 2 * 10) + "\x1A", 2,
+         "the end mark of the file stands where record 3 of the 3 its header gives would begin"},
+    };
+    for (const auto& f : files) {
+        t.write("cut.dbf", f.bytes);
+        fs::remove(t.dir() / "cut.por");
+        Answers ask;
+        TransferState state;
+        auto r = request("DBF3PLUS", "cut", "ZOLM", "cut.por");
+        const TransferResult got = Transfer(r, state, ask, {t.dir() / "bin", nullptr});
+        if (f.cases == 0) {
+            EXPECT_FALSE(got.status.ok) << f.said;
+            const std::string want = "Error: Import file is cut short (" + std::string(f.said) +
+                                     "): it is incomplete, and none of it is "
+                                     "converted.";
+            EXPECT_EQ(got.message(), want);
+            EXPECT_NE(t.read(kListingFile).find(" *** ERROR *** " + want), std::string::npos) << t.read(kListingFile);
+            EXPECT_FALSE(fs::exists(t.dir() / "cut.por")) << f.said;
+            continue;
+        }
+        ASSERT_TRUE(got.status.ok) << got.message();
+        std::vector<std::string> want = {
+            "COLUMN 1: THE NAME \"TEMPERATUR\" IS WRITTEN AS TEMPERAT: A NAME HOLDS 8 CHARACTERS.",
+            "COLUMN 2: THE NAME \"TEMPERATUS\" IS WRITTEN AS TEMPERA2: A NAME HOLDS 8 CHARACTERS, AND ANOTHER "
+            "COLUMN HAS THE FIRST 8."};
+        if (f.said)
+            want.push_back(std::string("cut.dbf: at byte 149: ") + f.said + "; the 2 records before it are kept");
+        for (const std::string& w : want) {
+            EXPECT_NE(std::find(got.details.begin(), got.details.end(), w), got.details.end()) << w;
+            EXPECT_NE(t.read(kListingFile).find(w), std::string::npos) << t.read(kListingFile);
+        }
+        cases::DataSet d;
+        const auto rows = read_back(t.read("cut.por"), d);
+        EXPECT_EQ(rows.size(), f.cases);
     }
-    cases::DataSet d;
-    const auto rows = read_back(t.read("cut.por"), d);
-    EXPECT_EQ(rows.size(), 2u);
     filters::DFileShutdown();
 }
 

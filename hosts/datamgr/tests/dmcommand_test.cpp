@@ -74,6 +74,11 @@ TEST(DmCommand, FaultsAreNamed) {
         {"READ SFILE IS 'A'. FORMAT IS SAS. PORT./finish/", "COMMAND 1: FORMAT IS CANNOT BE GIVEN WITH PORT OR CODE."},
         {"READ SFILE IS 'A'. LIST./finish/", "COMMAND 1: UNKNOWN CLAUSE LIST IN THE SENTENCE."},
         {"WRITE SFILE IS 'A'./finish/", "COMMAND 1: READ, SAVE OR FINISH EXPECTED."},
+        // A "/" in an unquoted code ends its sentence there.
+        {"READ SFILE IS 'A'. PORT./SAVE SFILE IS 'O'. PORT. CODE = A/B     ./finish/",
+         "COMMAND 2: BAD PUNCTUATION OR PARAGRAPH NAME AT OR BEFORE SAVE SFILE IS 'O'. PORT. CODE = A/B"},
+        {"READ SFILE IS 'A'. PORT. CODE = AB/./finish/",
+         "COMMAND 1: BAD PUNCTUATION OR PARAGRAPH NAME AT OR BEFORE READ SFILE IS 'A'. PORT. CODE = AB/"},
         {"READ FILE IS 'A'./finish/", "COMMAND 1: SFILE IS 'NAME' EXPECTED."},
         {"READ SFILE IS 'A'./", "COMMAND 2: THE COMMANDS END WITHOUT FINISH/."},
         {"", "COMMAND 1: THE COMMANDS END WITHOUT FINISH/."},
@@ -83,6 +88,13 @@ TEST(DmCommand, FaultsAreNamed) {
         EXPECT_EQ(read_commands(c.text, out), c.message) << c.text;
     }
     std::vector<Command> out;
+    // Quoted, a code holds "/" as any quoted text does.
+    ASSERT_EQ(
+        read_commands("READ SFILE IS 'A'. PORT. CODE IS 'A/B'./SAVE SFILE IS 'B'. PORT. CODE = 'C/D'./finish/", out),
+        "");
+    ASSERT_EQ(out.size(), 3u);
+    EXPECT_EQ(out[0].code, "A/B     ");
+    EXPECT_EQ(out[1].code, "C/D");
     EXPECT_EQ(read_commands("READ SFILE IS '" + std::string(4096, 'a') + "'./finish/", out),
               "COMMAND 1: THE FILE NAME IS LONGER THAN 4095 CHARACTERS.");
     EXPECT_EQ(read_commands("READ SFILE IS '" + std::string(4095, 'a') + "'./finish/", out), "");
