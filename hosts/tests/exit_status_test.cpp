@@ -140,24 +140,39 @@ TEST(ExitStatus, ARunWithoutDnewsNotesItOnceAndGoesOn) {
 }
 
 // A damaged configuration file does not stop a batch run: the run goes on
-// with the standard settings, the listing notes the line refused, and the
-// tag's control characters reach neither the console nor the listing as
-// bytes a terminal would obey.
+// with the standard settings, the listing notes the line refused (whatever
+// characters it holds: none fails the note), and the tag's control
+// characters reach neither the console nor the listing as bytes a terminal
+// would obey.
 TEST(ExitStatus, ADamagedConfigurationFileLeavesANoteAndTheRunGoesOn) {
-    HostRun h("zolmgrp1", {"zolmza1.ovl"});
-    h.write("ZOLM90.CFG", "PRINTER:LPT1\n\x1b]0;INJECTED\x07\n");
-    h.write("ZOLMINIT.INI", "ZA01G02R02V01M00E01D\nrun.inp\nrun.out\n");
-    h.write("run.inp", kGood + "/FINISH\n");
-    EXPECT_EQ(h.run(), 0) << h.console;
-    const std::string out = h.read("run.out");
-    EXPECT_NE(out.find("*** N O T E *** Format error in ZOLM Configuration File:\n"), std::string::npos) << out;
-    EXPECT_NE(out.find(h.path("ZOLM90.CFG")), std::string::npos) << out;
-    EXPECT_NE(out.find("Line #: 2  Tag: ^[]0;INJE.  The run uses the standard settings."), std::string::npos) << out;
-    EXPECT_NE(out.find("PROGRAM ZA IS A STAND-IN"), std::string::npos) << out;
-    EXPECT_NE(h.console.find("Tag: ^[]0;INJE"), std::string::npos) << h.console;
-    EXPECT_EQ(h.console.find("Press any key"), std::string::npos) << h.console;
-    EXPECT_EQ(h.console.find("\x1b]0;"), std::string::npos) << h.console;
-    EXPECT_EQ(out.find('\x1b'), std::string::npos) << out;
+    struct Case {
+        const char* config;
+        const char* tag;  // as the note shows it
+    };
+    const Case cases[] = {
+        {"PRINTER:LPT1\n\x1b]0;INJECTED\x07\n", "^[]0;INJE"},
+        // Garbage holding the usual delimiters of a message.
+        {"PRINTER:LPT1\n/@!&\xfe/@!&\x01\xff\n", "/@!&\\xfe/@!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tag);
+        HostRun h("zolmgrp1", {"zolmza1.ovl"});
+        h.write("ZOLM90.CFG", c.config);
+        h.write("ZOLMINIT.INI", "ZA01G02R02V01M00E01D\nrun.inp\nrun.out\n");
+        h.write("run.inp", kGood + "/FINISH\n");
+        EXPECT_EQ(h.run(), 0) << h.console;
+        const std::string out = h.read("run.out");
+        EXPECT_NE(out.find("*** N O T E *** Format error in ZOLM Configuration File:\n"), std::string::npos) << out;
+        EXPECT_NE(out.find(h.path("ZOLM90.CFG")), std::string::npos) << out;
+        EXPECT_NE(out.find("Line #: 2  Tag: " + std::string(c.tag) + ".  The run uses the standard"), std::string::npos)
+            << out;
+        EXPECT_EQ(out.find("FAILURE"), std::string::npos) << out;
+        EXPECT_NE(out.find("PROGRAM ZA IS A STAND-IN"), std::string::npos) << out;
+        EXPECT_NE(h.console.find(std::string("Tag: ") + c.tag), std::string::npos) << h.console;
+        EXPECT_EQ(h.console.find("Press any key"), std::string::npos) << h.console;
+        EXPECT_EQ(h.console.find("\x1b]0;"), std::string::npos) << h.console;
+        EXPECT_EQ(out.find('\x1b'), std::string::npos) << out;
+    }
 }
 
 // The data-manager host as the converter runs it: an error in the CONTROL

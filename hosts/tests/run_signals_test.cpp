@@ -7,12 +7,15 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -23,15 +26,16 @@ namespace {
 using namespace host_test;
 namespace fs = std::filesystem;
 
-// A data step over a data file long enough that the run is still reading it
-// when the signal comes; its save file is a NEW one.
+// A data step over a data file of the cases given, by default enough that
+// the run is still reading them when the signal comes; its save file is a
+// NEW one.
 struct LongRun : DataStepRun {
-    LongRun() {
+    explicit LongRun(int cases = 2000000) {
         write("run.inp",
               "/PROBLEM TITLE IS 'LONG'.\n/INPUT VARIABLES = 2. FORMAT IS FREE. FILE IS 'long.dat'.\n"
               "/VARIABLE NAMES = X, Y.\n/SAVE FILE IS 's.sav'. NEW. CODE IS S.\n/END\n/FINISH\n");
         std::string data;
-        for (int i = 0; i < 2000000; ++i) data += std::to_string(i % 7) + " " + std::to_string(i % 13) + "\n";
+        for (int i = 0; i < cases; ++i) data += std::to_string(i % 7) + " " + std::to_string(i % 13) + "\n";
         write("long.dat", data);
     }
 
@@ -136,6 +140,55 @@ TEST(RunSignals, ASignalDuringAWaitForAHeldFileStopsTheRunInOrder) {
             EXPECT_TRUE(waiting) << r.read("console.txt");
             r.stop(pid, sig);
             ::close(held);
+        }
+    }
+}
+
+// Whether the process pid sleeps (its state in /proc is "S").
+bool sleeps(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto name_end = stat.rfind(')');
+    return name_end != std::string::npos && stat.compare(name_end, 3, ") S") == 0;
+}
+
+// A run whose data file or instruction file is a FIFO that its writer holds
+// open without writing more waits for the bytes, and a signal meanwhile
+// stops it in order all the same.
+TEST(RunSignals, ASignalStopsARunWaitingOnASilentFifoInOrder) {
+    struct Case {
+        const char* fifo;
+        const char* first;  // what the writer writes before it falls silent
+    };
+    const Case cases[] = {
+        {"long.dat", "1 2\n3 4\n"},
+        {"run.inp", "/PROBLEM TITLE IS 'LONG'.\n"},
+    };
+    for (const Case& c : cases) {
+        for (const int sig : {SIGTERM, SIGHUP}) {
+            SCOPED_TRACE(std::string(c.fifo) + " " + ::strsignal(sig));
+            LongRun r(0);
+            fs::remove(r.path(c.fifo));
+            ASSERT_EQ(::mkfifo(r.path(c.fifo).c_str(), 0600), 0);
+            // The writer (opened to read and write, so that its open does
+            // not wait for the run).
+            const int writer = ::open(r.path(c.fifo).c_str(), O_RDWR | O_CLOEXEC);
+            ASSERT_GE(writer, 0);
+            const std::string first = c.first;
+            ASSERT_EQ(::write(writer, first.data(), first.size()), static_cast<ssize_t>(first.size()));
+            const pid_t pid = r.start();
+            ASSERT_GT(pid, 0);
+            // The run took the bytes and sleeps waiting for more.
+            bool waits = false;
+            for (int i = 0; i < 2000 && !waits; ++i) {
+                int unread = -1;
+                waits = ::ioctl(writer, FIONREAD, &unread) == 0 && unread == 0 && sleeps(pid);
+                if (!waits) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            EXPECT_TRUE(waits);
+            r.stop(pid, sig);
+            ::close(writer);
+            EXPECT_EQ(r.left_over(), "");
         }
     }
 }

@@ -399,7 +399,7 @@ const char* const kStrictWarningLine = "*** WARNING ***     IN PARAGRAPH";
 // data file: the run stops in order as it would were it told itself (its
 // listing says so), never running on alone after the driver is gone.
 TEST(Driver, ASignalToTheDriverStopsItsRun) {
-    if (!zolm::kit::find_program("setsid") || !zolm::kit::find_program("ps")) GTEST_SKIP() << "setsid or ps missing";
+    if (!zolm::kit::find_program("setsid")) GTEST_SKIP() << "setsid is not installed";
     for (const char* sig : {"TERM", "HUP"}) {
         SCOPED_TRACE(sig);
         Driver d;
@@ -409,13 +409,13 @@ TEST(Driver, ASignalToTheDriverStopsItsRun) {
         std::string data;
         for (int i = 0; i < 2000000; ++i) data += std::to_string(i % 7) + " " + std::to_string(i % 13) + "\n";
         testkit::write_text(d.work.dir + "/long.dat", data);
-        // The signal goes to the driver once the host runs under it.
+        // The signal goes to the driver once the host under it has set up
+        // its run: its listing is open (the listing's lock is there).
         const std::string script =
             "env -u ZOLM_SCREEN DNEWS='" + d.dir.dir + "' setsid " + d.prog("zolm") +
             " ZA IN=long.inp OUT=long.out /Q 2>err.txt & drv=$!\n"
-            "i=0; while ! ps -o cmd= --ppid $drv | grep -q zolmgrp1 && [ $i -lt 2000 ]; do sleep 0.01; "
-            "i=$((i+1)); done\n"
-            "sleep 0.3; kill -" +
+            "i=0; while [ ! -e .long.out.lock ] && [ $i -lt 6000 ]; do sleep 0.01; i=$((i+1)); done\n"
+            "kill -" +
             std::string(sig) +
             " $drv; wait $drv\n"
             "i=0; while ! grep -q 'PROGRAM TERMINATED' long.out && [ $i -lt 3000 ]; do sleep 0.01; i=$((i+1)); done\n";

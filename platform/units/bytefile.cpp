@@ -1,5 +1,7 @@
 #include "platform/units/bytefile.h"
 
+#include "platform/kit/base/ending.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -84,10 +86,18 @@ int ByteFile::fill() {
     // Called with rpos_ == rlen_ and not dirty.
     drop_read();
     const auto room = std::as_writable_bytes(std::span(buf_));
-    const auto n = seekable_ ? file_.read_at(static_cast<std::uint64_t>(base_), room) : file_.read_some(room);
+    const auto n = seekable_ ? file_.read_at(static_cast<std::uint64_t>(base_), room) : read_in_order(room);
     if (!n) return -file_.error();
     rlen_ = *n;
     return static_cast<int>(*n > 0);
+}
+
+std::optional<std::size_t> ByteFile::read_in_order(std::span<std::byte> room) {
+    for (;;) {
+        const auto n = file_.read_some(room);
+        if (n || file_.error() != EAGAIN) return n;
+        kit::wait_for_bytes(file_.descriptor());
+    }
 }
 
 int ByteFile::getc_slow() {
@@ -111,8 +121,7 @@ int ByteFile::read_slow(std::span<std::uint8_t> out, std::size_t& got) {
             if (out.size() - got >= buf_.size()) {
                 drop_read();
                 const auto rest = std::as_writable_bytes(out.subspan(got));
-                const auto n =
-                    seekable_ ? file_.read_at(static_cast<std::uint64_t>(base_), rest) : file_.read_some(rest);
+                const auto n = seekable_ ? file_.read_at(static_cast<std::uint64_t>(base_), rest) : read_in_order(rest);
                 if (!n) return file_.error();
                 if (*n == 0) return 0;
                 got += *n;

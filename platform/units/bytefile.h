@@ -3,7 +3,10 @@
 // makes the transfers.  Regular files are read and written at the current
 // position; pipes, terminals and borrowed descriptors (standard input and
 // output, even when redirected to a file) are read and written in order and
-// cannot be positioned.
+// cannot be positioned.  A descriptor that does not wait (a FIFO the unit
+// opened itself) is waited on only when it has no bytes yet, beside the
+// ending signals' wake-up, so that a writer that holds it open and writes
+// nothing never keeps a signal from ending the program in order.
 #pragma once
 
 #include "platform/kit/files/files.h"
@@ -13,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -118,6 +122,9 @@ private:
     int getc_slow();
     int write_slow(std::span<const std::uint8_t> in);
     int read_slow(std::span<std::uint8_t> out, std::size_t& got);
+    // Reads what there is of a file read in order (at least one byte, 0 at
+    // its end), waiting for it.
+    std::optional<std::size_t> read_in_order(std::span<std::byte> room);
     int fill();
     void drop_read();
 

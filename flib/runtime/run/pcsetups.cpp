@@ -258,7 +258,12 @@ void SETUPS(std::int32_t, std::int32_t) {
     p.word(19) = 39;
     p.word(26) = 2;
     p.word(35) = 10;
+    // The error state starts afresh for the program's problems; what the
+    // run wrote before (a damaged configuration's note, which could fail)
+    // stays the run's, so that its exit code still tells.
+    const std::int32_t written = ctlerr().run_highest;
     start_ctlerr();
+    ctlerr().run_highest = written;
     ctlhed() = CTLHED{};
     if (QINTER()) {
         u[14] = 24;

@@ -5,6 +5,7 @@
 #include <array>
 #include <filesystem>
 
+#include "flib/runtime/base/messages.h"
 #include "flib/runtime/base/problm.h"
 #include "flib/runtime/run/pcfiles.h"
 #include "flib/runtime/run/pcsetups.h"
@@ -276,6 +277,20 @@ TEST(HostSetups, SetupsDefaultsForBatchAndInteractive) {
         // A batch run never opens a log it did not have.
         EXPECT_EQ(runlog().log_unit != 0, c.interactive);
     }
+}
+
+// The set-up clears the problem's error state, but a message the run wrote
+// before it (a failed one here) still fails the run.
+TEST(HostSetups, SetupsKeepsWhatTheRunWroteBefore) {
+    HostCapture cap;
+    GETSEM(-1, "& A NOTE WHOSE DELIMITER IS NOT ONE&&");
+    ASSERT_NE(cap.listing.find("*** FAILURE ***"), std::string::npos) << cap.listing;
+    ctlerr().stop = true;
+    SETUPS(0, 0);
+    EXPECT_EQ(ctlerr().highest, 0);
+    EXPECT_FALSE(ctlerr().stop);
+    EXPECT_EQ(run_exit_code(0), 1);
+    EXPECT_EQ(run_exit_code(4), 4);
 }
 
 TEST(HostSetups, MissingDnewsIsReportedOnceAndTheRunGoesOn) {

@@ -1,6 +1,7 @@
 #include "platform/kit/base/ending.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -464,6 +465,21 @@ void drain_wake() {
     if (fd < 0) return;
     char buf[64];
     while (::read(fd, buf, sizeof buf) > 0) {
+    }
+}
+
+void wait_for_bytes(int fd) {
+    const int wake = wake_descriptor();
+    for (;;) {
+        // The orderly end of a signal that came before the wait.
+        end_if_signalled();
+        pollfd p[2] = {{fd, POLLIN, 0}, {wake, POLLIN, 0}};
+        const int n = ::poll(p, wake >= 0 ? 2 : 1, 1000);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0 || p[0].revents != 0) return;
+        // The wake-up of a mark (a signal's, a resized terminal's): looked
+        // at on the next round.
+        drain_wake();
     }
 }
 

@@ -11,7 +11,8 @@
 // - Orderly ending actions (write the stored cases, flush a listing): what
 //   a program does before SIGHUP, SIGINT or SIGTERM ends it. They cannot
 //   run inside a signal handler, so the handler only marks the signal; the
-//   program's next key wait (or a call of end_if_signalled) runs them and
+//   program's next key wait, its next wait for the bytes of a FIFO
+//   (wait_for_bytes) or a call of end_if_signalled runs them and
 //   then ends the program as the signal would have. A second signal while
 //   one is pending ends the program at once, except a hang-up: a closed
 //   terminal sends it more than once.
@@ -103,5 +104,14 @@ void watch_ending_signals();
 int wake_descriptor();
 void wake_key_wait();
 void drain_wake();
+
+// Waits until fd, a descriptor whose read found no bytes yet (a FIFO
+// opened non-blocking, whose writer holds it open and writes nothing), has
+// bytes or its end, beside the wake-up pipe: a terminating signal that
+// comes meanwhile runs the ending actions and ends the program, as at a key
+// wait. Returns when a read may find something: bytes, the writer's end, a
+// failure, or a second gone by (a writer's end that the system does not
+// report as a hang-up is then seen by the read itself).
+void wait_for_bytes(int fd);
 
 }  // namespace zolm::kit

@@ -6,9 +6,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <span>
+#include <thread>
 
 #include "platform/kit/files/scratch.h"
 #include "platform/kit/files/workfile.h"
@@ -465,6 +467,34 @@ TEST_F(UnitsTest, AFifoNeverWaits) {
     EXPECT_EQ(u_.open(11, out), IOS_SYSTEM);
     ::alarm(0);
     EXPECT_EQ(fs::status(f).type(), fs::file_type::fifo);
+}
+
+// A FIFO whose writer holds it open is read as its writer writes: a read
+// waits for the bytes (never taking "none yet" for the end or a failure),
+// and the writer's close is the end.
+TEST_F(UnitsTest, AFifoIsReadAsItsWriterWrites) {
+    const std::string f = path("fifo");
+    ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0);
+    ::alarm(20);  // a read that misses the writer's end would end the tests here
+    const int writer = ::open(f.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(u_.open(10, text(f, Status::Old)), IOS_OK);
+    std::thread late([writer] {
+        for (const std::string_view part : {"one\n", "tw", "o"}) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            ASSERT_EQ(::write(writer, part.data(), part.size()), static_cast<ssize_t>(part.size()));
+        }
+        ::close(writer);
+    });
+    std::string line;
+    EXPECT_EQ(u_.read_line(10, line), IOS_OK);
+    EXPECT_EQ(line, "one");
+    EXPECT_EQ(u_.read_line(10, line), IOS_OK);
+    EXPECT_EQ(line, "two");
+    EXPECT_EQ(u_.read_line(10, line), IOS_END);
+    late.join();
+    ::alarm(0);
+    EXPECT_EQ(u_.close(10), IOS_OK);
 }
 
 TEST_F(UnitsTest, FormattedTransferOnUnits) {
