@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <string>
@@ -253,6 +254,52 @@ TEST(LockWait, AHolderThatStaysIsGivenUpOnWithTheReason) {
     EXPECT_EQ(s.message,
               t / "save.sav" + " is in use by another program (process " + std::to_string(other.pid()) + ")");
     EXPECT_EQ(said.size(), 1u);
+    EXPECT_FALSE(lock.held());
+}
+
+// A hold of this program's own (its listing, under another lock) never lets
+// go while the program waits: refused at once, never waited on, and nothing
+// is said of a wait.
+TEST(LockWait, AHoldOfThisProgramsOwnIsRefusedAtOnce) {
+    TempDir t;
+    t.put("run.out", "LISTING");
+    WorkLock listing;
+    ASSERT_TRUE(listing.take(t / "run.out"));
+    std::vector<std::string> said;
+    WorkLock lock;
+    const auto start = std::chrono::steady_clock::now();
+    const WriteHold h = wait_for_lock(lock, t / "run.out", 5, [&](const std::string& line) { said.push_back(line); });
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_FALSE(h);
+    EXPECT_TRUE(h.own);
+    EXPECT_EQ(h.message, t / "run.out" + " is in use by this program itself");
+    EXPECT_TRUE(said.empty());
+    EXPECT_LT(took, std::chrono::seconds(2));
+    EXPECT_FALSE(lock.held());
+    EXPECT_EQ(read_text(t / "run.out"), "LISTING");
+}
+
+// A file the writer would refuse for its kind is refused at once, whoever
+// holds it: no wait for a holder that could only end in the same refusal.
+TEST(LockWait, AFileOfAnotherKindIsRefusedBeforeAnyWait) {
+    TempDir t;
+    t.put("notes.txt", "my notes");
+    OtherHolder other(t / "notes.txt");
+    ASSERT_TRUE(other.taken());
+    std::vector<std::string> said;
+    WriteRule rule;
+    rule.wait_seconds = 5;
+    rule.say = [&](const std::string& line) { said.push_back(line); };
+    rule.kind = [](const std::string&) { return false; };
+    rule.not_kind = " is not a save file";
+    WorkLock lock;
+    const auto start = std::chrono::steady_clock::now();
+    const WriteHold h = hold_for_write(lock, t / "notes.txt", rule);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_FALSE(h);
+    EXPECT_TRUE(h.wrong_kind);
+    EXPECT_EQ(h.message, t / "notes.txt" + " is not a save file");
+    EXPECT_TRUE(said.empty());
     EXPECT_FALSE(lock.held());
 }
 
