@@ -89,15 +89,12 @@ bool own_kind(const std::string& file, std::int32_t kind) {
 }
 
 // Whether an existing save file to add to is one (or empty), as SFTEND
-// finds it; when not, its message, the listing's and the console's.
+// finds it.
 bool save_file_or_empty(const std::string& file) {
     const auto local = kit::resolve_name(file);
     if (!local) return true;
     const auto src = kit::open_read_source(*local);
-    if (!src || cases::holds_kind(*src, 1)) return true;
-    report_not_a_save_file();
-    note_unwritten(file, "", "see the listing");
-    return false;
+    return !src || cases::holds_kind(*src, 1);
 }
 
 // A new binary save file holds the records -1 and -2. When they cannot be
@@ -219,9 +216,20 @@ bool open_output(std::int32_t form) {
         // once, whoever holds it; once held it is looked at again.
         const auto of_kind = [&pr] {
             if (sfstat().save_form != 1) return own_kind(pr.save_file, sfstat().save_form);
-            return package_kind(pr.save_file, 1, false) && save_file_or_empty(pr.save_file);
+            return package_kind(pr.save_file, 1, false);
         };
-        if (!of_kind() || !hold_output(pr.save_file) || !of_kind()) return false;
+        if (!of_kind()) return false;
+        if (sfstat().save_form == 1 && !save_file_or_empty(pr.save_file)) {
+            // SFTEND refuses it (it only reads it): taken at once when no
+            // one holds it, and refused here at once when someone does.
+            if (!kit::wait_for_lock(sfwork().save_lock, lock_target(pr.save_file), 0)) {
+                report_not_a_save_file();
+                note_unwritten(pr.save_file, "", "see the listing");
+                return false;
+            }
+        } else if (!hold_output(pr.save_file) || !of_kind()) {
+            return false;
+        }
         // The paragraph opened the file before this run held it: another
         // run may have replaced it since, so it is opened afresh.
         if (open && pr.save_unit > 0) {
