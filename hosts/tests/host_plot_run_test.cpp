@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -496,6 +498,62 @@ TEST(PlotRun, ABatchRunWaitsForAnotherWritingItsPlotFile) {
     const auto end =
         zolm::plot_record_key(std::span<const std::uint8_t>(bytes).subspan(bytes.size() - 33, zolm::kPlotKeyBytes));
     EXPECT_EQ(end.PLOT, 2);
+}
+
+// A batch run of group 1 whose PLOT paragraph names plot_file, after the
+// paragraphs in more.
+std::unique_ptr<HostRun> batch_plot_run(const std::string& plot_file, const std::string& more = "") {
+    auto h = std::make_unique<HostRun>("zolmgrp1", std::vector<std::string>{"zolmza1.ovl"});
+    h->write("ZOLM90.CFG", kConfig);
+    h->write("ZOLMINIT.INI", "ZA01G02R02V01M00E01D\nrun.inp\nrun.out\n");
+    h->write("ZOLMPLOT.CFG", "");
+    h->write("plot.dat", kData);
+    h->write("run.inp", std::string("/PROBLEM TITLE IS 'OWN FILES'.\n") + kInput + more +
+                            "/PLOT XVAR = X. YVAR = Y. SIZE = 30, 12. FILE = '" + plot_file + "'.\n/END\n/FINISH\n");
+    return h;
+}
+
+// The run's own listing (or instructions) named as its plot file: the run
+// holds the listing itself, so the file is refused at once, as SAVE
+// refuses it, and never waited for; the instructions keep their bytes.
+TEST(PlotRun, APlotFileThatIsTheRunsOwnListingIsRefusedAtOnce) {
+    for (const char* own : {"run.out", "RUN.INP"}) {
+        SCOPED_TRACE(own);
+        const auto h = batch_plot_run(own);
+        const std::string instructions = h->read("run.inp");
+        const auto start = std::chrono::steady_clock::now();
+        const int rc = h->run();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+        EXPECT_EQ(rc, 4) << h->console;
+        EXPECT_EQ(h->console.find("waiting for it"), std::string::npos) << h->console;
+        const std::string listing = h->read("run.out");
+        EXPECT_NE(listing.find("THE PLOT FILE IS A FILE THIS RUN READS OR WRITES.  THE PLOTS OF THIS PROBLEM ARE"),
+                  std::string::npos)
+            << listing;
+        EXPECT_EQ(listing.find("IN USE BY ANOTHER RUN"), std::string::npos) << listing;
+        EXPECT_EQ(h->read("run.inp"), instructions);
+    }
+}
+
+// A run that stops before it keeps a plot leaves no new plot file behind
+// (here a SAVE onto a missing save file without NEW ends it); a plot file
+// that was there before stays as it was.
+TEST(PlotRun, ARunThatKeepsNoPlotLeavesNoNewPlotFile) {
+    const std::string stop = "/SAVE FILE IS 'none.sav'. CODE IS S.\n";
+    const auto fresh = batch_plot_run("new.PLT", stop);
+    EXPECT_EQ(fresh->run(), 4) << fresh->console;
+    EXPECT_NE(fresh->read("run.out").find("BECAUSE THE ZOLM FILE DOES NOT EXIST"), std::string::npos)
+        << fresh->read("run.out");
+    EXPECT_FALSE(std::filesystem::exists(fresh->path("new.PLT")));
+
+    // An earlier run's plot file: kept whole by the run that stops.
+    const auto earlier = batch_plot_run("old.PLT");
+    ASSERT_EQ(earlier->run(), 0) << earlier->console;
+    const std::string before = earlier->read("old.PLT");
+    ASSERT_GT(before.size(), 34u);
+    const auto stopped = batch_plot_run(earlier->path("old.PLT"), stop);
+    EXPECT_EQ(stopped->run(), 4) << stopped->console;
+    EXPECT_EQ(earlier->read("old.PLT"), before);
 }
 
 // The viewer's Save As and Save Selected onto the plot file its own run

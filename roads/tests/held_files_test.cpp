@@ -196,6 +196,9 @@ private:
 enum class Meets {
     refuses,  // at once, naming the holder
     waits,    // says at once that it waits, and whom for; the holder then lets go
+    // A writer of one kind of file onto a held file of another kind: refused
+    // at once for its kind (kind_says), whoever holds it; no wait is said.
+    refuses_kind,
 };
 
 struct Writer {
@@ -298,6 +301,19 @@ Outcome waiting_host(const testkit::TempDir& dir, const std::string& command, co
     return o;
 }
 
+// A batch run of the host whose paragraph names a file of another kind
+// than it writes: refused at once, whoever holds the file (a run that
+// waits fails here: it is ended at the deadline). The listing follows what
+// the console showed.
+Outcome kind_host(const testkit::TempDir& dir, const std::string& paragraph) {
+    const std::string cmd = host_setup(dir, kData + paragraph + "/END\n/FINISH\n", "run.out");
+    Running run(dir.path(), cmd);
+    Outcome o;
+    o.exit = run.end(30);
+    o.shown = run.output + "\n" + testkit::read_text(dir / "run.out");
+    return o;
+}
+
 const std::vector<Writer>& writers() {
     static const std::vector<Writer> w = {
         {"pageout output", Meets::refuses,
@@ -348,35 +364,35 @@ const std::vector<Writer>& writers() {
              return waiting_host(dir, cmd, target, let_go, !listing);
          },
          0},
-        {"SAVE (save file)", Meets::waits,
-         [](const testkit::TempDir& dir, const std::string& target, const std::function<void()>& let_go) {
-             const std::string cmd =
-                 host_setup(dir, kData + "/SAVE FILE IS '" + target + "'. CODE IS A.\n/END\n/FINISH\n", "run.out");
-             return waiting_host(dir, cmd, target, let_go, false);
+        {"SAVE (save file)", Meets::refuses_kind,
+         [](const testkit::TempDir& dir, const std::string& target, const std::function<void()>&) {
+             return kind_host(dir, "/SAVE FILE IS '" + target + "'. CODE IS A.\n");
          },
          4, true, "IS NOT A ZOLM FILE"},
-        {"SAVE PORT", Meets::waits,
-         [](const testkit::TempDir& dir, const std::string& target, const std::function<void()>& let_go) {
-             const std::string cmd = host_setup(
-                 dir, kData + "/SAVE FILE IS '" + target + "'. PORT. CODE IS P1.\n/END\n/FINISH\n", "run.out");
-             return waiting_host(dir, cmd, target, let_go, false);
+        {"SAVE PORT", Meets::refuses_kind,
+         [](const testkit::TempDir& dir, const std::string& target, const std::function<void()>&) {
+             return kind_host(dir, "/SAVE FILE IS '" + target + "'. PORT. CODE IS P1.\n");
          },
          4, true, "IS NOT A PORT FILE"},
-        {"SAVE FORMAT IS F", Meets::waits,
-         [](const testkit::TempDir& dir, const std::string& target, const std::function<void()>& let_go) {
-             const std::string cmd =
-                 host_setup(dir, kData + "/SAVE FILE IS '" + target + "'. FORMAT IS F.\n/END\n/FINISH\n", "run.out");
-             return waiting_host(dir, cmd, target, let_go, false);
+        {"SAVE FORMAT IS F", Meets::refuses_kind,
+         [](const testkit::TempDir& dir, const std::string& target, const std::function<void()>&) {
+             return kind_host(dir, "/SAVE FILE IS '" + target + "'. FORMAT IS F.\n");
          },
          4, true, "IS NOT A FILE WRITTEN WITH FORMAT F"},
+        {"PLOT FILE (plot file)", Meets::refuses_kind,
+         [](const testkit::TempDir& dir, const std::string& target, const std::function<void()>&) {
+             return kind_host(dir, "/PLOT XVAR = X. YVAR = Y. FILE = '" + target + "'.\n");
+         },
+         4, true, "IS NOT A PLOT FILE"},
     };
     return w;
 }
 
 // One cell of the table, as the report shows it.
-std::string cell(const Outcome& o, bool kept, bool named) {
+std::string cell(const Outcome& o, bool kept, bool named, bool by_kind) {
     std::string s = kept ? "kept" : "CHANGED";
-    s += named ? ", holder named" : ", HOLDER NOT NAMED";
+    if (by_kind) s += named ? ", refused at once for its kind" : ", KIND NOT NAMED";
+    else s += named ? ", holder named" : ", HOLDER NOT NAMED";
     s += ", exit " + std::to_string(o.exit);
     return s;
 }
@@ -398,17 +414,23 @@ TEST(HeldFiles, NoWriterChangesAFileAnotherProgramHoldsByAnyName) {
                 // to: it keeps what it held, whole, at its start.
                 const bool appended = w.meets == Meets::waits && w.exit == 0 && h.target == "example.OUT";
                 const bool kept = appended ? after.starts_with(h.bytes) : after == h.bytes;
-                const bool named = names_holder(o.shown);
+                const bool by_kind = w.meets == Meets::refuses_kind;
+                const bool named =
+                    by_kind ? testkit::unwrapped(o.shown).find(testkit::unwrapped(w.kind_says)) != std::string::npos
+                            : names_holder(o.shown);
                 EXPECT_TRUE(kept) << o.shown;
                 EXPECT_TRUE(named) << o.shown;
-                if (w.meets == Meets::waits) {
+                if (by_kind) {
+                    EXPECT_EQ(o.shown.find("seconds ..."), std::string::npos) << o.shown;
+                    EXPECT_EQ(o.exit, w.exit) << o.shown;
+                } else if (w.meets == Meets::waits) {
                     EXPECT_NE(o.shown.find("seconds ...\n"), std::string::npos) << o.shown;
                     const bool ended = w.exit == 0 && h.target != "example.OUT";
                     EXPECT_EQ(o.exit, ended ? 128 + SIGTERM : w.exit) << o.shown;
                 } else if (w.exit >= 0) {
                     EXPECT_EQ(o.exit, w.exit) << o.shown;
                 }
-                table[w.name][h.column + ", " + via.name] = cell(o, kept, named);
+                table[w.name][h.column + ", " + via.name] = cell(o, kept, named, by_kind);
             }
         }
         if (w.kinds) {

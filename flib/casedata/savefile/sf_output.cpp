@@ -4,6 +4,7 @@
 
 #include "flib/casedata/files/file_kind.h"
 #include "flib/casedata/savefile/sf_core.h"
+#include "flib/casedata/savefile/sfwrite.h"
 #include "flib/instructions/paragraphs/sfstat.h"
 #include "flib/runtime/base/hooks.h"
 #include "flib/runtime/base/messages.h"
@@ -87,6 +88,15 @@ bool own_kind(const std::string& file, std::int32_t kind) {
     return false;
 }
 
+// Whether an existing save file to add to is one (or empty), as SFTEND
+// finds it.
+bool save_file_or_empty(const std::string& file) {
+    const auto local = kit::resolve_name(file);
+    if (!local) return true;
+    const auto src = kit::open_read_source(*local);
+    return !src || cases::holds_kind(*src, 1);
+}
+
 // A new binary save file holds the records -1 and -2. When they cannot be
 // written (no room at all), the file is given up with the message of a
 // data set that could not be written, and the result is false.
@@ -118,7 +128,11 @@ bool open_new(std::int32_t form) {
     // The new file replaces the old one when it is complete: no other run
     // may write the old one meanwhile. The file is held before anything is
     // made beside it.
-    if (!hold_output(pr.save_file) || !own_kind(pr.save_file, sfstat().save_form)) return false;
+    // A file the save would refuse anyway is refused at once, whoever holds
+    // it; once held it is looked at again (it may have been replaced).
+    if (!own_kind(pr.save_file, sfstat().save_form) || !hold_output(pr.save_file) ||
+        !own_kind(pr.save_file, sfstat().save_form))
+        return false;
     const auto local = kit::resolve_name(pr.save_file);
     const bool asked_person = w.replace_asked && local && kit::file_kind(*local) == kit::FileKind::person;
     const kit::FileKind writes = asked_person                           ? kit::FileKind::person
@@ -165,6 +179,15 @@ bool hold_output(const std::string& file) {
     const kit::WriteHold s = kit::wait_for_lock(w.save_lock, target, kLockWaitSeconds,
                                                 [](const std::string& line) { pc_say_at_once(line); });
     if (s) return true;
+    if (s.own) {
+        // Held by this run itself (its listing, its plot file): no wait
+        // would ever see it let go.
+        LINUP(0, 3);
+        GETSEM(kError, "/ THE SAVE FILE IS A FILE THIS RUN READS OR WRITES.  NOTHING IS SAVED INTO IT.//");
+        FLPRNT(file);
+        note_unwritten(file, "", s.message);
+        return false;
+    }
     const long other = s.holder ? s.holder->process : 0;
     LINUP(0, 4);
     GETSEM(kError, "/ THE SAVE FILE IS IN USE BY ANOTHER RUN" +
@@ -187,12 +210,26 @@ bool open_output(std::int32_t form) {
     if (open && pr.save_unit > 0 && sfwork().save_lock.holds(lock_target(pr.save_file))) return true;
     if (pr.save_new && !kit::is_device_name(pr.save_file)) return open_new(form);
     if (!kit::is_device_name(pr.save_file)) {
-        if (!hold_output(pr.save_file)) return false;
         // A save file that is not NEW is looked at by SFTEND, with its own
         // messages; every other kind is looked at here, before a line of
-        // it is written.
-        if (sfstat().save_form != 1 && !own_kind(pr.save_file, sfstat().save_form)) return false;
-        if (sfstat().save_form == 1 && !package_kind(pr.save_file, 1, false)) return false;
+        // it is written. A file the save would refuse anyway is refused at
+        // once, whoever holds it; once held it is looked at again.
+        const auto of_kind = [&pr] {
+            if (sfstat().save_form != 1) return own_kind(pr.save_file, sfstat().save_form);
+            return package_kind(pr.save_file, 1, false);
+        };
+        if (!of_kind()) return false;
+        if (sfstat().save_form == 1 && !save_file_or_empty(pr.save_file)) {
+            // SFTEND refuses it (it only reads it): taken at once when no
+            // one holds it, and refused here at once when someone does.
+            if (!kit::wait_for_lock(sfwork().save_lock, lock_target(pr.save_file), 0)) {
+                report_not_a_save_file();
+                note_unwritten(pr.save_file, "", "see the listing");
+                return false;
+            }
+        } else if (!hold_output(pr.save_file) || !of_kind()) {
+            return false;
+        }
         // The paragraph opened the file before this run held it: another
         // run may have replaced it since, so it is opened afresh.
         if (open && pr.save_unit > 0) {

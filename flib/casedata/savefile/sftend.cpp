@@ -24,7 +24,9 @@ namespace {
 
 using sf::sfwork;
 
-void not_a_save_file() {
+}  // namespace
+
+void report_not_a_save_file() {
     LINUP(0, 8);
     GETSEM(kError,
            "/ THE FILE ON WHICH YOU WANT TO WRITE ZOLM INFORMATION IS NOT A ZOLM FILE.  ONE OF THE "
@@ -32,6 +34,8 @@ void not_a_save_file() {
            "PARAGRAPH./ - THE FILE IS INCOMPLETE.//");
     GETSEM(0, "/ - YOU HAVE SPECIFIED AN INCORRECT FILE NAME.//");
 }
+
+namespace {
 
 void end_found(std::int32_t match) {
     if (match != 0) LINUP(0, 5);
@@ -66,7 +70,7 @@ void SFTEND(std::int32_t& unit) {
     // Only an empty file is written from its start: any file that holds
     // something, even a record that cannot be read, is left alone.
     if (!at.empty) unit = 0;
-    not_a_save_file();
+    report_not_a_save_file();
 }
 
 void SFREPO() {

@@ -35,6 +35,8 @@ void SFTOUR(std::int32_t nv, std::int32_t jlist, std::int32_t jnames, std::int32
 // Positions an existing binary save file in front of its end-of-file
 // record; unit becomes 0 when the file is not a save file.
 void SFTEND(std::int32_t& unit);
+// SFTEND's message for a file to add to that is not a save file.
+void report_not_a_save_file();
 // Closes the data set: end records, the completion report, the file.
 void SFREPO();
 

@@ -11,6 +11,7 @@
 #include "flib/instructions/paragraphs/plinfo.h"
 #include "flib/instructions/paragraphs/probch.h"
 #include "flib/instructions/paragraphs/problem_code.h"
+#include "flib/instructions/paragraphs/runfiles.h"
 #include "flib/instructions/paragraphs/sfstat.h"
 #include "flib/instructions/reader/getnam.h"
 #include "flib/instructions/reader/instr_hooks.h"
@@ -236,10 +237,8 @@ void read_save(const SaveReading& how) {
     const bool fresh = is_new && *is_new;
     // A save never replaces what the run reads or writes: the problem's
     // raw data (or any input when NEW), the instructions or the listing.
-    const PCSTUFF& run = pcstuff();
     const std::string& input = probch().input_file;
-    if ((!input.empty() && (fresh || pr.input_kind != 1) && kit::same_file(full, input)) ||
-        kit::same_file(full, trimmed(run.INFILE)) || kit::same_file(full, trimmed(run.OUTFILE))) {
+    if (run_reads_or_writes(full, fresh || pr.input_kind != 1 ? input : std::string())) {
         LINUP(3, 0);
         GETSEM(kError, "/ THE SAVE FILE IS A FILE THIS RUN READS OR WRITES.  NOTHING IS SAVED INTO IT.//");
         FLPRNT(full);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "flib/instructions/paragraphs/runfiles.h"
 #include "flib/instructions/reader/paragraph_commands.h"
 #include "flib/runtime/base/filenames.h"
 #include "flib/runtime/base/hooks.h"
@@ -21,6 +22,7 @@
 #include "flib/runtime/run/pcsetups.h"
 #include "flib/runtime/run/services.h"
 #include "flib/runtime/run/trace.h"
+#include "platform/kit/base/ending.h"
 #include "platform/kit/base/trim.h"
 #include "platform/kit/files/bytesource.h"
 #include "platform/kit/files/keepwrite.h"
@@ -63,6 +65,43 @@ bool ends_with_end_record(const std::string& path) {
     return got == tail;
 }
 
+// The refusal of a plot file the run reads or writes itself.
+bool run_file_refused(const std::string& name) {
+    LINUP(3, 0);
+    GETSEM(kError, "/ THE PLOT FILE IS A FILE THIS RUN READS OR WRITES.  THE PLOTS OF THIS PROBLEM ARE NOT KEPT.//");
+    FLPRNT(name);
+    return false;
+}
+
+// The listing's words for a file named by FILE that cannot take plots.
+bool not_a_plot_file(const std::string& name, const std::string& why) {
+    LINUP(5, 0);
+    GETSEM(kError,
+           "/ THE FILE NAMED BY FILE IS NOT A PLOT FILE: IT IS LEFT AS IT WAS, AND THE PLOTS/"
+           " OF THIS PROBLEM ARE NOT KEPT.//");
+    FLPRNT(name);
+    listing_line(" " + why);
+    return false;
+}
+
+// Whether the file named is of a kind that may take plots (none there
+// yet, an empty file, or a plot file), whoever holds it.
+bool plot_file_of_kind(const std::string& name) {
+    const auto local = kit::resolve_name(name);
+    if (!local) return true;
+    if (const auto refusal = kit::kind_refusal(name, *local, kit::FileKind::plot_file))
+        return not_a_plot_file(name, *refusal);
+    if (!plot_file_kind(*local))
+        return not_a_plot_file(name, name + " was not written: it is not a plot file of this program's");
+    return true;
+}
+
+// Whether the file named may take plots, under its hold.
+bool plot_file_may_be_written(const std::string& name) {
+    const kit::WriteCheck check = kit::check_write(name, plot_file_rule());
+    return check ? true : not_a_plot_file(name, check.message);
+}
+
 bool starts_with(const Name8& w, std::string_view s) { return std::string_view(w.data(), s.size()) == s; }
 
 void blank_line() { listing_line(""); }
@@ -75,6 +114,12 @@ void blank_line() { listing_line(""); }
 // error in the listing. Returns whether the file can take the plots.
 bool create_plot_file(std::string& name) {
     GGLUNS& g = ggluns();
+    // The plots never go into a file the run reads or writes itself (its
+    // listing is held by the run, and would be waited for in vain).
+    if (run_reads_or_writes(name)) return run_file_refused(name);
+    // A file of another kind is refused at once, whoever holds it: no wait
+    // is worth it for a file that would be refused anyway.
+    if (!plot_file_of_kind(name)) return false;
     // Another run may be adding its plots to the file this moment: what the
     // file ends with is looked at, and the end record added, only once it
     // is done, as SAVE waits for a save file another run writes.
@@ -82,6 +127,7 @@ bool create_plot_file(std::string& name) {
     if (const kit::WriteHold held =
             hold_plot_file(lock, name, kRunPlotLockWaitSeconds, [](const std::string& line) { pc_say_at_once(line); });
         !held) {
+        if (held.own) return run_file_refused(name);
         const long other = held.holder ? held.holder->process : 0;
         LINUP(5, 0);
         GETSEM(kError, "/ THE PLOT FILE IS IN USE BY ANOTHER RUN" +
@@ -91,15 +137,11 @@ bool create_plot_file(std::string& name) {
         listing_line(" " + held.message);
         return false;
     }
-    if (const kit::WriteCheck check = kit::check_write(name, plot_file_rule()); !check) {
-        LINUP(5, 0);
-        GETSEM(kError,
-               "/ THE FILE NAMED BY FILE IS NOT A PLOT FILE: IT IS LEFT AS IT WAS, AND THE PLOTS/"
-               " OF THIS PROBLEM ARE NOT KEPT.//");
-        FLPRNT(name);
-        listing_line(" " + check.message);
-        return false;
-    }
+    // Looked at again under the hold: the other run may have replaced it.
+    if (!plot_file_may_be_written(name)) return false;
+    // A file made here holds only the end record until plots are kept in
+    // it: a run that keeps none leaves no empty plot file behind.
+    const bool made = !kit::resolve_name(name).has_value();
     std::int32_t unit = -1;
     if (!FLOPEN(name, 14, 1, unit)) return false;
     g.LUNSAV = unit;
@@ -119,6 +161,7 @@ bool create_plot_file(std::string& name) {
     }
     std::int32_t u = unit;
     FLCLOS(u);
+    if (made) kit::remove_at_exit_unless_changed(path);
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -65,8 +66,22 @@ struct ExitSlot {
     std::atomic<int> used{0};
     std::atomic<pid_t> owner{0};
     std::atomic<int> held{-1};  // a descriptor locking the file, or -1
+    // Removed only while it is still the file as registered (the same
+    // inode, size and change time): set before used, read by the handler.
+    bool unless_changed = false;
+    struct stat as_made {};
     char path[kExitPathMax] = {};
 };
+
+// Whether the slot's file may go: always, or while it is as registered.
+bool may_remove(const ExitSlot& s) noexcept {
+    if (!s.unless_changed) return true;
+    struct stat now {};
+    if (::lstat(s.path, &now) != 0) return false;
+    return now.st_dev == s.as_made.st_dev && now.st_ino == s.as_made.st_ino && now.st_size == s.as_made.st_size &&
+           now.st_mtim.tv_sec == s.as_made.st_mtim.tv_sec && now.st_mtim.tv_nsec == s.as_made.st_mtim.tv_nsec &&
+           now.st_ctim.tv_sec == s.as_made.st_ctim.tv_sec && now.st_ctim.tv_nsec == s.as_made.st_ctim.tv_nsec;
+}
 
 // Lets go the slot's hold on its file.
 void let_go(ExitSlot& s) {
@@ -80,7 +95,7 @@ std::mutex g_exit_mutex;  // guards registration, not the handler
 void unlink_registered() noexcept {
     const pid_t self = ::getpid();
     for (ExitSlot& s : g_exit_slots)
-        if (s.used.load() == 1 && s.owner.load() == self) ::unlink(s.path);
+        if (s.used.load() == 1 && s.owner.load() == self && may_remove(s)) ::unlink(s.path);
 }
 
 // ------------------------------------------------ terminal
@@ -305,7 +320,9 @@ void watch_ending_signals() { std::call_once(g_install_once, install); }
 
 // ------------------------------------------------ files
 
-void remove_at_exit(const std::string& path) {
+namespace {
+
+void register_removal(const std::string& path, const struct stat* as_made) {
     const std::string name = absolute_name(path);
     if (name.empty() || name.size() >= kExitPathMax) return;
     watch_ending_signals();
@@ -319,10 +336,22 @@ void remove_at_exit(const std::string& path) {
         s.used.store(0);
         let_go(s);
         std::memcpy(s.path, name.c_str(), name.size() + 1);
+        s.unless_changed = as_made != nullptr;
+        if (as_made != nullptr) s.as_made = *as_made;
         s.owner.store(self);
         s.used.store(1);
         return;
     }
+}
+
+}  // namespace
+
+void remove_at_exit(const std::string& path) { register_removal(path, nullptr); }
+
+void remove_at_exit_unless_changed(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+    register_removal(path, &st);
 }
 
 void hold_until_kept(const std::string& path) {

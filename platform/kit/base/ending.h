@@ -37,6 +37,10 @@ namespace zolm::kit {
 // absolute one.
 void remove_at_exit(const std::string& path);
 void keep_at_exit(const std::string& path);
+// Registers the regular file at path as remove_at_exit does, to be removed
+// only while it is still as it is now (the same file, unchanged): a file
+// the program made that nothing was written into since.
+void remove_at_exit_unless_changed(const std::string& path);
 // Registers path as remove_at_exit does and holds it (a descriptor kept
 // open and locked, as a scratch file holds itself) until keep_at_exit or
 // the end: a scratch file closed but still used by name is spared by the

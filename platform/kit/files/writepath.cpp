@@ -30,6 +30,8 @@ std::optional<Holder> try_hold(WorkLock& lock, const std::string& file) {
 
 }  // namespace
 
+std::string own_hold_message(const std::string& file) { return file + " is in use by this program itself"; }
+
 std::string waiting_line(const Holder& holder, int seconds) {
     return " " + holder.message() + ": waiting for it at most " + std::to_string(seconds) + " seconds ...";
 }
@@ -59,6 +61,14 @@ WriteHold wait_for_lock(WorkLock& lock, const std::string& file, int seconds, co
         const auto in_the_way = try_hold(lock, file);
         if (!in_the_way) return out;
         lock.release();
+        // This program's own hold (another of its locks on the file) never
+        // lets go while it waits: refused at once, never waited on.
+        if (in_the_way->process == static_cast<long>(::getpid())) {
+            out.ok = false;
+            out.own = true;
+            out.message = own_hold_message(file);
+            return out;
+        }
         if (std::chrono::steady_clock::now() >= until) {
             out.ok = false;
             out.message = in_the_way->message();
@@ -82,6 +92,25 @@ WriteHold hold_for_write(WorkLock& lock, const std::string& target, const WriteR
     // nothing is held, nothing replaced.
     struct stat kind {};
     if (::stat(file.c_str(), &kind) == 0 && !S_ISREG(kind.st_mode)) return out;
+    // The rule of kinds: a file the writer would refuse anyway is refused
+    // at once, whoever holds it; one that passes is looked at again once
+    // held (another program may have replaced it meanwhile).
+    const auto wrong_kind = [&]() -> std::optional<std::string> {
+        if (auto refusal = kind_refusal(target, file, rule.writes)) return refusal;
+        if (rule.kind) {
+            struct stat st {};
+            if (::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 && !rule.kind(file))
+                return target + rule.not_kind;
+        }
+        return std::nullopt;
+    };
+    const auto refuse = [&](std::string message) {
+        out.ok = false;
+        out.wrong_kind = true;
+        out.message = std::move(message);
+        return out;
+    };
+    if (auto refusal = wrong_kind()) return refuse(*refusal);
     const bool own = owned_work_file(file) || owned_work_file(target) || lock.holds(file);
     if (!own) {
         if (rule.wait_seconds > 0) {
@@ -89,27 +118,15 @@ WriteHold hold_for_write(WorkLock& lock, const std::string& target, const WriteR
         } else if (auto h = try_hold(lock, file)) {
             lock.release();
             out.ok = false;
-            out.message = h->message();
-            out.holder = h;
+            out.own = h->process == static_cast<long>(::getpid());
+            out.message = out.own ? own_hold_message(file) : h->message();
+            if (!out.own) out.holder = h;
             return out;
         }
     }
-    if (const auto refusal = kind_refusal(target, file, rule.writes)) {
+    if (auto refusal = wrong_kind()) {
         if (!own) lock.release();
-        out.ok = false;
-        out.wrong_kind = true;
-        out.message = *refusal;
-        return out;
-    }
-    if (rule.kind) {
-        struct stat st {};
-        if (::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 && !rule.kind(file)) {
-            if (!own) lock.release();
-            out.ok = false;
-            out.wrong_kind = true;
-            out.message = target + rule.not_kind;
-            return out;
-        }
+        return refuse(*refusal);
     }
     return out;
 }

@@ -8,10 +8,12 @@
 //   hold through a hard link): a holder is waited for as the package
 //   waits (say the line at once, wait at most the stated time) or, with
 //   no time to wait, refused at once; the refusal names the file and the
-//   holder. Then the rule of kinds (kinds.h): an existing file must be of
-//   the kind the writer writes (a person's file when it says nothing), and
-//   never one this program reads or shows; a writer with a probe of its own
-//   output's kind asks it too. Only then may the caller delete, truncate, rename or
+//   holder. The rule of kinds (kinds.h), asked before any wait (a file
+//   that would be refused anyway is refused at once, whoever holds it)
+//   and again once held: an existing file must be of the kind the writer
+//   writes (a person's file when it says nothing), and never one this
+//   program reads or shows; a writer with a probe of its own output's kind
+//   asks it too. Only then may the caller delete, truncate, rename or
 //   replace it (SafeRewrite, or remove_held / rename_held below).
 // - wait_for_lock is the lock wait itself: the listing, the plot file and
 //   the save file wait through it.
@@ -41,15 +43,22 @@ std::string waiting_line(const Holder& holder, int seconds);
 struct [[nodiscard]] WriteHold : Status {
     std::optional<Holder> holder;  // the program that holds the file, when that was the reason
     bool wrong_kind = false;       // the file is of another kind
+    bool own = false;              // this program holds it already, under another lock
 };
+
+// "FILE is in use by this program itself": a hold of this program's own
+// is in the way, which no wait would ever see let go.
+std::string own_hold_message(const std::string& file);
 
 // Takes lock on file (a local path; the caller resolves links as it
 // wants the lock keyed), waiting up to seconds while another program
 // holds it or any lock covering its name; says waiting_line at once when
-// it must wait. A lock that cannot be made at all (a folder the program may
-// not write) lets the caller go on unlocked (success, lock not held). A
-// holder that does not let go in time fails, naming the file and the
-// holder. Already held by lock: success at once.
+// it must wait. A hold of this program's own (another of its locks) never
+// lets go while it waits: refused at once, own set. A lock that cannot be
+// made at all (a folder the program may not write) lets the caller go on
+// unlocked (success, lock not held). A holder that does not let go in time
+// fails, naming the file and the holder. Already held by lock: success at
+// once.
 WriteHold wait_for_lock(WorkLock& lock, const std::string& file, int seconds, const SayLine& say = {});
 
 // What a writer asks of its target before it changes it.

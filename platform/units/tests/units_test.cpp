@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "platform/kit/files/scratch.h"
+#include "platform/kit/files/tests/other_holder.h"
 #include "platform/kit/files/workfile.h"
 #include "platform/units/bytefile.h"
 #include "platform/units/framing.h"
@@ -647,8 +648,8 @@ TEST(UnitsLock, AnOpenThatMustWaitSaysSoAtOnce) {
     testkit::TempDir dir;
     const std::string file = dir / "l.out";
     testkit::write_text(file, "");
-    kit::WorkLock other;
-    ASSERT_TRUE(other.take(file));
+    kit::testing::OtherHolder other(file);
+    ASSERT_TRUE(other.taken());
     std::vector<std::string> told;
     OpenSpec spec;
     spec.file = file;
@@ -659,11 +660,11 @@ TEST(UnitsLock, AnOpenThatMustWaitSaysSoAtOnce) {
     Units u;
     EXPECT_EQ(u.open(30, spec), IOS_SYSTEM);
     ASSERT_EQ(told.size(), 1u);
-    EXPECT_NE(told[0].find("is in use by another program (process " + std::to_string(::getpid()) + ")"),
+    EXPECT_NE(told[0].find("is in use by another program (process " + std::to_string(other.pid()) + ")"),
               std::string::npos)
         << told[0];
     EXPECT_NE(told[0].find(": waiting for it at most 1 seconds ..."), std::string::npos) << told[0];
-    other.release();
+    other.let_go();
     told.clear();
     EXPECT_EQ(u.open(30, spec), IOS_OK);
     EXPECT_TRUE(told.empty());

@@ -10,6 +10,7 @@
 #include "flib/outplots/tests/plot_support.h"
 #include "flib/runtime/run/pcconsole.h"
 #include "flib/runtime/tests/print_support.h"
+#include "platform/kit/files/tests/other_holder.h"
 #include "platform/kit/files/workfile.h"
 #include "platform/kit/screen/screen.h"
 #include "plot/editor/tests/px_fixture.h"
@@ -220,12 +221,12 @@ TEST_F(PyKeepTest, TheListingSaysWhatTheKeepDid) {
 // its plots once the other lets go.
 TEST_F(PyKeepTest, AKeepThatMustWaitSaysSoAtOnce) {
     const std::string real = std::filesystem::weakly_canonical(path).string();
-    kit::WorkLock other;
-    ASSERT_TRUE(other.take(real).ok);
+    kit::testing::OtherHolder other(real);
+    ASSERT_TRUE(other.taken());
     std::vector<std::string> console;
     services().console.line = [&](std::string_view t) {
         console.emplace_back(t);
-        if (t.find("in use") != std::string_view::npos) other.release();
+        if (t.find("in use") != std::string_view::npos) other.let_go();
     };
     hostplot::keep_problem_plots();
     ASSERT_FALSE(console.empty());

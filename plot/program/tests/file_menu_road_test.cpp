@@ -426,21 +426,12 @@ TEST_F(FileMenuRoad, StrayKeysDoNotAnswerTheSaveQuestion) {
     }
 }
 
-// The plot file of a run that drew no plot holds the end record alone: it
-// opens, from the command line and by File > Open, with no plot on the
-// list.
+// A plot file that holds the end record alone (as a run's PLOT paragraph
+// starts one, framed as the run writes it): it opens, from the command line
+// and by File > Open, with no plot on the list.
 TEST_F(FileMenuRoad, AnEmptyPlotFileOpens) {
-    {
-        host_test::HostRun h("zolmgrp1", {"zolmza1.ovl"});
-        h.write("ZOLM90.CFG", host_test::kConfig);
-        h.write("ZOLMINIT.INI", "ZA01G02R02V01M00E01D\nrun.inp\nrun.out\n");
-        h.write("ZOLMPLOT.CFG", testkit::read_text(fs::path(ZOLM_BIN_DIR) / "ZOLMPLOT.CFG"));
-        h.write("run.inp",
-                "/PROBLEM TITLE IS 'NONE'.\n/INPUT VARIABLES = 2. FORMAT IS '(2F4.0)'. FILE IS 'run.dat'.\n"
-                "/VARIABLE NAMES = XV, YV.\n/PLOT FILE = 'empty.plt'.\n/END\n/FINISH\n");
-        ASSERT_EQ(h.run(), 0) << h.console << h.read("run.out");
-        fs::copy_file(h.path("empty.plt"), dir / "empty.plt");
-    }
+    const std::string end_record("\x01\0\0\0\x01\0\0\0\x0f\x27\0\0\0\x3c\x1c\x46\0\x3c\x1c\x46$EOF$EOF$EOF", 32);
+    testkit::write_text(dir / "empty.plt", "\x80" + end_record + "\x84");
     const struct {
         const char* road;
         std::string keys, args;

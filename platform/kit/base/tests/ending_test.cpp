@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 
@@ -90,6 +91,45 @@ TEST(Ending, ActionsRunBeforeTheSignalEndsTheProgram) {
         EXPECT_EQ(read_text(t / "saved"), "second first ") << sig;
         EXPECT_FALSE(fs::exists(t / "dropped")) << sig;
         EXPECT_FALSE(fs::exists(t / "scratch")) << sig;
+    }
+}
+
+// A file registered to go only while unchanged goes at the end when nothing
+// was written into it, by exit and by a signal alike; one written into since
+// (or replaced under its name) stays.
+TEST(Ending, AFileChangedSinceItWasRegisteredStays) {
+    for (const int sig : {0, SIGTERM}) {
+        SCOPED_TRACE(sig);
+        TempDir t;
+        const auto set_up = [&] {
+            for (const char* name : {"same", "grown", "replaced"}) {
+                t.put(name, "END");
+                remove_at_exit_unless_changed(t / name);
+            }
+            ::usleep(20000);  // a later change time for the changed ones
+            t.put("grown", "PLOT END");
+            t.put("replaced.new", "END");
+            fs::rename(t / "replaced.new", t / "replaced");
+            return true;
+        };
+        if (sig == 0) {
+            const pid_t pid = ::fork();
+            ASSERT_GE(pid, 0);
+            if (pid == 0) {
+                set_up();
+                std::exit(0);
+            }
+            int status = -1;
+            ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        } else {
+            Program p;
+            ASSERT_TRUE(p.start(set_up));
+            EXPECT_EQ(p.end(sig), sig);
+        }
+        EXPECT_FALSE(fs::exists(t / "same"));
+        EXPECT_EQ(read_text(t / "grown"), "PLOT END");
+        EXPECT_EQ(read_text(t / "replaced"), "END");
     }
 }
 

@@ -4,6 +4,7 @@
 #include "platform/kit/files/workfile.h"
 #include "platform/kit/files/writepath.h"
 
+#include "platform/kit/files/tests/other_holder.h"
 #include "testkit/files.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <string>
@@ -21,54 +23,11 @@
 using namespace zolm::kit;
 using testkit::read_text;
 using testkit::TempDir;
+using zolm::kit::testing::OtherHolder;
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// Another program holding a file through the kit, as a real holder does:
-// a child process takes the WorkLock, says so on a pipe, and keeps it
-// until told to let go (or, with rewrite, rewrites the file first).
-class OtherHolder {
-public:
-    explicit OtherHolder(const std::string& file, bool rewrite = false) {
-        int ready[2], go[2];
-        if (::pipe(ready) != 0 || ::pipe(go) != 0) return;
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::close(ready[0]);
-            ::close(go[1]);
-            WorkLock lock;
-            char ok = lock.take(file) ? 'y' : 'n';
-            if (ok == 'y' && rewrite && !rewrite_file(file, std::string_view("rewritten by its holder"))) ok = 'n';
-            if (::write(ready[1], &ok, 1) != 1) ::_exit(2);
-            char c = 0;
-            [[maybe_unused]] const auto n = ::read(go[0], &c, 1);
-            ::_exit(0);
-        }
-        ::close(ready[1]);
-        ::close(go[0]);
-        go_ = go[1];
-        char ok = 0;
-        taken_ = ::read(ready[0], &ok, 1) == 1 && ok == 'y';
-        ::close(ready[0]);
-    }
-    ~OtherHolder() { let_go(); }
-    void let_go() {
-        if (pid_ <= 0) return;
-        ::close(go_);
-        int st = 0;
-        ::waitpid(pid_, &st, 0);
-        pid_ = -1;
-    }
-    bool taken() const { return taken_; }
-    long pid() const { return pid_; }
-
-private:
-    pid_t pid_ = -1;
-    int go_ = -1;
-    bool taken_ = false;
-};
 
 TEST(Holders, AHeldFileIsSeenUnderEveryNameItGoesBy) {
     TempDir t;
@@ -253,6 +212,52 @@ TEST(LockWait, AHolderThatStaysIsGivenUpOnWithTheReason) {
     EXPECT_EQ(s.message,
               t / "save.sav" + " is in use by another program (process " + std::to_string(other.pid()) + ")");
     EXPECT_EQ(said.size(), 1u);
+    EXPECT_FALSE(lock.held());
+}
+
+// A hold of this program's own (its listing, under another lock) never lets
+// go while the program waits: refused at once, never waited on, and nothing
+// is said of a wait.
+TEST(LockWait, AHoldOfThisProgramsOwnIsRefusedAtOnce) {
+    TempDir t;
+    t.put("run.out", "LISTING");
+    WorkLock listing;
+    ASSERT_TRUE(listing.take(t / "run.out"));
+    std::vector<std::string> said;
+    WorkLock lock;
+    const auto start = std::chrono::steady_clock::now();
+    const WriteHold h = wait_for_lock(lock, t / "run.out", 5, [&](const std::string& line) { said.push_back(line); });
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_FALSE(h);
+    EXPECT_TRUE(h.own);
+    EXPECT_EQ(h.message, t / "run.out" + " is in use by this program itself");
+    EXPECT_TRUE(said.empty());
+    EXPECT_LT(took, std::chrono::seconds(2));
+    EXPECT_FALSE(lock.held());
+    EXPECT_EQ(read_text(t / "run.out"), "LISTING");
+}
+
+// A file the writer would refuse for its kind is refused at once, whoever
+// holds it: no wait for a holder that could only end in the same refusal.
+TEST(LockWait, AFileOfAnotherKindIsRefusedBeforeAnyWait) {
+    TempDir t;
+    t.put("notes.txt", "my notes");
+    OtherHolder other(t / "notes.txt");
+    ASSERT_TRUE(other.taken());
+    std::vector<std::string> said;
+    WriteRule rule;
+    rule.wait_seconds = 5;
+    rule.say = [&](const std::string& line) { said.push_back(line); };
+    rule.kind = [](const std::string&) { return false; };
+    rule.not_kind = " is not a save file";
+    WorkLock lock;
+    const auto start = std::chrono::steady_clock::now();
+    const WriteHold h = hold_for_write(lock, t / "notes.txt", rule);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_FALSE(h);
+    EXPECT_TRUE(h.wrong_kind);
+    EXPECT_EQ(h.message, t / "notes.txt" + " is not a save file");
+    EXPECT_TRUE(said.empty());
     EXPECT_FALSE(lock.held());
 }
 
