@@ -39,6 +39,9 @@ void MXCONFIG(std::int16_t& cancelled) {
     int answer = 1;
     const int n = 3;
     const auto row_of = [](int i) { return 3 + 3 * i; };
+    // A name the form refused is said again when the form ends with its
+    // settings saved: the message of the typing is gone with the next key.
+    std::array<std::string, 2> refused;
 
     const auto save_buttons = [&](int mode, int& function, int& key) {
         mx_save_buttons(kFormWindow, row_of(2), kEntry - 1, mode, answer, function, key);
@@ -75,10 +78,13 @@ void MXCONFIG(std::int16_t& cancelled) {
                 std::string stored;
                 // The package's own files (a folder's configuration, the
                 // start-up file, the work files) are no program's settings.
+                std::string why;
                 if (const auto own = kit::own_file(typed, kit::FileKind::configuration))
-                    SXERR(typed + " is " + *own + ": not taken");
+                    why = typed + " is " + *own + ": not taken";
                 else if (mx_setting_name(typed, kit::kMaxPathName, stored)) name = stored;
-                else SXERR("Invalid File Name: " + typed);
+                else why = "Invalid File Name: " + typed;
+                refused[static_cast<std::size_t>(i)] = why;
+                if (!why.empty()) SXERR(why);
             }
             draw();
         } else {
@@ -99,6 +105,8 @@ void MXCONFIG(std::int16_t& cancelled) {
     put_text(s.EDITINI, names[0]);
     put_text(s.PLOTINI, names[1]);
     mx_store_configuration();
+    for (const std::string& why : refused)
+        if (!why.empty() && sx_unread_message().empty()) SXERR(why);
 }
 
 }  // namespace zolm

@@ -97,7 +97,8 @@ void MXFNINP(std::string& name, std::string_view defspec, int top, int column, s
 }
 
 void mx_output_check(std::string& name, std::string_view defspec, int row, int column, std::int16_t& result,
-                     bool& overwrite) {
+                     bool& overwrite, std::string_view nothing) {
+    const std::string none = ": " + std::string(nothing);
     const std::string text = expand(name, defspec);
     result = 2;
     overwrite = false;
@@ -111,7 +112,7 @@ void mx_output_check(std::string& name, std::string_view defspec, int row, int c
     if (kit::device_name(text).kind == kit::DeviceKind::none) {
         const auto local = kit::local_name(text);
         if (local && kit::family_head(*local)) {
-            SXERR("Output " + shown_base(text) + " is a ki data file: nothing ran, the file is unchanged.");
+            SXERR("Output " + shown_base(text) + " is a ki data file" + none + ", the file is unchanged.");
             result = 1;
             return;
         }
@@ -120,13 +121,13 @@ void mx_output_check(std::string& name, std::string_view defspec, int row, int c
     // lock, the work files, the shipped files) are no output, there or not.
     if (kit::device_name(text).kind == kit::DeviceKind::none) {
         if (const auto own = kit::own_file(text, kit::FileKind::listing)) {
-            SXERR("Output " + shown_base(text) + " is " + *own + ": nothing ran, the file is unchanged.");
+            SXERR("Output " + shown_base(text) + " is " + *own + none + ".");
             result = 1;
             return;
         }
     }
     if (const std::string why = sx_name_fault(text); !why.empty()) {
-        SXERR("Output " + shown_base(text) + ": " + why + ": nothing ran.");
+        SXERR("Output " + shown_base(text) + ": " + why + none + ".");
         result = 1;
         return;
     }
@@ -147,7 +148,7 @@ void mx_output_check(std::string& name, std::string_view defspec, int row, int c
         if (kit::kind_refusal(*disk, *disk, kit::FileKind::listing)) {
             const kit::FileKind kind = kit::file_kind(*disk);
             if (!kit::is_being_read(*disk) && kind == kit::FileKind::data_file)
-                SXERR("Output " + shown_base(*disk) + " is a ki data file: nothing ran, the file is unchanged.");
+                SXERR("Output " + shown_base(*disk) + " is a ki data file" + none + ", the file is unchanged.");
             else
                 SXERR("Output " + shown_base(*disk) + " is " +
                       (kit::is_being_read(*disk) ? "the file being read" : kit::kind_words(kind)) +
@@ -161,8 +162,8 @@ void mx_output_check(std::string& name, std::string_view defspec, int row, int c
         // the run's own wait that waits for it.)
         const auto holder = pcstuff().SETRUN[4] == 2 ? std::nullopt : kit::find_holder(*disk);
         if (holder) {
-            SXERR("Output " + shown_base(*disk) + " is held by " + held_by(holder->process) +
-                  ": nothing ran, it is unchanged.");
+            SXERR("Output " + shown_base(*disk) + " is held by " + held_by(holder->process) + none +
+                  ", it is unchanged.");
             result = 1;
             return;
         }
@@ -187,7 +188,7 @@ void mx_output_check(std::string& name, std::string_view defspec, int row, int c
 
 void MXFNOUT(std::string& name, std::string_view defspec, int row, int column, std::int16_t& result) {
     bool overwrite = false;
-    mx_output_check(name, defspec, row, column, result, overwrite);
+    mx_output_check(name, defspec, row, column, result, overwrite, "nothing ran");
     if (result == 1 || !overwrite) return;
     // The run appends its listing to the file: the old one is emptied in
     // place (its mode and links kept), only under its hold, and only when

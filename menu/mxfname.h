@@ -34,9 +34,10 @@ void MXFNOUT(std::string& name, std::string_view defspec, int row, int column, s
 // The check of MXFNOUT and its question without the deletion: overwrite
 // true when an existing file is to be overwritten, which the caller's own
 // writer replaces when its new contents are complete (a write that fails
-// leaves the old file as it was).
+// leaves the old file as it was). nothing says what a refusal left undone
+// ("nothing ran", "nothing was saved").
 void mx_output_check(std::string& name, std::string_view defspec, int row, int column, std::int16_t& result,
-                     bool& overwrite);
+                     bool& overwrite, std::string_view nothing);
 
 // Asks whether to overwrite, append to or keep an existing output file:
 // answer 1 "Overwrite", 2 "Append to", 3 "Cancel" (also Escape).

@@ -63,7 +63,7 @@ std::optional<std::string> run_output_refusal(std::string_view output, std::stri
     const std::string shown = out.substr(out.find_last_of("/\\") + 1);
     // The package's own files are no listing's place, there or not.
     if (const auto own = kit::own_file(out, kit::FileKind::listing))
-        return "Output " + shown + " is " + *own + ": nothing ran, the file is unchanged.";
+        return "Output " + shown + " is " + *own + ": nothing ran.";
     const std::string in(sx_trim(input));
     if (in.empty()) return std::nullopt;
     if (kit::same_file(out, in)) return "Output " + shown + " is the input file: nothing ran, the file is unchanged.";

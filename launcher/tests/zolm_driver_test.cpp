@@ -245,7 +245,11 @@ TEST(Driver, AnOutputThatIsAnInputIsRefusedBeforeOverwrite) {
         Driver d;
         if (o.held) testkit::write_text(d.work.dir + "/" + o.out, *o.held);
         EXPECT_NE(d.zolm(std::string("ZA IN=example.inp OUT=") + o.out + " /Q", ""), 0) << d.console;
-        EXPECT_NE(d.console.find(": nothing ran, "), std::string::npos) << d.console;
+        // Said whole, on the errors and on the screen's line alike: the
+        // kind of file and what happened, no word cut.
+        EXPECT_NE(d.console.find(std::string("zolm90: Output ") + o.out + " is "), std::string::npos) << d.console;
+        EXPECT_NE(d.console.find(" of the package: nothing ran.\n"), std::string::npos) << d.console;
+        EXPECT_EQ(d.console.find("..."), std::string::npos) << d.console;
         if (o.held) {
             EXPECT_EQ(d.in_work(o.out), *o.held);
         } else {
@@ -589,6 +593,26 @@ TEST(Driver, SecondRunInTheSameDirectoryIsRefused) {
     EXPECT_NE(d.console.find("zolm: cannot create the lock file ZOLM.LCK in " + d.work.dir), std::string::npos)
         << d.console;
     EXPECT_FALSE(d.work_has("example.out"));
+}
+
+// A disk that takes nothing more (here a file-size limit of 0) stops the
+// run before anything is written: the driver's own message names the lock
+// file and the system's reason, no shell error shows, and no empty lock
+// file is left.
+TEST(Driver, AFullDiskAtStartLeavesNothingBehind) {
+    if (!zolm::kit::find_program("flock")) GTEST_SKIP() << "flock is not installed";
+    Driver d;
+    // The limit is the driver's alone: what it says goes through a pipe.
+    const std::string line =
+        "{ (ulimit -f 0; exec " + d.prog("zolm") + " ZA IN=example.inp OUT=f.out /B); echo \"rc=$?\"; } 2>&1 | cat";
+    d.run_line("sh -c " + testkit::shell_quote(line), "", d.work.dir, "DNEWS='" + d.dir.dir + "'");
+    EXPECT_NE(d.console.find("rc=4"), std::string::npos) << d.console;
+    EXPECT_NE(d.console.find("zolm: cannot write the lock file ZOLM.LCK in " + d.work.dir + ": File too large"),
+              std::string::npos)
+        << d.console;
+    EXPECT_EQ(d.console.find("printf"), std::string::npos) << d.console;
+    EXPECT_EQ(d.console.find("Press any key"), std::string::npos) << d.console;
+    for (const char* name : {"ZOLM.LCK", "ZOLMINIT.INI", "f.out"}) EXPECT_FALSE(d.work_has(name)) << name;
 }
 
 // The driver's lock file is its own: a link planted under its name is

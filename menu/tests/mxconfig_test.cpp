@@ -55,6 +55,9 @@ TEST_F(ConfigFilesForm, ThePackagesOwnFilesAreNoSettingsFile) {
         form(std::string(name) + "<Enter>" + name + "<Enter><Enter><Enter><Enter><Enter>");
         EXPECT_EQ(trimmed(pcstuff().EDITINI).find(name), std::string::npos) << trimmed(pcstuff().EDITINI);
         EXPECT_EQ(trimmed(pcstuff().PLOTINI).find(name), std::string::npos) << trimmed(pcstuff().PLOTINI);
+        // The refusal is what the form leaves said when it saved the rest.
+        EXPECT_EQ(message().rfind(std::string(name) + " is ", 0), 0u) << message();
+        EXPECT_TRUE(message().ends_with(" of the package: not taken")) << message();
     }
 }
 

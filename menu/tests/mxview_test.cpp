@@ -104,9 +104,15 @@ TEST_F(Viewer, SaveNeverWritesOntoTheFileShownNorAnotherKind) {
     const std::string save("\x10\xFF\xFF\xFF\xFF\x14", 6);
     ASSERT_TRUE(kit::rewrite_file(dir.dir + "/W.OUT", std::string_view(save), kit::FileKind::save_file).ok);
     const std::pair<const char*, const char*> cases[] = {
-        {"RUN.OUT", "is the file being read"},      {"run.out", "is the file being read"},
-        {"HARD.OUT", "is the file being read"},     {"SOFT.OUT", "is the file being read"},
+        {"RUN.OUT", "is the file being read"},
+        {"run.out", "is the file being read"},
+        {"HARD.OUT", "is the file being read"},
+        {"SOFT.OUT", "is the file being read"},
         {"W.OUT", "is a save file of the package"},
+        // The package's own files, there or not: said whole, in the words
+        // of a save.
+        {"ZOLM.LOG", " Output ZOLM.LOG is the run log of the package: nothing was saved."},
+        {"ZOLM90.CFG", " Output ZOLM90.CFG is the configuration file of the package: nothing was saved."},
     };
     for (const auto& [name, says] : cases) {
         SCOPED_TRACE(name);

@@ -1,11 +1,13 @@
 #include "sx/core/sxtext.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <vector>
 
 #include "platform/kit/base/trim.h"
 #include "platform/kit/files/names.h"
+#include "platform/kit/widgets/textfit.h"
 #include "sx/core/sxscreen.h"
 
 namespace zolm {
@@ -57,37 +59,46 @@ void WXITOA(std::int32_t n, std::string& text, int& len) {
 
 namespace {
 
-// The file names in text (words with a "/") shortened in their middle,
-// each keeping its start and its last part, the longest first, until the
-// text fits width or no name can give more.
-std::string shorten_names(std::string text, std::size_t width) {
-    struct Name {
-        std::size_t at, head;  // the word's start; its length up to its last "/"
+// Whether a word of a message is a file's name: it holds a directory
+// separator, or a "." between two characters of a name (ZOLM.LOG, w.sav).
+bool name_word(std::string_view w) {
+    if (w.find_first_of("/\\") != std::string_view::npos) return true;
+    const auto name_char = [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '&';
     };
-    std::vector<Name> names;
-    for (std::size_t at = 0; at < text.size();) {
-        const std::size_t start = text.find_first_not_of(' ', at);
-        if (start == std::string::npos) break;
-        const std::size_t end = std::min(text.find(' ', start), text.size());
-        const std::size_t slash = text.rfind('/', end - 1);
-        if (slash != std::string::npos && slash >= start) names.push_back({start, slash - start});
-        at = end;
+    for (std::size_t i = 1; i + 1 < w.size(); ++i)
+        if (w[i] == '.' && name_char(w[i - 1]) && name_char(w[i + 1])) return true;
+    return false;
+}
+
+// The file names in text shortened in their middle (each keeping its start
+// and its own name, kit::fit_middle), the longest first, until the text fits
+// width or no name can give more; the other words stay whole.
+std::string shorten_names(std::string text, std::size_t width) {
+    constexpr std::size_t kShortest = 9;  // a name keeps at least this much
+    for (;;) {
+        if (text.size() <= width) return text;
+        // The longest name word (quotes, brackets and the punctuation after
+        // it left out).
+        std::size_t best_at = 0, best_len = 0;
+        for (std::size_t at = 0; at < text.size();) {
+            std::size_t start = text.find_first_not_of(' ', at);
+            if (start == std::string::npos) break;
+            std::size_t end = std::min(text.find(' ', start), text.size());
+            at = end;
+            while (start < end && std::string_view("\"'(`").find(text[start]) != std::string_view::npos) ++start;
+            while (end > start && std::string_view("\"'):;,.`").find(text[end - 1]) != std::string_view::npos) --end;
+            const std::string_view w(text.data() + start, end - start);
+            if (w.size() > best_len && w.size() > kShortest && name_word(w)) {
+                best_at = start;
+                best_len = w.size();
+            }
+        }
+        if (best_len == 0) return text;
+        const std::size_t excess = text.size() - width;
+        const std::size_t to = best_len > excess + kShortest ? best_len - excess : kShortest;
+        text.replace(best_at, best_len, kit::fit_middle(std::string_view(text).substr(best_at, best_len), to));
     }
-    std::stable_sort(names.begin(), names.end(), [](const Name& a, const Name& b) { return a.head > b.head; });
-    // Shortened from the end of the text, so the places before stay good.
-    std::vector<std::pair<std::size_t, std::size_t>> cuts;  // start of the cut, its length
-    std::size_t excess = text.size() > width ? text.size() - width : 0;
-    for (const Name& n : names) {
-        if (excess == 0) break;
-        // At least the first character stays; "..." takes three.
-        if (n.head <= 4) continue;
-        const std::size_t cut = std::min(excess + 3, n.head - 1);
-        cuts.push_back({n.at + n.head - cut, cut});
-        excess -= std::min(excess, cut - 3);
-    }
-    std::sort(cuts.begin(), cuts.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    for (const auto& [from, length] : cuts) text.replace(from, length, "...");
-    return text;
 }
 
 // The message line's text in at most width characters after its blank;
@@ -99,18 +110,20 @@ void show_message(std::string_view message, std::size_t width, std::size_t room)
     // letters from the file system (UTF-8) as the screen's own.
     const std::string typed = kit::local_to_typed(message);
     const std::string_view given = typed;
-    // A longer message keeps what says what happened and why: the file
-    // names in it are shortened in their middle. A message naming a file
-    // that is still too long takes the room it has (the editor's flags are
-    // covered until the next key); what is still longer keeps its start
-    // and its end with "..." in place of its middle.
+    // A longer message keeps its words, which say what happened and why:
+    // only the file names in it are shortened, in their middle. One naming
+    // a file that is still too long takes the room it has (the editor's
+    // flags are covered until the next key); what is longer still keeps
+    // its start and its end with "..." in place of its middle. The message
+    // is kept whole (for the errors and a redraw).
     const std::string_view trimmed_text = sx_trim(given);
     std::string shown;
     if (trimmed_text.size() <= width) {
         shown = std::string(given.substr(0, std::min<std::size_t>(given.size(), 80)));
     } else {
         shown = shorten_names(std::string(trimmed_text), width);
-        const bool names = trimmed_text.find('/') != std::string_view::npos;
+        const bool names = shown.size() < trimmed_text.size() ||
+                           shorten_names(std::string(trimmed_text), 0).size() < trimmed_text.size();
         const std::size_t kRow = names && shown.size() > width ? std::max(width, room) : width;
         if (kRow > width) shown = shorten_names(std::string(trimmed_text), kRow);
         constexpr std::size_t kHead = 20;
@@ -118,7 +131,7 @@ void show_message(std::string_view message, std::size_t width, std::size_t room)
             shown = shown.substr(0, kHead) + "..." + shown.substr(shown.size() - (kRow - kHead - 3));
     }
     const std::string_view text = shown;
-    const std::string& kept = shown;
+    const std::string kept(trimmed_text.size() <= width ? given : trimmed_text);
     if (const auto st = scr.window(wunit::kStatus)) {
         // The message takes the row: nothing the row showed before (a
         // longer message, a file name) stays beside it.

@@ -150,7 +150,10 @@ void SXGETCTX(LineIndex rx, std::string& key, std::string& subkey) {
         subkey = "*";
         before.clear();
         if (past(*t)) break;
+        // The rest of an END line is passed over: the cursor on that line
+        // is passed with it, and the help is the END paragraph's.
         if (t->text == "END") {
+            if (t->line >= line) break;
             scan.skip_line();
             t = scan.next();
             continue;

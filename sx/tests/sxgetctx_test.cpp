@@ -28,6 +28,8 @@ TEST_F(SxGetCtx, ParagraphAndKeywordAtTheCursor) {
         {"values after ARE", {"/VARIABLE NAMES ARE AGE, HEIGHT."}, 1, 27, "VARIABLE", "NAMES"},
         {"the next paragraph", {"/INPUT VARIABLES = 3.", "/PRINT DATA."}, 2, 8, "PRINT", "DATA"},
         {"after END", {"/END", "/VARIABLE NAMES ARE A, B."}, 2, 24, "VARIABLE", "NAMES"},
+        {"on END", {"/PROBLEM TITLE IS 'x'.", "/END", "/FINISH"}, 2, 3, "END", "*"},
+        {"at the end of the END line", {"/END   ", "/PROBLEM"}, 1, 6, "END", "*"},
         {"on the paragraph name", {"/INPUT VARIABLES = 3."}, 1, 2, "INPUT", "*"},
         {"a slash ends a paragraph", {"/INPUT VARIABLES = 3./VARIABLE NAMES = A."}, 1, 24, "VARIABLE", "*"},
         {"no text", {""}, 1, 1, "*", "*"},

@@ -264,13 +264,37 @@ TEST_F(SxHelp, ContextHelpAndProgramOverviewInTheEditor) {
     EXPECT_TRUE(shows("Program Overview"));
 }
 
+// The paragraph topics of the shipped help source (section PXX, a key
+// without a sub-key) with the first line of each.
+std::vector<std::pair<std::string, std::string>> paragraph_topics() {
+    std::ifstream in(std::string(ZOLM_SOURCE_DIR) + "/sx/help/zolmhelp.txt");
+    std::vector<std::pair<std::string, std::string>> out;
+    bool pxx = false, first = false;
+    for (std::string l; std::getline(in, l);) {
+        if (l.starts_with(".section")) pxx = l == ".section PXX";
+        else if (pxx && l.starts_with(".topic ")) {
+            const std::string key = l.substr(7);
+            first = key != "*" && key.find(' ') == std::string::npos;
+            if (first) out.emplace_back(key, "");
+        } else if (first && !l.starts_with(".")) {
+            out.back().second = l;
+            first = false;
+        }
+    }
+    return out;
+}
+
 // Ctrl-F1 on each paragraph's name in the editor shows that paragraph's
-// own topic, not another's under its title.
+// own topic, not another's under its title: every paragraph topic of the
+// help file, each followed by another paragraph (/END too, whose line the
+// paragraph scan passes over).
 TEST_F(SxHelp, ContextHelpShowsTheParagraphAtTheCursor) {
     put_text(pcstuff().PGMPATH, std::string(ZOLM_BIN_DIR) + "/");
-    for (const std::string paragraph : {"CONTROL", "PROBLEM", "INPUT", "PLOT", "PRINT"}) {
+    const auto topics = paragraph_topics();
+    ASSERT_GE(topics.size(), 10u);
+    for (const auto& [paragraph, first_line] : topics) {
         SCOPED_TRACE(paragraph);
-        start("/" + paragraph + " X.<Home><Right><Right><Ctrl-F1><Esc><F7>n");
+        start("/" + paragraph + " X.<Enter>/FINISH<Enter><Up><Up><Home><Right><Right><Ctrl-F1><Esc><F7>n");
         index.assign(400, 0);
         std::int32_t quit = 0;
         std::string code = "XD";
@@ -282,7 +306,7 @@ TEST_F(SxHelp, ContextHelpShowsTheParagraphAtTheCursor) {
         });
         ASSERT_NE(help, w.end());
         EXPECT_EQ(sx_trim(row_text(*help, 1)), "XD Instructions: " + paragraph + " Paragraph");
-        EXPECT_TRUE(row_text(*help, 3).starts_with("The " + paragraph + " paragraph")) << row_text(*help, 3);
+        EXPECT_EQ(sx_trim(row_text(*help, 3)), sx_trim(first_line));
     }
 }
 

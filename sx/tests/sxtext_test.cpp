@@ -84,43 +84,40 @@ TEST_F(SxMessage, LongMessageSpansToTheRightEdgeOnly) {
 }
 
 // A message longer than its room (a file of a deep directory named in it)
-// keeps what says what happened and why: the names in it are shortened in
-// their middle, each keeping its start and its last part. In the editor a
-// message that cannot be so shortened to fit beside the flags takes the
-// row; only one longer than the row keeps its start and its end, with
-// "..." between.
-TEST_F(SxMessage, ALongMessageKeepsItsKindAndReason) {
+// keeps what says what happened and why: only the names in it (a word with
+// a "/" or a "." inside) are shortened in their middle, each keeping its
+// start and its own name, and only as far as the row demands. In the
+// editor a message that cannot be so shortened to fit beside the flags
+// takes the row. The message is kept whole for the errors and a redraw.
+TEST_F(SxMessage, ALongMessageKeepsItsWordsAndShortensOnlyNames) {
     const std::string d90(90, 'd'), e30(30, 'e');
+    const std::string sav = "a_save_file_with_a_very_long_name_that_goes_on_and_on_beyond_the_line.sav";
     const struct {
         bool editor;
         std::string message, shown;
     } cases[] = {
         {false, "cannot write /" + d90 + "/full.plt: File too large",
-         "cannot write /" + d90.substr(0, 37) + ".../full.plt: File too large"},
-        {true, "3 lines read from /" + d90 + "/ins.inp", "3 lines read from /" + d90.substr(0, 16) + ".../ins.inp"},
-        {true, "ERROR: /" + d90 + "/a.inp is the start-up file: nothing was written",
-         "ERROR: /" + d90.substr(0, 20) + ".../a.inp is the start-up file: nothing was written"},
+         "cannot write /" + d90.substr(0, 14) + "..." + d90.substr(0, 23) + "/full.plt: File too large"},
+        {true, "3 lines read from /" + d90 + "/ins.inp",
+         "3 lines read from /" + d90.substr(0, 7) + "..." + d90.substr(0, 9) + "/ins.inp"},
+        {false, "Output " + sav + " is a save file of the package: nothing was written.",
+         "Output a_sav...the_line.sav is a save file of the package: nothing was written."},
+        // A short name is never cut: the message fits.
+        {false, "Output ZOLM90.CFG is the configuration file of the package: nothing ran.",
+         "Output ZOLM90.CFG is the configuration file of the package: nothing ran."},
         // Two names: the longer gives first.
         {false, "copy /" + e30 + "/x to /" + d90 + "/y: disk full",
-         "copy /" + e30 + "/x to /" + d90.substr(0, 20) + ".../y: disk full"},
-        {false, "no name here " + std::string(90, 'w') + " why",
-         "no name here wwwwwww..." + std::string(52, 'w') + " why"},
+         "copy /" + e30 + "/x to /" + d90.substr(0, 6) + "..." + d90.substr(0, 14) + "/y: disk full"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
         sxview().Active = c.editor;
         SXERR(c.message);
-        EXPECT_EQ(row(0, 0, static_cast<int>(c.shown.size())), " " + c.shown);
-        EXPECT_EQ(sxscrc().text, c.shown);
+        EXPECT_EQ(sx_trim(row(0)), " " + c.shown);
+        EXPECT_EQ(sxscrc().text, c.message);
+        EXPECT_EQ(sx_unread_message(), c.message);
     }
     sxview().Active = false;
-    const std::string msg = "cannot write /" + d90 + "/full.plt: File too large";
-    start("x");
-    sx_define_windows();
-    SXANYKEY(msg);
-    ASSERT_EQ(backend->waits.size(), 1u);
-    EXPECT_EQ(row_text(backend->waits[0], 0, 0, 79),
-              " cannot write /" + d90.substr(0, 20) + ".../full.plt: File too large  <Press any key>");
 }
 
 TEST_F(SxMessage, SecondMessageLeavesNoTailOfTheFirst) {

@@ -34,11 +34,13 @@ std::optional<std::string_view> next_line(std::string_view& text) {
     return line;
 }
 
-void startup_failure(std::string_view phase, const std::string& name) {
+void startup_failure(std::string_view phase, const std::string& name, const std::string& why = {}) {
     std::string p(phase);
     p.resize(10, ' ');
     console_line("");
     console_line("Unexpected Fatal error " + p + " program startup file: " + kit::shown_text(name));
+    // The system's reason, when it gave one, on a line of its own.
+    if (!why.empty()) console_line(kit::shown_text(why));
     console_line("Press any key to continue ...");
     console_wait_key();
 }
@@ -149,7 +151,8 @@ void PCINIFIL(std::int32_t mode, std::int32_t unit, std::int16_t& group, bool& e
     // The start-up file is the run's hand-over file in the working
     // directory: a link found under its name is replaced by a file of the
     // run's own, never written through.
-    if (!kit::rewrite_own_file(name, *text).ok) return failure("Open/Write");
+    if (const auto written = kit::rewrite_own_file(name, *text); !written.ok)
+        return startup_failure("Open/Write", name, written.message);
     error = false;
 }
 

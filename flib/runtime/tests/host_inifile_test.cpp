@@ -159,8 +159,16 @@ TEST(HostInitfile, EveryFailurePhaseHasItsMessage) {
         bool error = false;
         PCINIFIL(c.mode == 0 ? 0 : 1, 1, group, error);
         EXPECT_TRUE(error);
-        EXPECT_EQ(cap.console, std::string("\nUnexpected Fatal error ") + c.phase +
-                                   " program startup file: " + c.initfile + "\nPress any key to continue ...\n");
+        const std::string head =
+            std::string("\nUnexpected Fatal error ") + c.phase + " program startup file: " + c.initfile + "\n";
+        const std::string tail = "Press any key to continue ...\n";
+        ASSERT_GE(cap.console.size(), head.size() + tail.size()) << cap.console;
+        EXPECT_EQ(cap.console.substr(0, head.size()), head);
+        EXPECT_TRUE(cap.console.ends_with(tail)) << cap.console;
+        // A write the system refused gives its reason on a line between.
+        const std::string between = cap.console.substr(head.size(), cap.console.size() - head.size() - tail.size());
+        if (c.mode == 1) EXPECT_NE(between.find("No such file or directory\n"), std::string::npos) << between;
+        else EXPECT_EQ(between, "");
         EXPECT_EQ(cap.keys, 1);
         if (c.mode == 2) {
             EXPECT_FALSE(std::filesystem::exists(cwd.path() / c.initfile));
