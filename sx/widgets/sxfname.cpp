@@ -6,6 +6,7 @@
 #include "flib/runtime/base/filenames.h"
 #include "platform/kit/files/files.h"
 #include "platform/kit/files/names.h"
+#include "platform/kit/widgets/textfit.h"
 #include "sx/core/sxkeys.h"
 #include "sx/core/sxscreen.h"
 #include "sx/core/sxtext.h"
@@ -97,7 +98,9 @@ void SXFNOUT(std::string_view prompt, std::string& name, std::string_view deftyp
         }
         if (!sx_is_file(text)) return FileCheck::take;
         int answer = 2;
-        WXYESNO("Overwrite " + text + "?", sxscreen().Maxrow - 4, 20, answer);
+        // The box holds 74 columns: a long name loses its middle, never its
+        // own name.
+        WXYESNO("Overwrite " + kit::fit_middle(text, 74 - 11) + "?", sxscreen().Maxrow - 4, 20, answer);
         if (answer == 1) return FileCheck::take;
         return answer == 3 ? FileCheck::cancel : FileCheck::ask_again;
     };

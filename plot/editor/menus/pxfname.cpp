@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 #include "flib/outplots/plotfile_reader.h"
@@ -13,6 +14,7 @@
 #include "platform/kit/files/files.h"
 #include "platform/kit/files/names.h"
 #include "platform/kit/files/rewrite.h"
+#include "platform/kit/widgets/textfit.h"
 #include "plot/editor/work/pxglobal.h"
 #include "sx/core/sxscreen.h"
 #include "sx/core/sxtext.h"
@@ -40,6 +42,23 @@ kit::Status can_write(const std::string& name, bool exists) {
     kit::Status st = probe.begin(name);
     probe.abandon();
     return st;
+}
+
+// The room for a name in the box "Overwrite NAME?" (74 columns of text).
+constexpr std::size_t kOverwriteRoom = 74 - 11;
+
+// The refusal of a person's file (a regular file, not empty, of none of the
+// package's kinds) as the output of a writer of one of the package's kinds,
+// in the words of the rule of kinds; nothing where the write may go on. A
+// device or FIFO is written through, and a writer of a person's file or of
+// text decides by its own question.
+std::optional<std::string> person_file_refusal(const std::string& full, kit::FileKind writes) {
+    if (writes == kit::FileKind::person || writes == kit::FileKind::text) return std::nullopt;
+    const auto local = kit::resolve_name(full);
+    std::error_code ec;
+    if (!local || !std::filesystem::is_regular_file(*local, ec)) return std::nullopt;
+    if (kit::file_kind(*local) != kit::FileKind::person) return std::nullopt;
+    return *local + " is " + kit::kind_words(kit::FileKind::person) + ": nothing was written";
 }
 
 // The system's reason at the end of a message ("...: Permission denied").
@@ -149,11 +168,19 @@ void PXFNOUT(std::string_view prompt, std::string& name, std::string_view defspe
             SXERR(*refusal);
             return FileCheck::ask_again;
         }
+        // A writer of one of the package's kinds replaces only a file of
+        // that kind or an empty one: a person's text is never a plot file.
+        if (const auto refusal = person_file_refusal(full, writes)) {
+            SXERR(*refusal);
+            return FileCheck::ask_again;
+        }
         if (exists) {
             kit::ScreenImage saved{};
             sx_kit().save(saved);
             int answer = 2;
-            WXYESNO("Overwrite " + full + "?", 18, 20, answer);
+            // The box holds 74 columns: a long name loses its middle, never
+            // its own name.
+            WXYESNO("Overwrite " + kit::fit_middle(full, kOverwriteRoom) + "?", 18, 20, answer);
             if (answer == 3) return FileCheck::cancel;
             if (answer != 1) {
                 SXREDRAW(saved);

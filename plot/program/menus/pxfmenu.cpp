@@ -9,6 +9,7 @@
 #include "flib/runtime/run/flunit.h"
 #include "platform/kit/base/trim.h"
 #include "platform/kit/files/files.h"
+#include "platform/kit/files/keepwrite.h"
 #include "platform/kit/files/names.h"
 #include "plot/editor/menus/pxfname.h"
 #include "plot/editor/menus/pxsavcur.h"
@@ -253,7 +254,15 @@ void PXFMENU(std::span<std::int16_t> selection, std::int16_t capacity, std::int1
                 break;
             }
             PXFNOUT("Save Marked Plots as File:", name, mask, true, result, kit::FileKind::plot_file);
-            if (result == 1 || keep_plots(name, list, count, 0) != PlotKeep::written) function = 1;
+            if (result == 1 || keep_plots(name, list, count, 0) != PlotKeep::written) {
+                function = 1;
+                break;
+            }
+            // Written over the open file, the marked plots are all it holds:
+            // the plots shown are no longer saved, and Save or Quit's
+            // question puts them back.
+            if (const std::string open = trimmed(g.Plotfile); !open.empty() && kit::same_file(name, open))
+                s.Qchanged = true;
             break;
         case kRevert: {
             const std::string file = trimmed(g.Plotfile);

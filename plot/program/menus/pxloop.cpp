@@ -93,8 +93,9 @@ int edit_dialog(LoopState& st, int dialog) {
     return 1;
 }
 
-// The Edit dialogs, printing and exports work on a plot: a file without
-// plots says so and opens nothing.
+// The Edit dialogs, printing and exports, and the listing, sorting and
+// saving of a plot's points work on a plot: a file without plots says so
+// and opens nothing.
 bool no_plot() {
     if (pxglobal().Maxplt > 0) return false;
     SXERR("NO PLOT TO SAVE/PRINT");
@@ -227,6 +228,7 @@ void plot_key_loop(const std::string& start_file) {
             case pxfn::kListData:
             case pxfn::kSortData:
             case pxfn::kSaveCoordinates:
+                if (!ptflags().Chartmode && no_plot()) goto redraw;
                 if (!one_plot(st)) goto redraw;
                 if (function == 37) {
                     PXSORT();

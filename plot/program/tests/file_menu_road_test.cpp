@@ -29,7 +29,7 @@ public:
         static const Fixtures f;
         return f;
     }
-    std::string save, plots;
+    std::string save, plots, empty;  // empty: a plot file without plots
 
 private:
     Fixtures() {
@@ -46,6 +46,16 @@ private:
         EXPECT_EQ(h.run(), 0) << h.console << h.read("run.out");
         save = testkit::read_text(h.path("ysq.sav"));
         plots = testkit::read_text(h.path("plots.plt"));
+        // A run whose PLOT paragraph names a file and no plot.
+        host_test::HostRun e("zolmgrp1", {"zolmza1.ovl"});
+        e.write("ZOLM90.CFG", host_test::kConfig);
+        e.write("ZOLMINIT.INI", "ZA01G02R02V01M00E01D\nrun.inp\nrun.out\n");
+        e.write("ZOLMPLOT.CFG", testkit::read_text(fs::path(ZOLM_BIN_DIR) / "ZOLMPLOT.CFG"));
+        e.write("run.inp",
+                "/PROBLEM TITLE IS 'NONE'.\n/INPUT VARIABLES = 2. FORMAT IS '(2F4.0)'. FILE IS 'run.dat'.\n"
+                "/VARIABLE NAMES = XV, YV.\n/PLOT FILE = 'empty.plt'.\n/END\n/FINISH\n");
+        EXPECT_EQ(e.run(), 0) << e.console << e.read("run.out");
+        empty = testkit::read_text(e.path("empty.plt"));
     }
 };
 
@@ -147,7 +157,7 @@ TEST_F(FileMenuRoad, EveryFileActionInEveryState) {
     };
     for (const Cell& c : table) {
         SCOPED_TRACE(std::string(c.state) + ", " + c.action);
-        EXPECT_EQ(run(c.keys), 3) << testkit::read_text(dir / "console.txt");
+        EXPECT_EQ(run(c.keys), 3);
         EXPECT_NE(dump().find(c.shown), std::string::npos) << dump().substr(0, 2100);
     }
     // Quit in chart mode ends at once; Save writes the edits into the plot
@@ -469,3 +479,121 @@ TEST_F(FileMenuRoad, TheCommandLineFileIsNamedAsItIs) {
     EXPECT_NE(status.find("plots.plt "), std::string::npos) << status;
     EXPECT_EQ(status.find(".PLT"), std::string::npos) << status;
 }
+
+namespace {
+
+// The plot writers of the File menu (Save As, Save SeLected, and Quit's
+// "Save Current Plots?" answered Yes) replace a plot file or an empty file,
+// never a person's text: the rule of kinds refuses it before any question,
+// and the file is left byte for byte.
+TEST_F(FileMenuRoad, PlotWritersLeaveAPersonsFile) {
+    const std::string opened = open_kind(0, "plots.plt");
+    const std::string notes = "notes\n";
+    const struct {
+        const char* road;
+        std::string keys;  // up to the file dialog
+        std::string name;
+        std::string held;  // what the file holds before
+        bool refused;
+    } table[] = {
+        {"Save As", opened + "<F2>A", "n.txt", notes, true},
+        {"Save SeLected", opened + "+<F2>L", "n.txt", notes, true},
+        {"Quit, Yes", opened + "<F3>LMine<F10><F7>y", "n.txt", notes, true},
+        {"Save As onto an empty file", opened + "<F2>A", "e.txt", "", false},
+    };
+    for (const auto& t : table) {
+        SCOPED_TRACE(t.road);
+        testkit::write_text(dir / t.name, t.held);
+        const std::string named = t.keys + erase_offered(dir) + (dir / t.name).string() + "<Enter>";
+        if (t.refused) {
+            EXPECT_EQ(run(named), 3) << dump().substr(0, 2100);
+            EXPECT_NE(dump().find(t.name + " is a person's file: nothing was written"), std::string::npos)
+                << dump().substr(0, 2100);
+            EXPECT_EQ(dump().find("Overwrite"), std::string::npos) << dump().substr(0, 2100);
+        }
+        // "y": the answer a question about overwriting the file would take.
+        EXPECT_EQ(run(named + "y"), 3) << dump().substr(0, 2100);
+        const std::string left = testkit::read_text(dir / t.name);
+        if (t.refused) {
+            EXPECT_EQ(left, t.held);
+        } else {
+            EXPECT_FALSE(left.empty());
+            EXPECT_EQ(dump().find("nothing was written"), std::string::npos) << dump().substr(0, 2100);
+        }
+        fs::remove(dir / t.name);
+    }
+}
+
+// The question about overwriting a file whose name is longer than its box
+// shows the file's own name: the middle of the folder gives way.
+TEST_F(FileMenuRoad, TheOverwriteQuestionKeepsTheFilesName) {
+    const fs::path deep = dir / std::string(60, 'a');
+    fs::create_directory(deep);
+    fs::copy_file(dir / "plots.plt", deep / "kept.plt");
+    testkit::write_text(deep / "kept.dat", "old coordinates\n");
+    std::string erase;
+    for (std::size_t i = 0; i < deep.string().size() + 16; ++i) erase += "<Bksp>";
+    const std::string opened = open_kind(0, "plots.plt");
+    const struct {
+        const char* road;
+        std::string keys;
+        std::string shown;
+    } table[] = {
+        {"Save As", opened + "<F2>A<End>" + erase + (deep / "kept.plt").string() + "<Enter>", "/kept.plt?"},
+        {"Save SeLected", opened + "+<F2>L<End>" + erase + (deep / "kept.plt").string() + "<Enter>", "/kept.plt?"},
+        {"Save Coordinate", opened + "<F2>d<End>" + erase + (deep / "kept.dat").string() + "<Enter>", "/kept.dat?"},
+    };
+    for (const auto& t : table) {
+        SCOPED_TRACE(t.road);
+        EXPECT_EQ(run(t.keys), 3) << dump().substr(0, 2100);
+        const std::string text = dump().substr(0, 2100);
+        const std::size_t at = text.find("Overwrite ");
+        ASSERT_NE(at, std::string::npos) << text;
+        const std::string line = text.substr(at, text.find('\n', at) - at);
+        EXPECT_NE(line.find("..."), std::string::npos) << line;
+        EXPECT_NE(line.find(t.shown), std::string::npos) << line;
+    }
+}
+
+// A plot file without plots has no points to list, sort or save: each of
+// these says so, as the Edit dialogs do, and opens no dialog.
+TEST_F(FileMenuRoad, APlotFileWithoutPlotsHasNoPointsToList) {
+    testkit::write_text(dir / "empty.plt", Fixtures::get().empty);
+    const struct {
+        const char* item;
+        std::string keys;
+        const char* not_shown;
+    } table[] = {
+        {"List Data", "<F5>L", "No more data"},
+        {"Sort Data", "<F5>S", "Primary Key:"},
+        {"Save Coordinate", "<F2>d", "Save Plot Coordinates As File:"},
+    };
+    for (const auto& t : table) {
+        SCOPED_TRACE(t.item);
+        EXPECT_EQ(run(t.keys, "", "empty.plt"), 3) << dump().substr(0, 2100);
+        EXPECT_NE(dump().find("NO PLOT TO SAVE/PRINT"), std::string::npos) << dump().substr(0, 2100);
+        EXPECT_EQ(dump().find(t.not_shown), std::string::npos) << dump().substr(0, 2100);
+    }
+}
+
+// Save SeLected onto the file that is open leaves only the marked plot in
+// it: the two plots shown are then unsaved, Quit asks about them, and Yes
+// writes both back.
+TEST_F(FileMenuRoad, SaveSelectedOntoTheOpenFileLeavesThePlotsUnsaved) {
+    fs::copy_file(dir / "plots.plt", dir / "more.plt");
+    // Two plots: plots.plt's one and the one included; saved as two.plt.
+    const std::string two = open_kind(0, "plots.plt") + "<F2>I" + open_kind(0, "more.plt") + "<F2>A" +
+                            erase_offered(dir) + "two.plt<Enter>";
+    ASSERT_EQ(run(two), 3) << dump().substr(0, 2100);
+    const std::string both = testkit::read_text(dir / "two.plt");
+    const std::string onto_open = open_kind(0, "two.plt") + "<Home>+<F2>L" + erase_offered(dir) + "two.plt<Enter>y<F7>";
+    EXPECT_EQ(run(onto_open), 3) << dump().substr(0, 2100);
+    EXPECT_NE(dump().find("Save Current Plots?"), std::string::npos) << dump().substr(0, 2100);
+    EXPECT_LT(testkit::read_text(dir / "two.plt").size(), both.size());
+    // Yes, and the offered name taken: the file holds both plots again.
+    testkit::write_text(dir / "two.plt", both);
+    EXPECT_EQ(run(onto_open + "y<Enter>y"), 0) << dump().substr(0, 2100);
+    EXPECT_EQ(testkit::read_text(dir / "two.plt").size(), both.size());
+}
+
+}  // namespace
