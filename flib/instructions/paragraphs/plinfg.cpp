@@ -24,6 +24,7 @@
 #include "platform/kit/base/trim.h"
 #include "platform/kit/files/bytesource.h"
 #include "platform/kit/files/keepwrite.h"
+#include "platform/kit/files/kinds.h"
 #include "platform/kit/files/names.h"
 #include "platform/units/framing.h"
 
@@ -75,6 +76,19 @@ void blank_line() { listing_line(""); }
 // error in the listing. Returns whether the file can take the plots.
 bool create_plot_file(std::string& name) {
     GGLUNS& g = ggluns();
+    // The package's own files (its configuration, run log and lock, work
+    // and settings files) take no plots, there or not.
+    if (const auto local = kit::local_name(name)) {
+        if (const auto refusal = kit::own_refusal(name, *local, kit::FileKind::plot_file)) {
+            LINUP(5, 0);
+            GETSEM(kError,
+                   "/ THE FILE NAMED BY FILE IS A FILE OF THE PACKAGE ITSELF: NO PLOT FILE IS MADE, AND THE PLOTS/"
+                   " OF THIS PROBLEM ARE NOT KEPT.//");
+            FLPRNT(name);
+            listing_line(" " + *refusal);
+            return false;
+        }
+    }
     // Another run may be adding its plots to the file this moment: what the
     // file ends with is looked at, and the end record added, only once it
     // is done, as SAVE waits for a save file another run writes.
@@ -86,7 +100,7 @@ bool create_plot_file(std::string& name) {
         LINUP(5, 0);
         GETSEM(kError, "/ THE PLOT FILE IS IN USE BY ANOTHER RUN" +
                            (other > 0 ? " (PROCESS " + std::to_string(other) + ")" : std::string()) +
-                           ", SO THE PLOTS OF THIS PROBLEM ARE NOT KEPT.//");
+                           ", SO THIS PROBLEM IS NOT RUN.//");
         FLPRNT(name);
         listing_line(" " + held.message);
         return false;
