@@ -630,11 +630,11 @@ TEST(HostRun, NamesThatStartLikeDevicesAreFiles) {
     }
 }
 
-// The package's own files take no save, there or not, NEW or not: an
+// The package's own files take no new save in any case of their names: an
 // ERROR in the listing with the refusal, the run ends as for any refused
 // save file, and no file is made.
 TEST(HostRun, NoSaveGoesOntoThePackagesOwnFiles) {
-    for (const char* paragraph : {"'ZOLM.LOG'. NEW.", "'zolm.log'.", "'ZOLMEDIT.TMP'. NEW. PORT."}) {
+    for (const char* paragraph : {"'ZOLM.LOG'. NEW.", "'zolm.log'. NEW.", "'ZOLMEDIT.TMP'. NEW. PORT."}) {
         SCOPED_TRACE(paragraph);
         DataStepRun h;
         h.write("run.inp", std::string("/PROBLEM TITLE IS 'OWN'.\n" ZOLM_INPUT "/SAVE FILE IS ") + paragraph +

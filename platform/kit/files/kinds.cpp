@@ -497,11 +497,10 @@ std::optional<std::string> own_refusal(const std::string& shown, const std::stri
 }
 
 std::optional<std::string> kind_refusal(const std::string& shown, const std::string& path, FileKind writes) {
-    if (auto own = own_refusal(shown, path, writes)) return own;
     if (is_being_read(path)) return shown + " is the file being read: nothing was written";
     const FileKind have = file_kind(path);
-    if (kind_takes(have, writes)) return std::nullopt;
-    return shown + " is " + kind_words(have) + ": nothing was written";
+    if (!kind_takes(have, writes)) return shown + " is " + kind_words(have) + ": nothing was written";
+    return own_refusal(shown, path, writes);
 }
 
 std::optional<std::string> own_file(const std::string& name, FileKind writes) {
