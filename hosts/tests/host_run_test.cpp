@@ -630,6 +630,27 @@ TEST(HostRun, NamesThatStartLikeDevicesAreFiles) {
     }
 }
 
+// The package's own files take no new save in any case of their names: an
+// ERROR in the listing with the refusal, the run ends as for any refused
+// save file, and no file is made.
+TEST(HostRun, NoSaveGoesOntoThePackagesOwnFiles) {
+    for (const char* paragraph : {"'ZOLM.LOG'. NEW.", "'zolm.log'. NEW.", "'ZOLMEDIT.TMP'. NEW. PORT."}) {
+        SCOPED_TRACE(paragraph);
+        DataStepRun h;
+        h.write("run.inp", std::string("/PROBLEM TITLE IS 'OWN'.\n" ZOLM_INPUT "/SAVE FILE IS ") + paragraph +
+                               " CODE IS A.\n/END\n/FINISH\n");
+        EXPECT_EQ(h.run(), 4);
+        const std::string out = h.read("run.out");
+        EXPECT_NE(out.find("***  ERROR  *** THE FILE NAMED IN THE SAVE PARAGRAPH IS A FILE OF THE PACKAGE ITSELF."),
+                  std::string::npos)
+            << out;
+        EXPECT_NE(out.find(" of the package: nothing was written"), std::string::npos) << out;
+        EXPECT_FALSE(fs::exists(h.path("ZOLM.LOG")));
+        EXPECT_FALSE(fs::exists(h.path("zolm.log")));
+        EXPECT_FALSE(fs::exists(h.path("ZOLMEDIT.TMP")));
+    }
+}
+
 // SAVE ... NEW through a link writes the file the link names. A save file
 // is read back while it is written, so a device or FIFO is refused before
 // it is opened (no wait for a reader) and stays what it is.

@@ -291,6 +291,54 @@ TEST_F(Programs, NoOutputGoesOntoTheProgramsOwnFiles) {
     }
 }
 
+// The package's own files by their names, there or not, are no output of
+// any of the three, even where one holds that program's earlier output:
+// exit 4, the refusal names the file's part in the package (settings
+// known by their names there as settings, unless they hold devout's
+// own kind), and nothing
+// is made or changed.
+TEST_F(Programs, NoOutputGoesOntoThePackagesOwnFilesThereOrNot) {
+    struct Program {
+        std::string command, own_output;
+    };
+    const std::vector<Program> programs = {
+        {"pageout p.dev", "%!PS-Adobe-3.0\n%%Creator: pageout\n"},
+        {"penout p.dev hp.drv", "SP1;"},
+        {"devout p.dev hp.drv", ReadFile(dir / "p.dev")},
+    };
+    const std::pair<std::string, std::string> names[] = {
+        {"ZOLM90.CFG", "the configuration file of the package"},
+        {"ZOLM.LOG", "the run log of the package"},
+        {"zolm.lck", "the run lock of the package"},
+        {"ZOLMEDIT.TMP", "a work file of the package"},
+        {"ZOLMINIT.INI", "the start-up file of the package"},
+        {"ZOLMPLOT.CFG", "a settings file of the package"},
+        {"KIDEF.KI", "a settings file of the package"},
+    };
+    for (const Program& p : programs) {
+        for (const auto& [name, words] : names) {
+            for (const bool present : {false, true}) {
+                SCOPED_TRACE(p.command + " " + name + (present ? " present" : " absent"));
+                if (present) WriteFile(dir / name, p.own_output);
+                EXPECT_EQ(RunCommand("cd " + dir.path() + " && " + bin + "/" + p.command + " " + name, dir / "log"), 4);
+                EXPECT_NE(ReadFile(dir / "log")
+                              .find(name + " is " +
+                                    (present && p.command[0] != 'd' && (name == "ZOLM90.CFG" || name == "ZOLMINIT.INI")
+                                         ? "a settings file of the package"
+                                         : words) +
+                                    ": nothing was written"),
+                          std::string::npos)
+                    << ReadFile(dir / "log");
+                EXPECT_EQ(std::filesystem::exists(dir / name), present);
+                if (present) {
+                    EXPECT_EQ(ReadFile(dir / name), p.own_output);
+                }
+                std::filesystem::remove(dir / name);
+            }
+        }
+    }
+}
+
 // Each program replaces only an empty file or its own earlier output
 // (devout a device plot file, pageout PostScript, penout HP-GL): a
 // person's instruction or data file, another program's output and the run

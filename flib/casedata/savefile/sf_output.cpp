@@ -72,6 +72,25 @@ bool package_kind(const std::string& file, std::int32_t kind, bool person_too = 
     return false;
 }
 
+// The package's own files (its configuration, its run log and lock, its
+// work files, the settings files) are no save's output, there or not: the
+// listing says so and nothing is made.
+bool own_file_refused(const std::string& file, std::int32_t kind) {
+    const kit::FileKind writes = kind == 1   ? kit::FileKind::save_file
+                                 : kind == 6 ? kit::FileKind::portable_file
+                                             : kit::FileKind::person;
+    const auto local = kit::local_name(file);
+    const auto refusal = local ? kit::own_refusal(file, *local, writes) : std::nullopt;
+    if (!refusal) return false;
+    LINUP(0, 5);
+    GETSEM(kError,
+           "/ THE FILE NAMED IN THE SAVE PARAGRAPH IS A FILE OF THE PACKAGE ITSELF.  NOTHING IS SAVED INTO IT.//");
+    FLPRNT(file);
+    listing_line(" " + *refusal);
+    note_unwritten(file, "", *refusal);
+    return true;
+}
+
 bool own_kind(const std::string& file, std::int32_t kind) {
     if (!package_kind(file, kind)) return false;
     if (sfwork().replace_asked) return true;
@@ -130,6 +149,7 @@ bool open_new(std::int32_t form) {
     // made beside it.
     // A file the save would refuse anyway is refused at once, whoever holds
     // it; once held it is looked at again (it may have been replaced).
+    if (own_file_refused(pr.save_file, sfstat().save_form)) return false;
     if (!own_kind(pr.save_file, sfstat().save_form) || !hold_output(pr.save_file) ||
         !own_kind(pr.save_file, sfstat().save_form))
         return false;
@@ -210,6 +230,7 @@ bool open_output(std::int32_t form) {
     if (open && pr.save_unit > 0 && sfwork().save_lock.holds(lock_target(pr.save_file))) return true;
     if (pr.save_new && !kit::is_device_name(pr.save_file)) return open_new(form);
     if (!kit::is_device_name(pr.save_file)) {
+        if (own_file_refused(pr.save_file, sfstat().save_form)) return false;
         // A save file that is not NEW is looked at by SFTEND, with its own
         // messages; every other kind is looked at here, before a line of
         // it is written. A file the save would refuse anyway is refused at

@@ -26,6 +26,7 @@
 #include "platform/kit/base/trim.h"
 #include "platform/kit/files/bytesource.h"
 #include "platform/kit/files/keepwrite.h"
+#include "platform/kit/files/kinds.h"
 #include "platform/kit/files/names.h"
 #include "platform/units/framing.h"
 
@@ -114,6 +115,19 @@ void blank_line() { listing_line(""); }
 // error in the listing. Returns whether the file can take the plots.
 bool create_plot_file(std::string& name) {
     GGLUNS& g = ggluns();
+    // The package's own files (its configuration, run log and lock, work
+    // and settings files) take no plots, there or not.
+    if (const auto local = kit::local_name(name)) {
+        if (const auto refusal = kit::own_refusal(name, *local, kit::FileKind::plot_file)) {
+            LINUP(5, 0);
+            GETSEM(kError,
+                   "/ THE FILE NAMED BY FILE IS A FILE OF THE PACKAGE ITSELF: NO PLOT FILE IS MADE, AND THE PLOTS/"
+                   " OF THIS PROBLEM ARE NOT KEPT.//");
+            FLPRNT(name);
+            listing_line(" " + *refusal);
+            return false;
+        }
+    }
     // The plots never go into a file the run reads or writes itself (its
     // listing is held by the run, and would be waited for in vain).
     if (run_reads_or_writes(name)) return run_file_refused(name);
@@ -132,7 +146,7 @@ bool create_plot_file(std::string& name) {
         LINUP(5, 0);
         GETSEM(kError, "/ THE PLOT FILE IS IN USE BY ANOTHER RUN" +
                            (other > 0 ? " (PROCESS " + std::to_string(other) + ")" : std::string()) +
-                           ", SO THE PLOTS OF THIS PROBLEM ARE NOT KEPT.//");
+                           ", SO THIS PROBLEM IS NOT RUN.//");
         FLPRNT(name);
         listing_line(" " + held.message);
         return false;

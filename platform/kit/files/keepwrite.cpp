@@ -118,7 +118,16 @@ WriteCheck check_write(std::string_view target, const KeepRule& rule, const AskF
             return out;
         }
     }
-    if (!now.exists) return out;
+    if (!now.exists) {
+        // The package's own files are refused by name, there or not.
+        if (const auto local = local_name(target)) {
+            if (const auto refusal = own_refusal(shown(target), *local, rule.writes)) {
+                out.ok = false;
+                out.message = *refusal;
+            }
+        }
+        return out;
+    }
 
     // Said before any question: the file's kind, or its holder.
     if (const auto local = resolve_name(target)) {

@@ -297,6 +297,8 @@ FileKind kind_by_name(const std::string& path) {
     return FileKind::person;
 }
 
+std::string followed(const std::string& path);
+
 // The package's own files by their names, whatever they hold, in any
 // folder: the start-up file, a working folder's configuration, the run's
 // log and lock, and the work files of the editor, a run and the plot
@@ -314,6 +316,58 @@ std::optional<std::string> own_file_words(std::string_view base) {
     for (const auto& [name, words] : kOwn)
         if (same_name_nocase(base, name)) return std::string(words);
     return std::nullopt;
+}
+
+// The settings files of the package's programs by their standard names, in
+// any folder: the graphics and editor settings, the editor's macros, data
+// entry's settings and the menu's hand-over to data entry.
+bool settings_name(std::string_view base) {
+    static constexpr std::array<std::string_view, 5> kNames = {"ZOLMPLOT.CFG", "ZOLMEDIT.CFG", "ZOLMEDIT.DEF",
+                                                               "KIDEF.DEF", "KIDEF.KI"};
+    return std::any_of(kNames.begin(), kNames.end(), [&](std::string_view n) { return same_name_nocase(base, n); });
+}
+
+// The directory part of a path, "." when it has none.
+std::string folder_of(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+}
+
+// Whether two local paths name one place: the same folder (links followed)
+// and names that differ at most in case, so that a file not made yet is
+// known too.
+bool same_place(const std::string& a, const std::string& b) {
+    if (!same_name_nocase(base_of(a), base_of(b))) return false;
+    struct stat sa {
+    }, sb{};
+    return ::stat(folder_of(a).c_str(), &sa) == 0 && ::stat(folder_of(b).c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
+// Whether real (links followed) is one of the settings files the working
+// folder's configuration names (its EDITINI: and PLOTINI: lines): a
+// relative name there is taken in the working folder, as the programs take
+// it.
+bool configured_settings(const std::string& real) {
+    const auto cfg = resolve_name("ZOLM90.CFG");
+    if (!cfg) return false;
+    struct stat st {};
+    const Bytes b = head_of(*cfg, st);
+    const std::string_view text(reinterpret_cast<const char*>(b.data()), b.size());
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = std::min(text.find('\n', at), text.size());
+        std::string_view line = text.substr(at, end - at);
+        at = end + 1;
+        if (!line.starts_with("EDITINI:") && !line.starts_with("PLOTINI:")) continue;
+        line.remove_prefix(8);
+        while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+        while (!line.empty() && (line.back() == ' ' || line.back() == '\t' || line.back() == '\r'))
+            line.remove_suffix(1);
+        if (line.empty()) continue;
+        const auto named = local_name(line);
+        if (named && same_place(followed(*named), real)) return true;
+    }
+    return false;
 }
 
 // The other names of a file with hard links, in its own directory.
@@ -431,11 +485,22 @@ bool kind_takes(FileKind have, FileKind writes) {
     return writes == FileKind::text && (have == FileKind::listing || have == FileKind::configuration);
 }
 
+std::optional<std::string> own_refusal(const std::string& shown, const std::string& path, FileKind writes) {
+    // The settings writers write the settings files; a file this program
+    // owns (its work file, one it holds, a name it gives itself) is its own
+    // to write.
+    if (writes == FileKind::configuration || is_work_file(path) || owned_work_file(path) || replaces_links(path))
+        return std::nullopt;
+    const auto own = own_file(path, writes);
+    if (own) return shown + " is " + *own + ": nothing was written";
+    return std::nullopt;
+}
+
 std::optional<std::string> kind_refusal(const std::string& shown, const std::string& path, FileKind writes) {
     if (is_being_read(path)) return shown + " is the file being read: nothing was written";
     const FileKind have = file_kind(path);
-    if (kind_takes(have, writes)) return std::nullopt;
-    return shown + " is " + kind_words(have) + ": nothing was written";
+    if (!kind_takes(have, writes)) return shown + " is " + kind_words(have) + ": nothing was written";
+    return own_refusal(shown, path, writes);
 }
 
 std::optional<std::string> own_file(const std::string& name, FileKind writes) {
@@ -446,6 +511,14 @@ std::optional<std::string> own_file(const std::string& name, FileKind writes) {
     const std::string named = local_name(name).value_or(name);
     if (auto own = own_file_words(base_of(named))) return own;
     if (is_work_file(named)) return "a work file of the package";
+    // The settings files, there or not, for every writer but the settings
+    // writers: by their standard names, and those the working folder's
+    // configuration names.
+    if (writes != FileKind::configuration) {
+        if (settings_name(base_of(named))) return kind_words(FileKind::configuration);
+        if (configured_settings(followed(resolve_name(name).value_or(named))))
+            return kind_words(FileKind::configuration);
+    }
     // The files shipped in the program directory, there or not (a name
     // that differs from the file's only in case is the same file to the
     // readers): only the set-up writes there.

@@ -22,6 +22,9 @@
 //   person's or a run's, as in any folder. A driver or a program is known
 //   by its content in any folder, and the package's settings files by
 //   their layouts under any name.
+// - The package's own files (own_file) are refused by name, there or not,
+//   to every writer but the settings writers (own_refusal): kind_refusal
+//   asks it first, and the write path asks it for a file not there yet.
 // - ReadingFile marks a file as one this program reads or shows for as
 //   long as it lives: no writer of this program writes onto it.
 #pragma once
@@ -68,6 +71,13 @@ bool kind_takes(FileKind have, FileKind writes);
 // when the write may go on.
 std::optional<std::string> kind_refusal(const std::string& shown, const std::string& path, FileKind writes);
 
+// The refusal of a write of kind writes onto path (a local path) by its name
+// alone, there or not: one of the package's own files (own_file) for every
+// writer but a writer of settings, unless this program owns the name (its
+// work file, a name it gives itself). kind_refusal makes it first; a
+// writer that meets no file asks it alone.
+std::optional<std::string> own_refusal(const std::string& shown, const std::string& path, FileKind writes);
+
 // What a screen says before it asks "Overwrite NAME?" about name (DOS-style,
 // as typed): that another program holds the file, or the rule of kinds'
 // refusal, each naming the whole path once; nothing when the question may
@@ -83,9 +93,12 @@ std::optional<std::string> write_refusal(const std::string& name, FileKind write
 // (ZOLMINIT.INI), a folder's configuration (ZOLM90.CFG), the run's log and
 // lock (ZOLM.LOG, ZOLM.LCK), the work files of the editor, a run and the
 // plot program (ZOLMEDIT.TMP, ZOLMRUN&.TMP, ZOLMPLOT&.TMP), a file this
-// program declared a work file, and (for any writer but the set-up's
-// settings) the files shipped in the program directory: "the configuration
-// file of the package", ...; nothing when the name is none of these.
+// program declared a work file, and (for any writer but a writer of
+// settings) the settings files by their names (ZOLMPLOT.CFG, ZOLMEDIT.CFG,
+// ZOLMEDIT.DEF, KIDEF.DEF, KIDEF.KI) and those the working folder's
+// ZOLM90.CFG names (EDITINI, PLOTINI), and the files shipped in the program
+// directory: "the configuration file of the package", ...; nothing when
+// the name is none of these.
 std::optional<std::string> own_file(const std::string& name, FileKind writes);
 
 // While it lives, the file path names (device and inode) is one this

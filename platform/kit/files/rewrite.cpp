@@ -186,6 +186,8 @@ Status SafeRewrite::begin_path(const std::string& path, FileKind writes) {
     // one this program reads or shows.
     if (found && !own_name) {
         if (const auto refusal = kind_refusal(path, real, writes)) return Status::failure(*refusal);
+    } else if (!owned && !own_name) {
+        if (const auto refusal = own_refusal(path, real, writes)) return Status::failure(*refusal);
     }
     // A new work file may hold text not yet saved: it is its owner's alone.
     private_ = is_work_file(path) || is_work_file(real);

@@ -112,6 +112,14 @@ WriteHold hold_for_write(WorkLock& lock, const std::string& target, const WriteR
     };
     if (auto refusal = wrong_kind()) return refuse(*refusal);
     const bool own = owned_work_file(file) || owned_work_file(target) || lock.holds(file);
+    // The package's own files, there or not, asked before the hold makes
+    // the name this program's.
+    if (const auto refusal = own ? std::nullopt : own_refusal(target, file, rule.writes)) {
+        out.ok = false;
+        out.wrong_kind = true;
+        out.message = *refusal;
+        return out;
+    }
     if (!own) {
         if (rule.wait_seconds > 0) {
             if (WriteHold w = wait_for_lock(lock, file, rule.wait_seconds, rule.say); !w) return w;

@@ -3,12 +3,15 @@
 // at the same time take turns, each numbering its plots as they land.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "flib/outplots/plotfile_codec.h"
 #include "hosts/tests/host_run.h"
+#include "platform/kit/files/workfile.h"
 
 namespace {
 
@@ -73,6 +76,46 @@ TEST(PlotFileRun, AFileOfAnotherKindIsLeftAsItWas) {
             EXPECT_EQ(h.console.find("end-of-file record"), std::string::npos) << h.console;
         }
     }
+}
+
+// The package's own files take no plots, there or not: the listing says
+// so with the refusal, no file is made and one that is there keeps its
+// bytes, run after run.
+TEST(PlotFileRun, ThePackagesOwnFilesTakeNoPlots) {
+    for (const char* file : {"ZOLM90.CFG", "ZOLM.LOG", "zolmedit.cfg"}) {
+        SCOPED_TRACE(file);
+        HostRun h("zolmgrp1", {"zolmza1.ovl"});
+        lay_out(h, file);
+        std::filesystem::remove(h.path("ZOLM90.CFG"));
+        for (int run = 0; run < 2; ++run) {
+            EXPECT_EQ(h.run(), 4) << h.console;
+            const std::string out = h.read("run.out");
+            EXPECT_NE(out.find("THE FILE NAMED BY FILE IS A FILE OF THE PACKAGE ITSELF: NO PLOT FILE IS MADE"),
+                      std::string::npos)
+                << out;
+            EXPECT_NE(out.find(" of the package: nothing was written"), std::string::npos) << out;
+            EXPECT_FALSE(std::filesystem::exists(h.path(file)));
+        }
+    }
+}
+
+// A plot file another program holds past the whole wait: the listing says
+// whom for and that the problem is not run, which the error decision of a
+// batch run then ends with 4, the plot file as it was.
+TEST(PlotFileRun, APlotFileHeldPastTheWaitStopsTheProblem) {
+    HostRun h("zolmgrp1", {"zolmza1.ovl"});
+    lay_out(h, "held.plt");
+    h.write("held.plt", "");
+    zolm::kit::WorkLock other;
+    ASSERT_TRUE(other.take(h.path("held.plt")));
+    EXPECT_EQ(h.run(), 4) << h.console;
+    const std::string out = h.read("run.out");
+    EXPECT_NE(out.find("THE PLOT FILE IS IN USE BY ANOTHER RUN (PROCESS " + std::to_string(::getpid()) +
+                       "), SO THIS PROBLEM IS NOT RUN."),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("PLOTS OF THIS PROBLEM ARE NOT KEPT"), std::string::npos) << out;
+    EXPECT_EQ(h.read("held.plt"), "");
 }
 
 // Two runs keeping their plots in one plot file at the same time: the file

@@ -320,11 +320,16 @@ TEST_F(FileMenuRoad, SaveAsAndExportsRefuseThePackagesOwnFiles) {
         {"Save As", "A", "ZOLM.LCK", "4242\n", true},
         {"Save As", "A", "ZOLMPLOT&.TMP", std::nullopt, true},
         {"Save As", "A", "ZOLMEDIT.TMP", "unsaved work\n", true},
+        // The settings files, not there yet: the editor's the folder's
+        // configuration names, and the graphics settings by their name.
+        {"Save As", "A", "EDIT.SET", std::nullopt, true},
+        {"Save As", "A", "w/zolmplot.cfg", std::nullopt, true},
         {"HP-GL export", "H", "ZOLMINIT.INI", std::nullopt, true},
         {"HP-GL export", "H", "my.cfg", settings, true},
         {"PostScript export", "c", "ZOLMRUN&.TMP", std::nullopt, true},
     };
     fs::create_directory(dir / "w");
+    std::ofstream(dir / "ZOLM90.CFG", std::ios::app) << "EDITINI:EDIT.SET\n";
     for (const auto& t : table) {
         SCOPED_TRACE(std::string(t.action) + " " + t.name);
         if (t.held) testkit::write_text(dir / t.name, *t.held);

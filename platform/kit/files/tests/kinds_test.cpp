@@ -310,6 +310,50 @@ TEST(FileKinds, ThePackagesOwnFilesAreRefusedByName) {
     EXPECT_FALSE(fs::exists(absent_font));
 }
 
+// Every road of the write path refuses the package's own files by name,
+// there or not, with no writer asking: the run's files, the settings files
+// by their names and those the folder's configuration names. The settings
+// writers write the settings files.
+TEST(FileKinds, TheWritePathRefusesThePackagesOwnFilesThereOrNot) {
+    TempDir dir;
+    ScopedCwd cwd(dir.path());
+    const std::string cfg = "PRINTER:LPT1\nEDITINI: sub/MyEdit.ini\nPLOTINI:\n";
+    dir.put("ZOLM90.CFG", cfg);
+    fs::create_directory(dir / "sub");
+    for (const std::string name : {"ZOLM90.CFG", "zolm.log", "ZOLM.LCK", "ZOLMEDIT.TMP", "ZOLMINIT.INI", "ZOLMPLOT.CFG",
+                                   "KIDEF.KI", "sub/myedit.INI"}) {
+        for (const bool present : {false, true}) {
+            SCOPED_TRACE(name + (present ? " present" : " absent"));
+            const std::string before = name == "ZOLM90.CFG" ? cfg : "%!PS-Adobe-3.0\n";
+            if (present || name == "ZOLM90.CFG") dir.put(name, before);
+            SafeRewrite rw;
+            const Status begun = rw.begin(name, FileKind::person);
+            EXPECT_FALSE(begun);
+            EXPECT_NE(begun.message.find(" of the package: nothing was written"), std::string::npos) << begun.message;
+            {
+                WorkLock lock;
+                const WriteHold held = hold_for_write(lock, (dir / name), {});
+                EXPECT_FALSE(held);
+                EXPECT_TRUE(held.wrong_kind);
+            }
+            KeepRule rule;
+            rule.when_exists = WhenExists::replace;
+            rule.writes = FileKind::plot_file;
+            EXPECT_FALSE(check_write(name, rule));
+            EXPECT_EQ(fs::exists(dir / name), present || name == "ZOLM90.CFG");
+            if (fs::exists(dir / name)) {
+                EXPECT_EQ(read_text(dir / name), before);
+            }
+            if (name != "ZOLM90.CFG") fs::remove(dir / name);
+        }
+    }
+    EXPECT_EQ(read_text(dir / "ZOLM90.CFG"), cfg);
+    // The settings writers, and a person's file beside the settings.
+    EXPECT_TRUE(rewrite_file("ZOLMPLOT.CFG", std::string_view("settings"), FileKind::configuration));
+    EXPECT_TRUE(rewrite_file("sub/myedit.INI", std::string_view("settings"), FileKind::configuration));
+    EXPECT_TRUE(rewrite_file("sub/other.ini", std::string_view("notes\n")));
+}
+
 // Emptying a file under its hold keeps the file: its mode and its links.
 TEST(FileKinds, EmptyingAHeldFileKeepsItsModeAndLinks) {
     TempDir dir;
