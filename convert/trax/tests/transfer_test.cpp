@@ -389,6 +389,42 @@ TEST(Transfer, DbaseAndLotusFilesBecomePortableFiles) {
     filters::DFileShutdown();
 }
 
+// A worksheet the file ends inside a record of (the record's header or
+// length says more bytes follow), in its middle or in its last record, is
+// refused whole: no target is written.
+TEST(Transfer, WorksheetsCutInsideARecordAreRefusedWhole) {
+    InTempDir t;
+    ASSERT_EQ(filters::DFileStartup(0, 0), 1);
+    const std::string data = std::string(ZOLM_SOURCE_DIR) + "/convert/filters/tests/data/";
+    const struct {
+        const char* code;
+        const char* file;
+        std::size_t middle, near_end;
+    } cases[] = {{"WK1", "lotus/xlsx.wk1", 150, 317},
+                 {"WK3", "lotus/xlsx.wk3", 150, 365},
+                 {"XLS3", "excel/vin_excel3_poi.xls", 6000, 11900},
+                 {"XLS4", "excel/vin_excel4_poi.xls", 20000, 39940}};
+    for (const auto& c : cases) {
+        const std::string whole = trax_test::slurp(data + c.file);
+        for (const std::size_t kept : {c.middle, c.near_end}) {
+            t.write("cut.dat", whole.substr(0, kept));
+            fs::remove(t.dir() / "cut.por");
+            Answers ask;
+            ask.code = "DATA";
+            TransferState state;
+            auto r = request(c.code, "cut.dat", "ZOLM", "cut.por");
+            const TransferResult got = Transfer(r, state, ask, {t.dir() / "bin", nullptr});
+            EXPECT_FALSE(got.status.ok) << c.code << " " << kept;
+            EXPECT_TRUE(got.message().starts_with(
+                "Error: Import file is cut short (the file ends inside the record that begins at byte "))
+                << c.code << " " << kept << ": " << got.message();
+            EXPECT_TRUE(got.message().ends_with("): it is incomplete, and none of it is converted.")) << got.message();
+            EXPECT_FALSE(fs::exists(t.dir() / "cut.por")) << c.code << " " << kept;
+        }
+    }
+    filters::DFileShutdown();
+}
+
 // A dBASE table of three records, fields TEMPERATUR and TEMPERATUS (10
 // characters) and N: the notes name the names cut or changed. Cut inside
 // its third record, or before it without the end mark, the file is
