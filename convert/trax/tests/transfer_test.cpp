@@ -286,6 +286,29 @@ TEST(Transfer, SpssPortableFileThroughTheDataManager) {
     EXPECT_EQ(v[2].number, -3.25);
 }
 
+// A portable file's own code may hold a quote or a "/": the READ sentence
+// quotes it (the quote written twice) and the data manager finds the file
+// by it.
+TEST(Transfer, PortableFileCodesWithQuoteOrSlashAreRead) {
+    InTempDir t;
+    t.write("people.por", trax_test::slurp(std::string(ZOLM_SOURCE_DIR) + "/convert/spssport/tests/data/people.por"));
+    Answers ask;
+    ask.code = "PEOPLE";
+    TransferState state;
+    auto r = request("SPSS", "people", "ZOLM", "out");
+    ASSERT_TRUE(Transfer(r, state, ask, {ZOLM_BIN_DIR, nullptr}).status.ok) << t.read(kListingFile);
+    const std::string port = t.read("out.POR");
+    for (const std::string code : {"IT'S    ", "A/B'    ", "''      "}) {
+        t.write("code.por", port.substr(0, 8) + code + port.substr(16));
+        fs::remove(t.dir() / "again.SAS");
+        auto back = request("ZOLM", "code", "SAS", "again");
+        const TransferResult got = Transfer(back, state, ask, {ZOLM_BIN_DIR, nullptr});
+        EXPECT_TRUE(got.status.ok) << code << got.message() << t.read(kListingFile);
+        EXPECT_NE(t.read(kListingFile).find("4 CASES CONVERTED."), std::string::npos) << code << t.read(kListingFile);
+        EXPECT_TRUE(fs::exists(t.dir() / "again.SAS")) << code;
+    }
+}
+
 // A name typed without its extension for a file whose name is in lower
 // case: the format check is given the file the name stands for.
 TEST(Transfer, FormatCheckOpensTheFileTheNameStandsFor) {
