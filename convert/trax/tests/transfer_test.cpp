@@ -66,7 +66,8 @@ TEST(Transfer, RefusalsInTheirOrderWriteNothing) {
     InTempDir t;
     t.write("data.wk1", "x");
     t.write("people.por", "x");
-    t.write("bad.por", "ZOLM    A'B     xxxxxxxx");
+    // A file's own code may hold a quote, but no control character.
+    t.write("bad.por", "ZOLM    A\tB     xxxxxxxx");
     fs::create_directory(t.dir() / "dir.wk1");
     const std::string undefined = "< Error: File Format has not defined yet. >";
     const std::string no_name = "< Please specify file name for transferred file. >";
