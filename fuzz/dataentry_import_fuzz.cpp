@@ -38,7 +38,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A port file cut inside a case is refused before any case is stored;
     // nothing else is refused.
     if (!r) {
-        if (!(data[0] & 0x80) || !r.message().starts_with("ends inside case ") || store.count() != 0) __builtin_trap();
+        if (!(data[0] & 0x80) ||
+            !(r.message().starts_with("ends inside case ") || r.message().starts_with("a line of case ")) ||
+            store.count() != 0)
+            __builtin_trap();
         return 0;
     }
     if (r->cases != store.count()) __builtin_trap();

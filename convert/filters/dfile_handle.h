@@ -86,9 +86,10 @@ struct DFileHandle {
     // One more than the widest column of any cell offered to the store,
     // also of one it refused: a writer can tell that cells were left out.
     std::uint32_t columnsOffered = 0;
-    // Where the dBASE reader found the file cut short ("the file ends
-    // inside record 4 of the 14 its header gives"): the rows hold only the
-    // whole records before it. Empty for a whole file.
+    // Where a reader found the file cut short: the dBASE reader inside or
+    // before a record its header counts ("the file ends inside record 4 of
+    // the 14 its header gives"), the worksheet readers inside a record. The
+    // rows hold only what stood before it. Empty for a whole file.
     std::string cutShort;
 };
 

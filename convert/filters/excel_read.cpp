@@ -429,9 +429,13 @@ int ExcelRead(DFileHandle* h) {
     for (;;) {
         if (h->abortWord) return DFileError(kErrAborted);
         const int got = NextRecord(h, r);
-        if (got == 2)
+        if (got == 2) {
+            // The record's header or its length says more bytes follow:
+            // the file is cut, not ended.
+            h->cutShort = "the file ends inside the record that begins at byte " + std::to_string(r.offset);
             DFileReadNote(h, kit::ReadUnit::byte, r.offset,
                           "the file ends inside a record; the cells before it are kept");
+        }
         if (got != 1) return 1;
         const int done = Handle(rd, r);
         if (done < 0) return 0;

@@ -164,6 +164,9 @@ LotusNext LotusReadRecord(DFileFileObject* file, LotusRecord& rec) {
 
 int LotusStopped(DFileHandle* h, LotusNext next, const LotusRecord& rec) {
     if (next == LotusNext::Cut) {
+        // The record's header or its length says more bytes follow: the
+        // file is cut, not ended.
+        h->cutShort = "the file ends inside the record that begins at byte " + std::to_string(rec.offset);
         DFileReadNote(h, kit::ReadUnit::byte, rec.offset,
                       "the file ends inside a record; the cells before it are kept");
     } else if (next == LotusNext::TooLong) {

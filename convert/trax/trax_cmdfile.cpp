@@ -24,17 +24,21 @@ bool CommandFileName(std::string_view name) {
     return true;
 }
 
-bool ValidCodeName(std::string_view code) {
+bool ValidFileCode(std::string_view code) {
     const std::string_view used = kit::trim_right(code);
     if (used.empty() || code.size() > kCodeLength || code[0] == ' ') return false;
-    // Any printable character of the PC set, one byte each, but a quote or
-    // a "/" would end the code's quoted text or its sentence in the command
-    // file.
+    // Any printable character of the PC set, one byte each.
     for (const char ch : used) {
         const auto c = static_cast<unsigned char>(ch);
-        if (c < 0x20 || c == 0x7F || c == 0xFF || c == '\'' || c == '/') return false;
+        if (c < 0x20 || c == 0x7F || c == 0xFF) return false;
     }
     return true;
+}
+
+bool ValidCodeName(std::string_view code) {
+    // Written unquoted in the command file, where a quote or a "/" would
+    // end the code's text or its sentence.
+    return ValidFileCode(code) && code.find_first_of("'/") == std::string_view::npos;
 }
 
 std::string PaddedCode(std::string_view code) {
@@ -76,7 +80,12 @@ bool SameFile(std::string_view a, std::string_view b) {
 namespace {
 
 std::string ReadClause(const CommandSides& s) {
-    if (s.source_code == "ZOLM") return "PORT. CODE IS '" + s.source_port_code + "'.";
+    if (s.source_code == "ZOLM") {
+        // Quoted as the file gives it: a quote inside is written twice.
+        std::string code;
+        for (const char c : s.source_port_code) code += c == '\'' ? std::string("''") : std::string(1, c);
+        return "PORT. CODE IS '" + code + "'.";
+    }
     return "FORMAT IS " + s.source_code + ".";
 }
 

@@ -27,6 +27,9 @@ bool CommandFileName(std::string_view name);
 // with a blank and holds no quote and no "/" (they would end its text in
 // the command file).
 bool ValidCodeName(std::string_view code);
+// True for a portable file's own code that the READ sentence can quote: as
+// a code name, but a quote (written twice) and a "/" are text like any other.
+bool ValidFileCode(std::string_view code);
 // The code name padded with blanks to 8 characters.
 std::string PaddedCode(std::string_view code);
 

@@ -118,6 +118,13 @@ int ConvertDFile(const std::string& source, const std::string& scode, const std:
         message = "Error in opening the file \"" + source + "\". File may not exist. " + DFileStatus(0).message;
         return -1;
     }
+    // A file cut short is incomplete: none of it is converted.
+    if (!in->cutShort.empty()) {
+        message =
+            "Error: Import file is cut short (" + in->cutShort + "): it is incomplete, and none of it is converted.";
+        DFileClose(in);
+        return -1;
+    }
     const std::string read_notes = Notes();
     if (!WritableTarget(target)) {
         DFileClose(in);

@@ -121,7 +121,7 @@ TransferResult ThroughDataManager(const TransferRequest& r, TransferState& state
     if (r.source_code == "ZOLM") {
         if (!ReadPortCode(r.source_name, sides.source_port_code))
             return Refuse(kFieldSourceName, CannotOpen(r.source_name));
-        if (!ValidCodeName(sides.source_port_code)) return Refuse(kFieldSourceName, kBadCode);
+        if (!ValidFileCode(sides.source_port_code)) return Refuse(kFieldSourceName, kBadCode);
     }
     if (r.target_code == "ZOLM") {
         if (auto stop = AskCode(r, state, ask)) return *stop;

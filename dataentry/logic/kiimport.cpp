@@ -365,14 +365,15 @@ struct CaseLayout {
     std::vector<std::size_t> reach;
 };
 
-enum class PortCase { whole, end, cut };
+enum class PortCase { whole, end, cut, short_line };
 
 // Reads one case: its lines, then each empty line that stands where the
 // format's trailing record advances are (it belongs to the case; a line
 // with characters is the next case's, and the stream is put back before
 // it). A case is cut when the data end before its last line, or when a
 // line of it, with or without its line end, stops before the end of a
-// number field.
+// number field; such a line with more data lines after the case is a line
+// cut short (short_line), not the end of the file.
 PortCase port_case(std::istream& in, const CaseLayout& c, std::vector<std::string>& lines) {
     std::size_t got = 0;
     bool ended = true;
@@ -383,7 +384,13 @@ PortCase port_case(std::istream& in, const CaseLayout& c, std::vector<std::strin
     if (got == 0) return PortCase::end;
     if (got < c.lines) return PortCase::cut;
     for (std::size_t k = 0; k < got && k < c.reach.size(); ++k)
-        if (lines[k].size() < c.reach[k]) return PortCase::cut;
+        if (lines[k].size() < c.reach[k]) {
+            if (k + 1 < got) return PortCase::short_line;
+            std::string more;
+            for (bool end_seen = false; data_line(in, more, end_seen);)
+                if (!more.empty()) return PortCase::short_line;
+            return PortCase::cut;
+        }
     std::string next;
     for (std::size_t k = 0; k < c.trailing && ended; ++k) {
         in.clear();
@@ -398,15 +405,17 @@ PortCase port_case(std::istream& in, const CaseLayout& c, std::vector<std::strin
     return PortCase::whole;
 }
 
-// The case inside which the data lines that follow end, or 0; the stream
-// is put back where it was.
-std::int64_t port_cut_case(std::istream& in, const CaseLayout& c) {
+// The first case inside which the data lines that follow end, or of
+// which a line is cut short (0 for none), and how; the stream is put back
+// where it was.
+std::int64_t port_cut_case(std::istream& in, const CaseLayout& c, PortCase& how) {
     const auto start = in.tellg();
     std::vector<std::string> lines(c.lines);
     std::int64_t count = 0, cut = 0;
     for (PortCase p; (p = port_case(in, c, lines)) != PortCase::end; ++count) {
-        if (p == PortCase::cut) {
+        if (p != PortCase::whole) {
             cut = count + 1;
+            how = p;
             break;
         }
     }
@@ -429,9 +438,13 @@ kit::Result<ImportCounts> port_cases(std::istream& in, DataFile& f, CaseStore& s
     // A file cut inside a case is refused before any case is stored, as
     // every program of the package refuses it: its data lines are whole
     // cases, the last one holding every field it is read for.
-    if (const std::int64_t cut = port_cut_case(in, c); cut > 0)
-        return kit::Status::failure("ends inside case " + std::to_string(cut) +
-                                    ": the file is incomplete, and none of its cases are used.");
+    PortCase how = PortCase::cut;
+    if (const std::int64_t cut = port_cut_case(in, c, how); cut > 0)
+        return kit::Status::failure(how == PortCase::short_line
+                                        ? "a line of case " + std::to_string(cut) +
+                                              " is cut short: the file is damaged, and none of its cases are used."
+                                        : "ends inside case " + std::to_string(cut) +
+                                              ": the file is incomplete, and none of its cases are used.");
     Import imp(f, store);
     bool ok = true;
     std::vector<std::string> lines(c.lines);
@@ -473,6 +486,8 @@ kit::Result<ImportCounts> importfile(const std::string& name, DataFile& f, CaseS
     // A port file cut short is named in the message.
     if (!r && port_mode && r.message().starts_with("ends inside case "))
         return kit::Status::failure("The port file " + name + " " + r.message());
+    if (!r && port_mode && r.message().starts_with("a line of case "))
+        return kit::Status::failure("The port file " + name + ": " + r.message());
     return r;
 }
 

@@ -68,14 +68,20 @@ public:
         at_ = back;
         return false;
     }
-    // A quoted text; false without its closing quote.
+    // A quoted text, in which two quotes in a row stand for one; false
+    // without its closing quote.
     bool quoted(std::string& out) {
         if (!take('\'')) return false;
-        const auto end = s_.find('\'', at_);
-        if (end == std::string_view::npos) return false;
-        out = std::string(s_.substr(at_, end - at_));
-        at_ = end + 1;
-        return true;
+        out.clear();
+        for (;;) {
+            const auto end = s_.find('\'', at_);
+            if (end == std::string_view::npos) return false;
+            out += s_.substr(at_, end - at_);
+            at_ = end + 1;
+            if (at_ >= s_.size() || s_[at_] != '\'') return true;
+            out += '\'';
+            ++at_;
+        }
     }
 
 private:

@@ -242,9 +242,16 @@ std::string read_into_store(const Command& c, Conversion& out, const Command& sh
             std::vector<float> values;
             const int st = format.read(nv, values);
             if (st == units::IOS_END && values.empty()) break;
-            if (st == units::IOS_END || (st == cases::kLineCut && (format.line_cut() || channel.cut())))
+            if (st == units::IOS_END || (st == cases::kLineCut && (format.line_cut() || channel.cut()))) {
+                // A line cut short where the file goes on is no end of
+                // the file.
+                std::string next;
+                if (st == cases::kLineCut && !channel.cut() && channel.read_line(next) == units::IOS_OK)
+                    return "INPUT FILE " + shown_name(c.file) + ": A LINE OF CASE " + std::to_string(r + 1) +
+                           " IS CUT SHORT: THE FILE IS DAMAGED, AND NONE OF ITS CASES ARE CONVERTED.";
                 return "INPUT FILE " + shown_name(c.file) + " ENDS INSIDE CASE " + std::to_string(r + 1) +
                        ": THE FILE IS INCOMPLETE, AND NONE OF ITS CASES ARE CONVERTED.";
+            }
             if (st != units::IOS_OK)
                 return "INPUT FILE " + shown_name(c.file) + ": CASE " + std::to_string(r + 1) +
                        " CANNOT BE READ BY THE FILE'S DATA FORMAT.";

@@ -568,8 +568,10 @@ TEST(PortCut, EveryReaderNamesTheCaseACutFallsIn) {
 }
 
 // A line of a portable file cut short anywhere, the last line with or
-// without its line end, is refused where a number field of it is cut; a
-// text field's blanks trimmed off the last line are blanks.
+// without its line end, is refused where a number field of it is cut: a
+// last line as the file's end inside the case, a line the file goes on
+// after as a line cut short. A text field's blanks trimmed off the last
+// line are blanks.
 TEST(PortCut, ANumberFieldCutShortIsRefusedOnEveryLine) {
     testkit::TempDir dir{"portline"};
     // Three cases of one line each, written by the host through FORMAT.
@@ -611,13 +613,15 @@ TEST(PortCut, ANumberFieldCutShortIsRefusedOnEveryLine) {
     const struct {
         const char* shape;
         std::string file;
-        int cut_case;  // 0: read whole
+        int cut_case;      // 0: read whole
+        const char* said;  // what every reader says of it
     } shapes[] = {
-        {"a middle line cut inside a number", shaped(numbers, 2, 13, true), 2},
-        {"the last line cut inside a number, with its line end", shaped(numbers, 1, 13, true), 3},
-        {"the last line cut inside a number, without it", shaped(numbers, 1, 13, false), 3},
-        {"the last line's text blanks trimmed, with its line end", trimmed(shaped(texts, 1, 1000, true)) + "\n", 0},
-        {"the last line's text blanks trimmed, without it", trimmed(shaped(texts, 1, 1000, true)), 0},
+        {"a middle line cut inside a number", shaped(numbers, 2, 13, true), 2, "A LINE OF CASE 2 IS CUT SHORT"},
+        {"the last line cut inside a number, with its line end", shaped(numbers, 1, 13, true), 3, "ENDS INSIDE CASE 3"},
+        {"the last line cut inside a number, without it", shaped(numbers, 1, 13, false), 3, "ENDS INSIDE CASE 3"},
+        {"the last line's text blanks trimmed, with its line end", trimmed(shaped(texts, 1, 1000, true)) + "\n", 0,
+         nullptr},
+        {"the last line's text blanks trimmed, without it", trimmed(shaped(texts, 1, 1000, true)), 0, nullptr},
     };
     const std::vector<std::pair<const char*, std::function<std::string(const fs::path&)>>> readers = {
         {"host INPUT", host_says}, {"zolmplot", plot_says}, {"ki Alt-F9", ki_says}, {"trax (XA)", trax_says}};
@@ -627,9 +631,13 @@ TEST(PortCut, ANumberFieldCutShortIsRefusedOnEveryLine) {
         for (const auto& [name, says] : readers) {
             const std::string said = upper(says(file));
             if (c.cut_case > 0) {
-                EXPECT_NE(said.find("ENDS INSIDE CASE " + std::to_string(c.cut_case)), std::string::npos)
-                    << c.shape << " x " << name << ":\n"
-                    << said.substr(0, 1500);
+                EXPECT_NE(said.find(c.said), std::string::npos) << c.shape << " x " << name << ":\n"
+                                                                << said.substr(0, 1500);
+                if (c.said[0] == 'A') {
+                    EXPECT_EQ(said.find("ENDS INSIDE"), std::string::npos) << c.shape << " x " << name;
+                }
+                EXPECT_EQ(said.find("SAVE FILE WRITTEN"), std::string::npos) << c.shape << " x " << name;
+                EXPECT_EQ(said.find("IMPORTING IS FINISHED"), std::string::npos) << c.shape << " x " << name;
                 continue;
             }
             EXPECT_EQ(said.find("ENDS INSIDE"), std::string::npos) << c.shape << " x " << name;

@@ -60,6 +60,8 @@ TEST(CommandFile, EveryRoadHasItsThreeLines) {
         {{"ZOLM", "a.por", "PUPILS12", "SPSS", "dir/b.por", ""},
          "READ SFILE IS 'a.por'. PORT. CODE IS 'PUPILS12'./\r\nSAVE SFILE IS 'dir/b.por'. FORMAT IS SPSS./\r\n"
          "finish/\r\n"},
+        {{"ZOLM", "a.por", "IT'S    ", "SAS", "b.sas", ""},
+         "READ SFILE IS 'a.por'. PORT. CODE IS 'IT''S    './\r\nSAVE SFILE IS 'b.sas'. FORMAT IS SAS./\r\nfinish/\r\n"},
         {{"SAS", "x.sas", "", "SPSS", "y.por", ""},
          "READ SFILE IS 'x.sas'. FORMAT IS SAS./\r\nSAVE SFILE IS 'y.por'. FORMAT IS SPSS./\r\nfinish/\r\n"},
         {{"SPSS", "y.por", "", "SAS", "x.sas", ""},

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "convert/filters/dfile.h"
 #include "trax_test_support.h"
 
@@ -81,6 +83,23 @@ TEST_F(DFileConvert, FailuresAndRefusals) {
         EXPECT_EQ(message.substr(0, c.message.size()), c.message);
     }
     EXPECT_FALSE(fs::exists(t.dir() / "out.txt"));
+
+    // A worksheet or a database the file ends inside a record of: refused
+    // whole, no target written.
+    const std::string data = std::string(ZOLM_SOURCE_DIR) + "/convert/filters/tests/data/";
+    const std::string sheet = trax_test::slurp(data + "lotus/xlsx.wk1");
+    const std::string table = trax_test::slurp(data + "dbase/vin_dbase_03.dbf");
+    t.write("cut.wk1", sheet.substr(0, sheet.size() - 3));
+    t.write("cut.dbf", table.substr(0, table.size() - 10));
+    for (const auto& [source, code, where] : {std::tuple{"cut.wk1", "WK1", "the record that begins at byte "},
+                                              std::tuple{"cut.dbf", "DBF3PLUS", "record "}}) {
+        std::string message;
+        EXPECT_EQ(ConvertDFile(source, code, "out.txt", "TAB", message), -1) << source;
+        EXPECT_EQ(message.rfind(std::string("Error: Import file is cut short (the file ends inside ") + where, 0), 0u)
+            << message;
+        EXPECT_TRUE(message.ends_with("): it is incomplete, and none of it is converted.")) << message;
+        EXPECT_FALSE(fs::exists(t.dir() / "out.txt")) << source;
+    }
 
     // More columns than a sheet holds: the library leaves the rest out, and
     // the caller is told.

@@ -66,7 +66,8 @@ TEST(Transfer, RefusalsInTheirOrderWriteNothing) {
     InTempDir t;
     t.write("data.wk1", "x");
     t.write("people.por", "x");
-    t.write("bad.por", "ZOLM    A'B     xxxxxxxx");
+    // A file's own code may hold a quote, but no control character.
+    t.write("bad.por", "ZOLM    A\tB     xxxxxxxx");
     fs::create_directory(t.dir() / "dir.wk1");
     const std::string undefined = "< Error: File Format has not defined yet. >";
     const std::string no_name = "< Please specify file name for transferred file. >";
@@ -286,6 +287,29 @@ TEST(Transfer, SpssPortableFileThroughTheDataManager) {
     EXPECT_EQ(v[2].number, -3.25);
 }
 
+// A portable file's own code may hold a quote or a "/": the READ sentence
+// quotes it (the quote written twice) and the data manager finds the file
+// by it.
+TEST(Transfer, PortableFileCodesWithQuoteOrSlashAreRead) {
+    InTempDir t;
+    t.write("people.por", trax_test::slurp(std::string(ZOLM_SOURCE_DIR) + "/convert/spssport/tests/data/people.por"));
+    Answers ask;
+    ask.code = "PEOPLE";
+    TransferState state;
+    auto r = request("SPSS", "people", "ZOLM", "out");
+    ASSERT_TRUE(Transfer(r, state, ask, {ZOLM_BIN_DIR, nullptr}).status.ok) << t.read(kListingFile);
+    const std::string port = t.read("out.POR");
+    for (const std::string code : {"IT'S    ", "A/B'    ", "''      "}) {
+        t.write("code.por", port.substr(0, 8) + code + port.substr(16));
+        fs::remove(t.dir() / "again.SAS");
+        auto back = request("ZOLM", "code", "SAS", "again");
+        const TransferResult got = Transfer(back, state, ask, {ZOLM_BIN_DIR, nullptr});
+        EXPECT_TRUE(got.status.ok) << code << got.message() << t.read(kListingFile);
+        EXPECT_NE(t.read(kListingFile).find("4 CASES CONVERTED."), std::string::npos) << code << t.read(kListingFile);
+        EXPECT_TRUE(fs::exists(t.dir() / "again.SAS")) << code;
+    }
+}
+
 // A name typed without its extension for a file whose name is in lower
 // case: the format check is given the file the name stands for.
 TEST(Transfer, FormatCheckOpensTheFileTheNameStandsFor) {
@@ -384,6 +408,42 @@ TEST(Transfer, DbaseAndLotusFilesBecomePortableFiles) {
             EXPECT_TRUE(t.read("memo.por").ends_with("****\r\n"));
             EXPECT_EQ(rows[9].back(), kM);
             EXPECT_NE(rows[8].back(), kM);
+        }
+    }
+    filters::DFileShutdown();
+}
+
+// A worksheet the file ends inside a record of (the record's header or
+// length says more bytes follow), in its middle or in its last record, is
+// refused whole: no target is written.
+TEST(Transfer, WorksheetsCutInsideARecordAreRefusedWhole) {
+    InTempDir t;
+    ASSERT_EQ(filters::DFileStartup(0, 0), 1);
+    const std::string data = std::string(ZOLM_SOURCE_DIR) + "/convert/filters/tests/data/";
+    const struct {
+        const char* code;
+        const char* file;
+        std::size_t middle, near_end;
+    } cases[] = {{"WK1", "lotus/xlsx.wk1", 150, 317},
+                 {"WK3", "lotus/xlsx.wk3", 150, 365},
+                 {"XLS3", "excel/vin_excel3_poi.xls", 6000, 11900},
+                 {"XLS4", "excel/vin_excel4_poi.xls", 20000, 39940}};
+    for (const auto& c : cases) {
+        const std::string whole = trax_test::slurp(data + c.file);
+        for (const std::size_t kept : {c.middle, c.near_end}) {
+            t.write("cut.dat", whole.substr(0, kept));
+            fs::remove(t.dir() / "cut.por");
+            Answers ask;
+            ask.code = "DATA";
+            TransferState state;
+            auto r = request(c.code, "cut.dat", "ZOLM", "cut.por");
+            const TransferResult got = Transfer(r, state, ask, {t.dir() / "bin", nullptr});
+            EXPECT_FALSE(got.status.ok) << c.code << " " << kept;
+            EXPECT_TRUE(got.message().starts_with(
+                "Error: Import file is cut short (the file ends inside the record that begins at byte "))
+                << c.code << " " << kept << ": " << got.message();
+            EXPECT_TRUE(got.message().ends_with("): it is incomplete, and none of it is converted.")) << got.message();
+            EXPECT_FALSE(fs::exists(t.dir() / "cut.por")) << c.code << " " << kept;
         }
     }
     filters::DFileShutdown();

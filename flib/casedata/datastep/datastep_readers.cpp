@@ -181,7 +181,14 @@ private:
         // The case was cut short: inside a line, or after some of its
         // lines (the data end where the file still held bytes).
         const bool read = s == CaseStatus::read || s == CaseStatus::read_with_errors || s == CaseStatus::rejected;
-        if (read && formst().cut) input_cut_short(unit, true, caseno - 1);
+        if (read && formst().cut) {
+            // A line cut short where the file goes on is no end of the
+            // file.
+            std::int64_t now = -1;
+            run_units().position(unit, now);
+            if (now >= 0 && now < size_) input_line_cut(unit, caseno);
+            input_cut_short(unit, true, caseno - 1);
+        }
         if ((s == CaseStatus::end || s == CaseStatus::ended) && before >= 0 && before < size_)
             input_cut_short(unit, true, caseno - 1);
         return s;

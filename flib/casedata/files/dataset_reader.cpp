@@ -335,8 +335,14 @@ CaseStatus DataSetCaseReader::next(std::span<float> x, float& w) {
         done_ = true;
         return CaseStatus::end;
     }
-    if (st == units::IOS_END || (st == kLineCut && (format_->line_cut() || channel_.cut())))
-        return failed(kReadEnd, channel_.where() - 1, "the file ends inside case " + std::to_string(cases_ + 1));
+    if (st == units::IOS_END || (st == kLineCut && (format_->line_cut() || channel_.cut()))) {
+        const std::int64_t line = channel_.where() - 1;
+        // A line cut short where the file goes on is no end of the file.
+        std::string next;
+        if (st == kLineCut && !channel_.cut() && channel_.read_line(next) == units::IOS_OK)
+            return failed(kReadLineCut, line, "a line of case " + std::to_string(cases_ + 1) + " is cut short");
+        return failed(kReadEnd, line, "the file ends inside case " + std::to_string(cases_ + 1));
+    }
     // A case passed over has used up its lines: a read that took none
     // would never end.
     if (st != units::IOS_OK && pass_damaged_ && st != units::IOS_SYSTEM && channel_.where() > at) {

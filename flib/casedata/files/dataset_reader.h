@@ -109,6 +109,7 @@ enum ReadErrorKind : int {
     kReadTooMany = 4,   // more variables than asked for
     kReadNotFound = 5,  // no data set is the one wanted
     kReadFormat = 6,    // the data FORMAT of a portable file is not a format
+    kReadLineCut = 7,   // a line of a case is cut short, and more lines follow
 };
 
 // Cases of a data set of a save file or portable file read from a byte

@@ -55,6 +55,19 @@ void input_cut_short(std::int32_t unit, bool inside, std::int64_t after) {
     STOPIT("SFDINP", 4);
 }
 
+void input_line_cut(std::int32_t unit, std::int64_t caseno) {
+    std::string name;
+    FLGNAM(unit, name);
+    if (name.empty()) FLTNAM(4, name);
+    LINUP(3, 0);
+    listing_line("");
+    listing_line(" ***  ERROR  *** THE PORT FILE " + shown_name(name) + ": A LINE OF CASE " + std::to_string(caseno) +
+                 " IS CUT SHORT.");
+    FLPRNT(name);
+    listing_line(" THE FILE IS DAMAGED, AND NONE OF ITS CASES ARE USED.");
+    STOPIT("SFDINP", 4);
+}
+
 void SFDINP(float& w, std::span<float> x, std::span<float> buffer, std::span<const std::int32_t> positions,
             std::int32_t& kind, std::int32_t nv) {
     kind = -3;

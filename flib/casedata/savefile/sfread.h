@@ -42,5 +42,8 @@ void SFDINP(float& w, std::span<float> x, std::span<float> buffer, std::span<con
 // The listing names the file and the case, and the run stops as a
 // failure: the cases read so far are not the data set.
 [[noreturn]] void input_cut_short(std::int32_t unit, bool inside, std::int64_t after);
+// The same refusal for a portable file in which a line of case caseno is
+// cut short and more lines follow.
+[[noreturn]] void input_line_cut(std::int32_t unit, std::int64_t caseno);
 
 }  // namespace zolm

@@ -95,6 +95,15 @@ TEST(DmCommand, FaultsAreNamed) {
     ASSERT_EQ(out.size(), 3u);
     EXPECT_EQ(out[0].code, "A/B     ");
     EXPECT_EQ(out[1].code, "C/D");
+    // Two quotes in a row inside a quoted text stand for one.
+    ASSERT_EQ(read_commands("READ SFILE IS 'it''s.por'. PORT. CODE IS 'IT''S    './SAVE SFILE IS 'B'. PORT. CODE = "
+                            "''''./finish/",
+                            out),
+              "");
+    ASSERT_EQ(out.size(), 3u);
+    EXPECT_EQ(out[0].file, "it's.por");
+    EXPECT_EQ(out[0].code, "IT'S    ");
+    EXPECT_EQ(out[1].code, "'");
     EXPECT_EQ(read_commands("READ SFILE IS '" + std::string(4096, 'a') + "'./finish/", out),
               "COMMAND 1: THE FILE NAME IS LONGER THAN 4095 CHARACTERS.");
     EXPECT_EQ(read_commands("READ SFILE IS '" + std::string(4095, 'a') + "'./finish/", out), "");

@@ -107,6 +107,9 @@ kit::Status read_portable_source(kit::ByteSource& source, std::string_view name)
             if (reader.status().kind == cases::kReadEnd)
                 return kit::Status::failure(file + " ends inside case " + std::to_string(reader.cases() + 1) +
                                             ": the file is incomplete");
+            if (reader.status().kind == cases::kReadLineCut)
+                return kit::Status::failure(file + ": a line of case " + std::to_string(reader.cases() + 1) +
+                                            " is cut short: the file is damaged");
             break;  // nothing more can be read
         }
         if (st != cases::CaseStatus::read) continue;

@@ -179,7 +179,8 @@ namespace {
 // A portable file that ends inside a case was cut: it is refused with the
 // file and the case named, never charted with fewer cases, wherever the
 // cut falls; a line, wherever it stands, that stops before the end of a
-// number field was cut there too. A last line without its line end that
+// number field was cut there too (one the file goes on after is said to
+// be cut short). A last line without its line end that
 // holds all its fields is whole, as every program of the package takes
 // it. A cut where a case ends cannot be told from the file's end.
 TEST_F(PortSourceTest, CutFilesAreRefused) {
@@ -203,7 +204,8 @@ TEST_F(PortSourceTest, CutFilesAreRefused) {
         {"inside a continuation record", head + first + "     4.5     5.5\n -0.29", inside},
         {"inside the last field, its line end lost", head + first + second.substr(0, second.size() - 2), inside},
         {"inside the last field, its line end kept", head + first + "     4.5     5.5\n -0.29\n", inside},
-        {"a middle line inside a number", head + first + "     4.5  \n -0.2999E+33\n" + first, inside},
+        {"a middle line inside a number", head + first + "     4.5  \n -0.2999E+33\n" + first,
+         "in.por: a line of case 2 is cut short: the file is damaged"},
         {"inside the description", head.substr(0, head.size() - 6),
          "in.por ends inside its description: the file is incomplete"},
     };
