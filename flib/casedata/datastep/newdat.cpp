@@ -207,6 +207,27 @@ void moments_of(std::size_t n, const float* __restrict x, float* __restrict coun
     }
 }
 
+// moments_of for each precision, with M3 and M4 or without. Where the
+// processor has 256-bit vectors the loop takes eight (or four) positions a
+// step; each position's arithmetic is the same at any width (no fused
+// multiply-add), so the results are too.
+template <typename T>
+[[gnu::always_inline]] inline void moments_either(bool higher, std::size_t n, const float* x, float* count, float* sumw,
+                                                  T* mean, T* ssd, T* m3, T* m4, float cw, float f) {
+    if (higher) moments_of<T, true>(n, x, count, sumw, mean, ssd, m3, m4, cw, f);
+    else moments_of<T, false>(n, x, count, sumw, mean, ssd, m3, m4, cw, f);
+}
+[[gnu::target_clones("avx2", "default")]] void moments_wide(bool higher, std::size_t n, const float* x, float* count,
+                                                            float* sumw, float* mean, float* ssd, float* m3, float* m4,
+                                                            float cw, float f) {
+    moments_either<float>(higher, n, x, count, sumw, mean, ssd, m3, m4, cw, f);
+}
+[[gnu::target_clones("avx2", "default")]] void moments_wide(bool higher, std::size_t n, const float* x, float* count,
+                                                            float* sumw, double* mean, double* ssd, double* m3,
+                                                            double* m4, float cw, float f) {
+    moments_either<double>(higher, n, x, count, sumw, mean, ssd, m3, m4, cw, f);
+}
+
 // The number of the n values at a missing-value code or beyond (as
 // is_missing tells them: a float against a float code compares as their
 // exact doubles do), counted without a branch a value.
@@ -218,10 +239,14 @@ std::int32_t beyond_codes(const float* __restrict x, std::size_t n, float m) {
 
 // The extremes of n positions, value g[i] of position i, as note_extremes
 // takes them one at a time (ties keep the earlier case), in one loop
-// without a branch a value: the case numbers are chosen by masks.
-void extremes_of(std::size_t n, const float* __restrict g, float* __restrict smallest,
-                 std::int32_t* __restrict smallest_case, float* __restrict largest,
-                 std::int32_t* __restrict largest_case, std::int32_t caseno) {
+// without a branch a value: the case numbers are chosen by masks. Where
+// the processor has 256-bit vectors the loop takes eight positions a step
+// (comparisons and selections: the same results at any width).
+[[gnu::target_clones("avx2", "default")]] void extremes_of(std::size_t n, const float* __restrict g,
+                                                           float* __restrict smallest,
+                                                           std::int32_t* __restrict smallest_case,
+                                                           float* __restrict largest,
+                                                           std::int32_t* __restrict largest_case, std::int32_t caseno) {
     for (std::size_t i = 0; i < n; ++i) {
         const float v = g[i];
         const float lo = smallest[i], hi = largest[i];
@@ -255,8 +280,8 @@ bool update_whole_case(State& s, Moments<T>& moments, float c, float f, std::spa
         }
         g = gathered;
     }
-    moments_of<T, Higher>(n, g, s.n.data(), s.s.data(), moments.mean.data(), moments.ssd.data(),
-                          Higher ? moments.m3.data() : nullptr, Higher ? moments.m4.data() : nullptr, c, f);
+    moments_wide(Higher, n, g, s.n.data(), s.s.data(), moments.mean.data(), moments.ssd.data(),
+                 Higher ? moments.m3.data() : nullptr, Higher ? moments.m4.data() : nullptr, c, f);
     extremes_of(n, g, s.smallest.data(), s.smallest_case.data(), s.largest.data(), s.largest_case.data(), s.caseno);
     return true;
 }

@@ -109,60 +109,76 @@ TEST(DataStepMoments, WholeCasesAddUpAsSingleValues) {
                                                {3, -2 * M, 1, 2 * M}, {-1, 1e6f, -4, 9},      {1e-7f, 8, -0.0f, 3},
                                                {2, 2, 2, 2},          {7, 1, NAN, 5},         {-3.5f, 0.25f, 6, -8}};
     const float weights[][2] = {{1, 1}, {2.5f, 1}, {1, 3}, {0.75f, 2}};
-    for (const bool dbl : {false, true}) {
-        for (const bool higher : {false, true}) {
-            for (const bool in_order : {false, true}) {
-                newdat::State whole, single;
-                NewdatArgs args;
-                for (newdat::State* s : {&whole, &single}) {
-                    s->args = &args;
-                    s->dbl = dbl;
-                    s->higher = higher;
-                    s->analysis = {1, 2, 3, 4};
-                    s->n.assign(4, 0.0f);
-                    s->s.assign(4, 0.0f);
-                    s->smallest.assign(4, M);
-                    s->largest.assign(4, -M);
-                    s->smallest_case.assign(4, 0);
-                    s->largest_case.assign(4, 0);
-                    if (dbl) s->md.size(4, false, higher);
-                    else s->mf.size(4, false, higher);
-                }
-                whole.all_analysed = true;
-                whole.analysed_in_order = in_order;
-                for (int round = 0; round < 3; ++round) {
-                    for (std::size_t k = 0; k < data.size(); ++k) {
-                        const auto& x = data[k];
-                        const float c = weights[k % 4][0] * weights[k % 4][1], f = weights[k % 4][1];
-                        ++whole.caseno;
-                        ++single.caseno;
-                        newdat::update_case(whole, c, f, x, M);
-                        for (std::size_t i = 0; i < 4; ++i)
-                            if (std::fabs(x[i]) < M) newdat::update_position(single, i, x[i], c, f, x);
+    // Four positions, and twenty (each row's values again, scaled, a code
+    // kept as it is), which a loop taking several positions a step covers
+    // with full steps and a remainder.
+    for (const std::size_t width : {std::size_t{4}, std::size_t{20}}) {
+        std::vector<std::vector<float>> rows;
+        for (const auto& row : data) {
+            std::vector<float> x(width);
+            for (std::size_t i = 0; i < width; ++i) {
+                const float v = row[i % 4];
+                x[i] = std::fabs(v) < M ? v * (1.0f + 0.37f * static_cast<float>(i / 4)) : v;
+            }
+            rows.push_back(x);
+        }
+        std::vector<std::int32_t> analysis(width);
+        for (std::size_t i = 0; i < width; ++i) analysis[i] = static_cast<std::int32_t>(i + 1);
+        for (const bool dbl : {false, true}) {
+            for (const bool higher : {false, true}) {
+                for (const bool in_order : {false, true}) {
+                    newdat::State whole, single;
+                    NewdatArgs args;
+                    for (newdat::State* s : {&whole, &single}) {
+                        s->args = &args;
+                        s->dbl = dbl;
+                        s->higher = higher;
+                        s->analysis = analysis;
+                        s->n.assign(width, 0.0f);
+                        s->s.assign(width, 0.0f);
+                        s->smallest.assign(width, M);
+                        s->largest.assign(width, -M);
+                        s->smallest_case.assign(width, 0);
+                        s->largest_case.assign(width, 0);
+                        if (dbl) s->md.size(width, false, higher);
+                        else s->mf.size(width, false, higher);
                     }
+                    whole.all_analysed = true;
+                    whole.analysed_in_order = in_order;
+                    for (int round = 0; round < 3; ++round) {
+                        for (std::size_t k = 0; k < rows.size(); ++k) {
+                            const auto& x = rows[k];
+                            const float c = weights[k % 4][0] * weights[k % 4][1], f = weights[k % 4][1];
+                            ++whole.caseno;
+                            ++single.caseno;
+                            newdat::update_case(whole, c, f, x, M);
+                            for (std::size_t i = 0; i < width; ++i)
+                                if (std::fabs(x[i]) < M) newdat::update_position(single, i, x[i], c, f, x);
+                        }
+                    }
+                    auto same = [&](const auto& a, const auto& b, const char* what) {
+                        ASSERT_EQ(a.size(), b.size()) << what;
+                        if (a.empty()) return;
+                        EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(a[0])), 0)
+                            << what << (dbl ? " double" : " single") << (higher ? " higher" : "")
+                            << (in_order ? " in order" : "") << " width " << width;
+                    };
+                    same(whole.n, single.n, "count");
+                    same(whole.s, single.s, "sum of weights");
+                    same(whole.smallest, single.smallest, "smallest");
+                    same(whole.largest, single.largest, "largest");
+                    same(whole.smallest_case, single.smallest_case, "case of the smallest");
+                    same(whole.largest_case, single.largest_case, "case of the largest");
+                    same(whole.md.mean, single.md.mean, "mean");
+                    same(whole.md.ssd, single.md.ssd, "ssd");
+                    same(whole.md.m3, single.md.m3, "m3");
+                    same(whole.md.m4, single.md.m4, "m4");
+                    same(whole.mf.mean, single.mf.mean, "mean");
+                    same(whole.mf.ssd, single.mf.ssd, "ssd");
+                    same(whole.mf.m3, single.mf.m3, "m3");
+                    same(whole.mf.m4, single.mf.m4, "m4");
+                    EXPECT_GT(whole.n[0], 0.0f);
                 }
-                auto same = [&](const auto& a, const auto& b, const char* what) {
-                    ASSERT_EQ(a.size(), b.size()) << what;
-                    if (a.empty()) return;
-                    EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(a[0])), 0)
-                        << what << (dbl ? " double" : " single") << (higher ? " higher" : "")
-                        << (in_order ? " in order" : "");
-                };
-                same(whole.n, single.n, "count");
-                same(whole.s, single.s, "sum of weights");
-                same(whole.smallest, single.smallest, "smallest");
-                same(whole.largest, single.largest, "largest");
-                same(whole.smallest_case, single.smallest_case, "case of the smallest");
-                same(whole.largest_case, single.largest_case, "case of the largest");
-                same(whole.md.mean, single.md.mean, "mean");
-                same(whole.md.ssd, single.md.ssd, "ssd");
-                same(whole.md.m3, single.md.m3, "m3");
-                same(whole.md.m4, single.md.m4, "m4");
-                same(whole.mf.mean, single.mf.mean, "mean");
-                same(whole.mf.ssd, single.mf.ssd, "ssd");
-                same(whole.mf.m3, single.mf.m3, "m3");
-                same(whole.mf.m4, single.mf.m4, "m4");
-                EXPECT_GT(whole.n[0], 0.0f);
             }
         }
     }
