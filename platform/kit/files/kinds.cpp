@@ -500,6 +500,9 @@ std::optional<std::string> kind_refusal(const std::string& shown, const std::str
     if (is_being_read(path)) return shown + " is the file being read: nothing was written";
     const FileKind have = file_kind(path);
     if (!kind_takes(have, writes)) return shown + " is " + kind_words(have) + ": nothing was written";
+    // The text a person edits in a settings file goes back into it (a name
+    // asked for text is refused a settings file before: write_refusal).
+    if (writes == FileKind::text && have == FileKind::configuration) return std::nullopt;
     return own_refusal(shown, path, writes);
 }
 

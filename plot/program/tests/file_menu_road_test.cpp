@@ -46,16 +46,10 @@ private:
         EXPECT_EQ(h.run(), 0) << h.console << h.read("run.out");
         save = testkit::read_text(h.path("ysq.sav"));
         plots = testkit::read_text(h.path("plots.plt"));
-        // A run whose PLOT paragraph names a file and no plot.
-        host_test::HostRun e("zolmgrp1", {"zolmza1.ovl"});
-        e.write("ZOLM90.CFG", host_test::kConfig);
-        e.write("ZOLMINIT.INI", "ZA01G02R02V01M00E01D\nrun.inp\nrun.out\n");
-        e.write("ZOLMPLOT.CFG", testkit::read_text(fs::path(ZOLM_BIN_DIR) / "ZOLMPLOT.CFG"));
-        e.write("run.inp",
-                "/PROBLEM TITLE IS 'NONE'.\n/INPUT VARIABLES = 2. FORMAT IS '(2F4.0)'. FILE IS 'run.dat'.\n"
-                "/VARIABLE NAMES = XV, YV.\n/PLOT FILE = 'empty.plt'.\n/END\n/FINISH\n");
-        EXPECT_EQ(e.run(), 0) << e.console << e.read("run.out");
-        empty = testkit::read_text(e.path("empty.plt"));
+        // A plot file that holds the end record alone (as a run's PLOT
+        // paragraph starts one, framed as the run writes it).
+        const std::string end_record("\x01\0\0\0\x01\0\0\0\x0f\x27\0\0\0\x3c\x1c\x46\0\x3c\x1c\x46$EOF$EOF$EOF", 32);
+        empty = "\x80" + end_record + "\x84";
     }
 };
 
@@ -445,8 +439,7 @@ TEST_F(FileMenuRoad, StrayKeysDoNotAnswerTheSaveQuestion) {
 // starts one, framed as the run writes it): it opens, from the command line
 // and by File > Open, with no plot on the list.
 TEST_F(FileMenuRoad, AnEmptyPlotFileOpens) {
-    const std::string end_record("\x01\0\0\0\x01\0\0\0\x0f\x27\0\0\0\x3c\x1c\x46\0\x3c\x1c\x46$EOF$EOF$EOF", 32);
-    testkit::write_text(dir / "empty.plt", "\x80" + end_record + "\x84");
+    testkit::write_text(dir / "empty.plt", Fixtures::get().empty);
     const struct {
         const char* road;
         std::string keys, args;

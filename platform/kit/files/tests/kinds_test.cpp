@@ -352,6 +352,13 @@ TEST(FileKinds, TheWritePathRefusesThePackagesOwnFilesThereOrNot) {
     EXPECT_TRUE(rewrite_file("ZOLMPLOT.CFG", std::string_view("settings"), FileKind::configuration));
     EXPECT_TRUE(rewrite_file("sub/myedit.INI", std::string_view("settings"), FileKind::configuration));
     EXPECT_TRUE(rewrite_file("sub/other.ini", std::string_view("notes\n")));
+    // The editor saves the text it read from a settings file back into it;
+    // text never makes a settings file that is not there.
+    EXPECT_TRUE(rewrite_file("ZOLM90.CFG", std::string_view(cfg + "SETRUN :\n"), FileKind::text));
+    EXPECT_EQ(read_text(dir / "ZOLM90.CFG"), cfg + "SETRUN :\n");
+    fs::remove(dir / "ZOLMPLOT.CFG");
+    EXPECT_FALSE(rewrite_file("ZOLMPLOT.CFG", std::string_view("text\n"), FileKind::text));
+    EXPECT_FALSE(fs::exists(dir / "ZOLMPLOT.CFG"));
 }
 
 // Emptying a file under its hold keeps the file: its mode and its links.
