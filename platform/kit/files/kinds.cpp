@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <mutex>
 #include <set>
 #include <string_view>
@@ -109,6 +110,15 @@ bool device_driver(const Bytes& b, const struct stat& st) {
 // A program or overlay: an ELF image.
 bool program(const Bytes& b) { return b.size() >= 4 && b[0] == 0x7f && b[1] == 'E' && b[2] == 'L' && b[3] == 'F'; }
 
+// The directory of the running program ("" when it cannot be told).
+std::string program_directory() {
+    char exe[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (n <= 0) return {};
+    const std::string own(exe, static_cast<std::size_t>(n));
+    return own.substr(0, std::max<std::size_t>(own.rfind('/'), 1));
+}
+
 // Whether the file real (links followed) lies in the directory of the
 // running program, compared by device and inode.
 bool in_program_directory(const std::string& real) {
@@ -116,11 +126,8 @@ bool in_program_directory(const std::string& real) {
     }, there{};
     const std::size_t slash = real.rfind('/');
     const std::string dir = slash == std::string::npos ? "." : real.substr(0, slash == 0 ? 1 : slash);
-    char exe[4096];
-    const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
-    if (n <= 0) return false;
-    std::string own(exe, static_cast<std::size_t>(n));
-    own = own.substr(0, std::max<std::size_t>(own.rfind('/'), 1));
+    const std::string own = program_directory();
+    if (own.empty()) return false;
     return ::stat(dir.c_str(), &there) == 0 && ::stat(own.c_str(), &here) == 0 && here.st_dev == there.st_dev &&
            here.st_ino == there.st_ino;
 }
@@ -344,28 +351,39 @@ bool same_place(const std::string& a, const std::string& b) {
            sa.st_ino == sb.st_ino;
 }
 
-// Whether real (links followed) is one of the settings files the working
-// folder's configuration names (its EDITINI: and PLOTINI: lines): a
-// relative name there is taken in the working folder, as the programs take
-// it.
+// Whether real (links followed) is one of the settings files a
+// configuration names (its EDITINI: and PLOTINI: lines): the working
+// folder's, the one ZOLMCFG names and the program directory's, whichever
+// of them a program may read. A relative name there is taken in the
+// configuration's folder, and one after "CWD:" in the working folder, as
+// the programs take them.
 bool configured_settings(const std::string& real) {
-    const auto cfg = resolve_name("ZOLM90.CFG");
-    if (!cfg) return false;
-    struct stat st {};
-    const Bytes b = head_of(*cfg, st);
-    const std::string_view text(reinterpret_cast<const char*>(b.data()), b.size());
-    for (std::size_t at = 0; at < text.size();) {
-        const std::size_t end = std::min(text.find('\n', at), text.size());
-        std::string_view line = text.substr(at, end - at);
-        at = end + 1;
-        if (!line.starts_with("EDITINI:") && !line.starts_with("PLOTINI:")) continue;
-        line.remove_prefix(8);
-        while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
-        while (!line.empty() && (line.back() == ' ' || line.back() == '\t' || line.back() == '\r'))
-            line.remove_suffix(1);
-        if (line.empty()) continue;
-        const auto named = local_name(line);
-        if (named && same_place(followed(*named), real)) return true;
+    std::vector<std::string> configs;
+    if (const auto here = resolve_name("ZOLM90.CFG")) configs.push_back(*here);
+    if (const char* named = std::getenv("ZOLMCFG"); named != nullptr && *named != '\0') {
+        if (const auto there = local_name(named)) configs.push_back(*there);
+    }
+    if (const std::string dir = program_directory(); !dir.empty()) configs.push_back(dir + "/ZOLM90.CFG");
+    for (const std::string& cfg : configs) {
+        struct stat st {};
+        const Bytes b = head_of(cfg, st);
+        const std::string_view text(reinterpret_cast<const char*>(b.data()), b.size());
+        for (std::size_t at = 0; at < text.size();) {
+            const std::size_t end = std::min(text.find('\n', at), text.size());
+            std::string_view line = text.substr(at, end - at);
+            at = end + 1;
+            if (!line.starts_with("EDITINI:") && !line.starts_with("PLOTINI:")) continue;
+            line.remove_prefix(8);
+            while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+            while (!line.empty() && (line.back() == ' ' || line.back() == '\t' || line.back() == '\r'))
+                line.remove_suffix(1);
+            if (line.empty() || line.starts_with("HOME:")) continue;
+            std::string name(line);
+            if (name.starts_with("CWD:")) name.erase(0, 4);
+            else if (name.front() != '/') name = folder_of(cfg) + "/" + name;
+            const auto named = local_name(name);
+            if (named && same_place(followed(*named), real)) return true;
+        }
     }
     return false;
 }

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -359,6 +360,17 @@ TEST(FileKinds, TheWritePathRefusesThePackagesOwnFilesThereOrNot) {
     fs::remove(dir / "ZOLMPLOT.CFG");
     EXPECT_FALSE(rewrite_file("ZOLMPLOT.CFG", std::string_view("text\n"), FileKind::text));
     EXPECT_FALSE(fs::exists(dir / "ZOLMPLOT.CFG"));
+    // The settings files the configuration ZOLMCFG names, in its folder or
+    // (after "CWD:") in the working folder.
+    fs::create_directory(dir / "cfgdir");
+    dir.put("cfgdir/O.CFG", "EDITINI:FOO.INI\nPLOTINI:CWD:bar.ini\n");
+    ::setenv("ZOLMCFG", (dir / "cfgdir/O.CFG").c_str(), 1);
+    EXPECT_FALSE(rewrite_file("cfgdir/foo.ini", std::string_view("data\n")));
+    EXPECT_FALSE(rewrite_file("BAR.INI", std::string_view("data\n")));
+    EXPECT_TRUE(rewrite_file("cfgdir/other.ini", std::string_view("data\n")));
+    ::unsetenv("ZOLMCFG");
+    EXPECT_FALSE(fs::exists(dir / "cfgdir/foo.ini"));
+    EXPECT_FALSE(fs::exists(dir / "BAR.INI"));
 }
 
 // Emptying a file under its hold keeps the file: its mode and its links.
