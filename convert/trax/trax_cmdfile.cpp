@@ -77,6 +77,19 @@ bool SameFile(std::string_view a, std::string_view b) {
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
+bool TraxOwnFile(std::string_view name) {
+    const auto local = kit::local_name(name);
+    if (!local) return false;
+    const std::size_t slash = local->rfind('/');
+    const std::string base = slash == std::string::npos ? *local : local->substr(slash + 1);
+    if (!kit::same_name_nocase(base, kCommandFile) && !kit::same_name_nocase(base, kListingFile)) return false;
+    const std::string folder = slash == std::string::npos ? "." : local->substr(0, slash == 0 ? 1 : slash);
+    struct stat here {
+    }, there{};
+    return ::stat(".", &here) == 0 && ::stat(folder.c_str(), &there) == 0 && here.st_dev == there.st_dev &&
+           here.st_ino == there.st_ino;
+}
+
 namespace {
 
 std::string ReadClause(const CommandSides& s) {

@@ -47,6 +47,11 @@ bool ReadPortCode(std::string_view file, std::string& code);
 // and inode, through links and DOS-style look-up).
 bool SameFile(std::string_view a, std::string_view b);
 
+// Whether name stands for the converter's own command file or listing in
+// the working folder ("ZOLMTRAX.INP", "ZOLMTRAX.OUT"), there or not, by any
+// case or path: no target goes there.
+bool TraxOwnFile(std::string_view name);
+
 // What the command file converts: format codes ("ZOLM", "SAS", "SPSS"),
 // the names as the user gave them, and the code names for the ZOLM sides
 // (the source's from its header, the target's as the user chose it).

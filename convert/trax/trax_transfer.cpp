@@ -228,6 +228,9 @@ TransferResult Transfer(TransferRequest& r, TransferState& state, TransferQuesti
     // Names are compared as the files they stand for, whatever their case
     // or path.
     if (SameFile(r.source_name, r.target_name)) return Refuse(kFieldTargetName, kSame);
+    if (TraxOwnFile(r.target_name))
+        return Refuse(kFieldTargetName,
+                      "< \"" + r.target_name + "\" is the converter's own file: name another target. >");
     const bool source_package = is_PackageFormat(r.source_code);
     if (source_package && !is_PackageFormat(r.target_code))
         return Refuse(kFieldSourceFormat,

@@ -86,6 +86,11 @@ TEST(Transfer, RefusalsInTheirOrderWriteNothing) {
         {request("WK1", "data", "ZOLM", ""), "", "ABC", 3, no_name},
         {request("SAS", "data", "SAS", "out"), "", "ABC", 2, same},
         {request("SPSS", "people", "ZOLM", "PEOPLE"), "", "ABC", 3, same},  // one file, two spellings
+        // The converter's own listing and command file, there or not.
+        {request("WK1", "data", "ZOLM", "ZOLMTRAX.OUT"), "", "ABC", 3,
+         "< \"ZOLMTRAX.OUT\" is the converter's own file: name another target. >"},
+        {request("SPSS", "people", "ZOLM", "./zolmtrax.inp"), "", "ABC", 3,
+         "< \"./zolmtrax.inp\" is the converter's own file: name another target. >"},
         {request("ZOLM", "people", "WK1", "out"), "", "ABC", 0,
          "Converting ZOLM, SAS or SPSS file to other formats WILL be implemented later."},
         {request("WK1", "data", "SAS", "out"), "", "ABC", 0,
