@@ -518,6 +518,13 @@ std::optional<std::string> kind_refusal(const std::string& shown, const std::str
     if (is_being_read(path)) return shown + " is the file being read: nothing was written";
     const FileKind have = file_kind(path);
     if (!kind_takes(have, writes)) return shown + " is " + kind_words(have) + ": nothing was written";
+    // A name of a data file's family that data entry has open (NAME.KIA,
+    // .DAK, .BAK beside the NAME.DCH it holds) is that data file's, made
+    // yet or not: no other writer waits for it.
+    if (have == FileKind::none && writes != FileKind::data_file) {
+        if (const auto head = family_head(path); head && find_holder(*head))
+            return shown + " is " + kind_words(FileKind::data_file) + ": nothing was written";
+    }
     // The text a person edits in a settings file goes back into it (a name
     // asked for text is refused a settings file before: write_refusal).
     if (writes == FileKind::text && have == FileKind::configuration) return std::nullopt;

@@ -261,4 +261,27 @@ TEST(LockWait, AFileOfAnotherKindIsRefusedBeforeAnyWait) {
     EXPECT_FALSE(lock.held());
 }
 
+// A member of a data file's family that data entry holds, not made yet, is
+// refused at once as that data file's: no wait for the family's holder.
+TEST(LockWait, AnUnmadeMemberOfAHeldDataFileIsRefusedAtOnce) {
+    TempDir t;
+    t.put("kd.DCH", "definitions");
+    OtherHolder other(t / "kd.DCH");
+    ASSERT_TRUE(other.taken());
+    for (const char* member : {"kd.KIA", "KD.DAK", "kd.bak"}) {
+        SCOPED_TRACE(member);
+        WriteRule rule;
+        rule.wait_seconds = 5;
+        rule.writes = FileKind::plot_file;
+        WorkLock lock;
+        const auto start = std::chrono::steady_clock::now();
+        const WriteHold h = hold_for_write(lock, t / member, rule);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+        EXPECT_FALSE(h);
+        EXPECT_TRUE(h.wrong_kind);
+        EXPECT_NE(h.message.find("data entry"), std::string::npos) << h.message;
+        EXPECT_FALSE(fs::exists(t / member));
+    }
+}
+
 }  // namespace
