@@ -24,7 +24,10 @@
 //   their layouts under any name.
 // - The package's own files (own_file) are refused by name, there or not,
 //   to every writer but the settings writers (own_refusal): kind_refusal
-//   asks it first, and the write path asks it for a file not there yet.
+//   asks it after the kinds (the text read from a settings file goes back
+//   into it), and the write path asks it for a file not there yet. A name
+//   of a data file's family that another program holds is that data
+//   file's, made yet or not.
 // - ReadingFile marks a file as one this program reads or shows for as
 //   long as it lives: no writer of this program writes onto it.
 #pragma once
@@ -74,8 +77,8 @@ std::optional<std::string> kind_refusal(const std::string& shown, const std::str
 // The refusal of a write of kind writes onto path (a local path) by its name
 // alone, there or not: one of the package's own files (own_file) for every
 // writer but a writer of settings, unless this program owns the name (its
-// work file, a name it gives itself). kind_refusal makes it first; a
-// writer that meets no file asks it alone.
+// work file, a name it gives itself). kind_refusal makes it after the
+// kinds; a writer that meets no file asks it alone.
 std::optional<std::string> own_refusal(const std::string& shown, const std::string& path, FileKind writes);
 
 // What a screen says before it asks "Overwrite NAME?" about name (DOS-style,
