@@ -5,6 +5,7 @@
 // source opened after another starts its chart choice afresh; the charts'
 // scratch files go where they can be written.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -551,6 +552,29 @@ TEST_F(FileMenuRoad, TheOverwriteQuestionKeepsTheFilesName) {
         EXPECT_NE(line.find("..."), std::string::npos) << line;
         EXPECT_NE(line.find(t.shown), std::string::npos) << line;
     }
+}
+
+// Save Coordinate onto a FIFO or a device named by a path is refused before
+// the question, as Save As refuses it: the program never waits on the FIFO.
+TEST_F(FileMenuRoad, SaveCoordinateRefusesAFifoOrDevice) {
+    ASSERT_EQ(::mkfifo((dir / "f.dat").c_str(), 0600), 0);
+    const struct {
+        const char* target;
+        std::string name;
+        std::string shown;
+    } table[] = {
+        {"FIFO", "f.dat", (dir / "f.dat").string()},
+        {"device", "/dev/null", "/dev/null"},
+    };
+    for (const auto& t : table) {
+        SCOPED_TRACE(t.target);
+        EXPECT_EQ(run(open_kind(0, "plots.plt") + "<F2>d" + erase_offered(dir) + t.name + "<Enter>"), 3)
+            << dump().substr(0, 2100);
+        EXPECT_NE(dump().find("cannot write " + t.shown + ": not a regular file"), std::string::npos)
+            << dump().substr(0, 2100);
+        EXPECT_EQ(dump().find("Overwrite "), std::string::npos) << dump().substr(0, 2100);
+    }
+    EXPECT_TRUE(fs::is_fifo(dir / "f.dat"));
 }
 
 // A plot file without plots has no points to list, sort or save: each of
