@@ -577,6 +577,19 @@ TEST_F(FileMenuRoad, SaveCoordinateRefusesAFifoOrDevice) {
     EXPECT_TRUE(fs::is_fifo(dir / "f.dat"));
 }
 
+// A PLOTINI that names a person's text: the settings reader leaves the
+// file as it is and says so (a damaged settings file is still kept aside).
+TEST_F(FileMenuRoad, ThePlotSettingsReaderLeavesAPersonsFile) {
+    const std::string text = testkit::read_text(dir / "two.dat");
+    std::ofstream(dir / "ZOLM90.CFG") << "# ZOLM configuration\nPRINTER:LPT1\nOUTTYPE:.LST\nPLOTINI:"
+                                      << (dir / "two.dat").string() << "\n";
+    run("");
+    EXPECT_EQ(testkit::read_text(dir / "two.dat"), text);
+    EXPECT_FALSE(fs::exists(dir / "two.dat.BAD"));
+    EXPECT_NE(dump().find("Left as it is: " + (dir / "two.dat").string() + " is a person's file"), std::string::npos)
+        << dump().substr(0, 2100);
+}
+
 // A plot file without plots has no points to list, sort or save: each of
 // these says so, as the Edit dialogs do, and opens no dialog.
 TEST_F(FileMenuRoad, APlotFileWithoutPlotsHasNoPointsToList) {
