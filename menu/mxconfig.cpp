@@ -77,10 +77,12 @@ void MXCONFIG(std::int16_t& cancelled) {
             if (function != fn::kEscape && typed != sx_trim(name)) {
                 std::string stored;
                 // The package's own files (a folder's configuration, the
-                // start-up file, the work files) are no program's settings.
+                // start-up file, the work files), files of its other kinds
+                // and a person's text are no program's settings.
                 std::string why;
                 if (const auto own = kit::own_file(typed, kit::FileKind::configuration))
                     why = typed + " is " + *own + ": not taken";
+                else if (const auto other = kit::not_settings(typed)) why = typed + " is " + *other + ": not taken";
                 else if (mx_setting_name(typed, kit::kMaxPathName, stored)) name = stored;
                 else why = "Invalid File Name: " + typed;
                 refused[static_cast<std::size_t>(i)] = why;

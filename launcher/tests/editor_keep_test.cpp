@@ -417,5 +417,37 @@ TEST(EditorKeep, TheNameShownIsTheNameOnDisk) {
     EXPECT_EQ(row.find("EXAMPLE.INP"), std::string::npos) << row;
 }
 
+// A working folder's configuration that names another file as the
+// editor's settings: a damaged settings file is kept aside, but the
+// package's own files and a person's text are left as they are, said by
+// name, and the editor starts with the standard settings.
+TEST(EditorKeep, OnlySettingsAreKeptAsideWhenTheyCannotBeRead) {
+    struct Case {
+        const char* editini;
+        std::string held;  // written first; empty: the run's own file
+        bool aside;
+        const char* words;
+    };
+    const std::string binary("\x55\x55\x00\x07garbage\x00\x01", 14);
+    for (const Case& c : {Case{"ZOLMINIT.INI", "", false, "the start-up file of the package"},
+                          Case{"example.dat", "", false, "a person's file"}, Case{"mine.cfg", binary, true, ""}}) {
+        SCOPED_TRACE(c.editini);
+        HostEditor d;
+        const std::string cfg = std::string("# ZOLM configuration\nEDITINI:") + c.editini + "\n";
+        testkit::write_text(d.work.dir + "/ZOLM90.CFG", cfg);
+        if (!c.held.empty()) testkit::write_text(d.work.dir + "/" + c.editini, c.held);
+        const std::string before = read_text_file(d.work.dir + "/example.dat");
+        d.zolm("ZA example.inp /I", {"<Wait><Wait>N<Wait><Wait>"});
+        const std::string bad = d.work.dir + "/" + c.editini + ".BAD";
+        EXPECT_EQ(fs::exists(bad), c.aside) << d.shown(1).text();
+        EXPECT_EQ(fs::exists(d.work.dir + "/" + c.editini), !c.aside);
+        EXPECT_EQ(read_text_file(d.work.dir + "/example.dat"), before);
+        if (!c.aside) {
+            const std::string said = std::string("File left as it is: ") + c.editini + " is " + c.words;
+            EXPECT_NE(d.shown(1).text().find(said), std::string::npos) << d.shown(1).text();
+        }
+    }
+}
+
 }  // namespace
 }  // namespace launch_test

@@ -61,6 +61,38 @@ TEST_F(ConfigFilesForm, ThePackagesOwnFilesAreNoSettingsFile) {
     }
 }
 
+// An existing file that is no settings file (a person's text, a file of
+// another of the package's kinds) is refused in words naming it; an empty
+// file and one that could be damaged settings are taken.
+TEST_F(ConfigFilesForm, AnotherKindOfFileIsNoSettingsFile) {
+    testkit::write_text(dir.dir + "/example.inp", "/PROBLEM TITLE IS 'X'.\n");
+    testkit::write_text(dir.dir + "/run.out",
+                        "ZOLM Instruction File   : run.inp\n\nZOLM Program Output File: run.out\n");
+    testkit::write_text(dir.dir + "/empty.cfg", "");
+    testkit::write_text(dir.dir + "/old.cfg", std::string("\x55\x55\x00\x07", 4));
+    const struct {
+        const char* name;
+        const char* refusal;  // nullptr: taken
+    } cases[] = {
+        {"example.inp", "a person's file"},
+        {"run.out", "a listing of the package"},
+        {"empty.cfg", nullptr},
+        {"old.cfg", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        put_text(pcstuff().EDITINI, "");
+        const std::string path = dir.dir + "/" + c.name;
+        form(path + "<Enter><Enter><Enter><Enter>");
+        if (c.refusal) {
+            EXPECT_EQ(trimmed(pcstuff().EDITINI).find(c.name), std::string::npos) << trimmed(pcstuff().EDITINI);
+            EXPECT_EQ(message(), path + " is " + c.refusal + ": not taken");
+        } else {
+            EXPECT_EQ(trimmed(pcstuff().EDITINI), path);
+        }
+    }
+}
+
 TEST_F(ConfigFilesForm, NoCancelAndEscapeChangeNothing) {
     struct Case {
         const char* keys;

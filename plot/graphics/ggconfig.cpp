@@ -13,6 +13,7 @@
 #include "platform/kit/files/bytesource.h"
 #include "platform/kit/files/files.h"
 #include "platform/kit/files/keepwrite.h"
+#include "platform/kit/files/kinds.h"
 #include "platform/kit/files/rewrite.h"
 #include "plot/graphics/ggdevice.h"
 #include "plot/graphics/ggrecords.h"
@@ -133,7 +134,8 @@ bool gg_config_sizes() {
 
 namespace {
 
-void show_failure(const std::string& name, int code, const std::string& reason, bool renamed) {
+void show_failure(const std::string& name, int code, const std::string& reason, bool renamed,
+                  const std::optional<std::string>& left = std::nullopt) {
     gg_clear_rows(0, 24);
     std::vector<std::string> lines{"GGCONFIG: Error Accessing ZOLM Graphics Configuration", "          File: " + name};
     if (code == kGgcfgOpen) {
@@ -144,6 +146,7 @@ void show_failure(const std::string& name, int code, const std::string& reason, 
         lines.push_back(" -- File corrupt or possible program bug. Codes = " + std::to_string(code) + " " + reason);
     }
     if (renamed) lines.push_back("    Renamed to " + name + ".BAD");
+    if (left) lines.push_back("    Left as it is: " + name + " is " + *left);
     lines.push_back(" ");
     lines.push_back("Press any key to continue...");
     gg_lines(0, lines);
@@ -224,10 +227,12 @@ void GGCONFIG(std::int32_t mode, bool& qerror) {
         f.close();
         int code = readError ? kGgcfgBlock1 : gg_config_take(std::span(bytes.data(), got));
         if (code != 0) {
-            // A damaged file is kept aside for the user, never deleted.
-            const bool renamed = kit::rename_file(name, name + ".BAD").ok;
+            // A damaged file is kept aside for the user, never deleted; a
+            // file that is no settings at all is left as it is.
+            const auto other = kit::not_settings(name);
+            const bool renamed = !other && kit::rename_file(name, name + ".BAD").ok;
             show_failure(name, code, readError ? "read error" : (got < kGgconfigBytes ? "short file" : "bad field"),
-                         renamed);
+                         renamed, other);
             return;
         }
         const auto held = gg_config_bytes();

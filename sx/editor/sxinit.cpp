@@ -16,6 +16,7 @@
 #include "flib/runtime/run/pcgetcfg.h"
 #include "platform/kit/files/files.h"
 #include "platform/kit/files/keepwrite.h"
+#include "platform/kit/files/kinds.h"
 #include "platform/kit/files/rewrite.h"
 #include "platform/kit/widgets/textfit.h"
 #include "sx/core/sxkeys.h"
@@ -97,7 +98,8 @@ void config_error(int status, int slot, int err, bool writing, const std::string
         std::snprintf(buf, sizeof buf, "    K, Macbuf(1), Nexrec, Lastmrec, ioerr = %6d%6d%6d%6d%6d", slot,
                       sxscreen().macbuf(1), v.Nexrec, v.Lastmrec, status);
         console(buf);
-        console(rename_aside(name));
+        if (const auto words = kit::not_settings(name)) console(" *** File left as it is: " + name + " is " + *words);
+        else console(rename_aside(name));
     }
     console("");
     console("Program will continue using standard settings.");

@@ -90,6 +90,18 @@ void SXFNOUT(std::string_view prompt, std::string& name, std::string_view deftyp
             return FileCheck::ask_again;
         }
         if (kit::device_name(text).kind != kit::DeviceKind::none) return FileCheck::take;
+        // A FIFO or device named by a path takes no file: said before the
+        // question, as the writer would (a FIFO's writer waits for a reader).
+        if (const auto local = kit::resolve_name(text)) {
+            std::error_code ec;
+            const auto st = std::filesystem::status(*local, ec);
+            if (!ec &&
+                (st.type() == std::filesystem::file_type::fifo || st.type() == std::filesystem::file_type::character ||
+                 st.type() == std::filesystem::file_type::block)) {
+                SXERR("cannot write " + *local + ": not a regular file");
+                return FileCheck::ask_again;
+            }
+        }
         // A file held, or of another kind, is said before the question, and
         // so is a name of the package's own files, there or not.
         if (const auto refusal = kit::write_refusal(text, writes)) {

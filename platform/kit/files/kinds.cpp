@@ -571,6 +571,19 @@ std::optional<std::string> write_refusal(const std::string& name, FileKind write
     return kind_refusal(*local, *local, writes);
 }
 
+std::optional<std::string> not_settings(const std::string& name) {
+    if (const auto own = own_file(name, FileKind::configuration)) return own;
+    const auto local = resolve_name(name);
+    if (!local) return std::nullopt;
+    const FileKind kind = file_kind(*local);
+    if (kind == FileKind::configuration || kind == FileKind::none) return std::nullopt;
+    if (kind != FileKind::person) return kind_words(kind);
+    struct stat st {};
+    const Bytes head = head_of(followed(*local), st);
+    if (head.empty() || std::find(head.begin(), head.end(), std::uint8_t{0}) != head.end()) return std::nullopt;
+    return kind_words(FileKind::person);
+}
+
 ReadingFile::ReadingFile(const std::string& path) {
     struct stat st {};
     if (path.empty() || ::stat(path.c_str(), &st) != 0) return;

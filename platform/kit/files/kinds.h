@@ -91,6 +91,15 @@ std::optional<std::string> own_refusal(const std::string& shown, const std::stri
 // own_file).
 std::optional<std::string> write_refusal(const std::string& name, FileKind writes);
 
+// Why a file a reader of settings could not read as settings is to be left
+// as it is rather than kept aside as damaged: one of the package's own files
+// of another kind (own_file: the start-up file, the run's log and lock, a
+// work file), a file of another of the package's kinds, or a person's text
+// (settings files are binary: their numbers hold zero bytes). The words
+// name what it is ("the run lock of the package", "a person's file");
+// nothing when it is settings or could be damaged settings.
+std::optional<std::string> not_settings(const std::string& name);
+
 // The words for a name refused by name alone, there or not, of the package's own files as a
 // writer's output or a name a person gives for a file: the start-up file
 // (ZOLMINIT.INI), a folder's configuration (ZOLM90.CFG), the run's log and

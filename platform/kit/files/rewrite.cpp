@@ -162,9 +162,16 @@ Status SafeRewrite::begin_path(const std::string& path, FileKind writes) {
     if (found && (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) || S_ISFIFO(st.st_mode))) {
         // Renaming over a device or FIFO would put a plain file in its place
         // and nothing would reach the device or the FIFO's reader: the bytes
-        // go straight to it instead. A FIFO's open waits for a reader.
-        int fd = ::open(real.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        // go straight to it instead. A FIFO's open never waits for a
+        // reader: without one it fails at once; the writes then wait as
+        // they do on any pipe.
+        int fd = ::open(real.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
         if (fd < 0) return Status::failure(system_message("cannot write", real, errno));
+        if (const int fl = ::fcntl(fd, F_GETFL); fl < 0 || ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK) != 0) {
+            const int err = errno;
+            ::close(fd);
+            return Status::failure(system_message("cannot write", real, err));
+        }
         if (::fstat(fd, &st) != 0 || S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) {
             ::close(fd);  // replaced meanwhile: never written over in place
             return Status::failure("cannot write " + real + ": it changed while being opened");

@@ -5,6 +5,7 @@
 // source opened after another starts its chart choice afresh; the charts'
 // scratch files go where they can be written.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -551,6 +552,42 @@ TEST_F(FileMenuRoad, TheOverwriteQuestionKeepsTheFilesName) {
         EXPECT_NE(line.find("..."), std::string::npos) << line;
         EXPECT_NE(line.find(t.shown), std::string::npos) << line;
     }
+}
+
+// Save Coordinate onto a FIFO or a device named by a path is refused before
+// the question, as Save As refuses it: the program never waits on the FIFO.
+TEST_F(FileMenuRoad, SaveCoordinateRefusesAFifoOrDevice) {
+    ASSERT_EQ(::mkfifo((dir / "f.dat").c_str(), 0600), 0);
+    const struct {
+        const char* target;
+        std::string name;
+        std::string shown;
+    } table[] = {
+        {"FIFO", "f.dat", (dir / "f.dat").string()},
+        {"device", "/dev/null", "/dev/null"},
+    };
+    for (const auto& t : table) {
+        SCOPED_TRACE(t.target);
+        EXPECT_EQ(run(open_kind(0, "plots.plt") + "<F2>d" + erase_offered(dir) + t.name + "<Enter>"), 3)
+            << dump().substr(0, 2100);
+        EXPECT_NE(dump().find("cannot write " + t.shown + ": not a regular file"), std::string::npos)
+            << dump().substr(0, 2100);
+        EXPECT_EQ(dump().find("Overwrite "), std::string::npos) << dump().substr(0, 2100);
+    }
+    EXPECT_TRUE(fs::is_fifo(dir / "f.dat"));
+}
+
+// A PLOTINI that names a person's text: the settings reader leaves the
+// file as it is and says so (a damaged settings file is still kept aside).
+TEST_F(FileMenuRoad, ThePlotSettingsReaderLeavesAPersonsFile) {
+    const std::string text = testkit::read_text(dir / "two.dat");
+    std::ofstream(dir / "ZOLM90.CFG") << "# ZOLM configuration\nPRINTER:LPT1\nOUTTYPE:.LST\nPLOTINI:"
+                                      << (dir / "two.dat").string() << "\n";
+    run("");
+    EXPECT_EQ(testkit::read_text(dir / "two.dat"), text);
+    EXPECT_FALSE(fs::exists(dir / "two.dat.BAD"));
+    EXPECT_NE(dump().find("Left as it is: " + (dir / "two.dat").string() + " is a person's file"), std::string::npos)
+        << dump().substr(0, 2100);
 }
 
 // A plot file without plots has no points to list, sort or save: each of

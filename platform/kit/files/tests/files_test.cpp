@@ -413,6 +413,10 @@ TEST(SafeRewrite, EveryKindOfTarget) {
              EXPECT_EQ(entry_kind(t / "out"), "fifo");
          },
          1},
+        // Without a reader the write fails at once instead of waiting.
+        {"a FIFO nothing reads", [](const TempDir& t) { return ::mkfifo((t / "out").c_str(), 0600) == 0; },
+         "cannot write out: No such device or address",
+         [](const TempDir& t) { EXPECT_EQ(entry_kind(t / "out"), "fifo"); }, 1},
         {"a character device", [](const TempDir& t) { return kit_test::make_null_device(t / "out"); }, "",
          [](const TempDir& t) { EXPECT_TRUE(kit_test::is_null_device(t / "out")); }, 1},
         {"a link to a character device",

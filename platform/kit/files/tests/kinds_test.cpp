@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <optional>
 
 #include <cstdlib>
 #include <filesystem>
@@ -91,6 +92,35 @@ TEST(FileKinds, EachKindIsKnownByEveryName) {
     // The same bytes of a definition under another type are a person's.
     dir.put("defs.bin", kDefinition);
     EXPECT_EQ(file_kind(dir / "defs.bin"), FileKind::person);
+}
+
+// A settings reader keeps aside only what is settings or could be damaged
+// settings: never the package's own files of another kind, a file of
+// another of its kinds, or a person's text.
+TEST(FileKinds, OnlySettingsMayBeKeptAsideAsDamaged) {
+    TempDir dir;
+    ScopedCwd cwd(dir.path());
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::optional<std::string> words;
+    } cases[] = {
+        {"ZOLMINIT.INI", "ZA01G02R01V01M00E01D\nrun.inp\nrun.out\n", "the start-up file of the package"},
+        {"ZOLM.LCK", "", "the run lock of the package"},
+        {"ZOLM.LOG", "a run\n", "the run log of the package"},
+        {"example.dat", "  1  62  56\n", kind_words(FileKind::person)},
+        {"w.sav", kSave, kind_words(FileKind::save_file)},
+        {"run.out", kListing, kind_words(FileKind::listing)},
+        {"ZOLMEDIT.CFG", "not settings\n", std::nullopt},
+        {"mine.cfg", std::string("\x55\x55\x00\x07junk", 8), std::nullopt},
+        {"empty.cfg", "", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dir.put(c.name, c.bytes);
+        EXPECT_EQ(not_settings(c.name), c.words);
+    }
+    EXPECT_EQ(not_settings("absent.cfg"), std::nullopt);
 }
 
 // The rule: a writer takes its own kind, a person's file only for text,
