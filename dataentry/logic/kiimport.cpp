@@ -382,6 +382,19 @@ PortCase port_case(std::istream& in, const CaseLayout& c, std::vector<std::strin
         ++got;
     }
     if (got == 0) return PortCase::end;
+    // Lines of blanks after the last case (an editor's last line end) end
+    // the data; they are no case cut short.
+    const auto blank = [](const std::string& l) { return l.find_first_not_of(" \r") == std::string::npos; };
+    if (std::all_of(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(got), blank)) {
+        in.clear();
+        const auto back = in.tellg();
+        std::string more;
+        bool rest_blank = true;
+        for (bool end_seen = false; rest_blank && data_line(in, more, end_seen);) rest_blank = blank(more);
+        if (rest_blank) return PortCase::end;
+        in.clear();
+        in.seekg(back);
+    }
     if (got < c.lines) return PortCase::cut;
     for (std::size_t k = 0; k < got && k < c.reach.size(); ++k)
         if (lines[k].size() < c.reach[k]) {

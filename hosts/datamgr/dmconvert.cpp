@@ -17,6 +17,7 @@
 #include "convert/single.h"
 #include "convert/spssport/spssport.h"
 #include "flib/casedata/files/portfile_codec.h"
+#include "flib/casedata/files/record_channel.h"
 #include "flib/casedata/savefile/sf_core.h"
 #include "flib/casedata/savefile/sf_formread.h"
 #include "flib/casedata/savefile/sf_input.h"
@@ -208,8 +209,16 @@ std::string read_into_store(const Command& c, Conversion& out, const Command& sh
     if (!save && !sf::compile_data_format(ws::text(ws::FORM), words))
         return "INPUT FILE " + shown_name(c.file) + ": THE DATA FORMAT OF THE FILE IS NOT A FORMAT.";
     const float missing = pcmiss().word[0];
-    sf::UnitChannel channel(problm().input_unit);
+    const std::int32_t unit = problm().input_unit;
+    sf::UnitChannel channel(unit);
     cases::FormatReader format(words, channel, missing);
+    // Lines of blanks after the last case (an editor's last line end) end
+    // the data; they are no case cut short (0: the file cannot be read).
+    const std::int64_t data_end = save ? 0 : cases::blank_lines_start(run_units().file_name(unit));
+    const auto at_data_end = [&] {
+        std::int64_t at = -1;
+        return data_end > 0 && run_units().position(unit, at) == units::IOS_OK && at >= data_end;
+    };
     NarrowedValues narrowed;
 
     RecordType type{"DATA", {}};
@@ -240,13 +249,15 @@ std::string read_into_store(const Command& c, Conversion& out, const Command& sh
             if (kind != 0) return "INPUT FILE " + shown_name(c.file) + ": A CASE CANNOT BE READ.";
         } else {
             std::vector<float> values;
+            if (at_data_end()) break;
             const int st = format.read(nv, values);
             if (st == units::IOS_END && values.empty()) break;
             if (st == units::IOS_END || (st == cases::kLineCut && (format.line_cut() || channel.cut()))) {
                 // A line cut short where the file goes on is no end of
                 // the file.
                 std::string next;
-                if (st == cases::kLineCut && !channel.cut() && channel.read_line(next) == units::IOS_OK)
+                if (st == cases::kLineCut && !channel.cut() && !at_data_end() &&
+                    channel.read_line(next) == units::IOS_OK)
                     return "INPUT FILE " + shown_name(c.file) + ": A LINE OF CASE " + std::to_string(r + 1) +
                            " IS CUT SHORT: THE FILE IS DAMAGED, AND NONE OF ITS CASES ARE CONVERTED.";
                 return "INPUT FILE " + shown_name(c.file) + " ENDS INSIDE CASE " + std::to_string(r + 1) +
@@ -266,8 +277,8 @@ std::string read_into_store(const Command& c, Conversion& out, const Command& sh
     }
     std::int32_t end = -1;
     PUTROW(where, nv + 1, end, rows, row, status);
-    std::int32_t unit = problm().input_unit;
-    FLCLOS(unit);
+    std::int32_t closed = unit;
+    FLCLOS(closed);
     set_value(f, 0, 3, r);
     // An outside file's numbers were noted as they became this portable
     // file: only a portable file the person named is noted here.

@@ -12,14 +12,13 @@
 #include "convert/sasxport/sasxport.h"
 #include "convert/single.h"
 #include "convert/spssport/spssport.h"
+#include "flib/runtime/base/missing.h"
 #include "platform/kit/base/shown.h"
 #include "platform/kit/base/trim.h"
 
 namespace zolm::dm {
 
 namespace {
-
-bool is_missing(float x, float m) { return x == m || std::fabs(x) == 2 * m || !std::isfinite(x); }
 
 // The four characters a text variable's value holds, in the package's
 // character set (a zero byte is a blank).

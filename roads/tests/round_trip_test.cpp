@@ -606,6 +606,12 @@ TEST(PortCut, ANumberFieldCutShortIsRefusedOnEveryLine) {
         if (!last_lf) out.pop_back();
         return out;
     };
+    const auto blank_before_last = [](std::vector<std::string> lines) {
+        lines.insert(lines.end() - 1, "\r");
+        std::string out;
+        for (const auto& x : lines) out += x + "\n";
+        return out;
+    };
     const auto trimmed = [](std::string s) {
         s.resize(s.find_last_not_of(" \r\n") + 1);
         return s;
@@ -622,6 +628,13 @@ TEST(PortCut, ANumberFieldCutShortIsRefusedOnEveryLine) {
         {"the last line's text blanks trimmed, with its line end", trimmed(shaped(texts, 1, 1000, true)) + "\n", 0,
          nullptr},
         {"the last line's text blanks trimmed, without it", trimmed(shaped(texts, 1, 1000, true)), 0, nullptr},
+        // Lines of blanks after the last case end the data; before a data
+        // line, a blank line is a case's line cut short.
+        {"whole cases and an empty line", shaped(numbers, 1, 1000, true) + "\r\n", 0, nullptr},
+        {"whole cases and lines of blanks", shaped(numbers, 1, 1000, true) + "   \r\n\r\n  ", 0, nullptr},
+        {"the last line cut inside a number, then an empty line", shaped(numbers, 1, 13, true) + "\r\n", 3,
+         "ENDS INSIDE CASE 3"},
+        {"an empty line before the last case", blank_before_last(numbers), 3, "A LINE OF CASE 3 IS CUT SHORT"},
     };
     const std::vector<std::pair<const char*, std::function<std::string(const fs::path&)>>> readers = {
         {"host INPUT", host_says}, {"zolmplot", plot_says}, {"ki Alt-F9", ki_says}, {"trax (XA)", trax_says}};

@@ -156,7 +156,11 @@ public:
         const auto& pr = problm();
         portable_ = sfstat().input_kind == 2;
         formst().portable = portable_;
-        if (portable_) cases::file_ends_inside_line(run_units().file_name(pr.input_unit), size_);
+        if (portable_) {
+            const std::string name = run_units().file_name(pr.input_unit);
+            cases::file_ends_inside_line(name, size_);
+            data_end_ = cases::blank_lines_start(name);
+        }
         read_ahead();
         return true;
     }
@@ -175,6 +179,9 @@ private:
         const std::int32_t unit = problm().input_unit;
         std::int64_t before = -1;
         if (portable_) run_units().position(unit, before);
+        // Lines of blanks after the last case (an editor's last line end)
+        // end the data; they are no case cut short.
+        if (portable_ && before >= data_end_ && data_end_ < size_) return CaseStatus::end;
         formst().cut = false;
         const CaseStatus s = RawDataReader::read_case(x, w, caseno);
         if (!portable_) return s;
@@ -186,10 +193,10 @@ private:
             // file.
             std::int64_t now = -1;
             run_units().position(unit, now);
-            if (now >= 0 && now < size_) input_line_cut(unit, caseno);
+            if (now >= 0 && now < data_end_) input_line_cut(unit, caseno);
             input_cut_short(unit, true, caseno - 1);
         }
-        if ((s == CaseStatus::end || s == CaseStatus::ended) && before >= 0 && before < size_)
+        if ((s == CaseStatus::end || s == CaseStatus::ended) && before >= 0 && before < data_end_)
             input_cut_short(unit, true, caseno - 1);
         return s;
     }
@@ -221,6 +228,8 @@ private:
 
     bool portable_ = false;
     std::int64_t size_ = 0;
+    // Where the lines of blanks that end the file start (size_ when none).
+    std::int64_t data_end_ = 0;
     std::int32_t ahead_unit_ = 0;
 };
 

@@ -305,6 +305,7 @@ bool DataSetCaseReader::open() {
             return false;
         }
         format_ = std::make_unique<FormatReader>(words_, channel_, missing_);
+        data_end_ = blank_lines_start(channel_.source());
     }
     open_ = true;
     return true;
@@ -330,7 +331,11 @@ CaseStatus DataSetCaseReader::next(std::span<float> x, float& w) {
         ++cases_;
         return CaseStatus::read;
     }
-    const int st = format_->read(nv, values_);
+    // Lines of blanks after the last case (an editor's last line end) end
+    // the data; they are no case cut short.
+    const bool at_data_end = data_end_ > 0 && channel_.offset() >= data_end_;
+    const int st = at_data_end ? units::IOS_END : format_->read(nv, values_);
+    if (at_data_end) values_.clear();
     if (st == units::IOS_END && values_.empty()) {
         done_ = true;
         return CaseStatus::end;
@@ -339,7 +344,8 @@ CaseStatus DataSetCaseReader::next(std::span<float> x, float& w) {
         const std::int64_t line = channel_.where() - 1;
         // A line cut short where the file goes on is no end of the file.
         std::string next;
-        if (st == kLineCut && !channel_.cut() && channel_.read_line(next) == units::IOS_OK)
+        if (st == kLineCut && !channel_.cut() && (data_end_ <= 0 || channel_.offset() < data_end_) &&
+            channel_.read_line(next) == units::IOS_OK)
             return failed(kReadLineCut, line, "a line of case " + std::to_string(cases_ + 1) + " is cut short");
         return failed(kReadEnd, line, "the file ends inside case " + std::to_string(cases_ + 1));
     }

@@ -148,6 +148,7 @@ private:
     std::vector<std::uint8_t> rec_;
     std::vector<std::int32_t> words_;
     std::unique_ptr<FormatReader> format_;
+    std::int64_t data_end_ = 0;  // where the lines of blanks that end the file start
     std::vector<float> values_;
     bool open_ = false, done_ = false, pass_damaged_ = false;
     std::int64_t cases_ = 0;  // cases read

@@ -165,4 +165,42 @@ bool file_ends_inside_line(const std::string& name, std::int64_t& size) {
     return last != '\n';
 }
 
+namespace {
+
+std::int64_t data_end_of(kit::ByteSource& source) {
+    kit::ByteSource* src = &source;
+    const std::int64_t size = src->size();
+    const auto blank = [](std::uint8_t c) { return c == ' ' || c == '\r' || c == '\n'; };
+    // Back over the trailing blanks and line ends, then forward to the
+    // line end of the last line that holds anything else.
+    std::int64_t at = size;
+    std::uint8_t c = 0;
+    while (at > 0) {
+        if (!src->seek(at - 1) || src->read(&c, 1) != 1) return size;
+        if (!blank(c)) break;
+        --at;
+    }
+    if (at == 0) return 0;
+    while (at < size) {
+        if (!src->seek(at) || src->read(&c, 1) != 1) return size;
+        ++at;
+        if (c == '\n') return at;
+    }
+    return size;
+}
+
+}  // namespace
+
+std::int64_t blank_lines_start(const std::string& name) {
+    const auto src = kit::open_read_source(name);
+    return src ? blank_lines_start(*src) : 0;
+}
+
+std::int64_t blank_lines_start(kit::ByteSource& source) {
+    const std::int64_t was = source.tell();
+    const std::int64_t found = data_end_of(source);
+    source.seek(was);
+    return found;
+}
+
 }  // namespace zolm::cases

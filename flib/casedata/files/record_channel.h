@@ -44,6 +44,14 @@ public:
 // be read, which counts as not cut).
 bool file_ends_inside_line(const std::string& name, std::int64_t& size);
 
+// Where the lines that hold nothing but blanks at the end of the text
+// file name start: the byte after the line end of its last line that
+// holds anything else (0 when none does). The file's size when it has
+// no such trailing lines, or cannot be read.
+std::int64_t blank_lines_start(const std::string& name);
+// The same of a source, whose position it leaves where it was.
+std::int64_t blank_lines_start(kit::ByteSource& src);
+
 // A channel over a byte source, producing and accepting the bytes the unit
 // table does: records framed as framing.h lays them out, lines ended by LF
 // (CR LF accepted, a byte-order mark at the start skipped).
@@ -58,6 +66,9 @@ public:
     int backspace() override;
     std::int64_t where() const override { return binary_ ? src_.tell() : line_ + 1; }
     bool cut() const override { return cut_; }
+    // The byte the next read starts at, and the source read.
+    std::int64_t offset() const { return src_.tell(); }
+    kit::ByteSource& source() { return src_; }
 
 private:
     int fail() const;

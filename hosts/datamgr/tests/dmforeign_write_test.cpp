@@ -97,8 +97,16 @@ TEST(OutsideWriter, FilesReadBackWhole) {
     // A TAB is text.
     float tab;
     std::memcpy(&tab, "a\tb ", 4);
-    const std::vector<std::vector<float>> rows = {
-        {1, text, 12.25f}, {2, m, m}, {3, controls, 2 * m}, {4, text, -2 * m}, {0.1f, tab, 45.2f}};
+    const std::vector<std::vector<float>> rows = {{1, text, 12.25f},
+                                                  {2, m, m},
+                                                  {3, controls, 2 * m},
+                                                  {4, text, -2 * m},
+                                                  {0.1f, tab, 45.2f},
+                                                  // Any magnitude that reaches M is missing in the package, so in
+                                                  // the file too; one just below M is a number.
+                                                  {5, text, -m},
+                                                  {6, text, 4.0e32f},
+                                                  {7, text, -3.245e32f}};
     std::tm now{};
     now.tm_year = 126;
     now.tm_mday = 14;
@@ -158,7 +166,7 @@ TEST(OutsideWriter, FilesReadBackWhole) {
                 }
             EXPECT_EQ(r.message(), "");
         }
-        ASSERT_EQ(numbers.size(), 15u) << sas;
+        ASSERT_EQ(numbers.size(), 24u) << sas;
         // A single leaves as the shortest decimal that gives it back.
         EXPECT_EQ(numbers[12], 0.1) << sas;
         EXPECT_EQ(numbers[14], 45.2) << sas;
@@ -172,7 +180,9 @@ TEST(OutsideWriter, FilesReadBackWhole) {
         EXPECT_EQ(texts[7], "???X") << sas;
         EXPECT_EQ(w->lost_characters()[1], 3) << sas;
         EXPECT_EQ(w->missing_texts()[1], 1) << sas;
-        for (const std::size_t i : {5u, 8u, 11u}) EXPECT_TRUE(missing[i]) << sas << " value " << i;
+        for (const std::size_t i : {5u, 8u, 11u, 17u, 20u}) EXPECT_TRUE(missing[i]) << sas << " value " << i;
+        EXPECT_FALSE(missing[23]) << sas;
+        EXPECT_NEAR(numbers[23], -3.245e32, 1e26) << sas;
         EXPECT_EQ(numbers[9], 4);
     }
 }
