@@ -386,7 +386,6 @@ std::optional<std::string> TraxForm::AskPortCode(const std::string& target) {
     });
     screen_.restore(saved);
     if (!ok) return std::nullopt;
-    forms::PressEscLine(screen_, true, kEscRow, 1);
     return PaddedCode(f.field(0).value);
 }
 
@@ -421,7 +420,8 @@ kit::Status TraxForm::CheckSourceFormat(const std::string& name, const std::stri
     return kit::Status::failure(message);
 }
 
-void TraxForm::ShowWait(const std::string& doing) {
+void TraxForm::ShowWait(const std::string& doing, bool esc_stops) {
+    forms::PressEscLine(screen_, esc_stops, kEscRow, 1);
     forms::PleaseWait(screen_, true, R - 4, forms::wait_attr(colour_, colours_[forms::colour::kMain]));
     NoticeLine(doing);
     screen_.flush();

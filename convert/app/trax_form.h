@@ -36,7 +36,7 @@ public:
     std::optional<std::string> AskPortCode(const std::string& target) override;
     std::optional<char> AskNamesInFirstRow() override;
     kit::Status CheckSourceFormat(const std::string& name, const std::string& code) override;
-    void ShowWait(const std::string& doing) override;
+    void ShowWait(const std::string& doing, bool esc_stops) override;
 
 private:
     void BuildScreen();

@@ -136,7 +136,7 @@ TransferResult ThroughDataManager(const TransferRequest& r, TransferState& state
     if (const kit::Status begun = WriteListing(Heading(r, "\n")); !begun)
         return Refuse(kFieldSourceFormat,
                       std::string("Error in writing the file \"") + kListingFile + "\": " + begun.message + ".");
-    ask.ShowWait("Converting with the data manager zolmdmpc ...");
+    ask.ShowWait("Converting with the data manager zolmdmpc ...", false);
     std::string message;
     std::vector<std::string> said;
     // The data manager holds the target from its start, waiting for it as a
@@ -188,7 +188,7 @@ TransferResult ByConverter(const TransferRequest& r, TransferState& state, Trans
     // The filter library opens the name as it stands: give it the file the
     // user's name stands for.
     const std::string source = kit::resolve_name(r.source_name).value_or(r.source_name);
-    ask.ShowWait("Converting " + r.source_name + " ...");
+    ask.ShowWait("Converting " + r.source_name + " ...", true);
     std::string message;
     std::vector<std::string> notes;
     const int written = WritePortFile(source, r.target_name, r.source_code, state.code_name, state.names_answer != 'N',

@@ -39,8 +39,10 @@ public:
     // Success when the file is of the format code; else why not.
     virtual kit::Status CheckSourceFormat(const std::string& name, const std::string& code) = 0;
     // The wait notice, shown while the conversion runs (the form clears it
-    // afterwards); what it is doing goes with it.
-    virtual void ShowWait(const std::string& doing) {}
+    // afterwards); what it is doing goes with it. esc_stops: Esc stops this
+    // work, and the notice says so; the data manager's run is not stopped
+    // by the converter.
+    virtual void ShowWait(const std::string& doing, bool esc_stops) {}
 };
 
 // The user's choices: format codes (empty while none is chosen), the texts

@@ -18,6 +18,7 @@
 #include "convert/spssport/spssport.h"
 #include "platform/kit/files/bytesource.h"
 #include "testkit/files.h"
+#include "testkit/program_pty.h"
 #include "testkit/program_run.h"
 
 namespace {
@@ -669,6 +670,50 @@ TEST(TraxRun, AnEscTypedDuringTheWorkKeepsTheResult) {
     fs::copy_file(kData + "sasxport/tests/data/codes.xpt", t.dir / "CODES.SAS");
     EXPECT_EQ(t.run(kSas + "CODES<Enter>x<Down><Enter>OUT<F6><Esc>"), 3);
     EXPECT_TRUE(t.shows("< ***** File conversion has been successfully done. ***** >")) << t.screen.text();
+}
+
+// While the data manager runs, the converter waits for it and Esc has
+// nothing to stop: the screen does not offer it, and an Esc typed then
+// changes nothing. The converter's own conversion offers it.
+TEST(TraxRun, EscIsOfferedOnlyWhereItStopsTheWork) {
+    TraxRun t;
+    t.fake_data_manager("while [ ! -e go ]; do sleep 0.05; done");
+    const std::string esc_line = "Press <ESC> to abort \"Transfer\"";
+    const char* down = "\x1b[B";
+    const auto start = [&t](testkit::PtyProgram& p, const std::vector<std::string>& keys) {
+        if (!p.start(t.dir.path(), {t.program}, {"TERM=xterm"})) return false;
+        EXPECT_TRUE(p.wait_key_wait()) << p.output();
+        for (const std::string& k : keys) {
+            p.type(k);
+            EXPECT_TRUE(p.wait_key_wait()) << k << testkit::terminal_text(p.output());
+        }
+        p.type("\x1b[17~");  // F6
+        EXPECT_TRUE(p.wait_for("code name")) << testkit::terminal_text(p.output());
+        EXPECT_TRUE(p.wait_key_wait());
+        p.type("\r");
+        return true;
+    };
+    std::vector<std::string> spss{"x"};
+    for (int i = 0; i < 10; ++i) spss.push_back(down);
+    for (const char* k : {"\r", "PEOPLE\r", "x", "\r", "OUT"}) spss.push_back(k);
+    testkit::PtyProgram dm;
+    if (!start(dm, spss)) GTEST_SKIP() << "no pseudo-terminals here";
+    ASSERT_TRUE(dm.wait_for("Converting with the data manager")) << testkit::terminal_text(dm.output());
+    EXPECT_EQ(testkit::terminal_text(dm.output()).find(esc_line), std::string::npos)
+        << testkit::terminal_text(dm.output());
+    dm.type("\x1b");
+    dm.drain(300);
+    t.dir.put("go", "");
+    // The notes of what the package does not keep close with a key.
+    ASSERT_TRUE(dm.wait_for("NOTES OF THE CONVERSION")) << testkit::terminal_text(dm.output());
+    ASSERT_TRUE(dm.wait_key_wait());
+    dm.type("\r");
+    EXPECT_TRUE(dm.wait_for("successfully")) << testkit::terminal_text(dm.output());
+
+    // dBASE III: the code name, then the converter writes the file itself.
+    testkit::PtyProgram own;
+    ASSERT_TRUE(start(own, {"x", down, "\r", "DB\r", "x", "\r", "OWN"}));
+    EXPECT_TRUE(own.wait_for(esc_line)) << testkit::terminal_text(own.output());
 }
 
 // SAS zeros in every form are 0 and its Latin-1 texts keep their
