@@ -14,6 +14,27 @@ namespace {
 // The characters of a string value shown.
 constexpr std::size_t kStringShown = 50;
 
+// The file's print-format type of numbers written with an exponent.
+constexpr std::int32_t kSpssFormatE = 17;
+
+// A number in its variable's print format, right-justified in width: an E
+// format as a mantissa of its decimals and an exponent (fewer decimals when
+// the field is too narrow for them), any other as an F field of its
+// decimals. A number that does not fit shows as asterisks.
+std::string NumberItem(const SpssVariable& var, double v, int width) {
+    std::string cell;
+    if (var.print_type == kSpssFormatE) {
+        for (int d = std::min(var.print_decimals, 16); d >= 0; --d) {
+            cell = printed("%*.*E", width, d, v);
+            if (cell.size() <= static_cast<std::size_t>(width)) return cell;
+        }
+    } else {
+        cell = printed("%*.*f", width, var.print_decimals, v);
+    }
+    if (cell.size() > static_cast<std::size_t>(width)) cell.assign(static_cast<std::size_t>(width), '*');
+    return cell;
+}
+
 }  // namespace
 
 int ViewSPSSFile(const std::string& name, long& total, ViewContext& view) {
@@ -48,15 +69,13 @@ int ViewSPSSFile(const std::string& name, long& total, ViewContext& view) {
         std::string line;
         for (std::size_t i = 0; i < vars.size() && line.size() < static_cast<std::size_t>(kViewCols); ++i) {
             const SpssValue& v = values[i];
-            // Every value keeps to its column: a text is cut to it, a
-            // number wider than it shows as asterisks.
+            // Every value keeps to its column: a text is cut to it.
             const auto w = static_cast<std::size_t>(width[i]);
             std::string cell;
             if (v.missing) cell = printed("%*s", width[i], "");
             else if (vars[i].is_string())
                 cell = printed("%-*s", width[i], v.text.substr(0, std::min<std::size_t>(kStringShown, w)).c_str());
-            else cell = printed("%*.*f", width[i], vars[i].print_decimals, v.number);
-            if (cell.size() > w) cell.assign(w, '*');
+            else cell = NumberItem(vars[i], v.number, width[i]);
             line += cell + kBar;
         }
         view.buffer.append_line(line);
