@@ -677,7 +677,8 @@ TEST(TraxRun, AnEscTypedDuringTheWorkKeepsTheResult) {
 // changes nothing. The converter's own conversion offers it.
 TEST(TraxRun, EscIsOfferedOnlyWhereItStopsTheWork) {
     TraxRun t;
-    t.fake_data_manager("while [ ! -e go ]; do sleep 0.05; done");
+    // The data manager waits for the test (20 seconds at most).
+    t.fake_data_manager("i=0; while [ ! -e go ] && [ $i -lt 400 ]; do sleep 0.05; i=$((i+1)); done");
     const std::string esc_line = "Press <ESC> to abort \"Transfer\"";
     const char* down = "\x1b[B";
     const auto start = [&t](testkit::PtyProgram& p, const std::vector<std::string>& keys) {
