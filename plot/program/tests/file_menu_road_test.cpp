@@ -573,6 +573,37 @@ TEST_F(FileMenuRoad, AnEmptyPlotFileOpens) {
     }
 }
 
+// A plot file that gives no plot says so once it is read, by every road
+// that reads one: the end record alone, and a file cut after its first
+// record (the damaged-file box first, passed with a key). Include keeps
+// the plots there.
+TEST_F(FileMenuRoad, APlotFileWithoutPlotsSaysSoWhenRead) {
+    testkit::write_text(dir / "empty.plt", Fixtures::get().empty);
+    testkit::write_text(dir / "cut.plt", Fixtures::get().plots.substr(0, 34));
+    const struct {
+        const char* file;
+        const char* after;  // the key after the load
+    } files[] = {{"empty.plt", ""}, {"cut.plt", "<Space>"}};
+    for (const auto& f : files) {
+        const struct {
+            const char* road;
+            std::string keys, args;
+            bool plots;  // plot 1 stays on the list
+        } roads[] = {
+            {"command line", f.after, f.file, false},
+            {"File > Open", open_kind(0, f.file) + f.after, "", false},
+            {"File > Include", open_kind(0, "plots.plt") + "<F2>I" + open_kind(0, f.file) + f.after, "", true},
+        };
+        for (const auto& t : roads) {
+            SCOPED_TRACE(std::string(f.file) + ", " + t.road);
+            EXPECT_EQ(run(t.keys, "", t.args), 3) << dump().substr(0, 2100);
+            EXPECT_NE(dump().find(std::string(f.file) + " holds no plots"), std::string::npos)
+                << dump().substr(0, 2100);
+            EXPECT_EQ(dump().find("    1  YSQ") != std::string::npos, t.plots) << dump().substr(0, 2100);
+        }
+    }
+}
+
 // Save SeLected writes the marked plots: with none marked it says so and
 // asks for no name; with one marked ("+") it asks for the name.
 TEST_F(FileMenuRoad, SaveSelectedNeedsAMarkedPlot) {
