@@ -2,11 +2,16 @@
 #include "plot/graphics/gghcopy.h"
 
 #include <algorithm>
+#include <array>
+#include <filesystem>
 #include <sstream>
+#include <string_view>
 
 #include "flib/runtime/base/pcunits.h"
 #include "flib/runtime/base/records.h"
 #include "platform/kit/files/bytesource.h"
+#include "platform/kit/files/files.h"
+#include "platform/kit/files/kinds.h"
 #include "platform/kit/files/names.h"
 #include "platform/kit/files/scratch.h"
 #include "platform/kit/files/workfile.h"
@@ -21,6 +26,16 @@
 static const zolm::kit::ScratchKind kHardcopySaidFiles{{"ZOLMSAID", ".tmp"}};
 
 namespace zolm {
+
+namespace {
+
+// What the export programs write first: pageout its PostScript header and
+// its own comment, penout its first pen. A file that starts otherwise is
+// not theirs, and they refuse to replace it.
+constexpr std::string_view kPageoutOpening = "%!PS-Adobe-3.0\n%%Creator: pageout\n";
+constexpr std::string_view kPenoutOpening = "SP1;";
+
+}  // namespace
 
 bool gg_plotter_on_port() { return kit::device_name(trimmed(ggnames().GGdevcode[1])).kind == kit::DeviceKind::printer; }
 
@@ -37,6 +52,31 @@ std::vector<std::string> gg_handover_command(bool topost) {
     if (g.Qexport && topost) return {dir + "pageout", work, kit::argument_name(trimmed(n.GGpsfile))};
     if (g.Qexport) return {dir + "penout", work, driver, kit::argument_name(trimmed(n.GGhpglfile))};
     return {dir + "devout", work, driver, trimmed(n.GGdevcode[static_cast<std::size_t>(kp - 1)])};
+}
+
+std::optional<std::string> gg_export_refusal(const std::string& name, bool topost) {
+    // A printer, NUL or CON is written straight by the program.
+    if (kit::device_name(name).kind != kit::DeviceKind::none) return std::nullopt;
+    const auto local = kit::resolve_name(name);
+    if (!local) return std::nullopt;
+    std::error_code ec;
+    const auto st = std::filesystem::status(*local, ec);
+    if (ec || st.type() == std::filesystem::file_type::not_found) return std::nullopt;
+    // A FIFO, a device or a folder takes no file the program could put in
+    // its place.
+    if (st.type() != std::filesystem::file_type::regular) return "cannot write " + *local + ": not a regular file";
+    // The package's own kinds are the rule of kinds' (kit::write_refusal);
+    // a person's file is replaced only by an earlier export of the same
+    // program, known by the opening it writes.
+    if (kit::file_kind(*local) != kit::FileKind::person) return std::nullopt;
+    kit::File f;
+    std::array<std::byte, 64> head{};
+    std::size_t got = 0;
+    if (f.open_path(*local, kit::Access::read)) got = f.read(head).value_or(0);
+    const std::string_view opening = topost ? kPageoutOpening : kPenoutOpening;
+    if (std::string_view(reinterpret_cast<const char*>(head.data()), got).starts_with(opening)) return std::nullopt;
+    return *local + " is " + kit::kind_words(kit::FileKind::person) + (topost ? ", not PostScript" : ", not HP-GL") +
+           ": nothing was written";
 }
 
 namespace {
@@ -119,8 +159,18 @@ bool GGFLUSH(bool topost) {
             const std::string why = result.how == kit::ChildResult::How::exited
                                         ? "exit code " + std::to_string(result.exit_code)
                                         : result.message;
-            told.push_back(command[0] + " failed: " + why);
-            if (!last.empty()) told.push_back(last);
+            if (g.Qexport) {
+                // The export is said to have failed, with its file, and why
+                // in the program's own words (else how it ended): nothing
+                // was exported.
+                const std::string program = command[0].substr(command[0].find_last_of('/') + 1);
+                told.push_back(std::string(topost ? "PostScript" : "HP-GL") + " export failed: " +
+                               (topost ? trimmed(n.GGpsfile) : trimmed(n.GGhpglfile)) + " was not written");
+                told.push_back(last.empty() ? program + " ended with " + why : last);
+            } else {
+                told.push_back(command[0] + " failed: " + why);
+                if (!last.empty()) told.push_back(last);
+            }
         } else if (!last.empty()) {
             told.push_back(g.Qexport ? last : "Not printed: " + last);
         } else if (capture && !g.Qexport && ggluns().Kpdev == 3) {
@@ -137,6 +187,11 @@ bool GGFLUSH(bool topost) {
         for (std::string& line : gg_break_rows(t)) rows.push_back(std::move(line));
     int row = pcunits().ndebug() > 2 ? r + 4 : r + 3;                     // under the command a debugging run shows
     if (!told.empty() && !g.Qexport && ggluns().Kpdev == 2) row = r + 2;  // over "Sending the plot ..."
+    if (g.Qexport && !ok) {
+        // "Creating NAME..." gives way to the failure.
+        gg_clear_rows(r + 2, r + 2);
+        if (pcunits().ndebug() <= 2) row = r + 2;
+    }
     for (const std::string& line : rows) {
         gg_clear_rows(row, row);
         gg_write(row++, 1, line);

@@ -4,6 +4,7 @@
 // program directory, and its result is checked.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,14 @@ bool gg_plotter_on_port();
 // path and its arguments; empty for a screen picture and for a plotter
 // that writes a file of its own.
 std::vector<std::string> gg_handover_command(bool topost);
+// Why an export into name (DOS-style, as the export's dialog completed it)
+// would be refused by the program that writes it (pageout for PostScript,
+// penout for HP-GL) beyond the rule of kinds (kit::write_refusal): a
+// folder, FIFO or device named by a path ("cannot write NAME: not a
+// regular file"), or a person's file that is not that program's earlier
+// output ("NAME is a person's file, not HP-GL: nothing was written").
+// Nothing when the export may go on.
+std::optional<std::string> gg_export_refusal(const std::string& name, bool topost);
 // Ends the picture; topost tells a PostScript export from an HP-GL one.
 // False when the picture could not be written or handed over (the message
 // was shown).

@@ -44,7 +44,7 @@ int PYDOPLOT(int action, std::span<std::int16_t> list, std::int16_t& count, std:
             scr.save(saved);
             std::string name = "*.HPG";
             std::int16_t result = 2;
-            PXFNOUT("Name for HPGL File:", name, trimmed(pcstuff().PLTPATH) + "*.HPG", false, result);
+            px_export_fnout("Name for HPGL File:", name, trimmed(pcstuff().PLTPATH) + "*.HPG", false, result);
             scr.restore(saved);
             if (result == 1) return 0;
             if (!put_text(ggnames().GGhpglfile, name)) {

@@ -22,13 +22,13 @@ namespace {
 
 // Asks for an export file's name, offering the previous one; false when
 // the dialog was cancelled or the name does not fit.
-bool export_name(kit::ImageSpan work, const char* type, const char* prompt, Name<64>& file) {
+bool export_name(kit::ImageSpan work, const char* type, const char* prompt, Name<64>& file, bool topost) {
     const std::string spec = trimmed(pcstuff().PLTPATH) + "*." + type;
     sx_kit().save(work);
     // The previous export's name, else the plot directory and type.
     std::string name = is_blank(file) ? spec : trimmed(file);
     std::int16_t result = 0;
-    PXFNOUT(prompt, name, spec, false, result);
+    px_export_fnout(prompt, name, spec, topost, result);
     if (result == 1) return false;
     sx_kit().restore(work);
     if (!put_text(file, name)) {
@@ -110,13 +110,13 @@ void PXDOPLOT(kit::ImageSpan work, std::span<std::int16_t> selection, std::span<
                 SXERR("Plotter driver could not be loaded: HPGL export not available.");
                 return cancel();
             }
-            if (!export_name(work, "HGL", "Name for HPGL File:", ggnames().GGhpglfile)) return cancel();
+            if (!export_name(work, "HGL", "Name for HPGL File:", ggnames().GGhpglfile, false)) return cancel();
             ptflags().Topost = false;
             function = kPlotLeave;
             break;
         }
         case kDoExportPs:
-            if (!export_name(work, "PS", "Name for Postscript File:", ggnames().GGpsfile)) return cancel();
+            if (!export_name(work, "PS", "Name for Postscript File:", ggnames().GGpsfile, true)) return cancel();
             g.Qexport = true;
             ptflags().Topost = true;
             function = kPlotLeave;

@@ -16,6 +16,7 @@
 #include "platform/kit/files/rewrite.h"
 #include "platform/kit/widgets/textfit.h"
 #include "plot/editor/work/pxglobal.h"
+#include "plot/graphics/gghcopy.h"
 #include "sx/core/sxscreen.h"
 #include "sx/core/sxtext.h"
 #include "sx/widgets/sxflist.h"
@@ -145,6 +146,17 @@ void PXFNINP(std::string_view prompt, std::string& name, std::string_view defspe
 
 void PXFNOUT(std::string_view prompt, std::string& name, std::string_view defspec, bool qsame, std::int16_t& result,
              kit::FileKind writes) {
+    px_output_dialog(prompt, name, defspec, qsame, result, writes, {});
+}
+
+void px_export_fnout(std::string_view prompt, std::string& name, std::string_view defspec, bool topost,
+                     std::int16_t& result) {
+    px_output_dialog(prompt, name, defspec, false, result, kit::FileKind::person,
+                     [topost](const std::string& full) { return gg_export_refusal(full, topost); });
+}
+
+void px_output_dialog(std::string_view prompt, std::string& name, std::string_view defspec, bool qsame,
+                      std::int16_t& result, kit::FileKind writes, const OutputRefusal& refuse) {
     std::string text(sx_trim(name));
     result = 2;
     FileNameDialog d;
@@ -171,6 +183,11 @@ void PXFNOUT(std::string_view prompt, std::string& name, std::string_view defspe
         // A writer of one of the package's kinds replaces only a file of
         // that kind or an empty one: a person's text is never a plot file.
         if (const auto refusal = person_file_refusal(full, writes)) {
+            SXERR(*refusal);
+            return FileCheck::ask_again;
+        }
+        // What the program that writes the file would refuse.
+        if (const auto refusal = refuse ? refuse(full) : std::nullopt) {
             SXERR(*refusal);
             return FileCheck::ask_again;
         }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -50,5 +51,21 @@ void PXFSORT(std::span<std::string> names);
 // writes: the kind of file written (platform/kit/files/kinds.h).
 void PXFNOUT(std::string_view prompt, std::string& name, std::string_view defspec, bool qsame, std::int16_t& result,
              kit::FileKind writes = kit::FileKind::person);
+
+// Why the writer of an output would refuse a name (DOS-style, completed);
+// nothing when it may write it.
+using OutputRefusal = std::function<std::optional<std::string>(const std::string&)>;
+
+// PXFNOUT with the writer's own refusal asked as well, before the question
+// about overwriting the file.
+void px_output_dialog(std::string_view prompt, std::string& name, std::string_view defspec, bool qsame,
+                      std::int16_t& result, kit::FileKind writes, const OutputRefusal& refuse);
+
+// PXFNOUT for an export's file (topost: PostScript, else HP-GL), the open
+// plot file refused: what the export's program would refuse (a folder,
+// FIFO or device, a person's file that is not its earlier output) is said
+// before any question, as the rule of kinds' refusals are.
+void px_export_fnout(std::string_view prompt, std::string& name, std::string_view defspec, bool topost,
+                     std::int16_t& result);
 
 }  // namespace zolm

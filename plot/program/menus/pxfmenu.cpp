@@ -38,6 +38,16 @@ void set_plotfile(const std::string& name) {
     if (!put_text(pxglobal().Plotfile, name)) pxglobal().Plotfile.fill(' ');
 }
 
+// Reads the plot file open on LunGG, named name (PXLOAD), after the plots
+// there when include: a file that gave no plot (only its end record, or
+// damaged before its first plot was whole) says so on the message line.
+PlotLoad load_plots(const std::string& name, bool include) {
+    const std::int32_t before = include ? pxglobal().Maxplt : 0;
+    const PlotLoad outcome = PXLOAD(include);
+    if (outcome != PlotLoad::refused && pxglobal().Maxplt == before) SXERR(name + " holds no plots");
+    return outcome;
+}
+
 // The kind of file and its name, then the file read: true when a file was
 // opened (function 2), false when the user cancelled (function 1).
 bool choose_file(bool include, int& function) {
@@ -100,7 +110,7 @@ bool choose_file(bool include, int& function) {
             // any change another program makes from now on.
             set_plotfile(name);
             if (!include) note_plot_file_read(name);
-            if (PXLOAD(include) == PlotLoad::refused) {
+            if (load_plots(name, include) == PlotLoad::refused) {
                 restore();
                 continue;
             }
@@ -185,7 +195,7 @@ bool open_plot_file_named(const std::string& given, std::int16_t& count, std::in
     name = *found;
     set_plotfile(name);
     note_plot_file_read(name);
-    if (PXLOAD(false) == PlotLoad::refused) {
+    if (load_plots(name, false) == PlotLoad::refused) {
         pxglobal().Plotfile.fill(' ');
         return false;
     }
@@ -289,7 +299,7 @@ void PXFMENU(std::span<std::int16_t> selection, std::int16_t capacity, std::int1
                 break;
             }
             note_plot_file_read(file);
-            PXLOAD(false);
+            load_plots(spec.file, false);
             s.Qchanged = false;
             break;
         }

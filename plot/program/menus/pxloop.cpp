@@ -52,8 +52,11 @@ struct LoopState {
 void file_menu(LoopState& st, int& function) {
     PXGLOBAL& g = pxglobal();
     const std::int32_t plots = g.Maxplt;
-    // Revert's and Save SeLected's refusals stay in view on the new screen.
+    // Revert's and Save SeLected's refusals stay in view on the new screen,
+    // and what an Open or Include said of the file it read (that it holds
+    // no plots).
     const bool refusal_kept = function == pxfn::kRevert || function == pxfn::kSaveSelected;
+    const bool opening = function < pxfn::kSave || function > pxfn::kRevert;  // Open (any other number) or Include
     // Save SeLected writes the plots the user marked. With none marked the
     // list hands back the plot under its cursor as the selection (for the
     // Edit dialogs), while its count of marked plots, the status line's,
@@ -71,7 +74,8 @@ void file_menu(LoopState& st, int& function) {
         sxviewc().Fname = g.Plotfile;
     }
     st.resume = 1;
-    const std::string said = refusal_kept && function == 1 ? sx_unread_message() : std::string();
+    const std::string said =
+        (refusal_kept && function == 1) || (opening && function == 2) ? sx_unread_message() : std::string();
     CLRPLT(st.save);
     if (!said.empty()) SXERR(said);
     // A note of the data source (the text variables it left out) stays in
@@ -135,7 +139,9 @@ void plot_key_loop(const std::string& start_file) {
     int function = 56, key = 0;
     if (!start_file.empty() && open_plot_file_named(start_file, st.count, st.line)) {
         sxviewc().Fname = pxglobal().Plotfile;
+        const std::string said = sx_unread_message();
         CLRPLT(st.save);
+        if (!said.empty()) SXERR(said);
     } else {
         file_menu(st, function);
     }

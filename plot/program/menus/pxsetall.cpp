@@ -187,7 +187,7 @@ void PXPS(kit::ImageSpan screen, int& action) {
         // The previous export's name, else the plot directory and type.
         std::string name = is_blank(field) ? spec : trimmed(field);
         std::int16_t result = 0;
-        PXFNOUT(hpgl ? "Name for HPGL File:" : "Name for Postscript File:", name, spec, false, result);
+        px_export_fnout(hpgl ? "Name for HPGL File:" : "Name for Postscript File:", name, spec, post, result);
         if (result == 1) {
             action = 1;
             draw = false;

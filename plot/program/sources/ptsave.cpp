@@ -55,7 +55,10 @@ Described read_description(ByteChannel& c, std::vector<std::uint8_t>& rec, std::
 
 kit::Status read_save_source(kit::ByteSource& source, std::string_view name) {
     const std::string not_save = std::string(name) + " is not a ZOLM SAVE file";
-    ByteChannel c(source, true);
+    // The records are read from large blocks of the file, not a few bytes
+    // at a time.
+    BlockReader blocks(source);
+    ByteChannel c(blocks, true);
     std::vector<std::uint8_t> rec;
     const int st1 = c.read_record(rec);
     std::int32_t first = 0;

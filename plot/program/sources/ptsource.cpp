@@ -1,5 +1,7 @@
 #include "plot/program/sources/ptsource.h"
 
+#include <ios>
+
 #include "flib/runtime/base/reset.h"
 #include "platform/kit/base/trim.h"
 #include "platform/kit/files/names.h"
@@ -53,6 +55,27 @@ bool run_file_source(std::string_view name, std::string_view refusal,
 }
 
 const std::string& last_source_message() { return last_message(); }
+
+std::size_t BlockReader::read(void* buf, std::size_t n) {
+    std::size_t got = 0;
+    try {
+        const auto r = blocks_.sgetn(static_cast<char*>(buf), static_cast<std::streamsize>(n));
+        got = r > 0 ? static_cast<std::size_t>(r) : 0;
+    } catch (const std::ios_base::failure&) {
+        // The stream buffer says so for a read of the source that failed.
+        failed_ = true;
+    }
+    if (got < n && source_.failed()) failed_ = true;
+    pos_ += static_cast<std::int64_t>(got);
+    return got;
+}
+
+bool BlockReader::seek(std::int64_t pos) {
+    if (pos < 0 || pos > size_) return false;
+    if (blocks_.pubseekpos(pos, std::ios_base::in) == std::streampos(std::streamoff(-1))) return false;
+    pos_ = pos;
+    return true;
+}
 
 int ChannelLines::next(std::string_view& record) {
     const int st = c_.read_line(line_);

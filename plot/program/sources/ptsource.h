@@ -48,6 +48,28 @@ bool run_file_source(std::string_view name, std::string_view refusal,
 // What the last run_file_source said (empty when nothing).
 const std::string& last_source_message();
 
+// A source read in large blocks (the kit's stream buffer over it): a
+// reader that asks for a few bytes at a time (a record's markers, then its
+// bytes) costs one read of the source a block. It is read only; its size
+// is the source's at the start.
+class BlockReader final : public kit::ByteSource {
+public:
+    explicit BlockReader(kit::ByteSource& source)
+        : source_(source), blocks_(source), size_(source.size()), pos_(source.tell()) {}
+    std::size_t read(void* buf, std::size_t n) override;
+    std::size_t write(const void*, std::size_t) override { return 0; }
+    bool seek(std::int64_t pos) override;
+    std::int64_t tell() const override { return pos_; }
+    std::int64_t size() override { return size_; }
+    bool failed() const override { return failed_; }
+
+private:
+    kit::ByteSource& source_;
+    kit::SourceStreamBuf blocks_;
+    std::int64_t size_ = 0, pos_ = 0;
+    bool failed_ = false;
+};
+
 // The text lines of a channel as the records of a formatted read.
 class ChannelLines : public units::RecordSource {
 public:

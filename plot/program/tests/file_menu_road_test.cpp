@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "hosts/tests/host_run.h"
+#include "platform/kit/files/workfile.h"
 #include "testkit/files.h"
 #include "testkit/program_run.h"
 
@@ -79,7 +80,7 @@ protected:
     int run(const std::string& keys, const std::string& extra_env = "", const std::string& args = "") {
         testkit::ProgramRun r;
         r.dir = dir.string();
-        r.command = testkit::shell_quote(testkit::program_path("zolmplot")) + (args.empty() ? "" : " " + args);
+        r.command = testkit::shell_quote(program) + (args.empty() ? "" : " " + args);
         r.keys = keys;
         r.env = "ZOLMCFG=" + (dir / "ZOLM90.CFG").string() + " " + extra_env;
         r.unset = {"DNEWS", "ZOLM_GRAPHICS"};
@@ -112,6 +113,7 @@ protected:
     }
     testkit::TempDir tmp{"zolmplotroad"};
     fs::path dir = tmp.path();
+    std::string program = testkit::program_path("zolmplot");  // the program run
 };
 
 // Every File-menu action in each state: the question it asks, the refusal
@@ -228,6 +230,118 @@ TEST_F(FileMenuRoad, TheKeyAfterAnExportIsSpentOnItsPrompt) {
             EXPECT_EQ(run(before + name + answer + quit), 0) << dump().substr(0, 2100);
             EXPECT_NE(testkit::read_text(dir / "e.hgl").find("PD"), std::string::npos);
         }
+    }
+}
+
+// The exports refuse before any question what the program that writes
+// their file would refuse, in words, and leave the file as it is: a
+// person's file that is not that program's earlier output, a FIFO, a device
+// named by a path, a folder, a file another program holds, a plot file. An
+// earlier export of the same program is asked about and replaced. In plot
+// files and in charts alike.
+TEST_F(FileMenuRoad, ExportsRefuseBeforeAskingWhatTheirProgramWouldRefuse) {
+    ASSERT_EQ(::mkfifo((dir / "f.hgl").c_str(), 0600), 0);
+    fs::create_symlink("/dev/null", dir / "null.ps");
+    fs::create_directory(dir / "d.hgl");
+    testkit::write_text(dir / "held.ps", "");
+    zolm::kit::WorkLock lock;
+    ASSERT_TRUE(lock.take((dir / "held.ps").string()));
+    const std::string notes = "my notes\n", plots = Fixtures::get().plots;
+    const struct {
+        const char* what;
+        std::string menu;  // the File menu's letter
+        std::string name;
+        std::optional<std::string> held;  // what the file holds, written first
+        std::string said;                 // the refusal; empty: the question comes
+    } table[] = {
+        {"person's file, HP-GL", "H", "n.txt", notes, "n.txt is a person's file, not HP-GL: nothing was written"},
+        {"person's file, PostScript", "c", "n.txt", notes,
+         "n.txt is a person's file, not PostScript: nothing was written"},
+        {"HP-GL onto PostScript", "H", "p.ps", "%!PS-Adobe-3.0\n%%Creator: pageout\n",
+         "p.ps is a person's file, not HP-GL: nothing was written"},
+        {"FIFO", "H", "f.hgl", std::nullopt, "f.hgl: not a regular file"},
+        {"device", "c", "null.ps", std::nullopt, "null.ps: not a regular file"},
+        {"folder", "H", "d.hgl", std::nullopt, "d.hgl: not a regular file"},
+        {"held", "c", "held.ps", std::nullopt, "in use by another program"},
+        {"plot file", "H", "other.plt", plots, "other.plt is a plot file of the package: nothing was written"},
+        {"earlier export", "H", "old.hgl", "SP1;PU;\n", ""},
+    };
+    const std::string chart = open_save() + box_plot(3);
+    for (const std::string& before : {open_kind(0, "plots.plt"), chart}) {
+        for (const auto& t : table) {
+            SCOPED_TRACE(std::string(t.what) + (before == chart ? " (chart)" : ""));
+            if (t.held) testkit::write_text(dir / t.name, *t.held);
+            const std::string named = before + "<F2>" + t.menu + erase_offered(dir) + t.name + "<Enter>";
+            EXPECT_EQ(run(named), 3) << dump().substr(0, 2100);
+            if (t.said.empty()) {
+                EXPECT_NE(dump().find("Overwrite "), std::string::npos) << dump().substr(0, 2100);
+                EXPECT_EQ(run(named + "y<Enter>"), 3) << dump().substr(0, 2100);
+                EXPECT_EQ(dump().find("failed"), std::string::npos) << dump().substr(0, 2100);
+                EXPECT_NE(testkit::read_text(dir / t.name).find("PD"), std::string::npos);
+            } else {
+                EXPECT_NE(dump().find(t.said), std::string::npos) << dump().substr(0, 2100);
+                EXPECT_EQ(dump().find("Overwrite "), std::string::npos) << dump().substr(0, 2100);
+                // The answer a question would take changes nothing.
+                EXPECT_EQ(run(named + "y<Enter>"), 3) << dump().substr(0, 2100);
+                EXPECT_EQ(dump().find("failed"), std::string::npos) << dump().substr(0, 2100);
+                if (t.held) {
+                    EXPECT_EQ(testkit::read_text(dir / t.name), *t.held);
+                }
+            }
+        }
+    }
+    // What each program wrote is its own earlier export: asked about.
+    for (const char* letter : {"H", "c"}) {
+        SCOPED_TRACE(letter);
+        const std::string named =
+            open_kind(0, "plots.plt") + "<F2>" + std::string(letter) + erase_offered(dir) + "e.out<Enter>";
+        EXPECT_EQ(run(named + "<Enter>"), 3) << dump().substr(0, 2100);
+        ASSERT_TRUE(fs::exists(dir / "e.out"));
+        EXPECT_EQ(run(named), 3) << dump().substr(0, 2100);
+        EXPECT_NE(dump().find("Overwrite "), std::string::npos) << dump().substr(0, 2100);
+        fs::remove(dir / "e.out");
+    }
+    EXPECT_TRUE(fs::is_fifo(dir / "f.hgl"));
+    EXPECT_TRUE(fs::is_directory(dir / "d.hgl"));
+    EXPECT_EQ(fs::file_size(dir / "held.ps"), 0u);
+}
+
+// An export whose program fails says which export failed and its file,
+// with the program's own words, or how it ended when it said none; nothing
+// says the file was made, and it is not there.
+TEST_F(FileMenuRoad, AFailedExportSaysWhatFailedInWords) {
+    const fs::path pgm = dir / "pgm";
+    testkit::copy_program_directory(pgm);
+    // The directory's files are links to the build's: each replaced, never
+    // written through.
+    const auto replace = [&](const char* name, const std::string& script) {
+        fs::remove(pgm / name);
+        testkit::write_text(pgm / name, script);
+        fs::permissions(pgm / name, fs::perms::owner_all);
+    };
+    replace("penout", "#!/bin/sh\nexit 5\n");
+    replace("pageout", "#!/bin/sh\necho \"ERROR: cannot write $2: No space left on device\" >&2\nexit 4\n");
+    program = (pgm / "zolmplot").string();
+    const struct {
+        const char* what;
+        std::string keys;  // from the open plot file
+        std::string name;
+        std::string failed, why;
+    } table[] = {
+        {"HP-GL, no words", "<F2>H", "e.hgl", "HP-GL export failed: ", "penout ended with exit code 5"},
+        {"PostScript, its words", "<F2>c", "e.ps", "PostScript export failed: ", ": No space left on device"},
+    };
+    for (const auto& t : table) {
+        SCOPED_TRACE(t.what);
+        const std::string full = (dir / t.name).string();
+        EXPECT_EQ(run(open_kind(0, "plots.plt") + t.keys + erase_offered(dir) + full + "<Enter>"), 3)
+            << dump().substr(0, 2100);
+        const std::string shown = dump().substr(0, 2100);
+        EXPECT_NE(shown.find(t.failed + full + " was not written"), std::string::npos) << shown;
+        EXPECT_NE(shown.find(t.why), std::string::npos) << shown;
+        EXPECT_EQ(shown.find("Creating " + full), std::string::npos) << shown;
+        EXPECT_EQ(shown.find("exit code 4"), std::string::npos) << shown;
+        EXPECT_FALSE(fs::exists(dir / t.name));
     }
 }
 
@@ -456,6 +570,37 @@ TEST_F(FileMenuRoad, AnEmptyPlotFileOpens) {
         EXPECT_EQ(dump().find("not a ZOLM PLOTFILE"), std::string::npos) << dump().substr(0, 2100);
         EXPECT_EQ(dump().find("Bad NREC"), std::string::npos) << dump().substr(0, 2100);
         EXPECT_NE(dump().find("Plot  Y-Axis Label"), std::string::npos) << dump().substr(0, 2100);
+    }
+}
+
+// A plot file that gives no plot says so once it is read, by every road
+// that reads one: the end record alone, and a file cut after its first
+// record (the damaged-file box first, passed with a key). Include keeps
+// the plots there.
+TEST_F(FileMenuRoad, APlotFileWithoutPlotsSaysSoWhenRead) {
+    testkit::write_text(dir / "empty.plt", Fixtures::get().empty);
+    testkit::write_text(dir / "cut.plt", Fixtures::get().plots.substr(0, 34));
+    const struct {
+        const char* file;
+        const char* after;  // the key after the load
+    } files[] = {{"empty.plt", ""}, {"cut.plt", "<Space>"}};
+    for (const auto& f : files) {
+        const struct {
+            const char* road;
+            std::string keys, args;
+            bool plots;  // plot 1 stays on the list
+        } roads[] = {
+            {"command line", f.after, f.file, false},
+            {"File > Open", open_kind(0, f.file) + f.after, "", false},
+            {"File > Include", open_kind(0, "plots.plt") + "<F2>I" + open_kind(0, f.file) + f.after, "", true},
+        };
+        for (const auto& t : roads) {
+            SCOPED_TRACE(std::string(f.file) + ", " + t.road);
+            EXPECT_EQ(run(t.keys, "", t.args), 3) << dump().substr(0, 2100);
+            EXPECT_NE(dump().find(std::string(f.file) + " holds no plots"), std::string::npos)
+                << dump().substr(0, 2100);
+            EXPECT_EQ(dump().find("    1  YSQ") != std::string::npos, t.plots) << dump().substr(0, 2100);
+        }
     }
 }
 

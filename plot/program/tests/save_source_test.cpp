@@ -264,4 +264,31 @@ TEST_F(SaveSourceTest, TheReadingStopsAtTheFirstCaseBeyondThoseCharted) {
     }
 }
 
+// A large save file is read in blocks, not record by record: a few reads
+// of the file for the 10,000 cases charted, with the same cases and values.
+TEST_F(SaveSourceTest, ALargeFileIsReadInBlocks) {
+    struct Counted : kit::MemorySource {
+        using MemorySource::MemorySource;
+        std::size_t read(void* buf, std::size_t n) override {
+            ++reads;
+            return MemorySource::read(buf, n);
+        }
+        int reads = 0;
+    };
+    SaveBuilder s;
+    s.header(1, 2).names(1, 2);
+    for (int i = 1; i <= kFirstChartedCases + 5; ++i) s.data(1, {static_cast<float>(i), 0.5f * static_cast<float>(i)});
+    s.end();
+    Counted m(s.b);
+    const kit::Status r = read_save_source(m, "in.sav");
+    ASSERT_TRUE(r.ok) << r.message;
+    EXPECT_EQ(ptvars().Ncase, kFirstChartedCases);
+    EXPECT_LE(m.reads, static_cast<int>(s.b.size() >> 16) + 4) << s.b.size() << " bytes";
+    std::vector<float> v;
+    for (const int k : {1, 4321, kFirstChartedCases}) {
+        ASSERT_TRUE(read_chart_case(k, v));
+        EXPECT_EQ(v, (std::vector<float>{static_cast<float>(k), 0.5f * static_cast<float>(k)}));
+    }
+}
+
 }  // namespace
