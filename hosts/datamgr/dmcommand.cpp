@@ -132,17 +132,21 @@ std::string clauses(Sentence& s, Command& c, std::int32_t n, bool& open) {
         if (w == "PORT") {
             port = true;
         } else if (w == "CODE" && s.is()) {
+            // A second CODE would silently stand for the first.
+            if (code) return fault(n, "CODE IS GIVEN TWICE IN THE SENTENCE.");
             std::string v;
             if (!s.quoted(v)) v = s.code();
             bool ok = true;
             v = pc_code(v, ok);
             const std::string name(kit::trim_right(v));
-            ok = ok && v.size() <= 8 && (c.verb == Verb::read || !name.empty());
+            ok = ok && !v.empty() && v.size() <= 8 && (c.verb == Verb::read || !name.empty());
             for (char ch : name) ok = ok && printable(ch);
             if (!ok) return fault(n, "THE CODE MUST BE 1 TO 8 PRINTABLE CHARACTERS.");
             c.code = c.verb == Verb::read ? v + std::string(8 - v.size(), ' ') : name;
             code = true;
         } else if (w == "FORMAT" && s.is()) {
+            if (c.kind == FileKind::sas || c.kind == FileKind::spss)
+                return fault(n, "FORMAT IS GIVEN TWICE IN THE SENTENCE.");
             const std::string f = s.word();
             if (f == "SAS") c.kind = FileKind::sas;
             else if (f == "SPSS") c.kind = FileKind::spss;

@@ -336,6 +336,16 @@ std::string outside_refusal(const Command& c) {
            ": IT IS LEFT AS IT IS AND NOTHING IS SAVED INTO IT.";
 }
 
+// The package's own files are no output of any SAVE, there or not: refused
+// in the words of the run's SAVE, before this run holds the name (a name
+// this run holds is its own to the write path) and before what the file
+// holds is looked at. Empty when it may be written.
+std::string own_file_refusal(const Command& c, kit::FileKind writes) {
+    const auto local = kit::local_name(c.file);
+    const auto refusal = local ? kit::own_refusal(c.file, *local, writes) : std::nullopt;
+    return refusal ? "OUTPUT FILE " + shown_name(c.file) + " CANNOT BE WRITTEN: " + *refusal : "";
+}
+
 // Holds the SAVE file (with its links followed) while this run replaces it,
 // as a run holds its save file: another program's hold is waited for, the
 // console saying at once whom for and how long. Empty when held (or when
@@ -356,6 +366,7 @@ std::string hold_save_file(const Command& c, kit::WorkLock& lock) {
 // Writes the work file's rows as an SPSS portable file or a SAS transport
 // file, written as a new file and renamed over the old one when complete.
 std::string write_outside(const Command& c, const Conversion& in, std::vector<std::string>& notes) {
+    if (std::string own = own_file_refusal(c, kit::FileKind::person); !own.empty()) return own;
     kit::WorkLock lock;
     if (std::string busy = hold_save_file(c, lock); !busy.empty()) return busy;
     if (std::string refused = outside_refusal(c); !refused.empty()) return refused;
@@ -553,6 +564,7 @@ std::string write_from_store(const Command& c, const Conversion& in, std::vector
     kit::ScratchFile fresh_held;  // spared by sweeps while it is written and merged
     kit::WorkLock merge_lock;     // the old file, while its data sets are kept
     if (c.kind == FileKind::save) {
+        if (std::string own = own_file_refusal(c, kit::FileKind::save_file); !own.empty()) return own;
         if (std::string busy = hold_save_file(c, merge_lock); !busy.empty()) return busy;
         const auto path = kit::resolve_name(c.file);
         const std::unique_ptr<kit::FdSource> old = path ? kit::open_read_source(*path) : nullptr;

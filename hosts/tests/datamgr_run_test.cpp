@@ -524,6 +524,40 @@ TEST(DataManagerRun, EverySourceIntoEveryTarget) {
 // A SAVE into a save file that holds data sets adds the data set, or
 // replaces the one of the same CODE, and keeps all others; a file that is
 // not a save file is left alone.
+// The package's own files take no SAVE of any form, there or not: every
+// writer refuses them in the words of the package's other saves, before it
+// looks at what the file holds, and leaves what is there (or nothing).
+TEST(DataManagerRun, NoSaveGoesOntoThePackagesOwnFiles) {
+    DataStepRun d;
+    d.write("run.inp",
+            "/PROBLEM TITLE IS 'OWN'.\n/INPUT VARIABLES ARE 3. FORMAT IS '(3F6.1)'. FILE IS 'pupils.dat'.\n"
+            "/SAVE FILE IS 'a.por'. NEW. CODE IS PUPILS. PORT.\n/END\n/FINISH\n");
+    ASSERT_EQ(d.run(), 0) << d.read("run.out");
+    for (const char* name : {"ZOLM90.CFG", "KIDEF.KI", "ZOLMPLOT.CFG", "ZOLMEDIT.TMP"}) {
+        for (const char* form : {"FORMAT IS SPSS.", "FORMAT IS SAS.", "PORT. CODE = B.", "CODE = B."}) {
+            for (const bool present : {false, true}) {
+                SCOPED_TRACE(std::string(name) + " " + form + (present ? " present" : " absent"));
+                DataManagerRun x;
+                x.write("A.POR", d.read("a.por"));
+                // A folder's configuration is read at the start: it must be one.
+                const std::string before = std::string(name) == "ZOLM90.CFG" ? std::string(kConfig) : "kept\n";
+                if (present) x.write(name, before);
+                else fs::remove(x.path(name));
+                EXPECT_EQ(x.convert("'A.POR'. PORT. CODE IS 'PUPILS  '.", std::string("'") + name + "'. " + form), 4);
+                const std::string out = x.read("ZOLMTRAX.OUT");
+                EXPECT_NE(out.find(std::string(name) + " is "), std::string::npos) << out;
+                EXPECT_NE(out.find(" of the package: nothing was written"), std::string::npos) << out;
+                EXPECT_EQ(out.find("CASES CONVERTED"), std::string::npos) << out;
+                if (present) {
+                    EXPECT_EQ(x.read(name), before);
+                } else {
+                    EXPECT_FALSE(fs::exists(x.path(name)));
+                }
+            }
+        }
+    }
+}
+
 TEST(DataManagerRun, SaveKeepsTheOtherDataSetsOfTheFile) {
     DataStepRun d;
     d.write("run.inp",

@@ -651,6 +651,45 @@ TEST(HostRun, NoSaveGoesOntoThePackagesOwnFiles) {
     }
 }
 
+// A save file the run did not finish is never left under the person's
+// name: a save refused as one of the package's own files, or a problem
+// stopped by an error before its cases were saved, leaves nothing where
+// there was nothing, and a file that was there as it was.
+TEST(HostRun, AnUnfinishedSaveLeavesNoNewFile) {
+    struct Case {
+        const char* data;
+        const char* save;
+        const char* file;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"   1   2\n   3   4\n", "'KIDEF.KI'. PORT. CODE IS A.", "KIDEF.KI", "IS A FILE OF THE PACKAGE ITSELF"},
+        {"   1   2\n   3   4\n", "'ZOLMPLOT.CFG'. PORT. CODE IS A.", "ZOLMPLOT.CFG", "IS A FILE OF THE PACKAGE ITSELF"},
+        {"   1   2\n   3   4\n", "'zolm.log'. PORT. CODE IS A.", "zolm.log", "IS A FILE OF THE PACKAGE ITSELF"},
+        {"   1   2\n   3   4\n", "'KIDEF.KI'. FORMAT IS F.", "KIDEF.KI", "IS A FILE OF THE PACKAGE ITSELF"},
+        {"   1   2\n", "'e.por'. PORT. CODE IS A.", "e.por", "INSUFFICIENT DATA"},
+        {"   1   2\n", "'e.dat'. FORMAT IS F.", "e.dat", "INSUFFICIENT DATA"},
+    };
+    for (const Case& c : cases) {
+        for (const bool present : {false, true}) {
+            SCOPED_TRACE(std::string(c.save) + (present ? " present" : " absent"));
+            DataStepRun h;
+            h.write("run.dat", c.data);
+            const bool own = std::string(c.says) != "INSUFFICIENT DATA";
+            const std::string before = own ? "kept\n" : "";
+            if (present) h.write(c.file, before);
+            h.write("run.inp", std::string("/PROBLEM TITLE IS 'UNFINISHED'.\n" ZOLM_INPUT "/SAVE FILE IS ") + c.save +
+                                   "\n/END\n/FINISH\n");
+            EXPECT_EQ(h.run(), 4);
+            EXPECT_NE(h.read("run.out").find(c.says), std::string::npos) << h.read("run.out");
+            EXPECT_EQ(fs::exists(h.path(c.file)), present);
+            if (present) {
+                EXPECT_EQ(h.read(c.file), before);
+            }
+        }
+    }
+}
+
 // SAVE ... NEW through a link writes the file the link names. A save file
 // is read back while it is written, so a device or FIFO is refused before
 // it is opened (no wait for a reader) and stays what it is.

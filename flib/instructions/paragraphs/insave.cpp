@@ -30,6 +30,7 @@
 #include "flib/runtime/run/listing.h"
 #include "platform/kit/base/trim.h"
 #include "platform/kit/files/keepwrite.h"
+#include "platform/kit/files/names.h"
 #include "platform/units/format.h"
 #include "platform/units/iostat.h"
 
@@ -255,8 +256,12 @@ void read_save(const SaveReading& how) {
     }
     // A NEW save file is not opened (and so not emptied) here: the request
     // is recorded and the save-file writer writes a new file and renames it
-    // over the old one, so that a failed run never loses the file.
-    pr.save_new = fresh;
+    // over the old one, so that a failed run never loses the file. A file
+    // that is not there yet is made the same way: a save that is refused
+    // or a problem that stops leaves no file under its name.
+    bool there = true;
+    if (!fresh && !kit::is_device_name(full)) FLQXST(full, there);
+    pr.save_new = fresh || !there;
     pr.save_file = full;
     if (sf.save_form == 1 || sf.save_form == 6) {
         const auto code = read_text(p, "CODE", 8);
@@ -278,7 +283,7 @@ void read_save(const SaveReading& how) {
     // not go ahead.
     if (refused) {
         stop_saving();
-    } else if (!fresh) {
+    } else if (!pr.save_new) {
         std::int32_t unit = -1;
         const std::int32_t fm = sf.save_form <= 2 ? 1 : 2;
         std::string n = full;

@@ -32,9 +32,18 @@ void put_right(std::string_view text, std::int32_t c, std::int32_t w) {
     BLMVCH(text, c + 1 + (w + 1 - n), n);
 }
 
+// The four characters of a value that is text (a text variable, a case
+// label). A number read into one is no text: its bytes are shown as the PC
+// shows them where it can (a zero byte as a blank) and a control character
+// as "?", so that the listing stays text.
 std::string four_chars(float v) {
     char b[4];
     std::memcpy(b, &v, 4);
+    for (char& ch : b) {
+        const auto u = static_cast<unsigned char>(ch);
+        if (u == 0) ch = ' ';
+        else if (u < 0x20 || u == 0x7F) ch = '?';
+    }
     return std::string(b, 4);
 }
 

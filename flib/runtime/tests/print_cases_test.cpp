@@ -159,6 +159,26 @@ TEST_F(Cases, FirstFiveUsedCasesWithTheirMarksAndFormats) {
     EXPECT_EQ(out.cap.lines_reserved([] { INPRN2(6, 5, kList, kNames, kData, 2, 0); }), 15);
 }
 
+// A number read into a label or text variable is shown by its bytes as
+// the PC shows them: a zero byte blank, a control character "?"; the
+// listing holds no control character.
+TEST_F(Cases, NumbersInTextVariablesStayText) {
+    seven_variables();
+    add_case(0, 1, 1, {1.0f, 1, 1, 1, 9.0f, 1, 1});  // bytes 00 00 80 3F and 00 00 10 41
+    add_case(0, 2, 1, {text4("A\tB\x7f"), 1, 1, 1, text4("OK  "), 1, 1});
+    end_data();
+    Listing out(test::kAsSetUp, 80);
+    INPRN2(6, 2, kList, kNames, kData, 2, 0);
+    const std::string text = out.text();
+    EXPECT_NE(text.find("    1   \x80?"), std::string::npos) << text;
+    EXPECT_NE(text.find("  ?A"), std::string::npos) << text;
+    EXPECT_NE(text.find("    2 A?B?"), std::string::npos) << text;
+    for (const char ch : text) {
+        const auto u = static_cast<unsigned char>(ch);
+        EXPECT_TRUE(u >= 0x20 || ch == '\n' || ch == '\f') << static_cast<int>(u);
+    }
+}
+
 TEST_F(Cases, SelectionSwitchesListFlaggedAndOutOfLimitCases) {
     seven_variables();
     problem.list_missing = true;
