@@ -874,13 +874,15 @@ bool Machine<Real, Wide>::apply_binary(std::int32_t c, Real a, Real b, Real& out
             return true;
         }
     } else if (c <= kGE) {
-        if ((!special_ && a == m2_) || (!FixedB && b == m2_) || a == -m2_ || (!FixedB && b == -m2_) || a == m_ ||
-            (!FixedB && b == m_)) {
+        // Every code lies at or beyond the missing code: operands inside it
+        // are none.
+        if ((missing(a) || (!FixedB && missing(b))) && ((!special_ && a == m2_) || (!FixedB && b == m2_) || a == -m2_ ||
+                                                        (!FixedB && b == -m2_) || a == m_ || (!FixedB && b == m_))) {
             out = m_;
             return true;
         }
     } else if (c <= kNE) {
-        if (!FixedB && !special_ && code_value(a) && code_value(b)) {
+        if (!FixedB && missing(a) && missing(b) && !special_ && code_value(a) && code_value(b)) {
             out = m_;
             return true;
         }
