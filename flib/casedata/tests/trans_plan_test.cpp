@@ -192,6 +192,74 @@ TEST(TransRun, RunsEachCaseAsTrans) {
     }
 }
 
+// Every base beside every second value, through one TransRun and word by
+// word: the same values bit for bit, weights and listing. The bases cover
+// every binary exponent of a float (zero, subnormals, infinities and NaNs
+// included) with five fractions and both signs, and the codes.
+std::vector<Outcome> run_bases(const std::string& statements, bool prepared) {
+    TransSession s;
+    problm().add_count = 0;
+    if (!s.load(statements)) return {};
+    tranwk().plans = prepared;
+    std::vector<float> bases{M, 2 * M, -2 * M};
+    for (std::uint32_t field = 0; field < 256; ++field) {
+        for (const std::uint32_t fraction : {0u, 1u, 0x400000u, 0x7fffffu, 0x123457u}) {
+            for (const std::uint32_t sign : {0u, 0x80000000u}) {
+                const std::uint32_t bits = sign | field << 23 | fraction;
+                float v;
+                std::memcpy(&v, &bits, sizeof v);
+                bases.push_back(v);
+            }
+        }
+    }
+    TransRun run;
+    std::vector<Outcome> out;
+    std::int32_t kase = 0;
+    for (const float b : {2.0f, 0.0f, -1.0f, 0.5f, 1.0f, M}) {
+        for (const float a : bases) {
+            Outcome o;
+            o.x = {a, b, -a, 7};
+            o.w = 1.5f;
+            if (prepared) {
+                run.run(o.x, ++kase, o.w);
+            } else {
+                TRANS(o.x, ++kase, 0, o.w, 1);
+            }
+            o.listing = s.listing;
+            s.listing.clear();
+            out.push_back(std::move(o));
+        }
+    }
+    return out;
+}
+
+// Whole powers by a constant, sums and differences, ABS and unary minus
+// taken into the step after them, and the steps whose rare way is a note
+// or a deleted case.
+TEST(TransRun, StepsMatchTheWordByWordRunOverEveryExponent) {
+    const char* blocks[] = {
+        "X = A ** 2. C = (A + B) ** 2. WA = A ** 3. B = WA + A ** 64. WB = C ** 5 + A ** 1.",
+        "X = SQRT(ABS(A)) + LOG(ABS(B) + 1). C = LN(ABS(A) - B). WA = -A. B = SQRT(-(A)) - A.",
+        "X = ABS(A) * B. C = -A / B. WA = INT(ABS(A) MOD B). B = EXP(ABS(A) + B) - ABS(A) GT B.",
+        "X = A - B. C = A + 1. WA = (A + B) - C. B = (B - 2) + A.",
+        "X = A / B. C = A MOD B. WA = SQRT(A). WB = INT(B + A). B = A / 4.",
+        "X = A AND B. C = (A EQ 0) OR B. WA = (A GT 0) AND (B LT 1). B = B OR 0.",
+    };
+    for (const char* b : blocks) {
+        const auto prepared = run_bases(b, true);
+        const auto words = run_bases(b, false);
+        ASSERT_EQ(prepared.size(), words.size()) << b;
+        ASSERT_FALSE(words.empty()) << b;
+        for (std::size_t i = 0; i < words.size(); ++i) {
+            const Outcome &p = prepared[i], &q = words[i];
+            ASSERT_EQ(std::memcmp(p.x.data(), q.x.data(), p.x.size() * sizeof(float)), 0)
+                << b << " case " << i + 1 << ": " << q.x[0] << " " << q.x[1];
+            ASSERT_EQ(p.w, q.w) << b << " case " << i + 1;
+            ASSERT_EQ(p.listing, q.listing) << b << " case " << i + 1;
+        }
+    }
+}
+
 // A new compile, a longer case or cleared work values between two cases
 // make the run take the block afresh, as TRANS does.
 std::vector<std::vector<float>> changes(bool prepared) {

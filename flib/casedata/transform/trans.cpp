@@ -135,12 +135,18 @@ public:
         ncons_ = std::min<std::int64_t>(e.ncons, static_cast<std::int64_t>(e.cons.size()));
         auto& work = Arrays<Real>::work(arrays);
         const auto nwork = static_cast<std::size_t>(std::clamp(e.nnames, kReservedNames, kMaxNames)) + 1;
-        if (work.size() < nwork) work.resize(nwork, m_);
+        if (work.size() < nwork) {
+            work.resize(nwork, m_);
+            ++tranwk().changes;
+        }
         auto& stack = Arrays<Real>::stack(arrays);
         // RANK needs as much room again as its arguments, which the code holds.
         const std::int64_t ncode = std::max(e.ncode, 0);
         const auto cap = static_cast<std::size_t>(std::clamp<std::int64_t>(e.work, ncode, 2 * ncode)) + 2;
-        if (stack.size() < cap) stack.resize(cap);
+        if (stack.size() < cap) {
+            stack.resize(cap);
+            ++tranwk().changes;
+        }
         wk_ = work.data();
         nwork_ = static_cast<std::int64_t>(work.size()) - 1;
         s_ = stack.data();
@@ -152,10 +158,9 @@ public:
     // the block must run word by word (or its code does not fit: then the
     // call has ended with the message).
     const TransPlan* plan();
-    // Runs the plan on the next case of a run; the case has the length the
-    // plan was checked against.
-    void next_case(std::span<Real> x, std::int32_t kase, float& w) {
-        x_ = x;
+    // Runs the plan on the next case of a run; the case is the one the
+    // plan's steps were bound to (the same storage and length).
+    void next_case(std::int32_t kase, float& w) {
         kase_ = kase;
         w_ = &w;
         sp_ = 0;
@@ -183,8 +188,13 @@ private:
     // case. Each kind and operator gets a body of its own, so a step costs
     // one indirect call.
     // FixedB: b is a constant of the run that is no missing code, which
-    // the checks of b can leave out.
-    template <TransPlan::Kind K, std::int32_t C, bool FixedB = false>
+    // the checks of b can leave out. Sums: twice the missing code is a
+    // finite value, so that a sum or difference of two values that are no
+    // codes needs no check of its range.
+    // Quick: a step that would give a note or delete the case returns
+    // false before it changes anything but special_, which the step run in
+    // full (slow_step) then sets as it does.
+    template <TransPlan::Kind K, std::int32_t C, bool FixedB = false, bool Sums = false, bool Quick = false>
     [[gnu::always_inline]] inline bool step_on(const Real* a, const Real* b, Real* out);
     // The same with the slots found by the bases of the case.
     template <TransPlan::Kind K, std::int32_t C>
@@ -212,32 +222,69 @@ private:
         const Real* b = nullptr;
         Real* out = nullptr;
         // A power whose exponent is a constant whole number: the exponent
-        // it was bound with, and as a count.
-        Real exponent = 0;
-        std::int64_t whole = 0;
-        double abs_exponent = 0;
+        // as a count, and how far the base's binary exponent may lie from
+        // 0 for the power's check to pass (whole_power_base_fits).
+        std::int32_t whole = 0;
+        std::int32_t reach = 0;
     };
     [[gnu::always_inline]] static const Bound* go_on(Machine& m, const Bound& st) {
         const Bound& next = (&st)[1];
         return next.fn(m, next);
     }
     // A power by the whole exponent the step was bound with (N when not 0),
-    // when the base is no code, not zero and far enough from the ends of
-    // the range that the power's check passes (whole_power_fits); else the
-    // step as it is.
+    // when the base's binary exponent lies within the step's reach: the
+    // base is then no code, not zero, no subnormal and far enough from the
+    // ends of the range that the power's check passes; else the step as it
+    // is. A square is the base times itself in the value type: for a float
+    // in that reach the product in double is exact and a normal float, so
+    // rounding it once gives the float product.
     template <TransPlan::Kind K, std::int64_t N>
     static const Bound* bound_power(Machine& m, const Bound& st) {
-        const Real a = *st.a, b = *st.b;
-        const std::int64_t whole = N != 0 ? N : st.whole;
-        const double abs_exponent = N != 0 ? static_cast<double>(N < 0 ? -N : N) : st.abs_exponent;
-        if (b == st.exponent && !m.missing(a) && !m.missing(b) && a != 0 &&
-            whole_power_base_fits(static_cast<double>(a), abs_exponent, m.log_m_)) {
-            const Real v = m.bounded(static_cast<Real>(whole_power(static_cast<double>(a), whole)));
+        const Real a = *st.a;
+        const auto bits = std::bit_cast<std::uint64_t>(static_cast<double>(a));
+        const auto field = static_cast<std::int64_t>((bits >> 52) & 0x7ff);
+        if (static_cast<std::uint64_t>(field - 1023 + st.reach) <= static_cast<std::uint64_t>(2 * st.reach)) {
+            Real v;
+            if constexpr (N == 2) {
+                v = a * a;
+            } else {
+                v = m.bounded(static_cast<Real>(whole_power(static_cast<double>(a), st.whole)));
+            }
             m.special_ = false;
             *st.out = v;
             return go_on(m, st);
         }
-        if (!m.step_on<K, kPow>(st.a, st.b, st.out)) return nullptr;
+        return slow_step<K, kPow, false, false>(m, st);
+    }
+    // The largest distance of a base's binary exponent from 0 at which
+    // whole_power_base_fits passes for the exponent abs_b, or -1.
+    static std::int32_t power_reach(double abs_b, double log_m) {
+        constexpr double kLn2 = std::numbers::ln2;
+        std::int32_t reach = -1;
+        while (reach < 1021 && static_cast<double>(reach + 2) * kLn2 * abs_b < 0.999 * log_m) ++reach;
+        return reach;
+    }
+    // A one-argument function C1 (ABS or unary minus) of an operand whose
+    // result only the next step reads, as its first operand, taken into
+    // that step: the two steps as they are, the value between them kept
+    // out of the stack.
+    template <std::int32_t C1, TransPlan::Kind K, std::int32_t C, bool FixedB, bool Sums>
+    static const Bound* bound_after(Machine& m, const Bound& st) {
+        Real v = m.m_;
+        m.apply_unary(C1, *st.a, v);
+        if constexpr (quick(K, C)) {
+            if (m.step_on<K, C, FixedB, Sums, true>(&v, st.b, st.out)) return go_on(m, st);
+            return slow_after<C1, K, C, FixedB, Sums>(m, st);
+        } else {
+            if (!m.step_on<K, C, FixedB, Sums>(&v, st.b, st.out)) return nullptr;
+            return go_on(m, st);
+        }
+    }
+    template <std::int32_t C1, TransPlan::Kind K, std::int32_t C, bool FixedB, bool Sums>
+    [[gnu::noinline]] static const Bound* slow_after(Machine& m, const Bound& st) {
+        Real v = m.m_;
+        m.apply_unary(C1, *st.a, v);
+        if (!m.step_on<K, C, FixedB, Sums>(&v, st.b, st.out)) return nullptr;
         return go_on(m, st);
     }
     // Before a step whose operand is a reserved constant.
@@ -253,10 +300,70 @@ private:
         return nullptr;
     }
     // FixedB: b is a constant of the run that is no missing code.
-    template <TransPlan::Kind K, std::int32_t C, bool FixedB>
+    template <TransPlan::Kind K, std::int32_t C, bool FixedB, bool Sums = false>
     static const Bound* bound_step(Machine& m, const Bound& st) {
-        if (!m.step_on<K, C, FixedB>(st.a, st.b, st.out)) return nullptr;
+        if constexpr (quick(K, C)) {
+            if (m.step_on<K, C, FixedB, Sums, true>(st.a, st.b, st.out)) return go_on(m, st);
+            return slow_step<K, C, FixedB, Sums>(m, st);
+        } else {
+            if (!m.step_on<K, C, FixedB, Sums>(st.a, st.b, st.out)) return nullptr;
+            return go_on(m, st);
+        }
+    }
+    // The step in full, its notes and deletions included; out of line, so
+    // that the usual way of a step that falls back on it saves no
+    // registers for the calls of the rare ones.
+    template <TransPlan::Kind K, std::int32_t C, bool FixedB, bool Sums>
+    [[gnu::noinline]] static const Bound* slow_step(Machine& m, const Bound& st) {
+        if (!m.step_on<K, C, FixedB, Sums>(st.a, st.b, st.out)) return nullptr;
         return go_on(m, st);
+    }
+    // The operators and functions whose rare ways are notes or deletions
+    // and whose usual way calls nothing.
+    static constexpr bool quick(TransPlan::Kind k, std::int32_t c) {
+        using Kind = TransPlan::Kind;
+        const bool two =
+            k == Kind::binary || k == Kind::binary_top || k == Kind::binary_both || k == Kind::assign_binary;
+        const bool one =
+            k == Kind::unary || k == Kind::unary_operand || k == Kind::assign_unary || k == Kind::assign_unary_operand;
+        return (two && (c == kDiv || c == kMod || c == kAnd || c == kOr)) || (one && (c == kSqrt || c == kInt));
+    }
+    // A sum or difference with Sums (see step_on), for a kind that takes
+    // two operands.
+    template <TransPlan::Kind K>
+    static BoundFn sum_step(std::int32_t c, bool fixed) {
+        if (c == kAdd)
+            return fixed ? &Machine::bound_step<K, kAdd, true, true> : &Machine::bound_step<K, kAdd, false, true>;
+        return fixed ? &Machine::bound_step<K, kSub, true, true> : &Machine::bound_step<K, kSub, false, true>;
+    }
+    // The step that takes function C1 of its first operand into it
+    // (bound_after), for the kind and code of op; null where there is none.
+    template <std::int32_t C1, bool FixedB, std::size_t I>
+    static constexpr BoundFn after_entry() {
+        constexpr auto k = static_cast<TransPlan::Kind>(I / TransPlan::kCodes);
+        constexpr std::int32_t c = TransPlan::op_code(I / TransPlan::kCodes, I % TransPlan::kCodes);
+        if constexpr (c == 0) {
+            return nullptr;
+        } else if constexpr ((k == TransPlan::Kind::unary || k == TransPlan::Kind::assign_unary) && !FixedB) {
+            return &Machine::bound_after<C1, k, c, false, false>;
+        } else if constexpr (k == TransPlan::Kind::binary_top && c != kPow) {
+            return &Machine::bound_after<C1, k, c, FixedB, false>;
+        } else {
+            return nullptr;
+        }
+    }
+    template <std::int32_t C1, bool FixedB, std::size_t... I>
+    static constexpr std::array<BoundFn, sizeof...(I)> after_table(std::index_sequence<I...>) {
+        return {after_entry<C1, FixedB, I>()...};
+    }
+    template <std::int32_t C1>
+    static BoundFn after_sum(std::int32_t c, bool fixed) {
+        using Kind = TransPlan::Kind;
+        if (c == kAdd)
+            return fixed ? &Machine::bound_after<C1, Kind::binary_top, kAdd, true, true>
+                         : &Machine::bound_after<C1, Kind::binary_top, kAdd, false, true>;
+        return fixed ? &Machine::bound_after<C1, Kind::binary_top, kSub, true, true>
+                     : &Machine::bound_after<C1, Kind::binary_top, kSub, false, true>;
     }
     static constexpr bool binary_kind(std::size_t kind) {
         const auto k = static_cast<TransPlan::Kind>(kind);
@@ -333,11 +440,13 @@ private:
     bool operand(std::int64_t k, std::int32_t c);
     [[gnu::always_inline]] inline bool binary(std::int64_t k, std::int32_t c);
     // Operator c on a and b into out; false when the case ends.
-    template <bool FixedB = false>
+    template <bool FixedB = false, bool Sums = false, bool Quick = false>
     [[gnu::always_inline]] inline bool apply_binary(std::int32_t c, Real a, Real b, Real& out);
     [[gnu::always_inline]] inline bool unary(std::int64_t k, std::int32_t c);
-    // One-argument function c (or unary minus) of b into out.
-    [[gnu::always_inline]] inline void apply_unary(std::int32_t c, Real b, Real& out);
+    // One-argument function c (or unary minus) of b into out; false only
+    // when Quick (see step_on) and the function would give a note.
+    template <bool Quick = false>
+    [[gnu::always_inline]] inline bool apply_unary(std::int32_t c, Real b, Real& out);
     // A plan's target: > 0 case variable, < 0 work value, 0 none.
     void store_target(std::int32_t t, Real v) {
         if (t > 0) {
@@ -573,18 +682,70 @@ void Machine<Real, Wide>::bind(const TransPlan& plan) {
         if (++threaded % kThread == 0) bound_.push_back({&Machine::resume});
         bound_.push_back(b);
     };
-    for (const TransPlan::Step& st : plan.steps) {
+    // A sum or difference of two values that are no codes stays finite.
+    const bool sums = m_ > 0 && std::isfinite(2 * m_);
+    // The constants stay as compiled for the run, but for the case number.
+    auto fixed_b = [&](const TransPlan::Step& st) {
+        return st.b.source == Source::constant && st.b.index > kConstCase && !missing(slot(st.b));
+    };
+    auto sum_fn = [&](const TransPlan::Step& st, bool fixed) -> BoundFn {
+        if (!sums || (st.code != kAdd && st.code != kSub)) return nullptr;
+        switch (st.kind) {
+            case Kind::binary:
+                return sum_step<Kind::binary>(st.code, fixed);
+            case Kind::binary_top:
+                return sum_step<Kind::binary_top>(st.code, fixed);
+            case Kind::binary_both:
+                return sum_step<Kind::binary_both>(st.code, fixed);
+            case Kind::assign_binary:
+                return sum_step<Kind::assign_binary>(st.code, fixed);
+            default:
+                return nullptr;
+        }
+    };
+    // ABS or unary minus of an operand that only the next step reads, as
+    // its first operand, goes into that step: the next step overwrites the
+    // stack place or takes it off the stack.
+    auto fused = [&](const TransPlan::Step& st, const TransPlan::Step& next) -> BoundFn {
+        static constexpr auto kAbsAfter = after_table<kAbs, false>(std::make_index_sequence<TransPlan::kOps>{});
+        static constexpr auto kAbsAfterFixed = after_table<kAbs, true>(std::make_index_sequence<TransPlan::kOps>{});
+        static constexpr auto kNegAfter = after_table<kNeg, false>(std::make_index_sequence<TransPlan::kOps>{});
+        static constexpr auto kNegAfterFixed = after_table<kNeg, true>(std::make_index_sequence<TransPlan::kOps>{});
+        if (st.kind != Kind::unary_operand || (st.code != kAbs && st.code != kNeg) || next.reserved) return nullptr;
+        if (next.kind != Kind::unary && next.kind != Kind::assign_unary && next.kind != Kind::binary_top)
+            return nullptr;
+        if (next.a.source != Source::stack || st.out.source != Source::stack || next.a.index != st.out.index)
+            return nullptr;
+        const bool abs = st.code == kAbs;
+        if (next.kind == Kind::binary_top) {
+            const bool fixed = fixed_b(next);
+            if (sums && (next.code == kAdd || next.code == kSub))
+                return abs ? after_sum<kAbs>(next.code, fixed) : after_sum<kNeg>(next.code, fixed);
+            return (abs ? (fixed ? kAbsAfterFixed : kAbsAfter) : (fixed ? kNegAfterFixed : kNegAfter))[next.op];
+        }
+        return (abs ? kAbsAfter : kNegAfter)[next.op];
+    };
+    for (std::size_t i = 0; i < plan.steps.size(); ++i) {
+        const TransPlan::Step& st = plan.steps[i];
         if (st.reserved) add({&Machine::reserved_operand});
+        if (i + 1 < plan.steps.size()) {
+            const TransPlan::Step& next = plan.steps[i + 1];
+            if (const BoundFn fn = fused(st, next)) {
+                add({fn, &slot(st.a), &slot(next.b), &slot(next.out)});
+                ++i;
+                continue;
+            }
+        }
         Bound b{kBound[st.op], &slot(st.a), &slot(st.b), &slot(st.out)};
-        // The constants stay as compiled for the run, but for the case number.
-        const bool fixed = st.b.source == Source::constant && st.b.index != kConstCase;
-        if (fixed && st.b.index > kConstCase && !missing(*b.b)) b.fn = kBoundFixed[st.op];
-        if (st.code == kPow && fixed) {
+        const bool fixed = fixed_b(st);
+        if (fixed) b.fn = kBoundFixed[st.op];
+        if (const BoundFn fn = sum_fn(st, fixed)) b.fn = fn;
+        if (st.code == kPow && st.b.source == Source::constant && st.b.index != kConstCase) {
             const Real e = *b.b;
-            if (std::fabs(e) >= 1 && std::fabs(e) <= 64 && e == std::trunc(e)) {
-                b.exponent = e;
-                b.whole = static_cast<std::int64_t>(e);
-                b.abs_exponent = std::fabs(static_cast<double>(e));
+            const std::int32_t reach = power_reach(std::fabs(static_cast<double>(e)), log_m_);
+            if (std::fabs(e) >= 1 && std::fabs(e) <= 64 && e == std::trunc(e) && reach >= 0) {
+                b.whole = static_cast<std::int32_t>(e);
+                b.reach = reach;
                 const bool square = b.whole == 2;
                 if (st.kind == Kind::binary_top)
                     b.fn = square ? &Machine::bound_power<Kind::binary_top, 2>
@@ -624,15 +785,15 @@ void Machine<Real, Wide>::run_bound() {
 }
 
 template <class Real, bool Wide>
-template <TransPlan::Kind K, std::int32_t C, bool FixedB>
+template <TransPlan::Kind K, std::int32_t C, bool FixedB, bool Sums, bool Quick>
 bool Machine<Real, Wide>::step_on(const Real* a, const Real* b, Real* out) {
     using Kind = TransPlan::Kind;
     if constexpr (K == Kind::push) {
         *out = *a;
     } else if constexpr (K == Kind::binary || K == Kind::binary_top || K == Kind::binary_both) {
-        return apply_binary<FixedB>(C, *a, *b, *out);
+        return apply_binary<FixedB, Sums, Quick>(C, *a, *b, *out);
     } else if constexpr (K == Kind::unary || K == Kind::unary_operand) {
-        apply_unary(C, *a, *out);
+        return apply_unary<Quick>(C, *a, *out);
     } else if constexpr (K == Kind::if_value) {
         special_ = false;
         if (*a != 1) *out = *b;
@@ -649,12 +810,12 @@ bool Machine<Real, Wide>::step_on(const Real* a, const Real* b, Real* out) {
     } else if constexpr (K == Kind::assign_binary) {
         const Real va = *a, vb = *b;
         Real v = m_;
-        if (!apply_binary<FixedB>(C, va, vb, v)) return false;
+        if (!apply_binary<FixedB, Sums, Quick>(C, va, vb, v)) return false;
         special_ = false;
         *out = v;
     } else if constexpr (K == Kind::assign_unary || K == Kind::assign_unary_operand) {
         Real v = m_;
-        apply_unary(C, *a, v);
+        if (!apply_unary<Quick>(C, *a, v)) return false;
         special_ = false;
         *out = v;
     }
@@ -704,7 +865,7 @@ bool Machine<Real, Wide>::binary(std::int64_t k, std::int32_t c) {
 }
 
 template <class Real, bool Wide>
-template <bool FixedB>
+template <bool FixedB, bool Sums, bool Quick>
 bool Machine<Real, Wide>::apply_binary(std::int32_t c, Real a, Real b, Real& out) {
     // A fixed b is none of the codes: its terms of the checks are false.
     if (c <= kMod) {
@@ -713,13 +874,15 @@ bool Machine<Real, Wide>::apply_binary(std::int32_t c, Real a, Real b, Real& out
             return true;
         }
     } else if (c <= kGE) {
-        if ((!special_ && a == m2_) || (!FixedB && b == m2_) || a == -m2_ || (!FixedB && b == -m2_) || a == m_ ||
-            (!FixedB && b == m_)) {
+        // Every code lies at or beyond the missing code: operands inside it
+        // are none.
+        if ((missing(a) || (!FixedB && missing(b))) && ((!special_ && a == m2_) || (!FixedB && b == m2_) || a == -m2_ ||
+                                                        (!FixedB && b == -m2_) || a == m_ || (!FixedB && b == m_))) {
             out = m_;
             return true;
         }
     } else if (c <= kNE) {
-        if (!FixedB && !special_ && code_value(a) && code_value(b)) {
+        if (!FixedB && missing(a) && missing(b) && !special_ && code_value(a) && code_value(b)) {
             out = m_;
             return true;
         }
@@ -727,16 +890,17 @@ bool Machine<Real, Wide>::apply_binary(std::int32_t c, Real a, Real b, Real& out
     special_ = false;
     switch (c) {
         case kAdd:
-            out = bounded(a + b);
+            out = Sums ? a + b : bounded(a + b);
             break;
         case kSub:
-            out = bounded(a - b);
+            out = Sums ? a - b : bounded(a - b);
             break;
         case kMul:
             out = bounded(a * b);
             break;
         case kDiv:
             if (b == 0) {
+                if constexpr (Quick) return false;
                 td::note(kase_, td::kDivide, 3);
                 out = m_;
             } else {
@@ -745,6 +909,7 @@ bool Machine<Real, Wide>::apply_binary(std::int32_t c, Real a, Real b, Real& out
             break;
         case kMod:
             if (b == 0) {
+                if constexpr (Quick) return false;
                 td::note(kase_, td::kMod, 3);
                 out = m_;
             } else {
@@ -797,11 +962,17 @@ bool Machine<Real, Wide>::apply_binary(std::int32_t c, Real a, Real b, Real& out
                 out = 1;
                 break;
             }
-            if (not_logical(a) || not_logical(b)) return logic_fault();
+            if (not_logical(a) || not_logical(b)) {
+                if constexpr (Quick) return false;
+                return logic_fault();
+            }
             out = a == 0 || b == 0 ? Real(0) : m_;
             break;
         case kOr:
-            if (not_logical(a) || not_logical(b)) return logic_fault();
+            if (not_logical(a) || not_logical(b)) {
+                if constexpr (Quick) return false;
+                return logic_fault();
+            }
             out = a == 1 || b == 1 ? Real(1) : !missing(a) && !missing(b) ? Real(0) : m_;
             break;
         default:
@@ -818,16 +989,22 @@ bool Machine<Real, Wide>::unary(std::int64_t k, std::int32_t c) {
 }
 
 template <class Real, bool Wide>
-void Machine<Real, Wide>::apply_unary(std::int32_t c, const Real b, Real& out) {
+template <bool Quick>
+bool Machine<Real, Wide>::apply_unary(std::int32_t c, const Real b, Real& out) {
     if (missing(b)) {
         out = m_;
-        return;
+        return true;
     }
     special_ = false;
     constexpr Real half_pi = static_cast<Real>(std::numbers::pi / 2);
     auto bad = [&](std::string_view message, std::int32_t level = 3) {
-        td::note(kase_, message, static_cast<double>(b), level);
-        out = m_;
+        if constexpr (Quick) {
+            return false;
+        } else {
+            td::note(kase_, message, static_cast<double>(b), level);
+            out = m_;
+            return true;
+        }
     };
     switch (c) {
         case kLn:
@@ -888,6 +1065,7 @@ void Machine<Real, Wide>::apply_unary(std::int32_t c, const Real b, Real& out) {
             out = b;
             break;
     }
+    return true;
 }
 
 template <class Real, bool Wide>
@@ -1127,13 +1305,17 @@ std::pair<TRANBK::Entry*, TRANWK::Block*> block_for_call(std::int32_t block) {
     auto& e = tb.entry[static_cast<std::size_t>(block - 1)];
     if (e.ncode <= 0) return {};
     auto& wk = tranwk();
-    if (wk.block.size() < tb.entry.size()) wk.block.resize(tb.entry.size());
+    if (wk.block.size() < tb.entry.size()) {
+        wk.block.resize(tb.entry.size());
+        ++wk.changes;
+    }
     auto& arrays = wk.block[static_cast<std::size_t>(block - 1)];
     if (arrays.generation != e.generation) {
         // A block compiled anew starts with missing work values.
         arrays.work.clear();
         arrays.workd.clear();
         arrays.generation = e.generation;
+        ++wk.changes;
     }
     return {&e, &arrays};
 }
@@ -1154,16 +1336,13 @@ void run_block(std::span<Real> x, std::int32_t kase, float& w, std::int32_t bloc
 // The machine kept for the run, and what it was made for.
 struct TransRun::Ready {
     const TRANBK::Entry* entries = nullptr;  // tranbk().entry.data() then
-    const TRANWK::Block* blocks = nullptr;   // tranwk().block.data() then
     const TRANBK::Entry* entry = nullptr;
-    const TRANWK::Block* arrays = nullptr;
-    const float* wdata = nullptr;  // the work values the machine was made with
-    const float* sdata = nullptr;  // its stack
+    std::uint64_t changes = 0;     // tranwk().changes then: the work values and stack it was made with
     const float* xdata = nullptr;  // the case its steps are bound to
     std::uint32_t generation = 0;
     const std::int32_t* code = nullptr;
     std::int32_t ncode = 0;
-    std::size_t nx = 0, nwork = 0;
+    std::size_t nx = 0;
     // The block's plan as made for the run (another call on the block may
     // rebuild the block's own for other sizes); null: word by word.
     const TransPlan* plan = nullptr;
@@ -1177,9 +1356,8 @@ struct TransRun::Ready {
 
     // Nothing the machine was made with has moved or changed.
     bool current(std::span<const float> x) const {
-        return tb->entry.data() == entries && wk->block.data() == blocks && entry->generation == generation &&
-               entry->code.data() == code && entry->ncode == ncode && x.size() == nx && arrays->work.size() == nwork &&
-               arrays->work.data() == wdata && x.data() == xdata && arrays->stack.data() == sdata;
+        return x.data() == xdata && x.size() == nx && wk->changes == changes && tb->entry.data() == entries &&
+               entry->generation == generation && entry->code.data() == code && entry->ncode == ncode;
     }
 };
 
@@ -1197,8 +1375,8 @@ void TransRun::run(std::span<float> x, std::int32_t kase, float& w) {
     Ready* r = ready_.get();
     if (r != nullptr && r->current(x)) {
         if (r->plan == nullptr) return run_words(x, kase, w);
-        if (r->narrow) return r->narrow->next_case(x, kase, w);
-        return r->wide->next_case(x, kase, w);
+        if (r->narrow) return r->narrow->next_case(kase, w);
+        return r->wide->next_case(kase, w);
     }
     start(x, kase, w);
 }
@@ -1225,17 +1403,13 @@ void TransRun::run(std::span<float> x, std::int32_t kase, float& w) {
         }
     }
     made->entries = tranbk().entry.data();
-    made->blocks = tranwk().block.data();
     made->entry = e;
-    made->arrays = arrays;
+    made->changes = tranwk().changes;
     made->generation = e->generation;
     made->code = e->code.data();
     made->ncode = e->ncode;
     made->nx = x.size();
-    made->nwork = arrays->work.size();
-    made->wdata = arrays->work.data();
     made->xdata = x.data();
-    made->sdata = arrays->stack.data();
     ready_ = std::move(made);
     if (ready_->plan == nullptr) return run_block(x, kase, w, 1);
     run(x, kase, w);
@@ -1246,7 +1420,12 @@ TRANWK& tranwk() {
     return t;
 }
 
-static void reset_tranwk() { tranwk() = TRANWK{}; }
+// A run of cases made ready before the reset sees the change.
+static void reset_tranwk() {
+    const std::uint64_t changes = tranwk().changes;
+    tranwk() = TRANWK{};
+    tranwk().changes = changes + 1;
+}
 const LibraryReset tranwk_joins{reset_tranwk};
 
 void trans_clear_work(std::int32_t block) {
@@ -1255,6 +1434,7 @@ void trans_clear_work(std::int32_t block) {
     auto& b = wk.block[static_cast<std::size_t>(block - 1)];
     b.work.clear();
     b.workd.clear();
+    ++wk.changes;
 }
 
 void TRANS(std::span<float> X, std::int32_t KASE, std::int32_t /*K*/, float& W, std::int32_t IBLOCK) {

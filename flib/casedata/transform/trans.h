@@ -37,6 +37,10 @@ struct TRANWK {
     };
     std::vector<Block> block;
     bool plans = true;  // false: every block runs word by word
+    // Raised whenever the blocks or a block's work values or stack may have
+    // moved, been resized or cleared: a TransRun made before takes the
+    // block afresh.
+    std::uint64_t changes = 0;
 };
 
 TRANWK& tranwk();
