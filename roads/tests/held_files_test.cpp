@@ -860,4 +860,21 @@ TEST(HeldFiles, AFileHeldAsAnotherKindIsRefusedAtOnce) {
     }
 }
 
+// OUT= a symbolic link to another folder's run log: nobody holds it, and
+// it is refused for what it is, unchanged, nothing run.
+TEST(HeldFiles, ALinkToAnotherFoldersRunLogIsRefusedForWhatItIs) {
+    testkit::TempDir dir("held");
+    for (const char* f : {"example.inp", "example.dat"})
+        fs::copy_file(std::string(ZOLM_SOURCE_DIR) + "/examples/" + f, dir / f);
+    dir.put("ZOLM90.CFG", "SETRUN : 2Input  2Output 2Rmode  2Vmode  3Omode  0Unused 0Unused 0Unused\n");
+    dir.mkdir("other");
+    dir.put("other/ZOLM.LOG", "a run\n");
+    fs::create_symlink("other/ZOLM.LOG", dir / "lk.out");
+    const Outcome o = run_in(dir, program("zolm") + " ZA IN=example.inp OUT=lk.out /Q");
+    EXPECT_EQ(o.exit, 4) << o.shown;
+    EXPECT_NE(o.shown.find("Output lk.out is the run log of the package: nothing ran"), std::string::npos) << o.shown;
+    EXPECT_EQ(o.shown.find("held by"), std::string::npos) << o.shown;
+    EXPECT_EQ(dir.read("other/ZOLM.LOG"), "a run\n");
+}
+
 }  // namespace

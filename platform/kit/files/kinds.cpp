@@ -289,14 +289,14 @@ bool shipped_name(std::string_view base) {
 
 // The kinds a file's name gives: the package's settings files by their
 // names, and the .KIA of a data file family whose .DCH is a definition,
-// and the copies its saves keep of both (.DAK, .BAK).
+// and the copy of the definition its saves keep (.DAK).
 FileKind kind_by_name(const std::string& path) {
     static constexpr std::array<std::string_view, 6> kSettings = {"ZOLM90.CFG",   "ZOLMINIT.INI", "ZOLMPLOT.CFG",
                                                                   "ZOLMEDIT.CFG", "ZOLMEDIT.DEF", "KIDEF.DEF"};
     const std::string_view base = base_of(path);
     for (const std::string_view s : kSettings)
         if (same_name_nocase(base, s)) return FileKind::configuration;
-    if (ends_nocase(base, ".KIA") || ends_nocase(base, ".DAK") || ends_nocase(base, ".BAK")) {
+    if (ends_nocase(base, ".KIA") || ends_nocase(base, ".DAK")) {
         if (const auto head = family_head(path)) {
             struct stat st {};
             if (definition_file(head_of(*head, st))) return FileKind::data_file;
@@ -637,15 +637,15 @@ std::optional<std::string> not_configuration(const std::string& name) {
     const Bytes head = head_of(followed(*local), st);
     const FileKind kind = file_kind(*local);
     if (kind == FileKind::none) return std::nullopt;
-    if (kind == FileKind::configuration) {
-        // Another program's settings under another name are not this one.
-        if (program_settings(head)) return std::nullopt;
+    if (kind != FileKind::configuration && kind != FileKind::person) return kind_words(kind);
+    // Another program's settings by their layouts under any name.
+    if (kind == FileKind::configuration && !program_settings(head) &&
+        (entry_settings(head) || graphics_settings(head, st) || editor_settings(head, st)))
         return kind_words(kind);
-    }
-    if (kind != FileKind::person) return kind_words(kind);
     // A text of the configuration's lines, damaged or not, is one; a file
     // with not one of them among lines of its own is a person's.
-    const std::string_view text(reinterpret_cast<const char*>(head.data()), head.size());
+    std::string_view text(reinterpret_cast<const char*>(head.data()), head.size());
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     if (text.starts_with("# ZOLM Configuration File")) return std::nullopt;
     static constexpr std::array<std::string_view, 15> kTags = {
         "SCRTYPE:", "SCRPATH:", "INPTYPE:", "INPPATH:", "OUTTYPE:", "OUTPATH:", "PLTTYPE:", "PLTPATH:",

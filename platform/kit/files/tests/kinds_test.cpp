@@ -58,9 +58,8 @@ std::vector<Fixture> fixtures() {
         {"none.dev", "ZPLOTHP1", FileKind::device_plot_file},
         {"survey.DCH", kDefinition, FileKind::data_file},
         {"survey.KIA", std::string("\x01\x02\x03\x04", 4), FileKind::data_file},
-        // The copies a save keeps of the definition and of the cases.
+        // The copy a save keeps of the definition.
         {"survey.DAK", kDefinition, FileKind::data_file},
-        {"survey.BAK", std::string("\x01\x02\x03\x04", 4), FileKind::data_file},
         {"run.out", kListing, FileKind::listing},
         {"ZOLM90.CFG", "# ZOLM configuration\nPRINTER:LPT1\n", FileKind::configuration},
         // Settings copied under other names: only tagged lines, and data
@@ -75,7 +74,7 @@ std::vector<Fixture> fixtures() {
     };
 }
 
-// Each kind is known by its content (a .KIA, .DAK or .BAK by its family's definition
+// Each kind is known by its content (a .KIA or .DAK by its family's definition
 // file, settings by their names), through a symbolic link, a hard link and
 // a name in another case too.
 TEST(FileKinds, EachKindIsKnownByEveryName) {
