@@ -198,8 +198,14 @@ void MXFNOUT(std::string& name, std::string_view defspec, int row, int column, s
     kit::WriteRule rule;
     rule.writes = kit::FileKind::listing;
     if (const kit::WriteHold held = kit::hold_for_write(lock, name, rule); !held) {
-        SXERR("Output " + shown_base(name) + " is held by " + held_by(held.holder ? held.holder->process : 0) +
-              ": nothing ran, it is unchanged.");
+        // A file refused for what it is (one of the package's own, reached
+        // through a link) is said as such: nobody holds it.
+        const auto own = held.wrong_kind ? kit::own_file(kit::hold_target(name), kit::FileKind::listing) : std::nullopt;
+        if (own) SXERR("Output " + shown_base(name) + " is " + *own + ": nothing ran, it is unchanged.");
+        else if (held.wrong_kind) SXERR(held.message);
+        else
+            SXERR("Output " + shown_base(name) + " is held by " + held_by(held.holder ? held.holder->process : 0) +
+                  ": nothing ran, it is unchanged.");
         result = 1;
     } else if (const auto full = no_room_for_listing(name)) {
         SXERR("Output " + shown_base(name) + ": " + *full + ": nothing ran, it is unchanged.");

@@ -10,6 +10,7 @@
 #include "flib/runtime/run/pcgetcfg.h"
 #include "menu/pcmakcfg.h"
 #include "platform/kit/base/trim.h"
+#include "platform/kit/files/kinds.h"
 #include "sx/core/sxscreen.h"
 #include "sx/core/sxtext.h"
 
@@ -100,8 +101,11 @@ std::string mx_config_file_note(std::size_t width) {
     const std::string file = trimmed(pcstuff().CFGFILE);
     const std::string dir = std::filesystem::path(file).parent_path().string() + "/";
     const bool shared = dir != trimmed(pcstuff().CWD);
-    const std::string tail = shared ? " (shared by other folders)" : "";
-    std::string head = "Saved in: ";
+    // A file that is no configuration is never written: the settings are
+    // this run's only.
+    const auto other = kit::not_configuration(file);
+    const std::string tail = other ? " is " + *other : shared ? " (shared by other folders)" : "";
+    std::string head = other ? "Not saved: " : "Saved in: ";
     // A long name shows its end, where the file's own name is.
     const std::size_t room = width > head.size() + tail.size() ? width - head.size() - tail.size() : 0;
     std::string name = file;
@@ -111,6 +115,12 @@ std::string mx_config_file_note(std::size_t width) {
 
 void mx_write_configuration() {
     const std::string name = trimmed(pcstuff().CFGFILE);
+    // A file that is no configuration keeps what it holds; the settings
+    // hold for this run only.
+    if (const auto other = kit::not_configuration(name)) {
+        SXERR("Left as it is: " + name + " is " + *other);
+        return;
+    }
     SXERR("Updating " + name);
     // A failed write keeps the settings for this run and the old file, and
     // says so with the system's reason.

@@ -14,6 +14,7 @@
 #include "platform/kit/base/trim.h"
 #include "platform/kit/files/bytesource.h"
 #include "platform/kit/files/files.h"
+#include "platform/kit/files/kinds.h"
 #include "platform/kit/files/names.h"
 #include "platform/kit/files/rewrite.h"
 
@@ -182,6 +183,10 @@ void pc_config_as_read() { settings_as_read() = {trimmed(pcstuff().CFGFILE), pc_
 
 kit::Status pc_write_config() {
     const std::string file = trimmed(pcstuff().CFGFILE);
+    // A person's file, or another of the package's, named for the
+    // configuration is left as it is: the settings are never written there.
+    if (const auto other = kit::not_configuration(file))
+        return kit::Status::failure("Left as it is: " + file + " is " + *other);
     // Two programs that share the file each change only their own
     // settings: the file is read again first, and what another program
     // changed meanwhile is kept.

@@ -517,6 +517,15 @@ std::optional<DataFile> make_from_port(Session& s, const std::string& name) {
         s.port_state = 0;
         s.msgbox("Error in the save file.");
     }
+    // Cases that cannot be imported whole are refused before a data file is
+    // made for them: the open file stays open, and nothing is left behind.
+    if (state >= 0) {
+        if (const auto cut = port_cut(s.port_name, f.vars.size())) {
+            s.port_state = 0;
+            s.msgbox(*cut);
+            return std::nullopt;
+        }
+    }
     f.selection.assign(kSelectionWidth, ' ');
     f.checks.clear();
     f.changed = 1;

@@ -437,27 +437,47 @@ std::int64_t port_cut_case(std::istream& in, const CaseLayout& c, PortCase& how)
     return cut;
 }
 
-kit::Result<ImportCounts> port_cases(std::istream& in, DataFile& f, CaseStore& store, const std::string& errfile) {
+// The fields of the cases of n variables after the port file's format
+// text (read from in), and the lines a case takes.
+std::vector<PortField> case_fields(std::istream& in, std::size_t n, CaseLayout& c) {
     const std::string format = port_format(in);
-    CaseLayout c;
-    const auto layout = port_layout(format, f.vars.size(), &c.trailing);
-    const std::vector<PortField> fields = layout ? *layout : port_fields(format, f.vars.size());
+    const auto layout = port_layout(format, n, &c.trailing);
+    std::vector<PortField> fields = layout ? *layout : port_fields(format, n);
     // A case takes the lines up to that of its last field.
     c.lines = fields.empty() ? 1 : fields.back().line + 1;
     c.reach.assign(c.lines, 0);
     for (const PortField& fd : fields)
         if (fd.type == kNumeric && fd.line < c.lines)
             c.reach[fd.line] = std::max(c.reach[fd.line], fd.col + static_cast<std::size_t>(fd.width));
+    return fields;
+}
+
+// Why the cases that follow are not whole (the file cut inside a case, or
+// a line of one cut short); nothing when they are.
+std::optional<std::string> cut_cases(std::istream& in, const CaseLayout& c) {
+    PortCase how = PortCase::cut;
+    const std::int64_t cut = port_cut_case(in, c, how);
+    if (cut == 0) return std::nullopt;
+    return how == PortCase::short_line ? "a line of case " + std::to_string(cut) +
+                                             " is cut short: the file is damaged, and none of its cases are used."
+                                       : "ends inside case " + std::to_string(cut) +
+                                             ": the file is incomplete, and none of its cases are used.";
+}
+
+// A port file's failure named with the file.
+std::string named_failure(const std::string& name, const std::string& message) {
+    if (message.starts_with("ends inside case ")) return "The port file " + name + " " + message;
+    if (message.starts_with("a line of case ")) return "The port file " + name + ": " + message;
+    return message;
+}
+
+kit::Result<ImportCounts> port_cases(std::istream& in, DataFile& f, CaseStore& store, const std::string& errfile) {
+    CaseLayout c;
+    const std::vector<PortField> fields = case_fields(in, f.vars.size(), c);
     // A file cut inside a case is refused before any case is stored, as
     // every program of the package refuses it: its data lines are whole
     // cases, the last one holding every field it is read for.
-    PortCase how = PortCase::cut;
-    if (const std::int64_t cut = port_cut_case(in, c, how); cut > 0)
-        return kit::Status::failure(how == PortCase::short_line
-                                        ? "a line of case " + std::to_string(cut) +
-                                              " is cut short: the file is damaged, and none of its cases are used."
-                                        : "ends inside case " + std::to_string(cut) +
-                                              ": the file is incomplete, and none of its cases are used.");
+    if (const auto cut = cut_cases(in, c)) return kit::Status::failure(*cut);
     Import imp(f, store);
     bool ok = true;
     std::vector<std::string> lines(c.lines);
@@ -497,11 +517,19 @@ kit::Result<ImportCounts> importfile(const std::string& name, DataFile& f, CaseS
     kit::SourceStream in(std::move(src));
     kit::Result<ImportCounts> r = importfile(in, f, store, port_mode, errfile);
     // A port file cut short is named in the message.
-    if (!r && port_mode && r.message().starts_with("ends inside case "))
-        return kit::Status::failure("The port file " + name + " " + r.message());
-    if (!r && port_mode && r.message().starts_with("a line of case "))
-        return kit::Status::failure("The port file " + name + ": " + r.message());
+    if (!r && port_mode) return kit::Status::failure(named_failure(name, r.message()));
     return r;
+}
+
+std::optional<std::string> port_cut(const std::string& name, std::size_t n) {
+    const auto found = kit::resolve_name(name);
+    auto src = found ? kit::open_read_source(*found) : nullptr;
+    if (!src) return "Open file error.";
+    kit::SourceStream in(std::move(src));
+    CaseLayout c;
+    (void)case_fields(in, n, c);
+    if (const auto cut = cut_cases(in, c)) return named_failure(name, *cut);
+    return std::nullopt;
 }
 
 }  // namespace zolm::ki

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <optional>
 #include <string>
 
 #include "dataentry/store/kistore.h"
@@ -37,5 +38,11 @@ kit::Result<ImportCounts> importfile(std::istream& in, DataFile& f, CaseStore& s
 // The same, opening the file by name; "Open file error." when it cannot.
 kit::Result<ImportCounts> importfile(const std::string& name, DataFile& f, CaseStore& store, bool port_mode,
                                      const std::string& errfile = kErrorFile);
+
+// Why the cases of the port file name, of n variables, cannot be imported
+// whole (the file cut inside a case, a line of one cut short, or no file
+// to open), in the words of importfile's refusal; nothing when they can.
+// Asked before a data file is made for them.
+std::optional<std::string> port_cut(const std::string& name, std::size_t n);
 
 }  // namespace zolm::ki

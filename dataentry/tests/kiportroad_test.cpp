@@ -102,4 +102,23 @@ TEST(PortRoads, OtherProgramsPortFilesArriveWhole) {
     }
 }
 
+// A port file cut inside its last case is refused before a data file is
+// made for it: the box says why, no data file is left behind, and the file
+// that was open stays the open one.
+TEST(PortRoads, ACutPortFileMakesNoDataFile) {
+    KiRun ki;
+    ASSERT_EQ(ki.run(kMakeDemo), 0);
+    std::string cut = kDataManagerPort;
+    cut.erase(cut.rfind(" 0.999899979E+02"));
+    ki.dir.put("cut2.por", cut);
+    EXPECT_EQ(ki.run("<Alt-O>demo<Enter><Alt-F9>cut2.por<Enter>"), 3);
+    EXPECT_NE(ki.boxed().find("ends inside case 2"), std::string::npos) << ki.boxed();
+    EXPECT_EQ(ki.run("<Alt-O>demo<Enter><Alt-F9>cut2.por<Enter><Enter>"), 3);
+    EXPECT_EQ(ki.row(0, 0, 10), "File: demo");
+    for (const auto& e : fs::directory_iterator(ki.dir.path())) {
+        const std::string name = e.path().filename().string();
+        EXPECT_TRUE(name.starts_with("demo.") || !(name.ends_with(".DCH") || name.ends_with(".KIA"))) << name;
+    }
+}
+
 }  // namespace

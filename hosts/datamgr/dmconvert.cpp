@@ -354,6 +354,17 @@ std::string save_target(const Command& c) { return kit::hold_target(kit::resolve
 
 std::string hold_save_file(const Command& c, kit::WorkLock& lock) {
     const std::string target = save_target(c);
+    // A file the SAVE would refuse for its kind (a data file of data entry
+    // under any name, a file another program holds as a listing) is
+    // refused at once, whoever holds it: no wait is worth it.
+    const kit::FileKind writes = c.kind == FileKind::save       ? kit::FileKind::save_file
+                                 : c.kind == FileKind::portable ? kit::FileKind::portable_file
+                                                                : kit::FileKind::person;
+    if (!replace_asked(c) || writes != kit::FileKind::person) {
+        if (const auto refusal = kit::kind_refusal(target, target, writes))
+            return "OUTPUT FILE " + shown_name(c.file) + " IS NOT A FILE THIS SAVE WRITES (" + *refusal +
+                   "): IT IS LEFT AS IT IS AND NOTHING IS SAVED INTO IT.";
+    }
     const kit::WriteHold held =
         kit::wait_for_lock(lock, target, sf::kLockWaitSeconds, [](const std::string& line) { pc_say_at_once(line); });
     if (held) return "";

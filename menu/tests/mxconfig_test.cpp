@@ -119,14 +119,14 @@ TEST_F(ConfigFilesForm, AFailedWriteKeepsTheNamesAndSaysSo) {
     EXPECT_EQ(message(), "Error updating " + name + ": No such file or directory");
     // A full disk: the old file stays, and the message says why.
     const std::string full = dir.dir + "/ZOLM90.CFG";
-    testkit::write_text(full, "old settings\n");
+    testkit::write_text(full, "PRINTER:LPT1\n");
     put_text(pcstuff().CFGFILE, full);
     {
         const FileSizeLimit limit(4);
         EXPECT_EQ(form("ed.ini<Enter><Enter><Enter>"), 0);
     }
     EXPECT_EQ(message(), "Error updating " + full + ": File too large; the old file is kept");
-    EXPECT_EQ(testkit::read_text(full), "old settings\n");
+    EXPECT_EQ(testkit::read_text(full), "PRINTER:LPT1\n");
 }
 
 }  // namespace

@@ -194,6 +194,7 @@ int Units::open(int unit, const OpenSpec& spec) {
         if (!kit::make_unnamed_scratch("zolm", fd, path)) return refused(*u, errno != 0 ? errno : EIO);
         u->name = path;
     } else {
+        u->lock.hold_as(spec.holds);
         if (spec.lock_wait >= 0 && !take_lock(u->lock, spec.file, spec.lock_wait, spec.on_wait))
             return refused(*u, EBUSY);
         const char* name = spec.file.c_str();

@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/kit/files/kinds.h"
 #include "platform/units/format.h"
 
 namespace zolm::units {
@@ -51,6 +52,10 @@ struct OpenSpec {
     // use by another program (process N): waiting for it at most S seconds
     // ...", kit::wait_for_lock).
     std::function<void(const std::string& message)> on_wait;
+    // What the unit holds the file as, said in its lock's record (a run's
+    // listing): another program's writer of another kind refuses it at
+    // once, before a byte is written, rather than waiting for it.
+    kit::FileKind holds = kit::FileKind::none;
 };
 // How long a run waits for another run appending to the same file.
 inline constexpr int kAppendLockWait = 300;

@@ -293,10 +293,8 @@ TEST_F(Programs, NoOutputGoesOntoTheProgramsOwnFiles) {
 
 // The package's own files by their names, there or not, are no output of
 // any of the three, even where one holds that program's earlier output:
-// exit 4, the refusal names the file's part in the package (settings
-// known by their names there as settings, unless they hold devout's
-// own kind), and nothing
-// is made or changed.
+// exit 4, the refusal names the file's part in the package, whatever it
+// holds, and nothing is made or changed.
 TEST_F(Programs, NoOutputGoesOntoThePackagesOwnFilesThereOrNot) {
     struct Program {
         std::string command, own_output;
@@ -321,12 +319,7 @@ TEST_F(Programs, NoOutputGoesOntoThePackagesOwnFilesThereOrNot) {
                 SCOPED_TRACE(p.command + " " + name + (present ? " present" : " absent"));
                 if (present) WriteFile(dir / name, p.own_output);
                 EXPECT_EQ(RunCommand("cd " + dir.path() + " && " + bin + "/" + p.command + " " + name, dir / "log"), 4);
-                EXPECT_NE(ReadFile(dir / "log")
-                              .find(name + " is " +
-                                    (present && p.command[0] != 'd' && (name == "ZOLM90.CFG" || name == "ZOLMINIT.INI")
-                                         ? "a settings file of the package"
-                                         : words) +
-                                    ": nothing was written"),
+                EXPECT_NE(ReadFile(dir / "log").find(name + " is " + words + ": nothing was written"),
                           std::string::npos)
                     << ReadFile(dir / "log");
                 EXPECT_EQ(std::filesystem::exists(dir / name), present);

@@ -798,4 +798,83 @@ TEST(HeldFiles, KiOpenInsideASessionNamesTheHolderByAnyName) {
     }
 }
 
+// A file another program holds as another of the package's kinds is
+// refused at once for that kind, its holder named, and left as it is: a
+// run's listing not written yet (its run blocked before its first line)
+// for a run's SAVE and PLOT FILE, and a data file's kept copy (.DAK)
+// reached through a hard link, held with its data file, for the data
+// manager run by hand. No wait is said.
+TEST(HeldFiles, AFileHeldAsAnotherKindIsRefusedAtOnce) {
+    const std::string definition(
+        "\x04\x00"
+        "demo\x02\x00\x00\x00\x00\x00\x00\x00\x00\x00\x08\x00",
+        18);
+    const auto data_manager = [](const testkit::TempDir& dir) {
+        const fs::path bin = ZOLM_BIN_DIR;
+        for (const char* p : {"zolmdmpc", "zolmdmpc1.ovl"}) fs::copy_file(bin / p, dir / p);
+        fs::copy_file(std::string(ZOLM_SOURCE_DIR) + "/convert/spssport/tests/data/people.por", dir / "people.por");
+        dir.put("ZOLMINIT.INI", "XA 4G 2R 3V 1M 0E 1D\r\nZOLMTRAX.INP\r\nZOLMTRAX.OUT\r\n");
+        dir.put(
+            "ZOLMTRAX.INP",
+            "READ SFILE IS 'people.por'. FORMAT IS SPSS./\r\nSAVE SFILE IS 'hk.txt'. PORT. CODE = B./\r\nfinish/\r\n");
+        Running run(dir.path(), "./zolmdmpc XA ZOLMTRAX.INP");
+        Outcome o;
+        o.exit = run.end(30);
+        o.shown = run.output + "\n" + testkit::read_text(dir / "ZOLMTRAX.OUT");
+        return o;
+    };
+    const struct {
+        const char* what;
+        const char* target;
+        std::function<Outcome(const testkit::TempDir&)> run;
+        const char* says;
+    } cases[] = {
+        {"SAVE onto a run's listing", "blocked.OUT",
+         [](const testkit::TempDir& dir) { return kind_host(dir, "/SAVE FILE IS 'blocked.OUT'. CODE IS A.\n"); },
+         "is a listing of the package"},
+        {"PLOT FILE onto a run's listing", "blocked.OUT",
+         [](const testkit::TempDir& dir) {
+             return kind_host(dir, "/PLOT XVAR = X. YVAR = Y. FILE = 'blocked.OUT'.\n");
+         },
+         "is a listing of the package"},
+        {"the data manager's SAVE PORT onto a held data file's copy", "hk.txt", data_manager,
+         "is a data file of the package's data entry"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testkit::TempDir dir("held");
+        dir.put("blocked.OUT", "");
+        dir.put("kd.DCH", definition);
+        dir.put("kd.DAK", definition);
+        fs::create_hard_link(dir / "kd.DAK", dir / "hk.txt");
+        zolm::kit::WorkLock listing, ki;
+        listing.hold_as(zolm::kit::FileKind::listing);
+        ASSERT_TRUE(listing.take(zolm::kit::hold_target(dir / "blocked.OUT")));
+        ASSERT_TRUE(ki.take(zolm::kit::hold_target(dir / "kd.DCH")));
+        const std::string before = testkit::read_text(dir / c.target);
+        const Outcome o = c.run(dir);
+        EXPECT_EQ(o.exit, 4) << o.shown;
+        EXPECT_EQ(o.shown.find("seconds ..."), std::string::npos) << o.shown;
+        EXPECT_NE(testkit::unwrapped(o.shown).find(testkit::unwrapped(c.says)), std::string::npos) << o.shown;
+        EXPECT_EQ(testkit::read_text(dir / c.target), before);
+    }
+}
+
+// OUT= a symbolic link to another folder's run log: nobody holds it, and
+// it is refused for what it is, unchanged, nothing run.
+TEST(HeldFiles, ALinkToAnotherFoldersRunLogIsRefusedForWhatItIs) {
+    testkit::TempDir dir("held");
+    for (const char* f : {"example.inp", "example.dat"})
+        fs::copy_file(std::string(ZOLM_SOURCE_DIR) + "/examples/" + f, dir / f);
+    dir.put("ZOLM90.CFG", "SETRUN : 2Input  2Output 2Rmode  2Vmode  3Omode  0Unused 0Unused 0Unused\n");
+    dir.mkdir("other");
+    dir.put("other/ZOLM.LOG", "a run\n");
+    fs::create_symlink("other/ZOLM.LOG", dir / "lk.out");
+    const Outcome o = run_in(dir, program("zolm") + " ZA IN=example.inp OUT=lk.out /Q");
+    EXPECT_EQ(o.exit, 4) << o.shown;
+    EXPECT_NE(o.shown.find("Output lk.out is the run log of the package: nothing ran"), std::string::npos) << o.shown;
+    EXPECT_EQ(o.shown.find("held by"), std::string::npos) << o.shown;
+    EXPECT_EQ(dir.read("other/ZOLM.LOG"), "a run\n");
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -80,6 +81,56 @@ TEST(SettingsRoad, AYesWritesOnlyWhatThePersonChanged) {
         const std::string written = dir.read("ZOLM90.CFG");
         EXPECT_NE(written, kStandard) << "not written";
         EXPECT_EQ(settings(written), expected) << written;
+    }
+}
+
+// ZOLMCFG naming a person's file or another of the package's own files:
+// the menu's "Yes" on the run settings and two runs through the driver
+// leave it as it is (no configuration is written there, made or over it),
+// the runs go on with the standard settings, and the second run's listing
+// names the variable and the file rather than a format error in it.
+TEST(SettingsRoad, AFileThatIsNoConfigurationIsLeftAsItIs) {
+    const std::string instructions = testkit::read_text(std::string(ZOLM_SOURCE_DIR) + "/examples/example.inp");
+    const struct {
+        const char* name;
+        std::optional<std::string> bytes;  // nothing: no such file
+        const char* words;
+    } cases[] = {
+        {"mine.inp", instructions, "is a person's file: left as it is."},
+        {"ZOLMINIT.INI", std::nullopt, "is the start-up file of the package: left as it is."},
+        {"ZOLM.LOG", std::nullopt, "is the run log of the package: left as it is."},
+        {"KIDEF.KI", std::nullopt, "is a settings file of the package: left as it is."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testkit::TempDir dir;
+        for (const char* f : {"example.inp", "example.dat"})
+            fs::copy_file(std::string(ZOLM_SOURCE_DIR) + "/examples/" + f, dir / f);
+        if (c.bytes) dir.put(c.name, *c.bytes);
+        const auto unchanged = [&] {
+            if (c.bytes) EXPECT_EQ(dir.read(c.name), *c.bytes);
+            else if (fs::exists(dir / c.name))
+                EXPECT_EQ(dir.read(c.name).find("# ZOLM Configuration File"), std::string::npos);
+            else SUCCEED();
+        };
+        // The warning's key, then the run settings answered "Yes".
+        menu(dir.path(), c.name, "<Enter>" + kSingle + kToViewMode + "<Right><Enter><Enter>");
+        unchanged();
+        for (const char* out : {"a.out", "b.out"}) {
+            testkit::ProgramRun r;
+            r.dir = dir.path();
+            r.command = testkit::shell_quote(testkit::program_path("zolm")) + " ZA IN=example.inp OUT=" + out + " /Q";
+            r.env = "ZOLMCFG=" + std::string(c.name) +
+                    " DNEWS=" + testkit::shell_quote(fs::path(testkit::program_path("zolm")).parent_path().string());
+            EXPECT_EQ(testkit::run_program(r), 0) << dir.read("out.txt");
+            unchanged();
+        }
+        const std::string listing = dir.read("b.out");
+        EXPECT_NE(listing.find("WARNING: Environment Name ZOLMCFG = " + std::string(c.name)), std::string::npos)
+            << listing;
+        EXPECT_NE(listing.find(c.words), std::string::npos) << listing;
+        EXPECT_EQ(listing.find("Format error"), std::string::npos) << listing;
+        EXPECT_FALSE(fs::exists(dir / "ZOLM90.CFG"));
     }
 }
 

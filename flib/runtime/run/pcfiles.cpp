@@ -87,6 +87,7 @@ bool pc_open_listing(std::string_view name) {
     // console says so at once.
     spec.lock_wait = units::kAppendLockWait;
     spec.on_wait = [](const std::string& line) { pc_say_at_once(line); };
+    spec.holds = kit::FileKind::listing;
     return run_units().open(units::kConsoleUnit, spec) == 0;
 }
 

@@ -18,6 +18,7 @@
 #include "platform/kit/files/bytesource.h"
 #include "platform/kit/files/environ.h"
 #include "platform/kit/files/files.h"
+#include "platform/kit/files/kinds.h"
 #include "platform/kit/files/names.h"
 #include "platform/overlay/overlay.h"
 
@@ -172,6 +173,25 @@ void format_error(const CfgFormatError& e, std::string_view dir) {
     console_line("Program will use standard settings.");
     // Only a person at a screen can press the key; without one the program
     // goes on with the standard settings at once.
+    if (config_told() != CfgErrorTold::wait || !run_has_screen()) return;
+    console_line("Press any key to continue...");
+    console_wait_key();
+}
+
+// The configuration file found is no configuration (what is words): the
+// standard settings, and the note that the file is left as it is, told as
+// a format error is.
+void left_as_it_is(const std::string& what, std::string_view dir) {
+    const std::string file = kit::shown_text(trimmed(pcstuff().CFGFILE));
+    pc_standard_settings(dir);
+    config_note() =
+        std::array<std::string, 2>{"Left as it is: " + file + " is " + what + ".",
+                                   "It is no ZOLM Configuration File.  The run uses the standard settings."};
+    if (config_told() == CfgErrorTold::by_caller || config_told() == CfgErrorTold::warnings_by_caller) return;
+    clear_warning_rows();
+    console_line((*config_note())[0]);
+    console_line(" ");
+    console_line("Program will use standard settings.");
     if (config_told() != CfgErrorTold::wait || !run_has_screen()) return;
     console_line("Press any key to continue...");
     console_wait_key();
@@ -371,7 +391,7 @@ void PCGETCFG(std::span<std::int32_t> colors, std::int32_t count) {
     put_text(s.PGMPATH, pgmpath);
     pc_standard_settings(pgmpath);
 
-    bool missing = false;
+    bool missing = false, refused = false;
     std::string settings_dir = pgmpath;
     std::optional<std::string> text;
     put_text(s.CFGFILE, cwd + std::string(kCfgName));
@@ -385,6 +405,15 @@ void PCGETCFG(std::span<std::int32_t> colors, std::int32_t count) {
                 "Program will use standard settings.");
             missing = true;
             put_text(s.CFGFILE, pgmpath + std::string(kCfgName));
+        } else if (const auto other = kit::not_configuration(*env)) {
+            // Another of the package's files, or a person's, is never taken
+            // for the configuration: it is left as it is, and no writer
+            // writes settings over it.
+            named_file_unused(kit::shown_text(trimmed(s.CFGFILE)), "is " + *other + ": left as it is.",
+                              "Program will use standard settings.");
+            settings_dir = directory_of(trimmed(s.CFGFILE));
+            pc_standard_settings(settings_dir);
+            refused = true;
         } else if (!exists(*env)) {
             named_file_unused(kit::shown_text(trimmed(s.CFGFILE)), "defines a nonexistent configuration file.",
                               "Program will create it.");
@@ -395,7 +424,7 @@ void PCGETCFG(std::span<std::int32_t> colors, std::int32_t count) {
             text = read_file(*env);
         }
     }
-    if (!missing && !text) {
+    if (!missing && !text && !refused) {
         if (exists(pgmpath + std::string(kCfgName)) && (text = read_file(pgmpath + std::string(kCfgName)))) {
             put_text(s.CFGFILE, pgmpath + std::string(kCfgName));
         } else if (auto found = kit::find_on_path(kCfgName);
@@ -408,7 +437,12 @@ void PCGETCFG(std::span<std::int32_t> colors, std::int32_t count) {
         }
     }
     if (text) {
-        if (auto e = pc_read_config(*text)) format_error(*e, settings_dir);
+        if (auto e = pc_read_config(*text)) {
+            // A file found by the configuration's name that holds no
+            // configuration at all is a person's: said so, and left as it is.
+            if (const auto other = kit::not_configuration(trimmed(s.CFGFILE))) left_as_it_is(*other, settings_dir);
+            else format_error(*e, settings_dir);
+        }
     }
     pc_derive_work_names();
     if (pcunits().ndebug() > 2) {

@@ -31,6 +31,7 @@ bool ConsoleTee::start(std::string_view file) {
     // listing arrives whole. The console says so at once.
     spec.lock_wait = units::kAppendLockWait;
     spec.on_wait = [](const std::string& line) { pc_say_at_once(line); };
+    spec.holds = kit::FileKind::listing;
     if (table_->open(kTeeUnit, spec) != 0) return false;
     file_ = std::string(file);
     running_ = true;

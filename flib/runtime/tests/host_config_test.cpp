@@ -4,6 +4,7 @@
 
 #include <array>
 #include <filesystem>
+#include <optional>
 #include <tuple>
 
 #include "flib/runtime/run/pcgetcfg.h"
@@ -226,6 +227,45 @@ TEST(HostConfig, ZolmcfgNamingAMissingFile) {
     EXPECT_EQ(trimmed(pcstuff().EDITINI), r.cwd.dir() + "conf/ZOLMEDIT.CFG");
     EXPECT_EQ(trimmed(pcstuff().PLOTINI), r.cwd.dir() + "conf/ZOLMPLOT.CFG");
     EXPECT_EQ(trimmed(pcstuff().PRINTER), "PRN");
+}
+
+// A file that is no configuration is left as it is, with the standard
+// settings: ZOLMCFG naming a person's text or another of the package's
+// files, there or not, is warned of by the variable and the file; a
+// configuration file found by its name holding not one configuration line
+// is said to be a person's. No format error is told of either.
+TEST(HostConfig, AFileThatIsNoConfigurationIsLeftAsItIs) {
+    const struct {
+        const char* named;         // ZOLMCFG; empty: the file is ZOLM90.CFG of the folder
+        const char* bytes;         // nullptr: no such file
+        const char *first, *then;  // the console's first two lines
+    } cases[] = {
+        {"mine.inp", "TITLE IS 'A RUN'.\nPRINTER IS LPT1.\n",
+         "WARNING: Environment Name ZOLMCFG = ", "         is a person's file: left as it is."},
+        {"ZOLMINIT.INI", "ZA01G02R02V01M00E01D\nrun.inp\nrun.out\n",
+         "WARNING: Environment Name ZOLMCFG = ", "         is the start-up file of the package: left as it is."},
+        {"KIDEF.KI", nullptr,
+         "WARNING: Environment Name ZOLMCFG = ", "         is a settings file of the package: left as it is."},
+        {"", "my notes\nPRINTER IS LPT1\n", "Left as it is: ", "Program will use standard settings."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.named);
+        CfgRun r;
+        const std::string file = r.cwd.dir() + (*c.named != '\0' ? c.named : "ZOLM90.CFG");
+        if (c.bytes != nullptr) r.cwd.write(*c.named != '\0' ? c.named : "ZOLM90.CFG", c.bytes);
+        std::optional<ScopedEnv> env;
+        if (*c.named != '\0') env.emplace("ZOLMCFG", file);
+        r.run();
+        EXPECT_EQ(r.cap.console.find("\n" + std::string(c.first) + file), 0u) << r.cap.console;
+        EXPECT_NE(r.cap.console.find(c.then), std::string::npos) << r.cap.console;
+        EXPECT_EQ(r.cap.console.find("Format error"), std::string::npos) << r.cap.console;
+        EXPECT_EQ(trimmed(pcstuff().PRINTER), "PRN");
+        if (c.bytes != nullptr) {
+            EXPECT_EQ(r.cwd.read(*c.named != '\0' ? c.named : "ZOLM90.CFG"), c.bytes);
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(file));
+        }
+    }
 }
 
 TEST(HostConfig, SearchOrder) {

@@ -103,7 +103,20 @@ std::optional<long> flock_holder(const struct stat& st, int fd) {
     return std::nullopt;
 }
 
-Holder holder(const std::string& file, long process) { return Holder{file, process, program_of(process)}; }
+Holder holder(const std::string& file, long process) { return Holder{file, process, program_of(process), {}}; }
+
+// What a lock file's record says its holder holds the file as: the word
+// after the process number ("1234 listing"); none when it says nothing.
+FileKind record_kind(int fd) {
+    char buf[64] = {};
+    const ssize_t n = ::pread(fd, buf, sizeof buf - 1, 0);
+    if (n <= 0) return FileKind::none;
+    const std::string_view text(buf, static_cast<std::size_t>(n));
+    const std::size_t blank = text.find(' ');
+    if (blank == std::string_view::npos) return FileKind::none;
+    const std::string_view rest = text.substr(blank + 1);
+    return held_kind(rest.substr(0, rest.find_first_of(" \r\n")));
+}
 
 // The holder of the lock file beside file, when another program holds it.
 std::optional<Holder> lock_file_holder(const std::string& file) {
@@ -116,6 +129,7 @@ std::optional<Holder> lock_file_holder(const std::string& file) {
         if (const auto p = flock_holder(st, fd)) {
             const long named = lock_owner(fd);
             found = holder(file, named > 0 ? named : *p);
+            found->holds = record_kind(fd);
         }
     }
     ::close(fd);

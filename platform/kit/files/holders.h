@@ -12,13 +12,16 @@
 #include <optional>
 #include <string>
 
+#include "platform/kit/files/kinds.h"
+
 namespace zolm::kit {
 
 // A program that holds a file.
 struct Holder {
-    std::string file;     // the name the file is held under (absolute)
-    long process = 0;     // its process number; 0 when not known
-    std::string program;  // its program name when the system tells it, else empty
+    std::string file;                 // the name the file is held under (absolute)
+    long process = 0;                 // its process number; 0 when not known
+    std::string program;              // its program name when the system tells it, else empty
+    FileKind holds = FileKind::none;  // what it holds the file as, when its hold says (WorkLock::hold_as)
 
     // "FILE is in use by another program (process N)".
     std::string message() const;

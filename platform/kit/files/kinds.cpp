@@ -288,14 +288,15 @@ bool shipped_name(std::string_view base) {
 }
 
 // The kinds a file's name gives: the package's settings files by their
-// names, and the .KIA of a data file family whose .DCH is a definition.
+// names, and the .KIA of a data file family whose .DCH is a definition,
+// and the copy of the definition its saves keep (.DAK).
 FileKind kind_by_name(const std::string& path) {
     static constexpr std::array<std::string_view, 6> kSettings = {"ZOLM90.CFG",   "ZOLMINIT.INI", "ZOLMPLOT.CFG",
                                                                   "ZOLMEDIT.CFG", "ZOLMEDIT.DEF", "KIDEF.DEF"};
     const std::string_view base = base_of(path);
     for (const std::string_view s : kSettings)
         if (same_name_nocase(base, s)) return FileKind::configuration;
-    if (ends_nocase(base, ".KIA")) {
+    if (ends_nocase(base, ".KIA") || ends_nocase(base, ".DAK")) {
         if (const auto head = family_head(path)) {
             struct stat st {};
             if (definition_file(head_of(*head, st))) return FileKind::data_file;
@@ -431,6 +432,31 @@ std::multiset<Identity>& reading() {
 
 }  // namespace
 
+namespace {
+
+constexpr std::array<std::pair<FileKind, std::string_view>, 6> kHoldWords = {{
+    {FileKind::save_file, "save-file"},
+    {FileKind::portable_file, "portable-file"},
+    {FileKind::plot_file, "plot-file"},
+    {FileKind::device_plot_file, "device-plot-file"},
+    {FileKind::data_file, "data-file"},
+    {FileKind::listing, "listing"},
+}};
+
+}  // namespace
+
+std::string hold_word(FileKind kind) {
+    for (const auto& [k, word] : kHoldWords)
+        if (k == kind) return std::string(word);
+    return {};
+}
+
+FileKind held_kind(std::string_view word) {
+    for (const auto& [k, w] : kHoldWords)
+        if (w == word) return k;
+    return FileKind::none;
+}
+
 FileKind file_kind(const std::string& path) {
     struct stat st {};
     const std::string real = followed(path);
@@ -517,13 +543,26 @@ std::optional<std::string> own_refusal(const std::string& shown, const std::stri
 std::optional<std::string> kind_refusal(const std::string& shown, const std::string& path, FileKind writes) {
     if (is_being_read(path)) return shown + " is the file being read: nothing was written";
     const FileKind have = file_kind(path);
-    if (!kind_takes(have, writes)) return shown + " is " + kind_words(have) + ": nothing was written";
+    if (!kind_takes(have, writes)) {
+        // The package's own settings files by their names (the start-up
+        // file, a folder's configuration) are said as what they are.
+        if (have == FileKind::configuration && own_file_words(base_of(followed(path))))
+            if (auto own = own_refusal(shown, path, writes)) return own;
+        return shown + " is " + kind_words(have) + ": nothing was written";
+    }
     // A name of a data file's family that data entry has open (NAME.KIA,
     // .DAK, .BAK beside the NAME.DCH it holds) is that data file's, made
     // yet or not: no other writer waits for it.
     if (have == FileKind::none && writes != FileKind::data_file) {
         if (const auto head = family_head(path); head && find_holder(*head))
             return shown + " is " + kind_words(FileKind::data_file) + ": nothing was written";
+    }
+    // A file another program holds as one of the package's kinds is of that
+    // kind before it holds a byte of it (a listing its run has not written
+    // to yet): refused at once, never waited for.
+    if (have == FileKind::none || have == FileKind::person) {
+        if (const auto holder = find_holder(path); holder && !kind_takes(holder->holds, writes))
+            return shown + " is " + kind_words(holder->holds) + " (" + holder->message() + "): nothing was written";
     }
     // The text a person edits in a settings file goes back into it (a name
     // asked for text is refused a settings file before: write_refusal).
@@ -581,6 +620,46 @@ std::optional<std::string> not_settings(const std::string& name) {
     struct stat st {};
     const Bytes head = head_of(followed(*local), st);
     if (head.empty() || std::find(head.begin(), head.end(), std::uint8_t{0}) != head.end()) return std::nullopt;
+    return kind_words(FileKind::person);
+}
+
+std::optional<std::string> not_configuration(const std::string& name) {
+    const std::string named = local_name(name).value_or(name);
+    const std::string_view base = base_of(named);
+    // The configuration's own name is the configuration's; every other of
+    // the package's own names, there or not, is another file's.
+    if (!same_name_nocase(base, "ZOLM90.CFG")) {
+        if (const auto own = own_file(name, FileKind::text)) return own;
+    }
+    const auto local = resolve_name(name);
+    if (!local) return std::nullopt;
+    struct stat st {};
+    const Bytes head = head_of(followed(*local), st);
+    const FileKind kind = file_kind(*local);
+    if (kind == FileKind::none) return std::nullopt;
+    if (kind != FileKind::configuration && kind != FileKind::person) return kind_words(kind);
+    // Another program's settings by their layouts under any name.
+    if (kind == FileKind::configuration && !program_settings(head) &&
+        (entry_settings(head) || graphics_settings(head, st) || editor_settings(head, st)))
+        return kind_words(kind);
+    // A text of the configuration's lines, damaged or not, is one; a file
+    // with not one of them among lines of its own is a person's.
+    std::string_view text(reinterpret_cast<const char*>(head.data()), head.size());
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+    if (text.starts_with("# ZOLM Configuration File")) return std::nullopt;
+    static constexpr std::array<std::string_view, 15> kTags = {
+        "SCRTYPE:", "SCRPATH:", "INPTYPE:", "INPPATH:", "OUTTYPE:", "OUTPATH:", "PLTTYPE:", "PLTPATH:",
+        "PRINTER:", "DATTYPE:", "DATPATH:", "COLORS :", "EDITINI:", "PLOTINI:", "SETRUN :"};
+    bool other = false;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = std::min(text.find('\n', at), text.size());
+        const std::string_view line = text.substr(at, end - at);
+        at = end + 1;
+        if (std::any_of(kTags.begin(), kTags.end(), [&](std::string_view t) { return line.starts_with(t); }))
+            return std::nullopt;
+        if (!line.starts_with('#') && line.find_first_not_of(" \t\r\f") != std::string_view::npos) other = true;
+    }
+    if (!other) return std::nullopt;
     return kind_words(FileKind::person);
 }
 

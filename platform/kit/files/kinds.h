@@ -34,6 +34,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace zolm::kit {
 
@@ -53,6 +54,12 @@ enum class FileKind {
     text,              // what a writer of text a person edits or saves writes: it takes a
                        // person's file, a listing or a settings file (never a file's kind)
 };
+
+// The word a hold's record gives for the kind of file its holder holds
+// ("listing"; empty for none), and the kind a word gives back (none for a
+// word of no kind).
+std::string hold_word(FileKind kind);
+FileKind held_kind(std::string_view word);
 
 // The kind of the file path (a local path) names, links followed. A path
 // that names nothing, or an empty file, is none; a device or FIFO is a
@@ -99,6 +106,19 @@ std::optional<std::string> write_refusal(const std::string& name, FileKind write
 // name what it is ("the run lock of the package", "a person's file");
 // nothing when it is settings or could be damaged settings.
 std::optional<std::string> not_settings(const std::string& name);
+
+// Why the file name gives, taken as the package's configuration (the text
+// of tagged lines ZOLM90.CFG holds, under any name a person sets for it), is
+// no configuration and is to be left as it is, neither read nor written:
+// another of the package's own files by its name, there or not (the
+// start-up file, the run's log and lock, a work file, the settings files of
+// the other programs, a file shipped in the program directory), a file of
+// another of the package's kinds, or a person's file: a text with not one
+// configuration line (a tagged line or the file's own first comment) among
+// lines that are not comments. The words name what it is ("the start-up
+// file of the package", "a person's file"); nothing when it is a
+// configuration, damaged or not, or no file yet of a name free to take.
+std::optional<std::string> not_configuration(const std::string& name);
 
 // The words for a name refused by name alone, there or not, of the package's own files as a
 // writer's output or a name a person gives for a file: the start-up file

@@ -120,7 +120,8 @@ WorkLock::WorkLock(WorkLock&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)),
       file_(std::move(other.file_)),
       lock_(std::move(other.lock_)),
-      inodes_(std::exchange(other.inodes_, {})) {
+      inodes_(std::exchange(other.inodes_, {})),
+      holds_(other.holds_) {
     std::lock_guard<std::mutex> hold(g_owned_mutex);
     if (live_locks().erase(&other) != 0) live_locks().insert(this);
 }
@@ -132,6 +133,7 @@ WorkLock& WorkLock::operator=(WorkLock&& other) noexcept {
         file_ = std::move(other.file_);
         lock_ = std::move(other.lock_);
         inodes_ = std::exchange(other.inodes_, {});
+        holds_ = other.holds_;
         std::lock_guard<std::mutex> hold(g_owned_mutex);
         if (live_locks().erase(&other) != 0) live_locks().insert(this);
     }
@@ -174,6 +176,24 @@ std::string WorkLock::lock_name(const std::string& file) {
     return dir + "." + base + ".lock";
 }
 
+namespace {
+
+// The lock's record: this program's process number, and what it holds the
+// file as when it says.
+bool write_record(int fd, FileKind holds) {
+    const std::string word = hold_word(holds);
+    const std::string record = std::to_string(::getpid()) + (word.empty() ? "" : " " + word) + "\n";
+    return ::ftruncate(fd, 0) == 0 &&
+           ::pwrite(fd, record.data(), record.size(), 0) == static_cast<ssize_t>(record.size());
+}
+
+}  // namespace
+
+void WorkLock::hold_as(FileKind kind) {
+    holds_ = kind;
+    if (held()) (void)write_record(fd_, holds_);
+}
+
 Status WorkLock::take(const std::string& given) {
     release();
     holder_ = 0;
@@ -202,8 +222,7 @@ Status WorkLock::take(const std::string& given) {
             busy_ = true;
             return Status::failure("cannot lock " + file + ": its lock file " + lock + " keeps changing");
     }
-    const std::string pid = std::to_string(::getpid()) + "\n";
-    if (::ftruncate(t.fd, 0) != 0 || ::pwrite(t.fd, pid.data(), pid.size(), 0) != static_cast<ssize_t>(pid.size())) {
+    if (!write_record(t.fd, holds_)) {
         // Only the process number is lost: the lock holds all the same.
     }
     // The file itself, by whatever other name: a program that holds it

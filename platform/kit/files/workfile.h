@@ -23,6 +23,7 @@
 #include "platform/kit/base/ending.h"
 #include "platform/kit/base/status.h"
 #include "platform/kit/files/files.h"
+#include "platform/kit/files/kinds.h"
 
 #include <span>
 #include <string>
@@ -51,6 +52,11 @@ public:
     // program's process, when that program holds it; fails as well when
     // the lock file cannot be made.
     Status take(const std::string& given);
+    // What this program holds the file as (a listing, a save file): said in
+    // the lock's record from the next take() on (and at once when held), so
+    // that another program's writer of another kind refuses the file before
+    // it holds a byte, rather than waiting for it.
+    void hold_as(FileKind kind);
     // Lets the lock go and removes the lock file.
     void release();
     // Takes the hold on the file's own inode again: for a file made after
@@ -78,6 +84,7 @@ private:
     bool busy_ = false;
     std::string file_, lock_;
     std::vector<int> inodes_;  // the held files' own inode locks
+    FileKind holds_ = FileKind::none;
 };
 
 // Renews the holds (WorkLock::renew) of this program's locks that cover

@@ -284,4 +284,58 @@ TEST(LockWait, AnUnmadeMemberOfAHeldDataFileIsRefusedAtOnce) {
     }
 }
 
+// A file another program holds as one of the package's kinds is of that
+// kind before it holds a byte (a listing its run has not written yet, or a
+// name not made yet): a writer of another kind refuses it at once, naming
+// its holder; a writer of that kind waits for it. A copy a data file's save
+// keeps (.DAK), held with its family, is that data file's under a hard link.
+TEST(LockWait, AFileHeldAsAnotherKindIsRefusedBeforeAnyWait) {
+    TempDir t;
+    t.put("run.out", "");
+    OtherHolder listing(t / "run.out", false, FileKind::listing);
+    OtherHolder unmade(t / "next.out", false, FileKind::listing);
+    t.put("kd.DCH", std::string("\x04\x00"
+                                "demo\x02\x00\x00\x00\x00\x00\x00\x00\x00\x00\x08\x00",
+                                18));
+    t.put("kd.DAK", std::string("\x04\x00"
+                                "demo\x02\x00\x00\x00\x00\x00\x00\x00\x00\x00\x08\x00",
+                                18));
+    fs::create_hard_link(t / "kd.DAK", t / "hk.txt");
+    OtherHolder ki(t / "kd.DCH");
+    ASSERT_TRUE(listing.taken() && unmade.taken() && ki.taken());
+    const struct {
+        const char* name;
+        FileKind writes;
+        const char* says;  // empty: waited for
+    } cases[] = {
+        {"run.out", FileKind::save_file, "is a listing of the package ("},
+        {"run.out", FileKind::plot_file, "is a listing of the package ("},
+        {"next.out", FileKind::portable_file, "is a listing of the package ("},
+        {"hk.txt", FileKind::portable_file, "is a data file of the package's data entry"},
+        {"run.out", FileKind::listing, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + kind_words(c.writes));
+        std::vector<std::string> said;
+        WriteRule rule;
+        rule.wait_seconds = 1;
+        rule.say = [&](const std::string& line) { said.push_back(line); };
+        rule.writes = c.writes;
+        WorkLock lock;
+        const WriteHold h = hold_for_write(lock, t / c.name, rule);
+        EXPECT_FALSE(h);
+        EXPECT_EQ(h.wrong_kind, *c.says != '\0');
+        EXPECT_EQ(said.empty(), *c.says != '\0');
+        if (*c.says != '\0') {
+            EXPECT_NE(h.message.find(c.says), std::string::npos) << h.message;
+        }
+        if (*c.says != '\0' && c.writes != FileKind::portable_file) {
+            EXPECT_NE(h.message.find("(process " + std::to_string(listing.pid()) + ")"), std::string::npos)
+                << h.message;
+        }
+    }
+    EXPECT_EQ(t.read("run.out"), "");
+    EXPECT_FALSE(fs::exists(t / "next.out"));
+}
+
 }  // namespace

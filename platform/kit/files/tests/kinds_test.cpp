@@ -58,6 +58,8 @@ std::vector<Fixture> fixtures() {
         {"none.dev", "ZPLOTHP1", FileKind::device_plot_file},
         {"survey.DCH", kDefinition, FileKind::data_file},
         {"survey.KIA", std::string("\x01\x02\x03\x04", 4), FileKind::data_file},
+        // The copy a save keeps of the definition.
+        {"survey.DAK", kDefinition, FileKind::data_file},
         {"run.out", kListing, FileKind::listing},
         {"ZOLM90.CFG", "# ZOLM configuration\nPRINTER:LPT1\n", FileKind::configuration},
         // Settings copied under other names: only tagged lines, and data
@@ -72,7 +74,7 @@ std::vector<Fixture> fixtures() {
     };
 }
 
-// Each kind is known by its content (a .KIA by its family's definition
+// Each kind is known by its content (a .KIA or .DAK by its family's definition
 // file, settings by their names), through a symbolic link, a hard link and
 // a name in another case too.
 TEST(FileKinds, EachKindIsKnownByEveryName) {
@@ -121,6 +123,40 @@ TEST(FileKinds, OnlySettingsMayBeKeptAsideAsDamaged) {
         EXPECT_EQ(not_settings(c.name), c.words);
     }
     EXPECT_EQ(not_settings("absent.cfg"), std::nullopt);
+}
+
+// What ZOLMCFG may name: the configuration's text, damaged or not, under any
+// name, or a name free to take; never a person's text of not one
+// configuration line, another of the package's files by its name (there or
+// not) or of another kind.
+TEST(FileKinds, OnlyAConfigurationIsTakenForTheConfiguration) {
+    TempDir dir;
+    ScopedCwd cwd(dir.path());
+    const struct {
+        const char* name;
+        std::optional<std::string> bytes;  // nothing: no such file
+        std::optional<std::string> words;
+    } cases[] = {
+        {"shared.cfg", "# ZOLM Configuration File created: 01/02/03 at 04:05:06\nPRINTER:PRN\n", std::nullopt},
+        {"damaged.cfg", "# a note\nPRINTER:PRN\nBADTAG: x\n", std::nullopt},
+        {"comments.cfg", "# only a comment\n", std::nullopt},
+        {"ZOLM90.CFG", "PRINTER:PRN\n", std::nullopt},
+        {"new.cfg", std::nullopt, std::nullopt},
+        {"empty.cfg", "", std::nullopt},
+        {"example.inp", "TITLE IS 'A RUN'.\n/INPUT VARIABLES ARE 3.\n# SETRUN : 2\n", kind_words(FileKind::person)},
+        {"binary.cfg", std::string("\x55\x55\x00\x07junk", 8), kind_words(FileKind::person)},
+        {"run.out", kListing, kind_words(FileKind::listing)},
+        {"w.sav", kSave, kind_words(FileKind::save_file)},
+        {"ZOLMINIT.INI", "ZA01G02R01V01M00E01D\nrun.inp\nrun.out\n", "the start-up file of the package"},
+        {"zolm.log", std::nullopt, "the run log of the package"},
+        {"KIDEF.KI", std::nullopt, kind_words(FileKind::configuration)},
+        {"ZOLMPLOT.CFG", std::nullopt, kind_words(FileKind::configuration)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.bytes) dir.put(c.name, *c.bytes);
+        EXPECT_EQ(not_configuration(c.name), c.words);
+    }
 }
 
 // The rule: a writer takes its own kind, a person's file only for text,

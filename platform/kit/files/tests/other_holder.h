@@ -16,10 +16,12 @@ namespace zolm::kit::testing {
 
 // Another program holding a file through the kit, as a real holder does:
 // a child process takes the WorkLock, says so on a pipe, and keeps it
-// until told to let go (or, with rewrite, rewrites the file first).
+// until told to let go (or, with rewrite, rewrites the file first). It
+// holds the file as holds says (a listing), as its writer declares it.
 class OtherHolder {
 public:
-    explicit OtherHolder(const std::string& file, bool rewrite = false) {
+    explicit OtherHolder(const std::string& file, bool rewrite = false,
+                         zolm::kit::FileKind holds = zolm::kit::FileKind::none) {
         int ready[2], go[2];
         if (::pipe(ready) != 0 || ::pipe(go) != 0) return;
         pid_ = ::fork();
@@ -27,6 +29,7 @@ public:
             ::close(ready[0]);
             ::close(go[1]);
             zolm::kit::WorkLock lock;
+            lock.hold_as(holds);
             char ok = lock.take(file) ? 'y' : 'n';
             if (ok == 'y' && rewrite && !zolm::kit::rewrite_file(file, std::string_view("rewritten by its holder")))
                 ok = 'n';
