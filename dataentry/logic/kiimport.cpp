@@ -83,6 +83,22 @@ public:
         }
         return line_end(out);
     }
+    // Whether the missing code stands next, after blanks and line ends, as
+    // a value of its own (a separator or the end of the file after it):
+    // it is then read. The export writes a missing date so, in every style.
+    bool missing(std::string_view code) {
+        code = kit::trim(code);
+        if (code.empty()) return false;
+        skip(" \t\r\n");
+        while (pending_.size() - at_ <= code.size() && more()) {
+        }
+        if (std::string_view(pending_).substr(at_, code.size()) != code) return false;
+        if (pending_.size() - at_ > code.size() &&
+            std::string_view(" \t\r\n").find(pending_[at_ + code.size()]) == std::string_view::npos)
+            return false;
+        at_ += code.size();
+        return true;
+    }
     // Whether nothing but separators is left.
     bool only(std::string_view separators) {
         skip(separators);
@@ -117,6 +133,11 @@ private:
     bool fill() {
         pending_.clear();
         at_ = 0;
+        return more();
+    }
+    // Adds the next character of the file to pending_; false at the end of
+    // the file.
+    bool more() {
         const int c = in_.get();
         if (c == kEof) return false;
         std::string bytes(1, static_cast<char>(c));
@@ -124,7 +145,7 @@ private:
         const std::size_t n = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
         while (bytes.size() < n && in_.peek() != kEof && (in_.peek() & 0xC0) == 0x80)
             bytes += static_cast<char>(in_.get());
-        pending_ = kit::utf8_length(bytes, 0) == bytes.size() ? kit::utf8_to_pc(bytes) : bytes;
+        pending_ += kit::utf8_length(bytes, 0) == bytes.size() ? kit::utf8_to_pc(bytes) : bytes;
         return true;
     }
     void skip(std::string_view separators) {
@@ -317,6 +338,9 @@ kit::Result<ImportCounts> free_format(std::istream& in, DataFile& f, CaseStore& 
                     imp.categ(j, values.token(81, kTokenSeparators));
                     break;
                 case kDate:
+                    // A missing date is one value in every style: its code
+                    // takes none of the next value's words.
+                    if (values.missing(v.missing_code)) break;
                     if (v.style >= 3) {
                         const std::string a = values.token(31, " \t\r\n"), b = values.token(31, " \t\r\n"),
                                           c = values.token(6, " \t\r\n");
