@@ -223,6 +223,7 @@ public:
     // A refused value: listed in the error file.
     void refuse(std::size_t var, const char* what, std::string_view text) {
         ++errors_;
+        listed_ = true;
         char head[256];
         std::snprintf(head, sizeof head, "Case: %lld, variable: %zu, variable name: ", static_cast<long long>(case_no_),
                       var + 1);
@@ -231,7 +232,7 @@ public:
     void start_case() {
         ++case_no_;
         rec_.assign(static_cast<std::size_t>(f_.reclen), '\1');
-        stored_ = false;
+        stored_ = listed_ = false;
     }
     void put(const Variable& v, std::string_view bytes) {
         const auto at = static_cast<std::size_t>(v.slot);
@@ -277,14 +278,18 @@ public:
         ++added_;
         return true;
     }
-    bool stored() const { return stored_; }
+    // Whether the case holds a value or is named in the error file: a case
+    // the error file names is always stored under that number.
+    bool stored() const { return stored_ || listed_; }
 
     kit::Result<ImportCounts> finish(bool ok, const std::string& errfile) {
         ImportCounts counts;
         kit::Status s;
         if (ok && errors_ > 0) {
             char tail[128];
-            std::snprintf(tail, sizeof tail, "%d error(s) in %lld case(s)", errors_, static_cast<long long>(added_));
+            // The summary's case figure is the error lines' case number:
+            // the number of the last case read.
+            std::snprintf(tail, sizeof tail, "%d error(s) in %lld case(s)", errors_, static_cast<long long>(case_no_));
             errtext_ += tail;
             counts.summary = std::string(tail) + ", read " + errfile;
         }
@@ -319,7 +324,7 @@ private:
     std::int64_t added_ = 0;
     int errors_ = 0;
     std::string rec_, errtext_;
-    bool stored_ = false;
+    bool stored_ = false, listed_ = false;
 };
 
 kit::Result<ImportCounts> free_format(std::istream& in, DataFile& f, CaseStore& store, const std::string& errfile) {

@@ -112,6 +112,10 @@ TEST(Import, FreeFormatValuesFillCaseAfterCase) {
          "Case: 1, variable: 2, variable name: y\n     Illegal number: 200\n1 error(s) in 1 case(s)"},
         {"*** 1-2 3 4", false, "- - 3 | 4 - - | ", 1,
          "Case: 1, variable: 2, variable name: y\n     Illegal number: 1-2\n1 error(s) in 2 case(s)"},
+        // A last case whose only value is refused is stored under the
+        // number the error file gives it.
+        {"1 2 3\nx", false, "1 2 3 | - - - | ", 1,
+         "Case: 2, variable: 1, variable name: x\n     Illegal number: x\n1 error(s) in 2 case(s)"},
         // A category is matched by a whole name or code, never by a part.
         {"1 2 2 1 2 male 1 2 1", true, "1 2 female = 2 | 1 2 male = 12 | 1 2 - | ", 1,
          "Case: 3, variable: 3, variable name: sex\n     Value not in the defined set: 1\n1 error(s) in 3 case(s)"},
@@ -134,8 +138,10 @@ TEST(Import, CasesAreNumberedAfterTheCasesThereAndAFailedImportChangesNothing) {
     auto r = t.run("7 -8 9");
     ASSERT_TRUE(r);
     EXPECT_EQ(r->cases, 1);
-    EXPECT_EQ(r->summary, "1 error(s) in 1 case(s), read " + (t.dir / "errfile.txt"));
-    EXPECT_EQ(read_text(t.dir / "errfile.txt").substr(0, 9), "Case: 3, ");
+    // The summary counts the cases as the error lines number them.
+    EXPECT_EQ(r->summary, "1 error(s) in 3 case(s), read " + (t.dir / "errfile.txt"));
+    EXPECT_EQ(read_text(t.dir / "errfile.txt"),
+              "Case: 3, variable: 2, variable name: y\n     Illegal number: -8\n1 error(s) in 3 case(s)");
 
     // The error file cannot be written: the cases added are taken out again.
     Target u;
