@@ -107,6 +107,14 @@ int assignval(std::int64_t caseno, std::string& rec, const Variable& v, const Co
     }
     switch (want) {
         case kvNumeric:
+            // A number outside the variable's range is not stored, as it
+            // could not be keyed: what a case holds can always be keyed,
+            // exported and read back.
+            if (!(x->num >= v.minimum && x->num <= v.maximum)) {
+                ++env.refused;
+                env.bell();
+                return 0;
+            }
             put(rec, v, real_bytes(x->num));
             break;
         case kvDate: {

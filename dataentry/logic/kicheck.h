@@ -25,7 +25,8 @@ int checkset(std::string_view text, const std::vector<Variable>& vars, ExprEnv& 
 int runset(std::int64_t caseno, std::string_view text, std::string& rec, const std::vector<Variable>& vars,
            ExprEnv& env);
 // Stores the value of a compiled right side into the variable's slot: 1, or
-// 0 when the right side gave no value.
+// 0 when the right side gave no value or a number outside the variable's
+// range (the bell; env.refused counts the latter).
 int assignval(std::int64_t caseno, std::string& rec, const Variable& v, const Code& rhs,
               const std::vector<Variable>& vars, ExprEnv& env);
 // Runs every cross check of the file on the case record in list order:

@@ -71,6 +71,7 @@ struct ExprEnv {
     int probed = 0;      // type of the last value made in a probe; 100 after a mismatch
     int target = 0;      // type of the SET statement's variable
     int transform = 0;   // 1 while the transformation command runs
+    int refused = 0;     // numbers SET statements did not store, being outside their variable's range
 
     void msgbox(std::string text) { messages.push_back(std::move(text)); }
     void bell() {

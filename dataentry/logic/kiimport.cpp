@@ -83,6 +83,22 @@ public:
         }
         return line_end(out);
     }
+    // Whether the missing code stands next, after blanks and line ends, as
+    // a value of its own (a separator or the end of the file after it):
+    // it is then read. The export writes a missing date so, in every style.
+    bool missing(std::string_view code) {
+        code = kit::trim(code);
+        if (code.empty()) return false;
+        skip(" \t\r\n");
+        while (pending_.size() - at_ <= code.size() && more()) {
+        }
+        if (std::string_view(pending_).substr(at_, code.size()) != code) return false;
+        if (pending_.size() - at_ > code.size() &&
+            std::string_view(" \t\r\n").find(pending_[at_ + code.size()]) == std::string_view::npos)
+            return false;
+        at_ += code.size();
+        return true;
+    }
     // Whether nothing but separators is left.
     bool only(std::string_view separators) {
         skip(separators);
@@ -117,6 +133,11 @@ private:
     bool fill() {
         pending_.clear();
         at_ = 0;
+        return more();
+    }
+    // Adds the next character of the file to pending_; false at the end of
+    // the file.
+    bool more() {
         const int c = in_.get();
         if (c == kEof) return false;
         std::string bytes(1, static_cast<char>(c));
@@ -124,7 +145,7 @@ private:
         const std::size_t n = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
         while (bytes.size() < n && in_.peek() != kEof && (in_.peek() & 0xC0) == 0x80)
             bytes += static_cast<char>(in_.get());
-        pending_ = kit::utf8_length(bytes, 0) == bytes.size() ? kit::utf8_to_pc(bytes) : bytes;
+        pending_ += kit::utf8_length(bytes, 0) == bytes.size() ? kit::utf8_to_pc(bytes) : bytes;
         return true;
     }
     void skip(std::string_view separators) {
@@ -202,6 +223,7 @@ public:
     // A refused value: listed in the error file.
     void refuse(std::size_t var, const char* what, std::string_view text) {
         ++errors_;
+        listed_ = true;
         char head[256];
         std::snprintf(head, sizeof head, "Case: %lld, variable: %zu, variable name: ", static_cast<long long>(case_no_),
                       var + 1);
@@ -210,7 +232,7 @@ public:
     void start_case() {
         ++case_no_;
         rec_.assign(static_cast<std::size_t>(f_.reclen), '\1');
-        stored_ = false;
+        stored_ = listed_ = false;
     }
     void put(const Variable& v, std::string_view bytes) {
         const auto at = static_cast<std::size_t>(v.slot);
@@ -256,14 +278,18 @@ public:
         ++added_;
         return true;
     }
-    bool stored() const { return stored_; }
+    // Whether the case holds a value or is named in the error file: a case
+    // the error file names is always stored under that number.
+    bool stored() const { return stored_ || listed_; }
 
     kit::Result<ImportCounts> finish(bool ok, const std::string& errfile) {
         ImportCounts counts;
         kit::Status s;
         if (ok && errors_ > 0) {
             char tail[128];
-            std::snprintf(tail, sizeof tail, "%d error(s) in %lld case(s)", errors_, static_cast<long long>(added_));
+            // The summary's case figure is the error lines' case number:
+            // the number of the last case read.
+            std::snprintf(tail, sizeof tail, "%d error(s) in %lld case(s)", errors_, static_cast<long long>(case_no_));
             errtext_ += tail;
             counts.summary = std::string(tail) + ", read " + errfile;
         }
@@ -298,7 +324,7 @@ private:
     std::int64_t added_ = 0;
     int errors_ = 0;
     std::string rec_, errtext_;
-    bool stored_ = false;
+    bool stored_ = false, listed_ = false;
 };
 
 kit::Result<ImportCounts> free_format(std::istream& in, DataFile& f, CaseStore& store, const std::string& errfile) {
@@ -317,6 +343,9 @@ kit::Result<ImportCounts> free_format(std::istream& in, DataFile& f, CaseStore& 
                     imp.categ(j, values.token(81, kTokenSeparators));
                     break;
                 case kDate:
+                    // A missing date is one value in every style: its code
+                    // takes none of the next value's words.
+                    if (values.missing(v.missing_code)) break;
                     if (v.style >= 3) {
                         const std::string a = values.token(31, " \t\r\n"), b = values.token(31, " \t\r\n"),
                                           c = values.token(6, " \t\r\n");

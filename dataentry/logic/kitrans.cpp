@@ -1,5 +1,7 @@
 #include "dataentry/logic/kitrans.h"
 
+#include <string>
+
 #include "dataentry/logic/kicheck.h"
 
 namespace zolm::ki {
@@ -21,12 +23,16 @@ bool transform_check(std::string_view text, const std::vector<Variable>& vars, E
 
 int transform_run(std::string_view text, const DataFile& f, CaseStore& store, ExprEnv& env) {
     std::string rec;
+    env.refused = 0;
     for (std::int64_t n = 1; n <= store.count(); ++n) {
         if (store.isread(n, rec) != 1) return -1;
         runset(n, text, rec, f.vars, env);
         store.isgoto(n);
         if (store.isrewr(rec, n) != 1) return -1;
     }
+    if (env.refused > 0)
+        env.msgbox(std::to_string(env.refused) +
+                   " value(s) outside their variable's range were not stored; those cases keep their old values.");
     return 1;
 }
 

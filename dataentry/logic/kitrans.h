@@ -15,7 +15,8 @@ namespace zolm::ki {
 bool transform_check(std::string_view text, const std::vector<Variable>& vars, ExprEnv& env);
 // Runs the SET list on every case in order, KASE being the case number,
 // whatever the selection: 1, or -1 with store.message() when a case cannot
-// be read or written back.
+// be read or written back. A number outside its variable's range is not
+// stored: the case keeps its value, and one message counts them.
 int transform_run(std::string_view text, const DataFile& f, CaseStore& store, ExprEnv& env);
 
 }  // namespace zolm::ki

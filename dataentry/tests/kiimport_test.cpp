@@ -8,7 +8,9 @@
 
 #include "dataentry/logic/kidate.h"
 #include "dataentry/logic/kiimport.h"
+#include "dataentry/logic/kireport.h"
 #include "dataentry/store/kiport.h"
+#include "dataentry/tests/survey.h"
 #include "testkit/files.h"
 
 namespace {
@@ -110,6 +112,10 @@ TEST(Import, FreeFormatValuesFillCaseAfterCase) {
          "Case: 1, variable: 2, variable name: y\n     Illegal number: 200\n1 error(s) in 1 case(s)"},
         {"*** 1-2 3 4", false, "- - 3 | 4 - - | ", 1,
          "Case: 1, variable: 2, variable name: y\n     Illegal number: 1-2\n1 error(s) in 2 case(s)"},
+        // A last case whose only value is refused is stored under the
+        // number the error file gives it.
+        {"1 2 3\nx", false, "1 2 3 | - - - | ", 1,
+         "Case: 2, variable: 1, variable name: x\n     Illegal number: x\n1 error(s) in 2 case(s)"},
         // A category is matched by a whole name or code, never by a part.
         {"1 2 2 1 2 male 1 2 1", true, "1 2 female = 2 | 1 2 male = 12 | 1 2 - | ", 1,
          "Case: 3, variable: 3, variable name: sex\n     Value not in the defined set: 1\n1 error(s) in 3 case(s)"},
@@ -132,8 +138,10 @@ TEST(Import, CasesAreNumberedAfterTheCasesThereAndAFailedImportChangesNothing) {
     auto r = t.run("7 -8 9");
     ASSERT_TRUE(r);
     EXPECT_EQ(r->cases, 1);
-    EXPECT_EQ(r->summary, "1 error(s) in 1 case(s), read " + (t.dir / "errfile.txt"));
-    EXPECT_EQ(read_text(t.dir / "errfile.txt").substr(0, 9), "Case: 3, ");
+    // The summary counts the cases as the error lines number them.
+    EXPECT_EQ(r->summary, "1 error(s) in 3 case(s), read " + (t.dir / "errfile.txt"));
+    EXPECT_EQ(read_text(t.dir / "errfile.txt"),
+              "Case: 3, variable: 2, variable name: y\n     Illegal number: -8\n1 error(s) in 3 case(s)");
 
     // The error file cannot be written: the cases added are taken out again.
     Target u;
@@ -161,6 +169,36 @@ TEST(Import, DatesAreReadInTheirStyle) {
     EXPECT_EQ(read_text(t.dir / "errfile.txt"),
               "Case: 2, variable: 3, variable name: z\n     Illegal date: 13/45/89\n1 error(s) in 2 case(s)");
     EXPECT_EQ(r->errors, 1);
+}
+
+// The text export read back by the import gives the cases stored, in
+// every date style, with a missing date in the first, a middle or the last
+// case, standing first or last on the case's line.
+TEST(Import, ExportedDatesReadBackInEveryStyleMissingOrNot) {
+    const char* const dates[] = {"12301989", "06041990", "02292000"};
+    for (int style = 0; style <= 4; ++style)
+        for (int missing = -1; missing < 3; ++missing) {
+            const std::string what =
+                "style " + std::to_string(style) + ", missing in case " + std::to_string(missing + 1);
+            testkit::TempDir dir;
+            DataFile f;
+            f.vars = {survey_test::typed_var("born", kDate, 8, style), mkvar("n", 0),
+                      survey_test::typed_var("seen", kDate, 8, style)};
+            f.reclen = setslots(f);
+            CaseStore store, back;
+            ASSERT_EQ(store.isnew(dir / "A.KIA", f.reclen, dir.path(), ".TMP"), 1);
+            for (int k = 0; k < 3; ++k) {
+                const std::string date = k == missing ? std::string(9, '\1') : std::string("\2") + dates[k];
+                ASSERT_EQ(store.isapp(date + survey_test::real_slot(k + 5) + date), 1);
+            }
+            ExprEnv env;
+            std::istringstream text(tabletext(f, &store, nullptr, 0, env));
+            ASSERT_EQ(back.isnew(dir / "B.KIA", f.reclen, dir.path(), ".TMP"), 1);
+            const auto r = importfile(text, f, back, false, dir / "errfile.txt");
+            ASSERT_TRUE(r) << what;
+            EXPECT_EQ(r->errors, 0) << what << "\n" << read_text(dir / "errfile.txt");
+            EXPECT_EQ(cases_of(f, back), cases_of(f, store)) << what << "\n" << text.str();
+        }
 }
 
 TEST(Import, PortFileWrittenReadAndImportedGivesTheSameValues) {

@@ -326,7 +326,7 @@ TEST(KiProgram, SwitchFilesAndImportCases) {
     EXPECT_EQ(ki.row(5, 0, 21), "        60          3");
     EXPECT_EQ(ki.row(6, 0, 21), "        70        ***");
     EXPECT_EQ(testkit::read_text(ki.dir / "errfile.txt"),
-              "Case: 5, variable: 2, variable name: score\n     Illegal number: x\n1 error(s) in 2 case(s)");
+              "Case: 5, variable: 2, variable name: score\n     Illegal number: x\n1 error(s) in 5 case(s)");
     // Saved after the import.
     EXPECT_EQ(testkit::read_text(ki.dir / "demo.KIA").size(), cases.size() / 3 * 5);
 
@@ -354,6 +354,14 @@ TEST(KiProgram, TransformationRewritesEveryCase) {
                      "<Alt-O>demo<Enter>"),
               3);
     EXPECT_EQ(ki.row(2, 0, 21), "        30         60");
+    EXPECT_EQ(ki.row(4, 0, 21), "        52        104");
+
+    // A value past the variable's maximum (150000000) is not stored: the
+    // case keeps its value, and a message says so.
+    EXPECT_EQ(ki.run("<Alt-O>demo<Enter><Alt-T>score = age * 3000000<Enter>"), 3);
+    EXPECT_TRUE(ki.shows("1 value(s) outside their variable's range were")) << ki.boxed();
+    EXPECT_EQ(ki.run("<Alt-O>demo<Enter><Alt-T>score = age * 3000000<Enter><Enter><Alt-S><Esc><Alt-O>demo<Enter>"), 3);
+    EXPECT_EQ(ki.row(2, 0, 21), "        30   90000000");
     EXPECT_EQ(ki.row(4, 0, 21), "        52        104");
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <sstream>
 
 #include "dataentry/commands/kisession.h"
@@ -189,6 +190,32 @@ TEST_F(SessionTest, AutosaveSavesAfterValuesInElevenRows) {
         shown_at_end([&] { play(open, keys); });
         EXPECT_EQ(testkit::read_text(dir / "T.KIA").size(), c.cases_saved * static_cast<std::size_t>(open.reclen));
     }
+}
+
+// An autosave that cannot write shows why in a box, which the next key
+// typed answers; the keys typed after that go on into the table, nothing
+// typed lost.
+TEST_F(SessionTest, KeysAfterAFailedAutosavesBoxReachTheTable) {
+    testkit::TempDir dir;
+    const DataFile open = open_file(dir, 1, 1);
+    // A directory in the definition file's place: it cannot be replaced.
+    std::filesystem::remove(dir / "T.DCH");
+    dir.mkdir("T.DCH");
+    dir.put("T.DCH/in", "");
+    std::string keys = "<Alt--><Alt-C>";
+    for (int i = 1; i <= 11; ++i) keys += std::to_string(i) + "<Enter>";
+    auto rows = shown_at_end([&] { play(open, keys); });
+    std::string shown;
+    for (const auto& r : rows) shown += r.substr(16, 48);
+    EXPECT_NE(shown.find("cannot write"), std::string::npos) << shown;
+
+    rows = shown_at_end([&] { play(open, keys + "x12<Enter>13<Enter>99<Enter>"); });
+    for (int i = 1; i <= 14; ++i) {
+        char row[16];
+        std::snprintf(row, sizeof row, "%9d ", i < 14 ? i : 99);
+        EXPECT_EQ(rows.at(static_cast<std::size_t>(2 + i)).substr(0, 10), row) << i;
+    }
+    EXPECT_EQ(rows.at(17).substr(0, 10), "      *** ");
 }
 
 // While verifying nothing keyed is stored, so autosave has nothing to save:
