@@ -393,11 +393,17 @@ TEST(Driver, ABatchRunWithAnErrorInItsListingEndsWithTheHostsCode) {
 const char* const kStrictWarning =
     "/CONTROL ERRORS = STR.\n/END\n/PROBLEM TITLE IS 'W'.\n/INPUT VARIABLES = 3. FORMAT IS '(3F6.1)'. "
     "FILE IS 'example.dat'.\n/VARIABLE NAMES = A, B, C. BOGUS = 3.\n/END\n";
-const char* const kStrictWarningLine = "*** WARNING ***     IN PARAGRAPH";
+// The warning as the listing has it, all its lines.
+const char* const kStrictWarningLines =
+    "*** WARNING ***     IN PARAGRAPH\nBOGUS = 3.\nTHE MOST COMMON REASONS FOR UNREAD TEXT ARE:\n"
+    "- MISSPELLED NAME OF PARAGRAPH, COMMAND, VARIABLE, ETC.,\n- COMMAND IN THE WRONG PARAGRAPH,\n"
+    "- COMMAND OR PARAGRAPH REPEATED UNEXPECTEDLY,\n- COMMAND OR PARAGRAPH NOT AVAILABLE IN THIS PROGRAM,\n"
+    "- MUTUALLY EXCLUSIVE COMMANDS.";
 
-// A run that fails says so where it was started, in one line on the
-// errors: the driver names the program, the exit code, the listing and
-// its first error; the launcher, which stops before a listing, says why.
+// A run that fails says so where it was started, on the errors: the
+// driver names the program, the exit code, the listing and its first
+// error, all its lines; the launcher, which stops before a listing, says
+// why in one line.
 // A run that ends well adds nothing there.
 // The driver told to end (SIGTERM, a hang-up) while its run reads a long
 // data file: the run stops in order as it would were it told itself (its
@@ -446,7 +452,8 @@ TEST(Driver, AFailedRunSaysSoOnTheErrors) {
         };
         EXPECT_EQ(errors_of("ZA IN=bad.inp OUT=bad.out " + std::string(mode), 4),
                   "zolm: ZA ended with exit code 4; listing " + d.work.dir +
-                      "/bad.out: ***  ERROR  *** INPUT FILE DOES NOT EXIST.\n");
+                      "/bad.out: ***  ERROR  *** INPUT FILE DOES NOT EXIST.\nFILE NAME IS     " + d.work.dir +
+                      "/missing.dat\n");
         EXPECT_EQ(errors_of("ZA IN=example.inp OUT=good.out " + std::string(mode), 0), "");
         // A MISTAKE the error decision stops the run on, and a data error
         // the run went on past, are named as the listing names them.
@@ -461,7 +468,16 @@ TEST(Driver, AFailedRunSaysSoOnTheErrors) {
         testkit::write_text(d.work.dir + "/strict.inp", kStrictWarning);
         EXPECT_EQ(
             errors_of("ZA IN=strict.inp OUT=strict.out " + std::string(mode), 4),
-            "zolm: ZA ended with exit code 4; listing " + d.work.dir + "/strict.out: " + kStrictWarningLine + "\n");
+            "zolm: ZA ended with exit code 4; listing " + d.work.dir + "/strict.out: " + kStrictWarningLines + "\n");
+        // A message of several lines is named whole, each line as the
+        // listing has it.
+        const std::string head = "/PROBLEM TITLE IS 'L'.\n/INPUT VARIABLES = 3. FORMAT IS '(3F6.1)'. FILE IS "
+                                 "'example.dat'.\n/VARIABLE NAMES = A, B, C.";
+        testkit::write_text(d.work.dir + "/max.inp", head + " MAXIMUM = 1, 2, 3, 4.\n/END\n");
+        EXPECT_EQ(errors_of("ZA IN=max.inp OUT=max.out " + std::string(mode), 1),
+                  "zolm: ZA ended with exit code 1; listing " + d.work.dir +
+                      "/max.out: *** ERROR IN THE MAX COMMAND OF THE VAR PARAGRAPH.\n"
+                      "AT MOST    3 ENTRIES MAY BE STATED.\n");
         testkit::write_text(d.work.dir + "/bad.dat", "   1.0 152.0  45.2\n   1.0 1x0.5  52.0\n");
         testkit::write_text(d.work.dir + "/data.inp",
                             "/PROBLEM TITLE IS 'D'.\n/INPUT VARIABLES = 3. FORMAT IS '(3F6.1)'. FILE IS "
@@ -478,7 +494,8 @@ TEST(Driver, AFailedRunSaysSoOnTheErrors) {
             testkit::write_text(d.work.dir + "/old.out", " *** FAILURE *** AN OLDER RUN\n");
             EXPECT_EQ(errors_of("ZA IN=bad.inp OUT=old.out " + std::string(mode), 4),
                       "zolm: ZA ended with exit code 4; listing " + d.work.dir +
-                          "/old.out: ***  ERROR  *** INPUT FILE DOES NOT EXIST.\n")
+                          "/old.out: ***  ERROR  *** INPUT FILE DOES NOT EXIST.\nFILE NAME IS     " + d.work.dir +
+                          "/missing.dat\n")
                 << omode;
         }
         std::filesystem::remove(d.work.dir + "/ZOLM90.CFG");
