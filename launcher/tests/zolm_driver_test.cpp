@@ -78,6 +78,13 @@ TEST(Driver, BatchRunWithoutATerminal) {
     EXPECT_NE(d.console.find("Invalid ZOLM Program Name \"QQ\", or Program Not Installed"), std::string::npos)
         << d.console;
     EXPECT_NE(d.console.find("Press any key for ZOLM Menu"), std::string::npos) << d.console;
+    // A message longer than the box is on the errors whole.
+    const std::string missing = "an_instruction_file_whose_name_is_longer_than_the_box_of_the_screen_shows.inp";
+    EXPECT_EQ(d.run_line(detached + " ZA IN=" + missing + " /Q", "", d.work.dir), 4) << d.console;
+    EXPECT_NE(d.console.find("zolm90: ZOLM Command Line Error: Cannot access Input (Instruction) File --   " +
+                             d.work.dir + "/" + missing + "\n"),
+              std::string::npos)
+        << d.console;
     // A refused output file ends the launcher with 4: its message goes to
     // the errors too.
     EXPECT_EQ(d.run_line(detached + " ZA IN=example.inp OUT=*.out /Q", "", d.work.dir), 4) << d.console;
@@ -471,8 +478,9 @@ TEST(Driver, AFailedRunSaysSoOnTheErrors) {
             "zolm: ZA ended with exit code 4; listing " + d.work.dir + "/strict.out: " + kStrictWarningLines + "\n");
         // A message of several lines is named whole, each line as the
         // listing has it.
-        const std::string head = "/PROBLEM TITLE IS 'L'.\n/INPUT VARIABLES = 3. FORMAT IS '(3F6.1)'. FILE IS "
-                                 "'example.dat'.\n/VARIABLE NAMES = A, B, C.";
+        const std::string head =
+            "/PROBLEM TITLE IS 'L'.\n/INPUT VARIABLES = 3. FORMAT IS '(3F6.1)'. FILE IS "
+            "'example.dat'.\n/VARIABLE NAMES = A, B, C.";
         testkit::write_text(d.work.dir + "/max.inp", head + " MAXIMUM = 1, 2, 3, 4.\n/END\n");
         EXPECT_EQ(errors_of("ZA IN=max.inp OUT=max.out " + std::string(mode), 1),
                   "zolm: ZA ended with exit code 1; listing " + d.work.dir +
