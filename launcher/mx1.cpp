@@ -157,10 +157,7 @@ int launcher_main(const std::vector<std::string>& args) {
     MXSIGNON(kSignonWindow, x.attr(kMenu), rowoff);
     kit::ScreenImage signon{};
     sx_kit().save(signon);
-    if (config_note) {
-        const std::string cfg = trimmed(s.CFGFILE);
-        SXERR(zolm::kit::shown_text(cfg.substr(cfg.find_last_of("/\\") + 1)) + ": " + (*config_note)[1]);
-    }
+    if (config_note) SXERR(pc_config_note_line());
 
     if (count < 0) return finish(4, "", rowoff);
     if (count > 0) {

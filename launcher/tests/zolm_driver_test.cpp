@@ -151,13 +151,17 @@ TEST(Driver, ZolmcfgNamingAnAbsentFileDoesNotStopABatchRun) {
     for (const bool folder : {true, false}) {
         SCOPED_TRACE(folder ? "in a folder that exists" : "in a folder that does not exist");
         Driver d;
-        const std::string cfg = d.work.dir + (folder ? "/mine.cfg" : "/none/mine.cfg");
+        // A file of the configuration's own name in another folder too: the
+        // note names the variable and the whole name.
+        const std::string cfg = d.work.dir + (folder ? "/mine.cfg" : "/none/ZOLM90.CFG");
         const std::string detached =
             "env -u ZOLM_SCREEN DNEWS='" + d.dir.dir + "' ZOLMCFG='" + cfg + "' setsid -w " + d.prog("zolm");
         EXPECT_EQ(d.run_line(detached + " ZA example.inp /Q </dev/null", "", d.work.dir), 0) << d.console;
-        // The launcher's message line, cut to its width.
-        EXPECT_NE(d.console.find("mine.cfg: defines a "), std::string::npos) << d.console;
-        EXPECT_NE(d.console.find("The run uses the standard settings."), std::string::npos) << d.console;
+        // The launcher's message line, repeated whole on the terminal.
+        EXPECT_NE(d.console.find("ZOLMCFG = " + cfg +
+                                 " defines a nonexistent configuration file.  The run uses the standard settings.\n"),
+                  std::string::npos)
+            << d.console;
         EXPECT_EQ(d.console.find("Press any key"), std::string::npos) << d.console;
         const std::string listing = d.in_work("example.OUT");
         EXPECT_NE(listing.find("HEIGHT AND WEIGHT OF TWELVE PUPILS"), std::string::npos) << listing;
