@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <exception>
 #include <string>
 
@@ -27,6 +28,7 @@
 #include "platform/kit/base/shown.h"
 #include "platform/kit/files/environ.h"
 #include "platform/kit/files/runlock.h"
+#include "platform/kit/files/writepath.h"
 #include "platform/kit/screen/screen.h"
 #include "platform/units/units.h"
 #include "sx/core/sxscreen.h"
@@ -141,6 +143,22 @@ std::string screen_lines() {
 
 // The end of a batch run that a signal stopped: the reason, then the
 // orderly stop's lines; the files are closed by the caller.
+// Whether Esc or Ctrl-C was typed on the run's screen while it waits for
+// a file another program holds: the wait is left. The other keys typed
+// meanwhile stay for the reads after the wait, in their order.
+bool leave_key_typed() {
+    if (!kit::screen_is_open()) return false;
+    kit::Screen& scr = kit::screen();
+    std::deque<kit::Key> typed = scr.set_aside_typed_ahead();
+    const auto leave = std::find_if(typed.begin(), typed.end(), [](const kit::Key& k) {
+        return k.klass == kit::kClassEscape || (k.klass == kit::kClassControl && k.character == 3);
+    });
+    const bool left = leave != typed.end();
+    if (left) typed.erase(leave);
+    scr.put_back_typed_ahead(std::move(typed));
+    return left;
+}
+
 void stopped_by_signal(int sig) {
     try {
         listing_line("");
@@ -167,6 +185,7 @@ int host_main(const HostDef& host, int argc, char** argv) {
     // at the end of a run, and the host then ends as the signal would have
     // (never with 0). A batch run, which has no key wait, stops so at its
     // next listing record or case, and its listing says why.
+    kit::leave_lock_waits_on(leave_key_typed);
     const int keep = kit::add_ending_action([] {
         if (!QINTER()) stopped_by_signal(kit::pending_signal());
         ENDTEE();

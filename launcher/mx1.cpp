@@ -126,20 +126,25 @@ int launcher_main(const std::vector<std::string>& args) {
         r.exit_code = 2;
     } else if (count > 0) {
         const SplitWords split = mx1_split_words(args);
+        // The errors get the line whole; the box the part that fits it.
+        std::string whole_line1;
         // The tenth word may be empty (a quoted '').
         if (split.too_many || !split.refused.empty()) {
             // A word is shown in full only while it fits the box.
             const std::string shown = split.refused.size() > 30 ? split.refused.substr(0, 27) + "..." : split.refused;
             r.error_line1 = "Invalid Command Line Argument \"" + shown + "\"";
+            whole_line1 = "Invalid Command Line Argument \"" + split.refused + "\"";
             r.error_line2 = split.too_many ? "-- More than 9 words given." : "-- Word longer than 4095 characters.";
         } else {
             r = mx1_read_command(split.words,
                                  std::span<const InstalledEntry>(installed.data(), static_cast<std::size_t>(count)),
                                  settings);
+            whole_line1 = r.error_line1;
         }
-        const auto kind = kit::get_env("ZOLM_SCREEN");
-        if (!r.error_line1.empty() && (!kind || *kind != "headless"))
-            std::fprintf(stderr, "zolm90: ZOLM Command Line Error: %s%s%s\n", r.error_line1.c_str(),
+        // Named on the errors in every mode, the in-memory screen of a
+        // batch run without a terminal too: its box cuts a long line.
+        if (!r.error_line1.empty())
+            std::fprintf(stderr, "zolm90: ZOLM Command Line Error: %s%s%s\n", whole_line1.c_str(),
                          sx_trim(r.error_line2).empty() ? "" : " ", std::string(sx_trim(r.error_line2)).c_str());
     }
     XVIDEO(x.Jvmode);
@@ -152,10 +157,7 @@ int launcher_main(const std::vector<std::string>& args) {
     MXSIGNON(kSignonWindow, x.attr(kMenu), rowoff);
     kit::ScreenImage signon{};
     sx_kit().save(signon);
-    if (config_note) {
-        const std::string cfg = trimmed(s.CFGFILE);
-        SXERR(zolm::kit::shown_text(cfg.substr(cfg.find_last_of("/\\") + 1)) + ": " + (*config_note)[1]);
-    }
+    if (config_note) SXERR(pc_config_note_line());
 
     if (count < 0) return finish(4, "", rowoff);
     if (count > 0) {

@@ -2,7 +2,8 @@
 // file-size limit: the real host run as a child, as a script or the system
 // runs it. Either way the run never ends as a success, its listing keeps
 // what was written and says why it stopped, and the run's lock and new
-// files are let go.
+// files are let go. On a run's screen the keys that stop a run (Esc,
+// Ctrl-C) leave a wait for a file another program holds.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -20,6 +21,7 @@
 #include <thread>
 
 #include "hosts/tests/host_run.h"
+#include "testkit/program_pty.h"
 
 namespace {
 
@@ -141,6 +143,35 @@ TEST(RunSignals, ASignalDuringAWaitForAHeldFileStopsTheRunInOrder) {
             r.stop(pid, sig);
             ::close(held);
         }
+    }
+}
+
+// An interactive run in a terminal window, waiting for a save file that
+// another program holds, is left by Esc or Ctrl-C typed on its screen (the
+// terminal's Ctrl-C is a key there, not a signal): nothing is saved, the
+// listing says who holds the file, the file is left as it was, and the run
+// goes on to its end, which fails.
+TEST(RunSignals, EscOrCtrlCOnTheScreenLeavesAWaitForAHeldFile) {
+    for (const char* key : {"\x1b", "\x03"}) {
+        SCOPED_TRACE(key[0] == 27 ? "Esc" : "Ctrl-C");
+        LongRun r(0);
+        r.write("ZOLMINIT.INI", "XD01G01R02V01M00E01D\nrun.inp\nrun.out\n");
+        r.write("run.inp",
+                "/PROBLEM TITLE IS 'HELD'.\n/INPUT VARIABLES = 2. FORMAT IS FREE. FILE IS 'run.dat'.\n"
+                "/VARIABLE NAMES = X, Y.\n/SAVE FILE IS 's.sav'. NEW. CODE IS S.\n/END\n/FINISH\n");
+        const int held = ::open(r.path(".s.sav.lock").c_str(), O_RDWR | O_CREAT, 0600);
+        ASSERT_GE(held, 0);
+        ASSERT_EQ(::flock(held, LOCK_EX), 0);
+        testkit::PtyProgram run;
+        if (!run.start(r.path(""), {r.path("zolmgrp1")}, {"DNEWS", "ZOLMCFG"})) GTEST_SKIP() << "no pseudo-terminals";
+        ASSERT_TRUE(run.wait_for("seconds ...", 30)) << run.output();
+        run.type(key);
+        EXPECT_EQ(run.wait_end(30), 4) << run.output();
+        ::close(held);
+        const std::string listing = r.read("run.out");
+        EXPECT_NE(listing.find("THE SAVE FILE IS IN USE BY ANOTHER RUN"), std::string::npos) << listing;
+        EXPECT_NE(listing.find("NO MORE CONTROL LANGUAGE."), std::string::npos) << listing;
+        EXPECT_FALSE(fs::exists(r.path("s.sav")));
     }
 }
 

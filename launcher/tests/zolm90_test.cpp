@@ -102,11 +102,20 @@ TEST(Launcher, CommandLines) {
             EXPECT_EQ(l.dump_row(usage + 1), "          " + std::string(kUsage)) << c.args;
             EXPECT_EQ(l.dump_row(usage + 4), "                    Press any key for ZOLM Menu") << c.args;
         }
-        EXPECT_EQ(l.console, c.code > 10 && c.code != 40 && c.code < 20 ? "Running XA ...\n"
-                             : c.code == 20 || c.code == 21             ? "Running DATA ENTRY ...\n"
-                             : c.code >= 30 && c.code < 40              ? "Running PLOT ...\n"
-                             : c.code == 40                             ? "Running BRISKSTEP ...\n"
-                                                                        : "")
+        // A refused command line is named on the errors too, whole.
+        std::string said;
+        if (c.line1 != nullptr) {
+            std::string line2 = c.line2 == nullptr ? "" : c.line2;
+            if (auto at = line2.find("<D>"); at != std::string::npos) line2.replace(at, 3, l.dir.dir);
+            said =
+                "zolm90: ZOLM Command Line Error: " + std::string(c.line1) + (line2.empty() ? "" : " " + line2) + "\n";
+        }
+        EXPECT_EQ(l.console, c.line1 != nullptr                           ? said
+                             : c.code > 10 && c.code != 40 && c.code < 20 ? "Running XA ...\n"
+                             : c.code == 20 || c.code == 21               ? "Running DATA ENTRY ...\n"
+                             : c.code >= 30 && c.code < 40                ? "Running PLOT ...\n"
+                             : c.code == 40                               ? "Running BRISKSTEP ...\n"
+                                                                          : "")
             << c.args;
     }
     Launch l;

@@ -78,6 +78,13 @@ TEST(Driver, BatchRunWithoutATerminal) {
     EXPECT_NE(d.console.find("Invalid ZOLM Program Name \"QQ\", or Program Not Installed"), std::string::npos)
         << d.console;
     EXPECT_NE(d.console.find("Press any key for ZOLM Menu"), std::string::npos) << d.console;
+    // A message longer than the box is on the errors whole.
+    const std::string missing = "an_instruction_file_whose_name_is_longer_than_the_box_of_the_screen_shows.inp";
+    EXPECT_EQ(d.run_line(detached + " ZA IN=" + missing + " /Q", "", d.work.dir), 4) << d.console;
+    EXPECT_NE(d.console.find("zolm90: ZOLM Command Line Error: Cannot access Input (Instruction) File --   " +
+                             d.work.dir + "/" + missing + "\n"),
+              std::string::npos)
+        << d.console;
     // A refused output file ends the launcher with 4: its message goes to
     // the errors too.
     EXPECT_EQ(d.run_line(detached + " ZA IN=example.inp OUT=*.out /Q", "", d.work.dir), 4) << d.console;
@@ -144,13 +151,17 @@ TEST(Driver, ZolmcfgNamingAnAbsentFileDoesNotStopABatchRun) {
     for (const bool folder : {true, false}) {
         SCOPED_TRACE(folder ? "in a folder that exists" : "in a folder that does not exist");
         Driver d;
-        const std::string cfg = d.work.dir + (folder ? "/mine.cfg" : "/none/mine.cfg");
+        // A file of the configuration's own name in another folder too: the
+        // note names the variable and the whole name.
+        const std::string cfg = d.work.dir + (folder ? "/mine.cfg" : "/none/ZOLM90.CFG");
         const std::string detached =
             "env -u ZOLM_SCREEN DNEWS='" + d.dir.dir + "' ZOLMCFG='" + cfg + "' setsid -w " + d.prog("zolm");
         EXPECT_EQ(d.run_line(detached + " ZA example.inp /Q </dev/null", "", d.work.dir), 0) << d.console;
-        // The launcher's message line, cut to its width.
-        EXPECT_NE(d.console.find("mine.cfg: defines a "), std::string::npos) << d.console;
-        EXPECT_NE(d.console.find("The run uses the standard settings."), std::string::npos) << d.console;
+        // The launcher's message line, repeated whole on the terminal.
+        EXPECT_NE(d.console.find("ZOLMCFG = " + cfg +
+                                 " defines a nonexistent configuration file.  The run uses the standard settings.\n"),
+                  std::string::npos)
+            << d.console;
         EXPECT_EQ(d.console.find("Press any key"), std::string::npos) << d.console;
         const std::string listing = d.in_work("example.OUT");
         EXPECT_NE(listing.find("HEIGHT AND WEIGHT OF TWELVE PUPILS"), std::string::npos) << listing;
@@ -393,11 +404,17 @@ TEST(Driver, ABatchRunWithAnErrorInItsListingEndsWithTheHostsCode) {
 const char* const kStrictWarning =
     "/CONTROL ERRORS = STR.\n/END\n/PROBLEM TITLE IS 'W'.\n/INPUT VARIABLES = 3. FORMAT IS '(3F6.1)'. "
     "FILE IS 'example.dat'.\n/VARIABLE NAMES = A, B, C. BOGUS = 3.\n/END\n";
-const char* const kStrictWarningLine = "*** WARNING ***     IN PARAGRAPH";
+// The warning as the listing has it, all its lines.
+const char* const kStrictWarningLines =
+    "*** WARNING ***     IN PARAGRAPH\nBOGUS = 3.\nTHE MOST COMMON REASONS FOR UNREAD TEXT ARE:\n"
+    "- MISSPELLED NAME OF PARAGRAPH, COMMAND, VARIABLE, ETC.,\n- COMMAND IN THE WRONG PARAGRAPH,\n"
+    "- COMMAND OR PARAGRAPH REPEATED UNEXPECTEDLY,\n- COMMAND OR PARAGRAPH NOT AVAILABLE IN THIS PROGRAM,\n"
+    "- MUTUALLY EXCLUSIVE COMMANDS.";
 
-// A run that fails says so where it was started, in one line on the
-// errors: the driver names the program, the exit code, the listing and
-// its first error; the launcher, which stops before a listing, says why.
+// A run that fails says so where it was started, on the errors: the
+// driver names the program, the exit code, the listing and its first
+// error, all its lines; the launcher, which stops before a listing, says
+// why in one line.
 // A run that ends well adds nothing there.
 // The driver told to end (SIGTERM, a hang-up) while its run reads a long
 // data file: the run stops in order as it would were it told itself (its
@@ -446,7 +463,8 @@ TEST(Driver, AFailedRunSaysSoOnTheErrors) {
         };
         EXPECT_EQ(errors_of("ZA IN=bad.inp OUT=bad.out " + std::string(mode), 4),
                   "zolm: ZA ended with exit code 4; listing " + d.work.dir +
-                      "/bad.out: ***  ERROR  *** INPUT FILE DOES NOT EXIST.\n");
+                      "/bad.out: ***  ERROR  *** INPUT FILE DOES NOT EXIST.\nFILE NAME IS     " + d.work.dir +
+                      "/missing.dat\n");
         EXPECT_EQ(errors_of("ZA IN=example.inp OUT=good.out " + std::string(mode), 0), "");
         // A MISTAKE the error decision stops the run on, and a data error
         // the run went on past, are named as the listing names them.
@@ -461,7 +479,17 @@ TEST(Driver, AFailedRunSaysSoOnTheErrors) {
         testkit::write_text(d.work.dir + "/strict.inp", kStrictWarning);
         EXPECT_EQ(
             errors_of("ZA IN=strict.inp OUT=strict.out " + std::string(mode), 4),
-            "zolm: ZA ended with exit code 4; listing " + d.work.dir + "/strict.out: " + kStrictWarningLine + "\n");
+            "zolm: ZA ended with exit code 4; listing " + d.work.dir + "/strict.out: " + kStrictWarningLines + "\n");
+        // A message of several lines is named whole, each line as the
+        // listing has it.
+        const std::string head =
+            "/PROBLEM TITLE IS 'L'.\n/INPUT VARIABLES = 3. FORMAT IS '(3F6.1)'. FILE IS "
+            "'example.dat'.\n/VARIABLE NAMES = A, B, C.";
+        testkit::write_text(d.work.dir + "/max.inp", head + " MAXIMUM = 1, 2, 3, 4.\n/END\n");
+        EXPECT_EQ(errors_of("ZA IN=max.inp OUT=max.out " + std::string(mode), 1),
+                  "zolm: ZA ended with exit code 1; listing " + d.work.dir +
+                      "/max.out: *** ERROR IN THE MAX COMMAND OF THE VAR PARAGRAPH.\n"
+                      "AT MOST    3 ENTRIES MAY BE STATED.\n");
         testkit::write_text(d.work.dir + "/bad.dat", "   1.0 152.0  45.2\n   1.0 1x0.5  52.0\n");
         testkit::write_text(d.work.dir + "/data.inp",
                             "/PROBLEM TITLE IS 'D'.\n/INPUT VARIABLES = 3. FORMAT IS '(3F6.1)'. FILE IS "
@@ -478,7 +506,8 @@ TEST(Driver, AFailedRunSaysSoOnTheErrors) {
             testkit::write_text(d.work.dir + "/old.out", " *** FAILURE *** AN OLDER RUN\n");
             EXPECT_EQ(errors_of("ZA IN=bad.inp OUT=old.out " + std::string(mode), 4),
                       "zolm: ZA ended with exit code 4; listing " + d.work.dir +
-                          "/old.out: ***  ERROR  *** INPUT FILE DOES NOT EXIST.\n")
+                          "/old.out: ***  ERROR  *** INPUT FILE DOES NOT EXIST.\nFILE NAME IS     " + d.work.dir +
+                          "/missing.dat\n")
                 << omode;
         }
         std::filesystem::remove(d.work.dir + "/ZOLM90.CFG");

@@ -157,12 +157,19 @@ std::optional<std::array<std::string, 2>>& config_note() {
     return note;
 }
 
+// The same note in one line, for a message line.
+std::string& config_note_line() {
+    static std::string line;
+    return line;
+}
+
 void format_error(const CfgFormatError& e, std::string_view dir) {
     const std::string where = "Line #: " + std::to_string(e.line) + "  Tag: " + kit::shown_text(e.tag);
     pc_standard_settings(dir);
-    config_note() = std::array<std::string, 2>{
-        "Format error in ZOLM Configuration File: " + kit::shown_text(trimmed(pcstuff().CFGFILE)),
-        where + ".  The run uses the standard settings."};
+    const std::string cfg = trimmed(pcstuff().CFGFILE);
+    config_note() = std::array<std::string, 2>{"Format error in ZOLM Configuration File: " + kit::shown_text(cfg),
+                                               where + ".  The run uses the standard settings."};
+    config_note_line() = kit::shown_text(cfg.substr(cfg.find_last_of("/\\") + 1)) + ": " + (*config_note())[1];
     // A program that tells the note its own way keeps it for that.
     if (config_told() == CfgErrorTold::by_caller || config_told() == CfgErrorTold::warnings_by_caller) return;
     clear_warning_rows();
@@ -206,6 +213,9 @@ void named_file_unused(const std::string& shown, const std::string& what, const 
     const std::string first = "WARNING: Environment Name ZOLMCFG = " + shown;
     if (config_told() == CfgErrorTold::warnings_by_caller) {
         config_note() = std::array<std::string, 2>{first, what + "  The run uses the standard settings."};
+        // The variable and the file it names: the file's own name alone
+        // would read as the configuration file of the folder.
+        config_note_line() = "ZOLMCFG = " + shown + " " + (*config_note())[1];
         return;
     }
     clear_warning_rows();
@@ -376,6 +386,8 @@ void pc_dump_pcstuff() {
 }
 
 std::optional<std::array<std::string, 2>> pc_config_note() { return config_note(); }
+
+std::string pc_config_note_line() { return config_note() ? config_note_line() : std::string(); }
 
 void pc_config_error_told(CfgErrorTold told) { config_told() = told; }
 

@@ -51,6 +51,10 @@ void pc_derive_work_names();
 // or with CfgErrorTold::warnings_by_caller its warning of a ZOLMCFG that
 // names no usable file; nothing when the file was read whole or not found.
 std::optional<std::array<std::string, 2>> pc_config_note();
+// The same note in one line (empty without one), for a message line: the
+// file's own name and the line refused, or the variable ZOLMCFG and the
+// file it names with what is wrong with it.
+std::string pc_config_note_line();
 
 // How a format error is told: its lines on the console and a wait for a key
 // (where a screen can give one; the standard), the lines without the wait,

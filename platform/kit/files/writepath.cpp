@@ -10,10 +10,16 @@
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
+#include <utility>
 
 namespace zolm::kit {
 
 namespace {
+
+std::function<bool()>& leave_asked() {
+    static std::function<bool()> asked;
+    return asked;
+}
 
 void say_line(const SayLine& say, const std::string& line) {
     if (say) say(line);
@@ -29,6 +35,8 @@ std::optional<Holder> try_hold(WorkLock& lock, const std::string& file) {
 }
 
 }  // namespace
+
+void leave_lock_waits_on(std::function<bool()> asked) { leave_asked() = std::move(asked); }
 
 std::string own_hold_message(const std::string& file) { return file + " is in use by this program itself"; }
 
@@ -80,6 +88,15 @@ WriteHold wait_for_lock(WorkLock& lock, const std::string& file, int seconds, co
         // runs the program's ending actions (its listing closed in order)
         // before it ends the program, as a key wait does.
         end_if_signalled();
+        // The person may leave it too: the writer then goes its way for a
+        // file it cannot have.
+        if (leave_asked() && leave_asked()()) {
+            out.ok = false;
+            out.left = true;
+            out.message = in_the_way->message() + ": the wait for it was left";
+            out.holder = in_the_way;
+            return out;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
 }

@@ -44,7 +44,15 @@ struct [[nodiscard]] WriteHold : Status {
     std::optional<Holder> holder;  // the program that holds the file, when that was the reason
     bool wrong_kind = false;       // the file is of another kind
     bool own = false;              // this program holds it already, under another lock
+    bool left = false;             // the person left the wait (leave_lock_waits_on)
 };
+
+// Whether the person asks to leave a lock wait (a key typed on the
+// program's screen): asked between the tries of every wait_for_lock, so
+// that a wait of minutes is left as it is said, not only by a signal. A
+// program that reads keys sets it once; none is asked until then, and
+// nullptr asks none again.
+void leave_lock_waits_on(std::function<bool()> asked);
 
 // "FILE is in use by this program itself": a hold of this program's own
 // is in the way, which no wait would ever see let go.
@@ -57,8 +65,8 @@ std::string own_hold_message(const std::string& file);
 // lets go while it waits: refused at once, own set. A lock that cannot be
 // made at all (a folder the program may not write) lets the caller go on
 // unlocked (success, lock not held). A holder that does not let go in time
-// fails, naming the file and the holder. Already held by lock: success at
-// once.
+// fails, naming the file and the holder, and so does a wait the person
+// leaves (left set). Already held by lock: success at once.
 WriteHold wait_for_lock(WorkLock& lock, const std::string& file, int seconds, const SayLine& say = {});
 
 // What a writer asks of its target before it changes it.
