@@ -291,6 +291,34 @@ TEST(MenuProgram, SettingsFormsKeepTheColoursLine) {
     }
 }
 
+// The work files' folder typed on the program defaults must be a folder
+// that is there: one that is not, or a file, is refused at once, saying so,
+// and the field keeps its value; a folder that is there is taken.
+TEST(MenuProgram, TheWorkFolderMustBeAFolderThatIsThere) {
+    const std::string single = "<End><Up><Up><Enter>";
+    const std::string run_no = "<Enter><Enter><Enter><Enter><Enter><Right><Enter>";
+    struct Case {
+        const char* typed;
+        const char* said;  // empty: taken
+    };
+    for (const Case& c : {Case{"nowhere/deeper", "No such folder: nowhere/deeper"},
+                          Case{"afile", "Not a folder: afile"}, Case{"sub", ""}}) {
+        SCOPED_TRACE(c.typed);
+        MenuRun m;
+        m.write("afile", "a person's file\n");
+        fs::create_directory(m.dir.dir + "/sub");
+        EXPECT_EQ(m.run("1", single + run_no + c.typed + "<Enter>"), 3);
+        const std::string shown = testkit::ScreenDump::read(m.dir.dir + "/dump.txt").text();
+        if (*c.said != '\0') EXPECT_NE(shown.find(c.said), std::string::npos) << shown;
+        else EXPECT_EQ(shown.find("folder:"), std::string::npos) << shown;
+        // Up to the save row, "Yes": the configuration holds the folder
+        // only when it was taken.
+        EXPECT_EQ(m.run("1", single + run_no + c.typed + "<Up><Enter>"), 3);
+        const std::string cfg = m.read("ZOLM90.CFG");
+        EXPECT_EQ(cfg.find("SCRPATH:" + m.dir.dir + "/" + c.typed) != std::string::npos, *c.said == '\0') << cfg;
+    }
+}
+
 // What a settings form says when it ends stays on the message line until
 // the next key: over the menu when the chain ends there, over the next form
 // when it goes on. A message the menu leaves unread as it ends is repeated
@@ -469,6 +497,35 @@ std::string concatenated(const std::vector<std::string>& lines) {
 // lines kept, put back together, are what was typed; no line is longer
 // than 80. Typing goes on behind a character typed into column 80, and
 // ENTER and BACKSPACE there act behind it too.
+// VIEW's Save onto an existing file asks first under every output mode
+// (the run's mode is for the run's listing), even for the instruction file
+// the listing names: Cancel leaves it as it was, Overwrite replaces it.
+TEST(MenuProgram, ViewersSaveAsksBeforeItReplacesAFile) {
+    const std::string instructions = "/PROBLEM TITLE IS 'MINE'.\n/END\n";
+    struct Case {
+        int mode;
+        const char* answer;  // to the question
+        bool replaced;
+    };
+    for (const Case& c :
+         {Case{3, "<Esc>", false}, Case{2, "<Esc>", false}, Case{1, "<Esc>", false}, Case{3, "<Enter>", true}}) {
+        SCOPED_TRACE(std::to_string(c.mode) + c.answer);
+        MenuRun m;
+        m.write("l.out", "ZOLM Instruction File   : " + m.dir.dir + "/example.inp\n LINE TWO\n");
+        m.write("example.inp", instructions);
+        m.write("ZOLM90.CFG", "SETRUN : 2Input  2Output 2Rmode  2Vmode  " + std::to_string(c.mode) +
+                                  "Omode  0Unused 0Unused 0Unused\n");
+        const std::string save =
+            "<Wait><Down><Down><Enter><Wait>l.out<Enter><Wait>m<Wait>s<Wait>example.inp<Enter><Wait>";
+        EXPECT_EQ(m.run("1", save), 3);
+        const std::string asked = testkit::ScreenDump::read(m.dir.dir + "/dump.txt").text();
+        EXPECT_NE(asked.find("already exists."), std::string::npos) << asked;
+        EXPECT_EQ(m.read("example.inp"), instructions);
+        EXPECT_EQ(m.run("1", save + c.answer + "<Wait>"), 3);
+        EXPECT_EQ(m.read("example.inp") != instructions, c.replaced) << m.read("example.inp");
+    }
+}
+
 TEST(MenuEditor, TypedTextSurvivesTheWrap) {
     const auto letters = [](int n) {
         std::string t;
