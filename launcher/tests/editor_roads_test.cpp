@@ -202,9 +202,8 @@ TEST(EditorRoads, SaveAsNeverGoesOverTheRunsOwnListing) {
     EXPECT_EQ(shown.find("Overwrite"), std::string::npos) << shown;
 
     Roads again;
-    again.key_script_per_start({"zolmgrp1"}, {into_editor + save_as +
-                                              "Y<Wait><Esc><Wait><Esc><Wait><F6><Wait><Enter><Wait><Enter>"
-                                              "<Wait>N<Wait><F7><Wait>"});
+    again.key_script_per_start(
+        {"zolmgrp1"}, {into_editor + save_as + "Y<Wait><Esc><Wait><F6><Wait><Enter><Wait><Enter><Wait><F7><Wait>"});
     again.zolm("ZA example.inp /I");
     const std::string listing = again.in_work("example.OUT");
     std::size_t runs = 0;
