@@ -10,7 +10,6 @@
 #include "menu/mxcolor.h"
 #include "menu/mxformmove.h"
 #include "menu/mxsetval.h"
-#include "platform/kit/files/files.h"
 #include "platform/kit/files/names.h"
 #include "sx/core/sxkeys.h"
 #include "sx/core/sxscreen.h"
@@ -112,14 +111,6 @@ bool accept_typed(int field, const std::string& typed, std::string& value) {
                                       : mx_setting_type(typed, stored);
     if (!ok) {
         SXERR((directory || field == kPrinter ? "Invalid File Name: " : "Invalid File Type: ") + typed);
-        return false;
-    }
-    // The work files are made in their folder from the first run on: a
-    // folder that is not there (or a file of that name) is no place for
-    // them.
-    if (field == 0 && !kit::is_directory(stored)) {
-        SXERR(kit::file_exists(stored.substr(0, stored.size() - 1)) ? "Not a folder: " + typed
-                                                                    : "No such folder: " + typed);
         return false;
     }
     value = stored;

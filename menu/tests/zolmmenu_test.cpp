@@ -291,34 +291,6 @@ TEST(MenuProgram, SettingsFormsKeepTheColoursLine) {
     }
 }
 
-// The work files' folder typed on the program defaults must be a folder
-// that is there: one that is not, or a file, is refused at once, saying so,
-// and the field keeps its value; a folder that is there is taken.
-TEST(MenuProgram, TheWorkFolderMustBeAFolderThatIsThere) {
-    const std::string single = "<End><Up><Up><Enter>";
-    const std::string run_no = "<Enter><Enter><Enter><Enter><Enter><Right><Enter>";
-    struct Case {
-        const char* typed;
-        const char* said;  // empty: taken
-    };
-    for (const Case& c : {Case{"nowhere/deeper", "No such folder: nowhere/deeper"},
-                          Case{"afile", "Not a folder: afile"}, Case{"sub", ""}}) {
-        SCOPED_TRACE(c.typed);
-        MenuRun m;
-        m.write("afile", "a person's file\n");
-        fs::create_directory(m.dir.dir + "/sub");
-        EXPECT_EQ(m.run("1", single + run_no + c.typed + "<Enter>"), 3);
-        const std::string shown = testkit::ScreenDump::read(m.dir.dir + "/dump.txt").text();
-        if (*c.said != '\0') EXPECT_NE(shown.find(c.said), std::string::npos) << shown;
-        else EXPECT_EQ(shown.find("folder:"), std::string::npos) << shown;
-        // Up to the save row, "Yes": the configuration holds the folder
-        // only when it was taken.
-        EXPECT_EQ(m.run("1", single + run_no + c.typed + "<Up><Enter>"), 3);
-        const std::string cfg = m.read("ZOLM90.CFG");
-        EXPECT_EQ(cfg.find("SCRPATH:" + m.dir.dir + "/" + c.typed) != std::string::npos, *c.said == '\0') << cfg;
-    }
-}
-
 // What a settings form says when it ends stays on the message line until
 // the next key: over the menu when the chain ends there, over the next form
 // when it goes on. A message the menu leaves unread as it ends is repeated

@@ -154,17 +154,6 @@ void show_failure(const std::string& name, int code, const std::string& reason, 
     gg_clear_rows(0, 24);
 }
 
-// Settings that cannot go into the file PLOTINI names, which is no
-// settings at all: they hold for this run.
-void show_not_settings(const std::string& name, const std::string& other) {
-    gg_clear_rows(0, 24);
-    gg_lines(0, {"GGCONFIG: Error Accessing ZOLM Graphics Configuration", "          File: " + name,
-                 " -- Cannot write file: " + name + " is " + other + ": nothing was written",
-                 "    The settings hold for this session only.", " ", "Press any key to continue..."});
-    gg_wait_key();
-    gg_clear_rows(0, 24);
-}
-
 // Why a file could not be made, without its name (the message shows it
 // above): "(No such file or directory)".
 std::string why_not_made(const std::string& message) {
@@ -249,16 +238,6 @@ void GGCONFIG(std::int32_t mode, bool& qerror) {
         const auto held = gg_config_bytes();
         config_as_read() = {name, {held.begin(), held.end()}};
     } else {
-        // A file that is no settings at all was left as it is when it was
-        // read: the settings set up since hold for this run, and the file
-        // stays as it is.
-        if (const auto other = kit::not_settings(name)) {
-            if (!ggcfgflags().session_only) show_not_settings(name, *other);
-            ggcfgflags().session_only = true;
-            qerror = false;
-            ggcfgflags().modified = false;
-            return;
-        }
         const AsRead& base = config_as_read();
         const auto mine = settings_to_write(base.name == name ? std::span<const std::uint8_t>(base.bytes)
                                                               : std::span<const std::uint8_t>{});

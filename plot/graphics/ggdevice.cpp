@@ -367,13 +367,7 @@ void GGINIT(bool qload, bool& qerror) {
 
     const std::string plotini = trimmed(pcstuff().PLOTINI);
     qerror = plotini.empty() || !kit::file_exists(plotini);
-    if (ggcfgflags().session_only) {
-        // The settings set up this run, which the file cannot hold.
-        qerror = false;
-        g.Hardcopy = ggsizes().HCflag;
-    } else if (!qerror) {
-        GGCONFIG(0, qerror);
-    }
+    if (!qerror) GGCONFIG(0, qerror);
     if (!qerror && !qload) {
         if (pcunits().ndebug() > 2) GGDUMPC("Leaving GGINIT, QERROR = FALSE ...");
         return;

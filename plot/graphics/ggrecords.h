@@ -80,10 +80,6 @@ std::int16_t font_id(const Text<2>& code);
 struct GGCFGFLAGS {
     bool modified = false;
     bool changed = false;
-    // PLOTINI names a file that is no settings at all (a person's text,
-    // another of the package's files): the settings set up hold for this
-    // run only, and the file is never read or written as settings.
-    bool session_only = false;
 };
 
 GGSTATE& ggstate();

@@ -590,25 +590,6 @@ TEST_F(FileMenuRoad, ThePlotSettingsReaderLeavesAPersonsFile) {
         << dump().substr(0, 2100);
 }
 
-// The hardware set-up that follows, saved with Alt-S, holds for this run:
-// the file PLOTINI names stays as it is, the screen says the settings could
-// not go into it, and the program goes on to its first question.
-TEST_F(FileMenuRoad, SettingsSetUpNeverGoOverAPersonsFile) {
-    const std::string text = testkit::read_text(dir / "two.dat");
-    const std::string name = (dir / "two.dat").string();
-    std::ofstream(dir / "ZOLM90.CFG") << "# ZOLM configuration\nPRINTER:LPT1\nOUTTYPE:.LST\nPLOTINI:" << name << "\n";
-    // The reader's note, the set-up's note, a screen driver picked and
-    // saved, the driver checked, no plotter and no printer.
-    const std::string set_up = "<Enter><Enter><Enter><Enter><Enter><Alt-S><Enter><Enter><Enter>";
-    EXPECT_EQ(run(set_up), 3);
-    EXPECT_EQ(testkit::read_text(dir / "two.dat"), text);
-    EXPECT_NE(dump().find("Cannot write file: " + name + " is a person's file: nothing was written"), std::string::npos)
-        << dump().substr(0, 2100);
-    EXPECT_EQ(run(set_up + "<Enter>"), 3);
-    EXPECT_EQ(testkit::read_text(dir / "two.dat"), text);
-    EXPECT_NE(dump().find("Select a file type to open"), std::string::npos) << dump().substr(0, 2100);
-}
-
 // A plot file without plots has no points to list, sort or save: each of
 // these says so, as the Edit dialogs do, and opens no dialog.
 TEST_F(FileMenuRoad, APlotFileWithoutPlotsHasNoPointsToList) {
