@@ -97,7 +97,7 @@ void MXFNINP(std::string& name, std::string_view defspec, int top, int column, s
 }
 
 void mx_output_check(std::string& name, std::string_view defspec, int row, int column, std::int16_t& result,
-                     bool& overwrite, std::string_view nothing) {
+                     bool& overwrite, std::string_view nothing, int output_mode) {
     const std::string none = ": " + std::string(nothing);
     const std::string text = expand(name, defspec);
     result = 2;
@@ -160,7 +160,7 @@ void mx_output_check(std::string& name, std::string_view defspec, int row, int c
         // under any name, is said before the question or the overwrite:
         // it is left as it is and its holder named. (Appended to, it is
         // the run's own wait that waits for it.)
-        const auto holder = pcstuff().SETRUN[4] == 2 ? std::nullopt : kit::find_holder(*disk);
+        const auto holder = output_mode == 2 ? std::nullopt : kit::find_holder(*disk);
         if (holder) {
             SXERR("Output " + shown_base(*disk) + " is held by " + held_by(holder->process) + none +
                   ", it is unchanged.");
@@ -169,7 +169,7 @@ void mx_output_check(std::string& name, std::string_view defspec, int row, int c
         }
         const int col = column >= 0 ? column + static_cast<int>(sx_trim(name).size()) + 2 : -1;
         int answer = 1;
-        switch (pcstuff().SETRUN[4]) {
+        switch (output_mode) {
             case 2:
                 answer = 2;
                 break;
@@ -188,7 +188,7 @@ void mx_output_check(std::string& name, std::string_view defspec, int row, int c
 
 void MXFNOUT(std::string& name, std::string_view defspec, int row, int column, std::int16_t& result) {
     bool overwrite = false;
-    mx_output_check(name, defspec, row, column, result, overwrite, "nothing ran");
+    mx_output_check(name, defspec, row, column, result, overwrite, "nothing ran", pcstuff().SETRUN[4]);
     if (result == 1 || !overwrite) return;
     // The run appends its listing to the file: the old one is emptied in
     // place (its mode and links kept), only under its hold, and only when

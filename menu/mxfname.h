@@ -35,9 +35,11 @@ void MXFNOUT(std::string& name, std::string_view defspec, int row, int column, s
 // true when an existing file is to be overwritten, which the caller's own
 // writer replaces when its new contents are complete (a write that fails
 // leaves the old file as it was). nothing says what a refusal left undone
-// ("nothing ran", "nothing was saved").
+// ("nothing ran", "nothing was saved"); output_mode is what an existing
+// file gets (SETRUN word 5 for a run's listing; 1, the question, for any
+// other file).
 void mx_output_check(std::string& name, std::string_view defspec, int row, int column, std::int16_t& result,
-                     bool& overwrite, std::string_view nothing);
+                     bool& overwrite, std::string_view nothing, int output_mode);
 
 // Asks whether to overwrite, append to or keep an existing output file:
 // answer 1 "Overwrite", 2 "Append to", 3 "Cancel" (also Escape).

@@ -141,7 +141,10 @@ void MXFNVIEW(std::string& name, std::string_view defspec, int mode, std::int16_
         std::int16_t result = 1;
         bool replace = false;
         if (mode == 1) MXFNINP(chosen, defspec, 12, 10, result);
-        else if (overwrite != nullptr) mx_output_check(chosen, defspec, 12, 10, result, replace, "nothing was saved");
+        // The run's output mode is for the run's listing: a file a save
+        // would meet is always asked about.
+        else if (overwrite != nullptr)
+            mx_output_check(chosen, defspec, 12, 10, result, replace, "nothing was saved", 1);
         else MXFNOUT(chosen, defspec, 12, 10, result);
         if (overwrite != nullptr) *overwrite = replace;
         if (result == 2) {

@@ -449,5 +449,27 @@ TEST(EditorKeep, OnlySettingsAreKeptAsideWhenTheyCannotBeRead) {
     }
 }
 
+// The same configuration on the menu's EDIT: a key given another
+// function holds for the session, and QUIT's "Yes" to saving it says the
+// file cannot take it; the file stays as it is.
+TEST(EditorKeep, SettingsAreNeverWrittenOverAFileThatHoldsNone) {
+    const std::pair<const char*, const char*> cases[] = {{"notes.txt", "a person's file"},
+                                                         {"ZOLM.LOG", "the run log of the package"}};
+    for (const auto& [editini, words] : cases) {
+        SCOPED_TRACE(editini);
+        MenuEditor d;
+        testkit::write_text(d.work.dir + "/ZOLM90.CFG", std::string("# ZOLM configuration\nEDITINI:") + editini + "\n");
+        const std::string before = "my own lines\nof text\n";
+        testkit::write_text(d.work.dir + "/" + editini, before);
+        // The reader's note; Save given Alt-J; QUIT, "Yes".
+        EXPECT_EQ(d.edit("<Wait><Enter><Wait><Alt-K><Wait><Right><Down><Down><Enter><Wait><Alt-J><Wait><Esc><Wait>"
+                         "<Esc><Wait><F7><Wait>Y<Wait>"),
+                  3);
+        EXPECT_EQ(read_text_file(d.work.dir + "/" + editini), before);
+        const std::string said = std::string("Cannot write file: ") + editini + " is " + words;
+        EXPECT_NE(d.dump_text("dump.txt").find(said), std::string::npos) << d.dump_text("dump.txt");
+    }
+}
+
 }  // namespace
 }  // namespace launch_test

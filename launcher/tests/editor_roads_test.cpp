@@ -187,5 +187,32 @@ TEST(EditorRoads, SavingAnUnchangedTextLeavesItsFile) {
     }
 }
 
+// The run's own listing is no place for the text: Save As refuses it
+// before any question, as every other writer does, and the next run
+// writes its listing on after the first one.
+TEST(EditorRoads, SaveAsNeverGoesOverTheRunsOwnListing) {
+    Roads d;
+    const std::string into_editor = "<Wait><Enter><Wait><Enter><Wait>";  // the banner, the page pause
+    const std::string save_as = "<Alt-A><Wait>example.OUT<Enter><Wait>";
+    d.key_script_per_start({"zolmgrp1"}, {into_editor + save_as});
+    EXPECT_EQ(d.zolm("ZA example.inp /I"), 3) << d.console;
+    const std::string shown = testkit::ScreenDump::read(d.path("dump.1")).text();
+    EXPECT_NE(shown.find("example.OUT is in use by this program itself: nothing was written"), std::string::npos)
+        << shown;
+    EXPECT_EQ(shown.find("Overwrite"), std::string::npos) << shown;
+
+    Roads again;
+    again.key_script_per_start(
+        {"zolmgrp1"}, {into_editor + save_as + "Y<Wait><Esc><Wait><F6><Wait><Enter><Wait><Enter><Wait><F7><Wait>"});
+    again.zolm("ZA example.inp /I");
+    const std::string listing = again.in_work("example.OUT");
+    std::size_t runs = 0;
+    for (auto at = listing.find("NUMBER OF CASES READ"); at != std::string::npos;
+         at = listing.find("NUMBER OF CASES READ", at + 1))
+        ++runs;
+    EXPECT_EQ(runs, 2u) << listing;
+    EXPECT_EQ(listing.rfind("ZOLM Instruction File   :", 0), 0u) << listing.substr(0, 200);
+}
+
 }  // namespace
 }  // namespace launch_test

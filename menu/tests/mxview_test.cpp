@@ -126,14 +126,14 @@ TEST_F(Viewer, SaveNeverWritesOntoTheFileShownNorAnotherKind) {
     }
 }
 
-// Save under the output mode Overwrite replaces the file's contents with
-// the range; the file keeps its mode.
+// Save answered "Overwrite" replaces the file's contents with the range;
+// the file keeps its mode.
 TEST_F(Viewer, SaveOverAFileKeepsItsMode) {
     pcstuff().SETRUN[4] = 3;
     const std::string part = dir.dir + "/PART.OUT";
     ASSERT_TRUE(kit::rewrite_file(part, std::string_view("an older copy\n")).ok);
     ASSERT_EQ(::chmod(part.c_str(), 0600), 0);
-    view("<Enter>sPART.OUT<Enter><F7>");
+    view("<Enter>sPART.OUT<Enter><Enter><F7>");
     std::string top;
     for (int i = 1; i <= 22; ++i) top += i == 3 ? long_line.substr(0, 140) + "\n" : "Row " + std::to_string(i) + "\n";
     EXPECT_EQ(read_text_file(part), top);
@@ -151,7 +151,7 @@ TEST_F(Viewer, SaveOverAFileOnAFullDiskKeepsTheOldFile) {
     ASSERT_TRUE(kit::rewrite_file(part, std::string_view(old)).ok);
     {
         const FileSizeLimit limit(16);
-        view("<Enter>sPART.OUT<Enter><F7>");
+        view("<Enter>sPART.OUT<Enter><Enter><F7>");
     }
     EXPECT_EQ(read_text_file(part), old);
     bool said = false;

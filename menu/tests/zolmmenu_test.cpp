@@ -469,6 +469,35 @@ std::string concatenated(const std::vector<std::string>& lines) {
 // lines kept, put back together, are what was typed; no line is longer
 // than 80. Typing goes on behind a character typed into column 80, and
 // ENTER and BACKSPACE there act behind it too.
+// VIEW's Save onto an existing file asks first under every output mode
+// (the run's mode is for the run's listing), even for the instruction file
+// the listing names: Cancel leaves it as it was, Overwrite replaces it.
+TEST(MenuProgram, ViewersSaveAsksBeforeItReplacesAFile) {
+    const std::string instructions = "/PROBLEM TITLE IS 'MINE'.\n/END\n";
+    struct Case {
+        int mode;
+        const char* answer;  // to the question
+        bool replaced;
+    };
+    for (const Case& c :
+         {Case{3, "<Esc>", false}, Case{2, "<Esc>", false}, Case{1, "<Esc>", false}, Case{3, "<Enter>", true}}) {
+        SCOPED_TRACE(std::to_string(c.mode) + c.answer);
+        MenuRun m;
+        m.write("l.out", "ZOLM Instruction File   : " + m.dir.dir + "/example.inp\n LINE TWO\n");
+        m.write("example.inp", instructions);
+        m.write("ZOLM90.CFG", "SETRUN : 2Input  2Output 2Rmode  2Vmode  " + std::to_string(c.mode) +
+                                  "Omode  0Unused 0Unused 0Unused\n");
+        const std::string save =
+            "<Wait><Down><Down><Enter><Wait>l.out<Enter><Wait>m<Wait>s<Wait>example.inp<Enter><Wait>";
+        EXPECT_EQ(m.run("1", save), 3);
+        const std::string asked = testkit::ScreenDump::read(m.dir.dir + "/dump.txt").text();
+        EXPECT_NE(asked.find("already exists."), std::string::npos) << asked;
+        EXPECT_EQ(m.read("example.inp"), instructions);
+        EXPECT_EQ(m.run("1", save + c.answer + "<Wait>"), 3);
+        EXPECT_EQ(m.read("example.inp") != instructions, c.replaced) << m.read("example.inp");
+    }
+}
+
 TEST(MenuEditor, TypedTextSurvivesTheWrap) {
     const auto letters = [](int n) {
         std::string t;

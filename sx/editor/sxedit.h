@@ -44,7 +44,8 @@ void SXCONFIG(int mode, std::int16_t& status);
 void sx_standard_settings();
 // Replaces the configuration file named by EDITINI by the file defaults
 // (checked first, copied beside the target and renamed over it) and reads
-// it as the configuration. false when defaults is missing or damaged or
+// it as the configuration. false when defaults is missing or damaged,
+// when the file EDITINI names is no settings at all (kit::not_settings), or
 // the copy or the reading fails; the old file is then left as it was.
 bool sx_reset_config(const std::string& defaults);
 // Whether the editor's start-up choice is Bypass Editor: the choice the

@@ -460,6 +460,14 @@ void SXCONFIG(int mode, std::int16_t& status) {
     const std::string name = trimmed(pcstuff().EDITINI);
     int slot = 0;
     if (mode == 1) {
+        // A file that is no settings at all (a person's text, another of
+        // the package's files) was left as it is at the start: the settings
+        // stay this session's, and the file stays as it is.
+        if (const auto other = kit::not_settings(name)) {
+            status = 8006;
+            config_error(status, slot, 0, true, name + " is " + *other);
+            return;
+        }
         std::vector<std::uint8_t> mine;
         status = static_cast<std::int16_t>(sx_build_config(mine, slot));
         if (status != 0) {
@@ -540,6 +548,8 @@ bool sx_reset_config(const std::string& defaults) {
     int slot = 0;
     // A damaged defaults file never replaces the user's configuration.
     if (read_file(defaults, kMaxCfgBytes, bytes, reason) != 0 || sx_parse_config(bytes, img, slot) != 0) return false;
+    // A file that is no settings at all is never replaced by them.
+    if (kit::not_settings(trimmed(pcstuff().EDITINI))) return false;
     if (!kit::copy_file(defaults, trimmed(pcstuff().EDITINI))) return false;
     SXSCREEN& s = sxscreen();
     const std::int16_t context = s.Jcontext;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "flib/runtime/base/pcstuff.h"
+#include "platform/kit/files/kinds.h"
 #include "sx/core/sxkeys.h"
 #include "sx/core/sxscreen.h"
 #include "sx/core/sxtext.h"
@@ -119,6 +120,12 @@ void SXSETUP(LineIndex rx, kit::ImageSpan screen) {
             if (exit == 3) break;
             if (exit == 2) {
                 const int maxrow = s.Maxrow;
+                const std::string settings = trimmed(pcstuff().EDITINI);
+                if (const auto other = kit::not_settings(settings)) {
+                    SXERR(settings + " is " + *other + ": not reset");
+                    row = 1;
+                    continue;
+                }
                 if (sx_reset_config(trimmed(pcstuff().PGMPATH) + "ZOLMEDIT.DEF")) {
                     // The defaults' window size and keys take effect now.
                     const int reset = std::exchange(s.Maxrow, static_cast<std::int16_t>(maxrow));

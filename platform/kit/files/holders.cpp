@@ -201,6 +201,18 @@ std::optional<Holder> find_holder(const std::string& path) {
     return found;
 }
 
+bool held_by_this_program(const std::string& path) {
+    if (path.empty()) return false;
+    if (owned_work_file(directory_real(path))) return true;
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (real == nullptr) return false;
+    const bool named = owned_work_file(real);
+    std::free(real);
+    if (named) return true;
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && own_inode(st);
+}
+
 namespace detail {
 
 int hold_inode(const std::string& path, long& other) {

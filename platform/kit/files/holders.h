@@ -37,6 +37,13 @@ std::string program_of(long process);
 // nothing yet can still be held (a listing about to be made).
 std::optional<Holder> find_holder(const std::string& path);
 
+// Whether this program itself holds the file path names, under a lock of
+// one of its writers (a run's listing, the save file it writes): by the
+// lock's own name, or through a symbolic or hard link to the held file.
+// find_holder never names this program; a writer that holds no lock on
+// the file asks this to keep off it.
+bool held_by_this_program(const std::string& path);
+
 // The head of the data file family path belongs to: NAME.DCH (as found on
 // disk, any case) for a path NAME.DCH, NAME.KIA, NAME.DAK or NAME.BAK (any
 // case) when a NAME.DCH is there; nullopt otherwise. The family's lock is

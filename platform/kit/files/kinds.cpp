@@ -529,7 +529,21 @@ bool kind_takes(FileKind have, FileKind writes) {
     return writes == FileKind::text && (have == FileKind::listing || have == FileKind::configuration);
 }
 
+namespace {
+
+// Text a person saves never goes onto a file one of this program's writers
+// holds (the run's own listing, the save file it writes): that writer
+// would go on writing into the file the text replaced. A work file of this
+// program (the run file the text is handed on in) is the program's own.
+std::optional<std::string> held_for_another_writer(const std::string& shown, const std::string& path, FileKind writes) {
+    if (writes != FileKind::text || is_work_file(path) || !held_by_this_program(path)) return std::nullopt;
+    return shown + " is in use by this program itself: nothing was written";
+}
+
+}  // namespace
+
 std::optional<std::string> own_refusal(const std::string& shown, const std::string& path, FileKind writes) {
+    if (auto held = held_for_another_writer(shown, path, writes)) return held;
     // The settings writers write the settings files; a file this program
     // owns (its work file, one it holds, a name it gives itself) is its own
     // to write.
@@ -542,6 +556,7 @@ std::optional<std::string> own_refusal(const std::string& shown, const std::stri
 
 std::optional<std::string> kind_refusal(const std::string& shown, const std::string& path, FileKind writes) {
     if (is_being_read(path)) return shown + " is the file being read: nothing was written";
+    if (auto held = held_for_another_writer(shown, path, writes)) return held;
     const FileKind have = file_kind(path);
     if (!kind_takes(have, writes)) {
         // The package's own settings files by their names (the start-up
@@ -599,6 +614,8 @@ std::optional<std::string> own_file(const std::string& name, FileKind writes) {
 std::optional<std::string> write_refusal(const std::string& name, FileKind writes) {
     if (const auto own = own_file(name, writes))
         return local_name(name).value_or(name) + " is " + *own + ": nothing was written";
+    if (const auto named = local_name(name))
+        if (auto held = held_for_another_writer(*named, *named, writes)) return held;
     const auto local = resolve_name(name);
     if (!local) return std::nullopt;
     if (const auto holder = find_holder(*local)) return holder->message() + ": nothing was written";

@@ -30,6 +30,10 @@
 //   file's, made yet or not.
 // - ReadingFile marks a file as one this program reads or shows for as
 //   long as it lives: no writer of this program writes onto it.
+// - Text a person saves (a writer of text) never goes onto a file one of
+//   this program's writers holds (holders.h: held_by_this_program), such as
+//   the run's own listing: refused by name there or not. A declared work
+//   file of the program (the run file the text goes to) is its own.
 #pragma once
 
 #include <optional>

@@ -145,7 +145,9 @@ Status SafeRewrite::begin_path(const std::string& path, FileKind writes) {
     // A work file (one the program owns, or names for itself): the new file
     // is renamed over whatever link is there, so the link goes and what it
     // named is left alone; a device or FIFO there is refused.
-    const bool owned = owned_work_file(path);
+    // A writer of text holds no file: one this program holds is another
+    // writer's (kinds.h), unless it is a work file of the program's.
+    const bool owned = owned_work_file(path) && (writes != FileKind::text || is_work_file(path));
     const bool own_name = replaces_links(path);
     own_name_ = owned || own_name;
     if (owned || own_name) {

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <sstream>
 
 #include "platform/kit/base/cp437.h"
@@ -30,9 +31,27 @@ bool key_name_is(std::string_view name, std::string_view word) {
 // Writes the bytes as the whole file named as it stands: a new file renamed
 // over the old one when complete, so that a reader never sees half a dump;
 // a device or FIFO written straight through.
+// Whether the file at path is a screen dump by its layout (screen_dump):
+// 25 text rows, then 25 rows of 80 attributes in hex.
+bool holds_screen_dump(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::string> lines;
+    for (std::string l; lines.size() <= 2 * kRows && std::getline(in, l);) lines.push_back(l);
+    if (!in.eof() || lines.size() != 2 * kRows) return false;
+    for (std::size_t r = kRows; r < lines.size(); ++r) {
+        const std::string& l = lines[r];
+        if (l.size() != 2 * kCols || l.find_first_not_of("0123456789ABCDEF") != std::string::npos) return false;
+    }
+    return true;
+}
+
+// A dump an earlier run left is replaced whatever its rows show (a
+// listing's heading, a settings file's lines); any other file there is
+// written as a person's file.
 bool write_whole(const std::string& path, std::string_view bytes) {
     SafeRewrite w;
-    return w.begin_path(path) && w.file().write(bytes) && w.commit();
+    const FileKind kind = holds_screen_dump(path) ? FileKind::text : FileKind::person;
+    return w.begin_path(path, kind) && w.file().write(bytes) && w.commit();
 }
 
 }  // namespace

@@ -232,6 +232,45 @@ TEST(FileKinds, NothingIsWrittenOntoTheFileBeingRead) {
     EXPECT_TRUE(rewrite_file("shown.txt", std::string_view("line 1\n"), FileKind::text));
 }
 
+// Text a person saves never goes onto a file one of this program's writers
+// holds (a run's listing, made yet or not), by any of its names: refused
+// before the question and by the write itself, the file left whole; once
+// let go it is a file like any other.
+TEST(FileKinds, TextNeverGoesOntoAFileThisProgramHolds) {
+    TempDir dir;
+    ScopedCwd cwd(dir.path());
+    const std::string listing = "ZOLM Instruction File   : run.inp\n CASES READ 3\n";
+    dir.put("run.out", listing);
+    fs::create_hard_link(dir / "run.out", dir / "hard.out");
+    fs::create_symlink("run.out", dir / "soft.out");
+    {
+        WorkLock run, later;
+        ASSERT_TRUE(run.take(dir / "run.out"));
+        ASSERT_TRUE(later.take(dir / "later.out"));
+        for (const char* name : {"run.out", "hard.out", "soft.out", "later.out"}) {
+            SCOPED_TRACE(name);
+            const auto refusal = write_refusal(name, FileKind::text);
+            ASSERT_TRUE(refusal.has_value());
+            EXPECT_NE(refusal->find("in use by this program itself: nothing was written"), std::string::npos)
+                << *refusal;
+            const Status s = rewrite_file(name, std::string_view("my text\n"), FileKind::text);
+            EXPECT_FALSE(s);
+            EXPECT_NE(s.message.find("in use by this program itself"), std::string::npos) << s.message;
+        }
+        EXPECT_EQ(read_text(dir / "run.out"), listing);
+        EXPECT_FALSE(fs::exists(dir / "later.out"));
+        // A work file the program holds (the run file text is handed on
+        // in) takes the text.
+        const WorkFileHold run_file(dir / "run.tmp");
+        ASSERT_TRUE(run_file.status().ok);
+        EXPECT_TRUE(rewrite_file("run.tmp", std::string_view("my text\n"), FileKind::text));
+        // The holder's own writes go on.
+        EXPECT_TRUE(rewrite_file("run.out", std::string_view(listing), FileKind::listing)) << "its own writer";
+    }
+    EXPECT_FALSE(write_refusal("run.out", FileKind::text).has_value());
+    EXPECT_TRUE(rewrite_file("run.out", std::string_view("my text\n"), FileKind::text));
+}
+
 // A new file takes the mode the umask gives, held or not, whatever kind it
 // is; only a declared work file is its owner's alone.
 TEST(FileKinds, NewFilesTakeTheUmaskWorkFilesArePrivate) {

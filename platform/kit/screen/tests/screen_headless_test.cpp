@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -106,6 +107,35 @@ TEST_F(HeadlessRun, ADumpThatCannotBeWrittenFailsTheRun) {
         std::exit(12);
     };
     EXPECT_EXIT(run(), ::testing::ExitedWithCode(4), "Cannot write the screen dump");
+}
+
+// A dump an earlier run wrote is replaced by the next one, whatever its rows
+// showed (a listing's heading); a person's file that is no dump is not.
+TEST_F(HeadlessRun, AnEarlierDumpIsReplacedWhateverItShowed) {
+    CellBuffer shown;
+    const std::string heading = "ZOLM Instruction File   : /tmp/run.inp";
+    for (std::size_t c = 0; c < heading.size(); ++c)
+        shown.put(0, static_cast<int>(c), Cell{static_cast<std::uint8_t>(heading[c]), 0x07});
+    for (const bool listing_only : {false, true}) {
+        SCOPED_TRACE(listing_only ? "a listing" : "an earlier dump");
+        const std::string before = listing_only ? heading + "\n" : screen_dump(shown);
+        std::ofstream(dump, std::ios::binary | std::ios::trunc) << before;
+        auto run = [&] {
+            Screen scr(std::make_unique<HeadlessBackend>(parse_key_script("").keys, dump));
+            scr.wait_key();
+            std::exit(12);
+        };
+        if (listing_only) {
+            EXPECT_EXIT(run(), ::testing::ExitedWithCode(4), "Cannot write the screen dump");
+            std::ifstream in(dump, std::ios::binary);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), before);
+        } else {
+            EXPECT_EXIT(run(), ::testing::ExitedWithCode(3), "");
+            const std::vector<std::string> lines = read_lines(dump);
+            ASSERT_EQ(lines.size(), 50u);
+            EXPECT_EQ(lines[0], padded(""));
+        }
+    }
 }
 
 // The program's screen from the environment: inline script, dump at exit.
