@@ -56,6 +56,21 @@ Intervals count_on(std::span<const float> values, float start, float width, std:
 
 }  // namespace
 
+float interval_edge(float start, float width, std::int32_t j) {
+    const double e = static_cast<double>(start) + static_cast<double>(width) * j;
+    const double w = std::fabs(static_cast<double>(width));
+    if (!(w > 0) || !std::isfinite(e)) return static_cast<float>(e);
+    // The grid: a hundredth of the width's power of ten (the widths are a
+    // table mantissa of at most two figures times a power of ten).
+    const double digits = 2 - std::floor(std::log10(w));
+    const double scale = std::pow(10.0, std::fabs(digits));
+    const double on = digits >= 0 ? std::round(e * scale) / scale : std::round(e / scale) * scale;
+    // Only rounding noise is taken away: an edge off the grid (a start
+    // that is no multiple of the width) stays where it is.
+    const double noise = 1e-6 * std::max(std::fabs(e), w);
+    return static_cast<float>(std::fabs(on - e) <= noise ? on : e);
+}
+
 Frequencies count_distinct(std::vector<float> valid) {
     Frequencies f;
     QCKSRT(static_cast<std::int32_t>(valid.size()), valid);

@@ -29,13 +29,20 @@ std::vector<std::array<float, 2>> pie_slices(std::span<const float> counts, std:
 // them), the relative frequency of each (a value counts in the interval
 // with lower edge < value <= upper edge), and the mean and standard
 // deviation of the valid values.
+// Edge j of intervals of the given start and width: start + j * width,
+// put on the width's decimal grid when it lies within rounding of it. A
+// width SCALE2 chose as a tenth is 0.099999994 in single precision, and
+// eleven of them from 0.9 end just short of 2: an edge the axis labels 2
+// must be 2, so that a value of 2 counts in the interval below it.
+float interval_edge(float start, float width, std::int32_t j);
+
 struct Intervals {
     float start = 0, width = 1;
     std::int32_t n = 0;
     // Edge j (0..n): the lower edge of interval j + 1 and the upper edge of
     // interval j. Counting and drawing take every edge from here, so that
     // the upper edge of one interval is the lower edge of the next.
-    float edge(std::int32_t j) const { return start + width * static_cast<float>(j); }
+    float edge(std::int32_t j) const { return interval_edge(start, width, j); }
     std::vector<float> freq;
     std::int32_t valid = 0;
     double mean = 0, sd = 0;

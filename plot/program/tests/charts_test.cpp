@@ -202,6 +202,41 @@ TEST(ChartCounts, HistogramCountsEveryValueOnce) {
     }
 }
 
+// Values on an edge the axis labels with a decimal that is no binary
+// fraction count in the interval below it, whether the intervals come
+// from the data (SCALE2 over the widened range, k asked for) or from a
+// scatterplot matrix panel's axis: SCALE2's tenth is 0.099999994, and its
+// edges summed in single precision fall short of 2, 0.3 and 0.03.
+TEST(ChartCounts, ValuesOnDecimalEdgesCountBelowThem) {
+    std::vector<float> ones_and_twos;
+    for (int i = 0; i < 10; ++i) ones_and_twos.insert(ones_and_twos.end(), {1, 2});
+    struct Case {
+        std::vector<float> values;
+        std::int32_t k;  // intervals asked for; 0: the axis below
+        ChartAxis axis;
+        float start, width;
+        std::vector<int> counts;
+    };
+    const std::vector<Case> cases{
+        {ones_and_twos, default_intervals(20), {}, 0.9f, 0.1f, {10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 10, 0}},
+        {{0.3f, 0.7f}, 8, {}, 0.24f, 0.06f, {1, 0, 0, 0, 0, 0, 0, 1}},
+        {{0.01f, 0.02f, 0.03f, 0.07f}, 10, {}, 0, 0.0075f, {0, 1, 1, 1, 0, 0, 0, 0, 0, 1}},
+        {{1.2f, 2.4f, 3.6f, 4.8f}, 10, {}, 0.8f, 0.4f, {1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0}},
+        {ones_and_twos, 0, {0.9f, 0.099999994f, 12}, 0.9f, 0.1f, {10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 10, 0}},
+        {{0.3f, 0.7f, 0.7f, 1.0f}, 0, {0.24f, 0.06f, 8}, 0.24f, 0.06f, {1, 0, 0, 0, 0, 0, 0, 2}},
+        {{0.1f, 0.3f, 0.7f}, 0, {0, 0.1f, 10}, 0, 0.1f, {1, 0, 1, 0, 0, 0, 1, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.values) + " k=" + std::to_string(c.k));
+        const Intervals r = c.k > 0 ? count_intervals(c.values, c.k) : count_intervals(c.values, c.axis);
+        EXPECT_FLOAT_EQ(r.start, c.start);
+        EXPECT_FLOAT_EQ(r.width, c.width);
+        std::vector<int> counts;
+        for (float f : r.freq) counts.push_back(static_cast<int>(std::lround(f * static_cast<float>(r.valid))));
+        EXPECT_EQ(counts, c.counts);
+    }
+}
+
 class ChartDraw : public chart_test::ChartDrawTest {
 protected:
     void SetUp() override {

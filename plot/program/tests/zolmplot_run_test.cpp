@@ -1466,6 +1466,44 @@ TEST_F(PlotProgramRun, HistogramCurveStaysInsideTheFrame) {
     EXPECT_GT(curveTop, top);
 }
 
+// A histogram of ten ones and ten twos from a raw data file, with the
+// default intervals (0.9 to 2.1 in tenths): the twos lie on the edge
+// between 1.9 and 2.0 and 2.0 to 2.1, and their bar is the lower interval,
+// clear of the frame's right side by an interval.
+TEST_F(PlotProgramRun, AHistogramCountsAValueOnAnEdgeBelowIt) {
+    std::ofstream(dir / "ZOLMPLOT.CFG", std::ios::binary) << host_test::graphics_config("VGA.DRV");
+    std::ofstream data(dir / "h.dat");
+    for (int i = 0; i < 10; ++i) data << "1\n2\n";
+    data.close();
+    std::string keys = "<Right><Right><Right><Enter>" + erase_offered(dir);
+    keys += "h.dat<Enter>1<Enter>20<Enter>*<Enter><F6>H<Space><Space><Enter><Enter><Enter>";
+    EXPECT_EQ(run(keys), 3) << slurp(dir / "console.txt");
+    const Shown s = shown_png(dir / "dump.txt.png");
+    ASSERT_EQ(s.width, 640);
+    const std::uint32_t fill = zolm::kit::kPcPalette[9];
+    int top = s.height, bottom = -1;
+    for (int y = 0; y < s.height; ++y)
+        for (int x = 0; x < s.width; ++x)
+            if (s.at(x, y) == fill) top = std::min(top, y), bottom = y;
+    ASSERT_GT(bottom, top);
+    // Along the bars' middle row: the bars' fill and the frame's right side
+    // (the last mark other than the screen's border and the plot's ground).
+    const int y = (top + bottom) / 2;
+    int first = -1, firstEnd = -1, last = -1, right = -1;
+    for (int x = 0; x < s.width; ++x) {
+        if (s.at(x, y) == fill) {
+            if (first < 0) first = x;
+            if (firstEnd == x - 1 || firstEnd < 0) firstEnd = x;
+            last = x;
+        }
+        if (s.at(x, y) != s.at(0, 0) && s.at(x, y) != s.at(s.width / 2, y)) right = x;
+    }
+    const int width = firstEnd - first + 1;
+    ASSERT_GT(width, 20);
+    EXPECT_GT(right - last, width / 2) << "the twos' bar reaches the frame";
+    EXPECT_LT(right - last, width * 3 / 2);
+}
+
 // A bar chart of ten categories 12000.5 .. 21000.5 (bars narrower than an
 // inch, so the labels are no longer upright) on the shipped screen: every
 // category label stays on the picture, and the X-axis title is drawn
