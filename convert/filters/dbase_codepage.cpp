@@ -63,4 +63,33 @@ int DbaseToPc(DbaseCodepage page, char* p, int n) {
     return lost;
 }
 
+DbaseCodepage SheetCodepageOf(unsigned codepage) {
+    switch (codepage) {
+        case 437:
+            return DbaseCodepage::Pc;
+        case 850:
+            return DbaseCodepage::Dos850;
+        case 1252:
+        case 0x8001:
+            return DbaseCodepage::Ansi;
+        default:
+            return DbaseCodepage::Unknown;
+    }
+}
+
+int PcToAnsi(char* p, int n) {
+    int lost = 0;
+    for (int i = 0; i < n; ++i) {
+        const auto b = static_cast<std::uint8_t>(p[i]);
+        if (b < 0x80) continue;
+        const char32_t u = kit::cp437_to_unicode(b);
+        int ansi = u >= 0xA0 && u <= 0xFF ? static_cast<int>(u) : -1;
+        for (int k = 0; ansi < 0 && k < 32; ++k)
+            if (kAnsi80[k] == u) ansi = 0x80 + k;
+        if (ansi < 0) ++lost;
+        p[i] = static_cast<char>(ansi < 0 ? '?' : ansi);
+    }
+    return lost;
+}
+
 }  // namespace zolm::filters

@@ -1,5 +1,7 @@
-// The character set a dBASE file's language byte names, and its texts
-// turned into the package's PC set (code page 437).
+// The character set a dBASE file's language byte or a worksheet's code-page
+// record names, texts turned from it into the package's PC set (code page
+// 437), and PC texts turned into Windows ANSI for the worksheets that
+// declare it.
 #pragma once
 
 #include <cstdint>
@@ -20,5 +22,14 @@ DbaseCodepage DbaseCodepageOf(std::uint8_t language);
 // Turns the text of n bytes at p into the PC set in place; a character the
 // PC set does not have becomes "?". Gives the number of such characters.
 int DbaseToPc(DbaseCodepage page, char* p, int n);
+
+// The character set a worksheet's code-page record names (437, 850, 1252 or
+// 0x8001 for Windows ANSI); any other number is Unknown.
+DbaseCodepage SheetCodepageOf(unsigned codepage);
+
+// Turns the PC-set text of n bytes at p into Windows ANSI in place; a
+// character ANSI does not have becomes "?". Gives the number of such
+// characters.
+int PcToAnsi(char* p, int n);
 
 }  // namespace zolm::filters

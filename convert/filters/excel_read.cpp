@@ -6,6 +6,7 @@
 // Error values (error cells and formulas whose result is an error) are
 // missing values: empty cells with the error flag, never 0 or the error code.
 #include "convert/filters/biff_bytes.h"
+#include "convert/filters/dbase_codepage.h"
 #include "convert/filters/dfile.h"
 #include "convert/filters/excel.h"
 #include "convert/filters/store.h"
@@ -47,6 +48,11 @@ struct Reader {
     // column): a cell outside it is a damaged address.
     bool dimensions = false;
     unsigned rowsEnd = 0, columnsEnd = 0;
+    // The character set of the texts: Windows ANSI for BIFF3 and BIFF4,
+    // the PC set for BIFF2, unless a code-page record names another; and
+    // the count of characters the PC set lacks.
+    DbaseCodepage page = DbaseCodepage::Pc;
+    int lost = 0;
 };
 
 // The cell records the reader takes.
@@ -185,10 +191,11 @@ void TakeAttributes(Reader& rd, const Record& r, int t, DFileCell& c) {
     c.flags = f;
 }
 
-void Text(DFileCell& c, const std::uint8_t* p, std::size_t available, unsigned length) {
+void Text(Reader& rd, DFileCell& c, const std::uint8_t* p, std::size_t available, unsigned length) {
     const std::size_t n = std::min<std::size_t>({length, available, static_cast<std::size_t>(kMaxText)});
     std::memcpy(c.text, p, n);
     c.text[n] = '\0';
+    rd.lost += DbaseToPc(rd.page, c.text, static_cast<int>(n));
     c.type = kCellText;
 }
 
@@ -226,7 +233,7 @@ void FormulaText(Reader& rd, unsigned stringType, bool wideLength, DFileCell& c)
         const std::size_t lengthBytes = wideLength ? 2 : 1;
         if (s.size() >= lengthBytes) {
             const unsigned n = wideLength ? Le16(s.at(0)) : *s.at(0);
-            Text(c, s.at(lengthBytes), s.size() - lengthBytes, n);
+            Text(rd, c, s.at(lengthBytes), s.size() - lengthBytes, n);
             return;
         }
     }
@@ -286,6 +293,17 @@ int Handle(Reader& rd, const Record& r) {
         case 0x002F:
             DFileReadError(rd.h, kErrPassword, kit::ReadUnit::byte, r.offset, "the file is protected by a password");
             return -1;
+        case 0x0042:  // code page of the texts
+            if (r.size() >= 2) {
+                const unsigned number = Le16(r.at(0));
+                rd.page = SheetCodepageOf(number);
+                if (rd.page == DbaseCodepage::Unknown)
+                    DFileReadNote(rd.h, kit::ReadUnit::byte, r.offset,
+                                  "the code page " + std::to_string(number) +
+                                      " names a character set this reader does not know; the texts are read as PC "
+                                      "texts");
+            }
+            return 1;
         case 0x001E:
             if (r.size() >= 1) AddFormatString(rd, r.at(1), r.size() - 1, *r.at(0));
             return 1;
@@ -332,7 +350,7 @@ int Handle(Reader& rd, const Record& r) {
             if (!StartCell(rd, r, 8, c)) return 1;
             TakeAttributes(rd, r, kCellText, c);
             c.decimals = 0;
-            Text(c, r.at(8), r.size() - 8, *r.at(7));
+            Text(rd, c, r.at(8), r.size() - 8, *r.at(7));
             break;
         case 0x0005:  // BIFF2 logical or error
             if (!StartCell(rd, r, 9, c)) return 1;
@@ -360,7 +378,7 @@ int Handle(Reader& rd, const Record& r) {
         case 0x0204:  // label
             if (!StartCell(rd, r, 8, c)) return 1;
             TakeXf(rd, r, c);
-            Text(c, r.at(8), r.size() - 8, Le16(r.at(6)));
+            Text(rd, c, r.at(8), r.size() - 8, Le16(r.at(6)));
             break;
         case 0x0205:  // logical or error
             if (!StartCell(rd, r, 8, c)) return 1;
@@ -391,6 +409,26 @@ int Handle(Reader& rd, const Record& r) {
     }
     if (!DFileStoreCell(rd.h, c)) return -1;
     return 1;
+}
+
+int ReadRecords(Reader& rd) {
+    DFileHandle* h = rd.h;
+    Record r;
+    for (;;) {
+        if (h->abortWord) return DFileError(kErrAborted);
+        const int got = NextRecord(h, r);
+        if (got == 2) {
+            // The record's header or its length says more bytes follow:
+            // the file is cut, not ended.
+            h->cutShort = "the file ends inside the record that begins at byte " + std::to_string(r.offset);
+            DFileReadNote(h, kit::ReadUnit::byte, r.offset,
+                          "the file ends inside a record; the cells before it are kept");
+        }
+        if (got != 1) return 1;
+        const int done = Handle(rd, r);
+        if (done < 0) return 0;
+        if (done == 0) return 1;
+    }
 }
 
 }  // namespace
@@ -425,22 +463,14 @@ int ExcelRead(DFileHandle* h) {
     for (int c = 0; c < kMaxColumns; ++c) DFileColSetAttributes(h, c, kCellText, 10, 0, kFmtAlignLeft, nullptr);
     Reader rd;
     rd.h = h;
-    Record r;
-    for (;;) {
-        if (h->abortWord) return DFileError(kErrAborted);
-        const int got = NextRecord(h, r);
-        if (got == 2) {
-            // The record's header or its length says more bytes follow:
-            // the file is cut, not ended.
-            h->cutShort = "the file ends inside the record that begins at byte " + std::to_string(r.offset);
-            DFileReadNote(h, kit::ReadUnit::byte, r.offset,
-                          "the file ends inside a record; the cells before it are kept");
-        }
-        if (got != 1) return 1;
-        const int done = Handle(rd, r);
-        if (done < 0) return 0;
-        if (done == 0) return 1;
-    }
+    rd.page = ExcelKindOf(h->formatIndex) == ExcelKind::Biff2 ? DbaseCodepage::Pc : DbaseCodepage::Ansi;
+    const int result = ReadRecords(rd);
+    if (rd.lost > 0)
+        DFileNote(h->fileName + ": " + std::to_string(rd.lost) +
+                  (rd.lost == 1 ? " character of the texts has no place in the PC character set and is read as \"?\""
+                                : " characters of the texts have no place in the PC character set and are read as "
+                                  "\"?\""));
+    return result;
 }
 
 }  // namespace zolm::filters

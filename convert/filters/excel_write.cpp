@@ -6,6 +6,7 @@
 // large pieces; a failed write fails the writer (error 10), so the old file
 // is kept.
 #include "convert/filters/biff_bytes.h"
+#include "convert/filters/dbase_codepage.h"
 #include "convert/filters/dfile.h"
 #include "convert/filters/excel.h"
 #include "convert/filters/store.h"
@@ -97,6 +98,7 @@ constexpr std::array<XfDef, 41> kXfs = {{
 class Out {
 public:
     explicit Out(DFileFileObject* f) : f_(f) {}
+    int lost = 0;  // characters of the texts that ANSI lacks, written as "?"
     void record(unsigned type, const LeBuffer& b) {
         LeBuffer head;
         head.u16(type);
@@ -449,9 +451,12 @@ void Biff34Cell(Out& out, const DFileCell& c) {
         b.f64(SheetNumber(c));
         out.record(0x0203, b);
     } else if (c.type == kCellText) {
+        // The file declares Windows ANSI texts (code page 0x8001).
         const std::size_t n = std::min(strnlen(c.text, kMaxCellText), kMaxLabel);
+        std::string text(c.text, n);
+        out.lost += PcToAnsi(text.data(), static_cast<int>(n));
         b.u16(static_cast<unsigned>(n));
-        b.text(std::string_view(c.text, n));
+        b.text(text);
         out.record(0x0204, b);
     }
 }
@@ -544,6 +549,12 @@ int ExcelWrite(DFileHandle* h) {
     Biff34Tail(out);
     out.record(0x000A, LeBuffer{});
     out.rewrite(p.index, 0x020B, IndexBody(p, h->rows));
+    if (out.lost > 0)
+        DFileNote(h->fileName + ": " + std::to_string(out.lost) +
+                  (out.lost == 1 ? " character of the texts has no place in the Windows character set and is written "
+                                   "as \"?\""
+                                 : " characters of the texts have no place in the Windows character set and are "
+                                   "written as \"?\""));
     return out.ok() ? 1 : DFileError(kErrOpen);
 }
 

@@ -83,7 +83,13 @@ int FilterSource::describe(std::vector<PortColumn>& cols, std::vector<std::strin
     for (std::uint32_t r = names_row ? 1 : 0; r < rows_; ++r) {
         bool gone = false;
         for (std::uint32_t c = 0; c < cols_; ++c) {
-            if (progress_) show_status(*progress_, at("Processing1 (", r, c));
+            if (progress_) {
+                show_status(*progress_, at("Processing1 (", r, c));
+                if (progress_->escape()) {
+                    message = kConversionAbort;
+                    return -1;
+                }
+            }
             if (!cell(r, c, x, c == 0 ? &gone : nullptr)) {
                 message = "ERROR1: DFileSetCursor at (row=" + std::to_string(r) + ", col=" + std::to_string(c) + ")";
                 return -1;

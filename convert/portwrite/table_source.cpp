@@ -22,7 +22,13 @@ int TableSource::describe(std::vector<PortColumn>& cols, std::vector<std::string
     cols.assign(ncols, PortColumn{});
     for (std::size_t r = names_row_ ? 1 : 0; r < rows_.size(); ++r)
         for (std::size_t c = 0; c < rows_[r].size(); ++c) {
-            if (progress_) show_status(*progress_, "Processing1 (" + std::to_string(r) + "," + std::to_string(c) + ")");
+            if (progress_) {
+                show_status(*progress_, "Processing1 (" + std::to_string(r) + "," + std::to_string(c) + ")");
+                if (progress_->escape()) {
+                    message = kConversionAbort;
+                    return -1;
+                }
+            }
             measure_cell(cols[c], rows_[r][c]);
         }
     names.assign(ncols, "");

@@ -1,6 +1,7 @@
 #include "dbase_excel_expected.h"
 
 #include "convert/filters/values.h"
+#include "platform/kit/base/cp437.h"
 #include "platform/kit/base/trim.h"
 
 #include <cmath>
@@ -64,7 +65,7 @@ std::string Describe(const DFileCell& c) {
     char b[80];
     switch (c.type) {
         case kCellText:
-            return "text \"" + std::string(c.text) + "\"";
+            return "text \"" + kit::pc_to_utf8(c.text) + "\"";
         case kCellInteger:
             std::snprintf(b, sizeof b, "integer %d flags %#x", c.intValue, c.flags);
             return b;
@@ -77,35 +78,12 @@ std::string Describe(const DFileCell& c) {
     }
 }
 
-// The files' texts are in the Windows code page 1252, the expected cells in
-// UTF-8.
-std::string Utf8(const std::string& s) {
-    static const char16_t high[32] = {0x20AC, 0x81,   0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x8D,   0x017D, 0x8F,
-                                      0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D,   0x017E, 0x0178};
-    std::string out;
-    for (unsigned char b : s) {
-        const unsigned u = b >= 0x80 && b < 0xA0 ? high[b - 0x80] : b;
-        if (u < 0x80) {
-            out += static_cast<char>(u);
-        } else if (u < 0x800) {
-            out += static_cast<char>(0xC0 | (u >> 6));
-            out += static_cast<char>(0x80 | (u & 0x3F));
-        } else {
-            out += static_cast<char>(0xE0 | (u >> 12));
-            out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (u & 0x3F));
-        }
-    }
-    return out;
-}
-
+// The cells' texts are in the PC set, the expected ones in UTF-8: compared
+// as the PC set holds them (a letter it lacks is "?").
 bool Matches(const DFileCell& c, const CsvField& f, bool trim) {
-    const std::string text =
-        c.type == kCellText ? Utf8(trim ? std::string(kit::trim(c.text)) : std::string(c.text)) : "";
+    const std::string text = c.type == kCellText ? (trim ? std::string(kit::trim(c.text)) : std::string(c.text)) : "";
     if (f.text.empty()) return c.type == kCellEmpty || (c.type == kCellText && text.empty());
-    if (f.quoted) return c.type == kCellText && text == f.text;
+    if (f.quoted) return c.type == kCellText && text == kit::utf8_to_pc(f.text);
     if (f.text == "TRUE" || f.text == "FALSE")
         return c.type == kCellInteger && (c.flags & kFmtLogical) && c.intValue == (f.text == "TRUE" ? 1 : 0);
     int y = 0, m = 0, d = 0;

@@ -4,8 +4,10 @@
 #include "dbase_excel_expected.h"
 #include "test_util.h"
 
+#include "convert/filters/dfile_status.h"
 #include "convert/filters/excel.h"
 #include "convert/filters/values.h"
+#include "platform/kit/base/cp437.h"
 
 #include <array>
 #include <cstring>
@@ -213,6 +215,62 @@ TEST_F(Excel, HandBuiltBiff3AndBiff4Records) {
         }
         EXPECT_STREQ(Cell(0, 4).text, "hello");
         EXPECT_STREQ(Cell(1, 3).text, "abc");
+    }
+}
+
+TEST_F(Excel, TextsArriveInThePcCharacterSet) {
+    // "Grösse" with a sharp s and "Zoë": Windows ANSI unless a code-page
+    // record names another set; BIFF2 without one keeps its bytes.
+    const std::string ansi =
+        "Gr\xF6\xDF"
+        "e Zo\xEB";
+    const std::string pc =
+        "Gr\x94\xE1"
+        "e Zo\x89";
+    const std::string bof2 = Rec(0x0009, W(2) + W(0x10));
+    const std::string bof3 = Rec(0x0209, W(0) + W(0x10) + W(0));
+    const std::string bof4 = Rec(0x0409, W(0) + W(0x10) + W(0));
+    const auto page = [](unsigned n) { return Rec(0x0042, W(n)); };
+    const auto label = [](const std::string& text) {
+        return Rec(0x0204, W(0) + W(0) + W(0) + W(static_cast<unsigned>(text.size())) + text);
+    };
+    const auto label2 = [](const std::string& text) {
+        return Rec(0x0004, W(0) + W(0) + B({0, 0, 0, static_cast<int>(text.size())}) + text);
+    };
+    const struct {
+        const char* what;
+        std::string file;
+        std::string text;
+        std::size_t lost;
+    } cases[] = {
+        {"BIFF4 without a code page", bof4 + label(ansi), pc, 0},
+        {"BIFF3 without a code page", bof3 + label(ansi), pc, 0},
+        {"BIFF4, code page 1252", bof4 + page(1252) + label(ansi), pc, 0},
+        {"BIFF4, code page 0x8001", bof4 + page(0x8001) + label(ansi), pc, 0},
+        {"BIFF4, code page 850",
+         bof4 + page(850) +
+             label("Gr\x94\xE1"
+                   "e Zo\x89"),
+         pc, 0},
+        {"BIFF4, code page 437", bof4 + page(437) + label(pc), pc, 0},
+        {"BIFF2 without a code page", bof2 + label2(pc), pc, 0},
+        {"BIFF2, code page 0x8001", bof2 + page(0x8001) + label2(ansi), pc, 0},
+        {"BIFF4, the euro sign", bof4 + label("5 \x80"), "5 ?", 1},
+        {"BIFF3 formula text",
+         bof3 + Rec(0x0206, W(0) + W(0) + W(0) + B({0, 0, 0, 0, 0, 0, 0xFF, 0xFF})) +
+             Rec(0x0207, W(static_cast<unsigned>(ansi.size())) + ansi),
+         pc, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(Open(c.file + Rec(0x000A, "")), 1) << LastError();
+        EXPECT_EQ(std::string(Cell(0, 0).text), c.text);
+        const auto notes = DFileNoteLines();
+        EXPECT_EQ(notes.size(), c.lost);
+        if (c.lost > 0 && !notes.empty()) {
+            EXPECT_NE(notes[0].find("1 character of the texts has no place in the PC character set"), std::string::npos)
+                << notes[0];
+        }
     }
 }
 
@@ -467,6 +525,47 @@ TEST_F(ExcelWriter, OwnReaderTakesBackEveryFormat) {
     }
 }
 
+TEST_F(ExcelWriter, TextsAreWrittenInTheSetTheFileDeclares) {
+    // BIFF3 and BIFF4 declare Windows ANSI (code page 0x8001); BIFF2
+    // declares none and keeps the PC bytes. A box-drawing line has no
+    // place in ANSI.
+    const std::string pc =
+        "Gr\x94\xE1"
+        "e Zo\x89";
+    const std::vector<Put> cells = {{0, 0, kCellText, 0, 0, 0, pc.c_str()},
+                                    {0, 1, kCellText, 0, 0, 0,
+                                     "a\xC4"
+                                     "b"}};
+    const struct {
+        const char* code;
+        std::string bytes;
+        std::string line;
+    } cases[] = {
+        {"XLS2", pc,
+         "a\xC4"
+         "b"},
+        {"XLS3",
+         "Gr\xF6\xDF"
+         "e Zo\xEB",
+         "a?b"},
+        {"XLS4",
+         "Gr\xF6\xDF"
+         "e Zo\xEB",
+         "a?b"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        ASSERT_TRUE(Write("names.xls", c.code, cells));
+        const auto written = Cells("names.xls");
+        const auto notes = DFileNoteLines();
+        EXPECT_EQ(notes.size(), std::string(c.code) == "XLS2" ? 0u : 1u);
+        EXPECT_EQ(written.at({0, 0}).second.substr(8), c.bytes) << "the text follows its length at byte 8";
+        EXPECT_EQ(written.at({0, 1}).second.substr(8), c.line);
+        ASSERT_EQ(Open(dir.read("names.xls")), 1);
+        EXPECT_EQ(std::string(Cell(0, 0).text), pc) << "the own reader takes the letters back";
+    }
+}
+
 TEST_F(ExcelWriter, SheetLongerThanTheFormatHoldsIsRefused) {
     dir.write("long.xls", "old");
     std::vector<Put> cells = {{16384, 0, kCellDouble, 1, 0, 0, ""}};
@@ -552,7 +651,9 @@ TEST_F(ExcelWriter, XlrdReadsRealWorksheetsBackFromOurWriter) {
                 const CsvField none;
                 const CsvField& g = i < got.size() && k < got[i].size() ? got[i][k] : none;
                 const CsvField& e = i < want.size() && k < want[i].size() ? want[i][k] : none;
-                const bool same = (g.text.empty() && e.text.empty()) || (g.quoted == e.quoted && g.text == e.text) ||
+                // Our copy holds the letters the PC set has, the others as "?".
+                const bool same = (g.text.empty() && e.text.empty()) ||
+                                  (g.quoted == e.quoted && kit::utf8_to_pc(g.text) == kit::utf8_to_pc(e.text)) ||
                                   (!g.quoted && !e.quoted &&
                                    std::strtod(g.text.c_str(), nullptr) == std::strtod(e.text.c_str(), nullptr));
                 if (!same && bad++ < 5)

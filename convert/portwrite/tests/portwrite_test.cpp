@@ -542,9 +542,9 @@ TEST_F(PortWrite, ShowsItsProgressAndDone) {
                           "57:Processing3 (1,0)", "57:Processing3 (6,2)"})
         EXPECT_TRUE(p.has(s)) << s;
     EXPECT_EQ(p.shown.back(), "65:*** Done ***");
-    // Every cell written was polled, and each name; the read of the sheet
-    // asked once (its first cell; it asks every 256 cells).
-    EXPECT_EQ(p.polls, 1 + 3 + 6 * 3);
+    // Every cell measured and written was polled, and each name; the read
+    // of the sheet asked once (its first cell; it asks every 256 cells).
+    EXPECT_EQ(p.polls, 1 + 6 * 3 + 3 + 6 * 3);
 
     Recorded failed;
     TableSource names({{txt("X")}}, true);
@@ -552,12 +552,14 @@ TEST_F(PortWrite, ShowsItsProgressAndDone) {
     EXPECT_FALSE(failed.has("65:"));
 }
 
-// Esc while the names or the cases are written stops the conversion with
-// its message; the old target stays as it was and nothing else is left.
+// Esc while the cells are measured, the names or the cases are written
+// stops the conversion with its message where it was typed; the old target
+// stays as it was and nothing else is left.
 TEST_F(PortWrite, EscStopsTheWritingAndKeepsTheOldTarget) {
     std::vector<std::vector<PortCell>> rows{{txt("A"), txt("B"), txt("C")}};
     for (int r = 0; r < 40; ++r) rows.push_back({num(r), num(r * 0.5), txt("t" + std::to_string(r))});
-    for (const int at : {2, 3 + 1, 3 + 60, 3 + 40 * 3}) {
+    const int measured = 40 * 3;
+    for (const int at : {1, measured, measured + 2, measured + 3 + 1, measured + 3 + 60, measured + 3 + 40 * 3}) {
         { std::ofstream(path("old.por"), std::ios::binary) << "old contents"; }
         TableSource table(rows, true);
         Recorded p;
@@ -568,11 +570,15 @@ TEST_F(PortWrite, EscStopsTheWritingAndKeepsTheOldTarget) {
         EXPECT_EQ(slurp(path("old.por")), "old contents") << at;
         EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1) << at;
         EXPECT_FALSE(p.has("65:"));
+        EXPECT_EQ(p.polls, at) << "nothing runs on after the Esc";
+        EXPECT_EQ(p.has("57:Processing2"), at > measured) << at;
+        EXPECT_EQ(p.has("57:Processing3"), at > measured + 3) << at;
     }
 }
 
 // Esc typed while a database is read stops the read itself, before its
-// size is known; the old target stays as it was.
+// size is known, and Esc typed while a sheet's cells are measured stops the
+// measuring; the old target stays as it was.
 TEST_F(PortWrite, EscStopsTheReadOfADatabase) {
     ASSERT_EQ(filters::DFileStartup(0, 0), 1);
     const std::string dbf = std::string(ZOLM_SOURCE_DIR) + "/convert/filters/tests/data/dbase/dbf_deleted_03.dbf";
@@ -585,6 +591,19 @@ TEST_F(PortWrite, EscStopsTheReadOfADatabase) {
     EXPECT_EQ(message, kConversionAbort);
     EXPECT_EQ(p.polls, 1);
     EXPECT_FALSE(p.has("0:SIZE:"));
+    EXPECT_EQ(slurp(path("old.por")), "old contents");
+
+    // Esc typed after the read, while the cells are measured, stops there.
+    ASSERT_EQ(filters::DFileStartup(0, 0), 1);
+    const std::string wk1 = std::string(ZOLM_SOURCE_DIR) + "/convert/filters/tests/data/lotus/xlsx.wk1";
+    Recorded m;
+    m.escape_at = 2;
+    EXPECT_EQ(WritePortFile(wk1, path("old.por"), "WK1", "C", true, message, &m), -1);
+    filters::DFileShutdown();
+    EXPECT_EQ(message, kConversionAbort);
+    EXPECT_TRUE(m.has("57:Processing1 (1,0)"));
+    EXPECT_FALSE(m.has("57:Processing1 (1,1)"));
+    EXPECT_FALSE(m.has("57:Processing2"));
     EXPECT_EQ(slurp(path("old.por")), "old contents");
 }
 
