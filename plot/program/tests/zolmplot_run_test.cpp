@@ -1329,8 +1329,7 @@ TEST_F(PlotFileRun, AWrongKeyIsNamed) {
 // each of them marks the plot under the cursor with the letter A.
 TEST_F(PlotFileRun, SelectPlotsHelpNamesTheKeysThatMark) {
     EXPECT_EQ(run(open_plots() + "<F2><Right><Right><F1>"), 3);
-    EXPECT_NE(dump().find("\nwith F4 or + (- takes the mark off)"), std::string::npos)
-        << dump().substr(0, 2100);
+    EXPECT_NE(dump().find("\nwith F4 or + (- takes the mark off)"), std::string::npos) << dump().substr(0, 2100);
     for (const char* mark : {"<F4>", "+"}) {
         SCOPED_TRACE(mark);
         EXPECT_EQ(run(open_plots() + mark), 3);
