@@ -212,14 +212,7 @@ void gg_axis_labels(float x0, float y0, float len, float spacing, std::int32_t d
     if (iexp != 0) {
         const std::string factor = GGS10X(iexp, false);
         const float shift = 2 * g.Vspace + h;
-        float y = dir == 1 ? py + shift : py - shift;
-        // The factor stays on the picture: one that would run past its top
-        // or bottom edge moves in just far enough to be whole.
-        if (g.GGsize[1] > 0) {
-            const float tall = gg_text_box(factor, h)[1];
-            y = dir == 1 ? std::min(y, g.GGsize[1] - tall) : std::max(y, tall);
-        }
-        GGMOVE(px, y, 0);
+        GGMOVE(px, dir == 1 ? py + shift : py - shift, 0);
         GGTEXT(h, 0, g.Pencode[1], factor, static_cast<int>(factor.size()), dir == -2 ? -1 : 1, dir == 1 ? -1 : 1);
     }
     GGMOVE(x0, y0, 0);

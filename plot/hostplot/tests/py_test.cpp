@@ -25,7 +25,6 @@
 #include "plot/hostplot/pyhooks.h"
 #include "plot/hostplot/pymenu.h"
 #include "plot/hostplot/pywrite.h"
-#include "plot/program/tests/curve_plot.h"
 #include "sx/core/sxscreen.h"
 
 namespace px_test {
@@ -489,30 +488,6 @@ TEST_F(PyTest, ImportToViewOfAFileWithoutPlotsSaysSo) {
         EXPECT_EQ(pxglobal().Maxplt, 3);
         EXPECT_FALSE(sxscreen().Qchanged);
     }
-}
-
-// The power-of-ten factor of an axis is drawn inside the picture: below
-// the X axis's last tick label on the frame's bottom side, and beside the
-// Y axis's.
-TEST_F(PyTest, AnAxisFactorStaysInsideThePicture) {
-    auto& axis = keep.headers[1].Axis;
-    axis[0] = 1e-6f, axis[1] = 3.25e-6f, axis[2] = 0.25e-6f, axis[3] = 0;
-    axis[15] = -2e6f, axis[16] = 3e6f, axis[17] = 1e6f, axis[18] = 0;
-    zolm::test::put_tick_numbers(keep.headers[1]);
-    ASSERT_EQ(axis[9], -6.0f);
-    ASSERT_EQ(axis[24], 6.0f);
-    store(keep);
-    show(2, std::string("<Enter>") + kQuit);
-    int factors = 0;
-    for (const kit::RasterLabel& l : picture.labels) {
-        if (l.text.rfind("[x10", 0) != 0) continue;
-        ++factors;
-        EXPECT_GE(std::min(l.x0, l.x1), 0) << l.text;
-        EXPECT_GE(std::min(l.y0, l.y1), 0) << l.text;
-        EXPECT_LT(std::max(l.x0, l.x1), picture.width) << l.text;
-        EXPECT_LT(std::max(l.y0, l.y1), picture.height) << l.text << " " << l.y0 << ".." << l.y1;
-    }
-    EXPECT_EQ(factors, 2);
 }
 
 // Without a hardcopy device Print is refused and the menus stay on the
