@@ -110,8 +110,11 @@ void PYFMENU(int item, std::span<const std::int16_t> selection, std::int16_t cou
             const auto named = g.Plotfile;
             put_text(g.Plotfile, name);
             const std::int32_t before = g.Maxplt;
-            PXLOAD(true);
+            const PlotLoad outcome = PXLOAD(true);
             g.Plotfile = named;
+            // A file read that gave no plot (only its end record, or damaged
+            // before its first plot was whole) says so.
+            if (outcome != PlotLoad::refused && g.Maxplt == before) SXERR(name + " holds no plots");
             // As in the plot program, the imported plots count as a change
             // not saved: leaving asks about them, and Yes keeps every plot
             // shown, the imported ones too.

@@ -7,11 +7,11 @@
 
 namespace zolm::hostplot {
 
-void PXLOAD(bool append) {
+PlotLoad PXLOAD(bool append) {
     auto& g = pxglobal();
     const std::int32_t before = append ? g.Maxplt : 0;
     const PlotLoad outcome = load_plot_file(trimmed(g.Plotfile), append);
-    if (outcome == PlotLoad::refused) return;
+    if (outcome == PlotLoad::refused) return outcome;
     for (std::int32_t p = before + 1; p <= g.Maxplt; ++p) {
         PXHEADER h;
         if (!read_header_record(p, h)) break;
@@ -22,6 +22,7 @@ void PXLOAD(bool append) {
         pxheader().Nplot = 0;
         PXGETBUF(before + 1);
     }
+    return outcome;
 }
 
 }  // namespace zolm::hostplot

@@ -2,6 +2,8 @@
 // viewer's "Import to View".
 #pragma once
 
+#include "plot/editor/work/pxload.h"
+
 namespace zolm::hostplot {
 
 // Reads the plot file named in /PXGLOBAL/ Plotfile into the work files,
@@ -9,6 +11,7 @@ namespace zolm::hostplot {
 // loads a file. The plots read are for viewing: their keep flag is 0, so
 // the end-of-problem keep does not copy them into the run's plot file; a
 // save from the viewer writes them. The first plot read becomes current.
-void PXLOAD(bool append);
+// Returns what the reading did.
+PlotLoad PXLOAD(bool append);
 
 }  // namespace zolm::hostplot

@@ -460,6 +460,36 @@ TEST_F(PyTest, SelectPlotListsThePlotsAndShowsTheChosenOne) {
     EXPECT_EQ(pxheader().Nplot, 2);
 }
 
+// Import to View of a plot file that gives no plot says so, and the
+// plots shown stay as they were: a file of the end record alone, and one
+// cut after its first record (the damaged-file box first, passed with a
+// key).
+TEST_F(PyTest, ImportToViewOfAFileWithoutPlotsSaysSo) {
+    zolm::test::Keep other;
+    other.plots(2);
+    other.write_all();
+    const std::string whole(other.file.begin(), other.file.end());
+    const std::string end_record("\x01\0\0\0\x01\0\0\0\x0f\x27\0\0\0\x3c\x1c\x46\0\x3c\x1c\x46$EOF$EOF$EOF", 32);
+    const struct {
+        const char* file;
+        std::string bytes;
+        const char* after;  // the key after the load
+    } files[] = {{"end.PLT", "\x80" + end_record + "\x84", ""}, {"cut.PLT", whole.substr(0, 34), "<Space>"}};
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.file);
+        TearDown();
+        keep = {};
+        SetUp();
+        testkit::write_text(dir / f.file, f.bytes);
+        show(1, std::string("<Enter><Down><Enter>") + (dir / f.file) + "<Enter><Wait>" + f.after + "<Wait><Esc><Wait>" +
+                    kQuit);
+        EXPECT_EQ(backend->left(), 0u);
+        EXPECT_TRUE(shown_anywhere((dir / f.file) + " holds no plots")) << (dump(), "");
+        EXPECT_EQ(pxglobal().Maxplt, 3);
+        EXPECT_FALSE(sxscreen().Qchanged);
+    }
+}
+
 // Without a hardcopy device Print is refused and the menus stay on the
 // screen; an action PYDOPLOT does not know is reported.
 TEST_F(PyTest, PrintWithoutAHardcopyDeviceIsRefused) {

@@ -1325,6 +1325,19 @@ TEST_F(PlotFileRun, AWrongKeyIsNamed) {
     EXPECT_EQ(dump().substr(0, 33), " \"Space\" invalid in this context ") << dump().substr(0, 80);
 }
 
+// Select Plot's help names the keys that mark a plot in the list, and
+// each of them marks the plot under the cursor with the letter A.
+TEST_F(PlotFileRun, SelectPlotsHelpNamesTheKeysThatMark) {
+    EXPECT_EQ(run(open_plots() + "<F2><Right><Right><F1>"), 3);
+    EXPECT_NE(dump().find("\nwith F4 or + (- takes the mark off)"), std::string::npos) << dump().substr(0, 2100);
+    for (const char* mark : {"<F4>", "+"}) {
+        SCOPED_TRACE(mark);
+        EXPECT_EQ(run(open_plots() + mark), 3);
+        EXPECT_EQ(dump().find("invalid"), std::string::npos) << dump().substr(0, 2100);
+        EXPECT_NE(dump().find("\u2502A   1  "), std::string::npos) << dump().substr(0, 2100);
+    }
+}
+
 // The plot list's cursor keys on a file of two plots, typed first thing
 // and after Enter: Down and Enter go to the next plot (after the last, the
 // first), Up to the one before (before the first, the last), PgUp a page
