@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/kit/files/workfile.h"
 #include "platform/units/bytefile.h"
@@ -35,6 +36,10 @@ struct Unit {
     // results.
     std::unique_ptr<ReadAhead> ahead;
     PreparedLine prepared;
+    // Where an addition to the file starts, and the bytes it writes over
+    // (Units::mark_addition); -1 when nothing is marked.
+    std::int64_t addition_at = -1;
+    std::vector<std::uint8_t> addition_over;
 };
 
 // Stops the unit's reading ahead, the unit left just after the last line

@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
@@ -333,6 +334,56 @@ int Units::reposition(int unit, std::int64_t pos) {
     u->eof = false;
     u->last_write = false;
     u->cut_line = false;
+    return IOS_OK;
+}
+
+int Units::mark_addition(int unit) {
+    int st = 0;
+    Unit* u = find(unit, st);
+    if (!u) return st;
+    if (u->spec.access == Access::Direct || !u->file.seekable()) return IOS_WRONG_ACCESS;
+    u->addition_at = -1;
+    u->addition_over.clear();
+    if ((st = settle(*u)) != IOS_OK) return st;
+    if (int e = u->file.flush()) return sys_fail(*u, e);
+    const std::int64_t at = u->file.tell();
+    const std::int64_t over = u->file.size() - at;
+    if (over > static_cast<std::int64_t>(kMaxLine)) return IOS_TOO_LONG;
+    std::vector<std::uint8_t> kept(static_cast<std::size_t>(std::max<std::int64_t>(over, 0)));
+    // Read where it lies, leaving the buffer and the position alone.
+    for (std::size_t got = 0; got < kept.size();) {
+        const ssize_t n = ::pread(u->file.descriptor(), kept.data() + got, kept.size() - got,
+                                  static_cast<off_t>(at + static_cast<std::int64_t>(got)));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return sys_fail(*u, errno);
+        if (n == 0) return IOS_DAMAGED;  // cut meanwhile
+        got += static_cast<std::size_t>(n);
+    }
+    u->addition_at = at;
+    u->addition_over = std::move(kept);
+    return IOS_OK;
+}
+
+int Units::take_back_addition(int unit) {
+    int st = 0;
+    Unit* u = find(unit, st);
+    if (!u) return st;
+    if (u->addition_at < 0 || !u->file.seekable()) return IOS_WRONG_ACCESS;
+    const std::int64_t at = u->addition_at;
+    const std::vector<std::uint8_t> kept = std::move(u->addition_over);
+    u->addition_at = -1;
+    u->addition_over.clear();
+    // A record or line left open is given up with the rest of the addition.
+    u->in_record = false;
+    u->line_open = false;
+    // What is not written by now is dropped (a full disk keeps it out).
+    [[maybe_unused]] const int unwritten = u->file.flush();
+    if (int e = u->file.seek(at)) return sys_fail(*u, e);
+    if (int e = u->file.truncate()) return sys_fail(*u, e);
+    if (int e = u->file.write(kept)) return sys_fail(*u, e);
+    if (int e = u->file.flush()) return sys_fail(*u, e);
+    u->eof = false;
+    u->last_write = false;
     return IOS_OK;
 }
 

@@ -117,6 +117,17 @@ public:
     // there), for a writer that takes back records after a failed write.
     int position(int unit, std::int64_t& pos);
     int reposition(int unit, std::int64_t pos);
+    // Sequential, on a file that can be positioned: a writer that adds to
+    // an existing file marks where its addition starts (the position), and
+    // the bytes from there to the file's end it will write over are kept
+    // (IOS_TOO_LONG for more than kMaxLine of them: nothing is marked).
+    // take_back_addition returns the file to how it stood at the mark, for
+    // an addition that failed part way: what was not written yet is
+    // dropped, the file is cut at the mark and the kept bytes are put back
+    // (the space the addition took makes room for them); IOS_WRONG_ACCESS
+    // when nothing is marked. A mark lasts until the next one or the close.
+    int mark_addition(int unit);
+    int take_back_addition(int unit);
 
     // Formatted sequential: one line without its line end (LF or CR LF; a
     // byte-order mark at the start of the file is skipped).  A line longer

@@ -87,6 +87,8 @@ struct SFWORK {
     // person before it handed the file to the data manager.
     bool replace_asked = false;
     std::int32_t io_status = 0;  // first failure while writing the data set
+    bool adding = false;         // the data set is added to an existing file, from a mark
+    bool taken_back = false;     // the data set failed and was taken back: the file is as it was
     std::int32_t kind = 0;       // kind of the data set being written (1..4)
     bool portable = false;       // its data records are those of a portable file
     cases::SaveFileWriter writer;

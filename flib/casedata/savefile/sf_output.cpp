@@ -1,6 +1,7 @@
 #include "flib/casedata/savefile/sf_output.h"
 
 #include <string>
+#include <utility>
 
 #include "flib/casedata/files/file_kind.h"
 #include "flib/casedata/savefile/sf_core.h"
@@ -285,8 +286,10 @@ void note_status(std::int32_t st) {
     if (st != units::IOS_OK && w.io_status == 0) w.io_status = st;
 }
 
+void mark_addition(std::int32_t unit) { sfwork().adding = run_units().mark_addition(unit) == units::IOS_OK; }
+
 void report_unwritten(const std::string& name, const std::string& reason) {
-    const bool kept = problm().save_new;
+    const bool kept = problm().save_new || std::exchange(sfwork().taken_back, false);
     LINUP(0, 5);
     GETSEM(kError, kept ? "/ THE OUTPUT FILE COULD NOT BE WRITTEN.  THE FILE ON DISK IS LEFT AS IT WAS.//"
                         : "/ THE OUTPUT FILE COULD NOT BE WRITTEN COMPLETELY.//");
@@ -304,6 +307,11 @@ kit::Status finish_output(std::int32_t unit) {
         result = kit::Status::failure(e != 0 ? kit::system_message("writing", "", e)
                                              : std::string(units::iostat_text(w.io_status)));
     }
+    // A data set added to an existing file that failed part way is taken
+    // back before the file is closed or let go: the file's old data sets
+    // stay readable and later saves may add to it again.
+    if (std::exchange(w.adding, false) && !result && !w.rewriting)
+        w.taken_back = run_units().take_back_addition(unit) == units::IOS_OK;
     std::string name;
     FLGNAM(unit, name);
     std::int32_t status = -1, other = -1;

@@ -30,12 +30,18 @@ void release_output();
 void note_unsaved(const std::string& name, const std::string& reason);
 // Keeps the first failure of the data set being written.
 void note_status(std::int32_t st);
+// Marks where a data set added to an existing save file starts (its old
+// end record): an addition that fails is taken back by finish_output.
+void mark_addition(std::int32_t unit);
 // Ends the output file after the data set: flushes it, closes it unless
-// another file type shares it, and renames a NEW file over the old one.
+// another file type shares it, and renames a NEW file over the old one. A
+// data set that failed is taken back from an existing file it was added to
+// (mark_addition), which is left as it was.
 kit::Status finish_output(std::int32_t unit);
 // The listing's message for a data set that could not be written (a NEW
-// file: the file on disk is left as it was), with the file's name and the
-// reason; the run then ends as a failure (note_lost_output).
+// file, or an addition taken back: the file on disk is left as it was),
+// with the file's name and the reason; the run then ends as a failure
+// (note_lost_output).
 void report_unwritten(const std::string& name, const std::string& reason);
 
 }  // namespace zolm::sf

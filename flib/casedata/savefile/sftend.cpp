@@ -66,7 +66,13 @@ void SFTEND(std::int32_t& unit) {
     sf::UnitChannel channel(unit);
     const cases::AppendPoint at =
         cases::find_append_point(channel, sfwork().in, ch.save_code, ch.save_content, ch.save_label);
-    if (at.found) return end_found(at.match);
+    if (at.found) {
+        // The data set is added from here, over the end record: an addition
+        // that fails is taken back (finish_output), and the file keeps what
+        // it held.
+        sf::mark_addition(unit);
+        return end_found(at.match);
+    }
     // Only an empty file is written from its start: any file that holds
     // something, even a record that cannot be read, is left alone.
     if (!at.empty) unit = 0;

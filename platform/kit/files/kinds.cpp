@@ -418,6 +418,27 @@ std::string followed(const std::string& path) {
     return out;
 }
 
+// The name a write through the link path would make or replace, its links
+// followed one by one (a dangling one too), the text of each taken beside
+// the link; nothing when path is no link.
+std::optional<std::string> link_end(const std::string& path) {
+    std::string at = path;
+    bool linked = false;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
+        std::vector<char> buf(4096);
+        const ssize_t n = ::readlink(at.c_str(), buf.data(), buf.size());
+        if (n <= 0 || static_cast<std::size_t>(n) >= buf.size()) break;
+        const std::string to(buf.data(), static_cast<std::size_t>(n));
+        const std::size_t slash = at.rfind('/');
+        at = to.front() == '/' || slash == std::string::npos ? to : at.substr(0, slash + 1) + to;
+        linked = true;
+    }
+    if (!linked) return std::nullopt;
+    return at;
+}
+
 struct Identity {
     unsigned long long device, inode;
     auto operator<=>(const Identity&) const = default;
@@ -540,6 +561,13 @@ std::optional<std::string> held_for_another_writer(const std::string& shown, con
     return shown + " is in use by this program itself: nothing was written";
 }
 
+// own_file of name, or of the name a link there stands for, made yet or not.
+std::optional<std::string> own_by_name(const std::string& name, FileKind writes) {
+    if (auto own = own_file(name, writes)) return own;
+    if (const auto end = link_end(local_name(name).value_or(name))) return own_file(*end, writes);
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<std::string> own_refusal(const std::string& shown, const std::string& path, FileKind writes) {
@@ -549,7 +577,7 @@ std::optional<std::string> own_refusal(const std::string& shown, const std::stri
     // to write.
     if (writes == FileKind::configuration || is_work_file(path) || owned_work_file(path) || replaces_links(path))
         return std::nullopt;
-    const auto own = own_file(path, writes);
+    const auto own = own_by_name(path, writes);
     if (own) return shown + " is " + *own + ": nothing was written";
     return std::nullopt;
 }
@@ -612,7 +640,7 @@ std::optional<std::string> own_file(const std::string& name, FileKind writes) {
 }
 
 std::optional<std::string> write_refusal(const std::string& name, FileKind writes) {
-    if (const auto own = own_file(name, writes))
+    if (const auto own = own_by_name(name, writes))
         return local_name(name).value_or(name) + " is " + *own + ": nothing was written";
     if (const auto named = local_name(name))
         if (auto held = held_for_another_writer(*named, *named, writes)) return held;

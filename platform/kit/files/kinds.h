@@ -88,8 +88,10 @@ std::optional<std::string> kind_refusal(const std::string& shown, const std::str
 // The refusal of a write of kind writes onto path (a local path) by its name
 // alone, there or not: one of the package's own files (own_file) for every
 // writer but a writer of settings, unless this program owns the name (its
-// work file, a name it gives itself). kind_refusal makes it after the
-// kinds; a writer that meets no file asks it alone.
+// work file, a name it gives itself). A symbolic link stands for the name
+// its links lead to, made yet or not (a write through it makes that file).
+// kind_refusal makes it after the kinds; a writer that meets no file asks
+// it alone; write_refusal asks the same of a link.
 std::optional<std::string> own_refusal(const std::string& shown, const std::string& path, FileKind writes);
 
 // What a screen says before it asks "Overwrite NAME?" about name (DOS-style,

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <span>
@@ -230,6 +232,58 @@ TEST_F(UnitsTest, RepositionTakesBackTheRecordsWrittenSince) {
     EXPECT_EQ(fs::file_size(f), 12u + 5u);
     std::int64_t none = 0;
     EXPECT_EQ(u_.position(21, none), IOS_NOT_OPEN);
+}
+
+// An addition to an existing file that fails part way (the file may not
+// grow: a full disk) is taken back whole: the file is cut at the mark and
+// the bytes the addition wrote over (the old end record) are put back, so
+// that it holds byte for byte what it held. A mark covers one addition.
+TEST_F(UnitsTest, AFailedAdditionLeavesTheFileAsItWas) {
+    const std::string f = path("keep.sav");
+    Bytes before;
+    for (unsigned i = 0; i < 3; ++i) {
+        const Bytes rec = pattern(40, i);
+        before.push_back(40);
+        before.insert(before.end(), rec.begin(), rec.end());
+        before.push_back(40);
+    }
+    const Bytes end_record{4, 0xFE, 0xFF, 0xFF, 0xFF, 4};
+    before.insert(before.end(), end_record.begin(), end_record.end());
+    spit(f, before);
+    const std::int64_t end_at = static_cast<std::int64_t>(before.size() - end_record.size());
+    // The limit lets the file grow by less than the addition: its writes
+    // fail with EFBIG (SIGXFSZ ignored), as a full disk fails them.
+    struct rlimit was {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &was), 0);
+    const auto old_signal = ::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = was;
+    small.rlim_cur = before.size() + 100;
+    for (const bool fails : {true, false}) {
+        SCOPED_TRACE(fails ? "failed" : "taken back by choice");
+        ASSERT_EQ(u_.open(22, binary(f, Status::Old)), IOS_OK);
+        EXPECT_EQ(u_.take_back_addition(22), IOS_WRONG_ACCESS);  // nothing marked
+        ASSERT_EQ(u_.reposition(22, end_at), IOS_OK);
+        ASSERT_EQ(u_.mark_addition(22), IOS_OK);
+        if (fails) {
+            ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        }
+        int st = IOS_OK;
+        for (unsigned i = 0; i < 50 && st == IOS_OK; ++i) st = u_.write_record(22, pattern(4000, i + 7));
+        if (st == IOS_OK) st = u_.flush(22);
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &was), 0);
+        EXPECT_EQ(st != IOS_OK, fails);
+        EXPECT_EQ(u_.take_back_addition(22), IOS_OK);
+        EXPECT_EQ(u_.take_back_addition(22), IOS_WRONG_ACCESS);  // one addition, once
+        ASSERT_EQ(u_.close(22), IOS_OK);
+        EXPECT_TRUE(slurp(f) == before) << slurp(f).size();
+    }
+    ::signal(SIGXFSZ, old_signal);
+    // A mark keeps at most a line's worth of bytes written over.
+    spit(f, Bytes(kMaxLine + 2, 'x'));
+    ASSERT_EQ(u_.open(22, binary(f, Status::Old)), IOS_OK);
+    EXPECT_EQ(u_.mark_addition(22), IOS_TOO_LONG);
+    EXPECT_EQ(u_.take_back_addition(22), IOS_WRONG_ACCESS);
+    ASSERT_EQ(u_.close(22), IOS_OK);
 }
 
 TEST_F(UnitsTest, FramedRecordBytes) {

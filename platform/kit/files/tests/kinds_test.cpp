@@ -478,6 +478,48 @@ TEST(FileKinds, TheWritePathRefusesThePackagesOwnFilesThereOrNot) {
     EXPECT_FALSE(fs::exists(dir / "BAR.INI"));
 }
 
+// A link whose target is not made yet stands for the file a write through
+// it would make: a link to one of the package's own names is refused as
+// that file is, on the roads that ask before anything is held, and nothing
+// is made; a link to a person's name is written through.
+TEST(FileKinds, ALinkToAnOwnNameNotMadeYetIsThatFile) {
+    TempDir dir;
+    ScopedCwd cwd(dir.path());
+    fs::create_directory(dir / "sub");
+    const struct {
+        const char* link;
+        const char* to;
+        const char* made;
+    } cases[] = {
+        {"x.sav", "ZOLM90.CFG", "ZOLM90.CFG"},
+        {"k.por", "kidef.ki", "kidef.ki"},
+        {"sub/l.out", "../ZOLM.LOG", "ZOLM.LOG"},
+        {"chain.sav", "sub/next", "sub/ZOLMINIT.INI"},
+    };
+    fs::create_symlink("ZOLMINIT.INI", dir / "sub/next");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.link);
+        fs::create_symlink(c.to, dir / c.link);
+        for (const FileKind writes : {FileKind::save_file, FileKind::portable_file, FileKind::person}) {
+            const auto said = own_refusal(c.link, c.link, writes);
+            ASSERT_TRUE(said.has_value());
+            EXPECT_EQ(said->rfind(std::string(c.link) + " is ", 0), 0u) << *said;
+            EXPECT_NE(said->find(" of the package: nothing was written"), std::string::npos) << *said;
+            EXPECT_TRUE(kind_refusal(c.link, c.link, writes).has_value());
+        }
+        EXPECT_TRUE(write_refusal(c.link, FileKind::plot_file).has_value());
+        EXPECT_FALSE(rewrite_file(c.link, std::string_view("data\n"), FileKind::save_file));
+        EXPECT_FALSE(fs::exists(dir / c.made));
+        EXPECT_TRUE(fs::is_symlink(dir / c.link));
+    }
+    // The settings writers write the file the link stands for.
+    EXPECT_FALSE(own_refusal("x.sav", "x.sav", FileKind::configuration).has_value());
+    fs::create_symlink("new.sav", dir / "y.sav");
+    EXPECT_FALSE(own_refusal("y.sav", "y.sav", FileKind::save_file).has_value());
+    EXPECT_TRUE(rewrite_file("y.sav", std::string_view("data\n"), FileKind::person));
+    EXPECT_EQ(read_text(dir / "new.sav"), "data\n");
+}
+
 // Emptying a file under its hold keeps the file: its mode and its links.
 TEST(FileKinds, EmptyingAHeldFileKeepsItsModeAndLinks) {
     TempDir dir;
