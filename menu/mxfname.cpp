@@ -146,6 +146,13 @@ void mx_output_check(std::string& name, std::string_view defspec, int row, int c
         // A data file of data entry reached through a link or under another
         // name is said as by its own name.
         if (kit::kind_refusal(*disk, *disk, kit::FileKind::listing)) {
+            // One of the package's own files reached through a link is said
+            // as what it is.
+            if (const auto own = kit::own_file(kit::hold_target(*disk), kit::FileKind::listing)) {
+                SXERR("Output " + shown_base(*disk) + " is " + *own + none + ".");
+                result = 1;
+                return;
+            }
             const kit::FileKind kind = kit::file_kind(*disk);
             if (!kit::is_being_read(*disk) && kind == kit::FileKind::data_file)
                 SXERR("Output " + shown_base(*disk) + " is a ki data file" + none + ", the file is unchanged.");
