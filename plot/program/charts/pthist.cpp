@@ -32,13 +32,16 @@ Intervals count_on(std::span<const float> values, float start, float width, std:
     r.width = width;
     r.n = std::max(n, 0);
     r.freq.assign(static_cast<std::size_t>(r.n), 0.0f);
+    // The edges once, not for every value.
+    std::vector<float> edges(static_cast<std::size_t>(r.n) + 1);
+    for (std::int32_t j = 0; j <= r.n; ++j) edges[static_cast<std::size_t>(j)] = r.edge(j);
     double sum = 0;
     for (float x : values) {
         if (!chart_valid(x)) continue;
         ++r.valid;
         sum += x;
         for (std::int32_t j = 0; j < r.n; ++j) {
-            if (r.edge(j) < x && x <= r.edge(j + 1)) {
+            if (edges[static_cast<std::size_t>(j)] < x && x <= edges[static_cast<std::size_t>(j) + 1]) {
                 r.freq[static_cast<std::size_t>(j)] += 1;
                 break;
             }
