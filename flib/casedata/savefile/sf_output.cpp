@@ -139,6 +139,7 @@ bool open_new(std::int32_t form) {
     const std::size_t i = t.at(kSaveKind);
     w.rewrite.abandon();
     w.rewriting = false;
+    w.taken_back = false;
     // The file is rewound and read back while it is written: a device or
     // FIFO cannot hold it (reading one back could wait for ever).
     if (kit::Status s = kit::regular_target(pr.save_file); !s) {
@@ -229,7 +230,13 @@ bool open_output(std::int32_t form) {
     std::int32_t unit = -1;
     FLQTOP(kSaveKind, open, unit);
     if (open && pr.save_unit > 0 && sfwork().save_lock.holds(lock_target(pr.save_file))) return true;
-    if (pr.save_new && !kit::is_device_name(pr.save_file)) return open_new(form);
+    // Every form but the package's own is written from the file's start,
+    // NEW or not: on a regular file (or a new name) it goes to a new file
+    // beside the old one as NEW does, so that a save that fails leaves the
+    // old file whole.
+    if (!kit::is_device_name(pr.save_file) &&
+        (pr.save_new || (sfstat().save_form != 1 && kit::regular_target(pr.save_file))))
+        return open_new(form);
     if (!kit::is_device_name(pr.save_file)) {
         if (own_file_refused(pr.save_file, sfstat().save_form)) return false;
         // A save file that is not NEW is looked at by SFTEND, with its own
@@ -286,7 +293,10 @@ void note_status(std::int32_t st) {
     if (st != units::IOS_OK && w.io_status == 0) w.io_status = st;
 }
 
-void mark_addition(std::int32_t unit) { sfwork().adding = run_units().mark_addition(unit) == units::IOS_OK; }
+void mark_addition(std::int32_t unit) {
+    sfwork().taken_back = false;
+    sfwork().adding = run_units().mark_addition(unit) == units::IOS_OK;
+}
 
 void report_unwritten(const std::string& name, const std::string& reason) {
     const bool kept = problm().save_new || std::exchange(sfwork().taken_back, false);
@@ -325,6 +335,7 @@ kit::Status finish_output(std::int32_t unit) {
         w.rewriting = false;
         if (!result) {
             w.rewrite.abandon();
+            w.taken_back = true;  // the old file (or none) is left as it was
         } else if (kit::Status s = w.rewrite.commit(); !s) {
             result = s;
         } else {

@@ -77,9 +77,14 @@ Status follow_links(std::string& path, struct stat& st, bool& found) {
 
 // Writes the complete new file from into the existing file to in place,
 // for a file with more than one hard link: a rename would leave the other
-// names on the old text. from is already whole on disk, so a full disk has
-// failed before to is touched. The file keeps its inode, links and mode.
-Status copy_into(const std::string& from, const std::string& to, unsigned mode) {
+// names on the old text. from is already whole on disk, but the old file
+// needs room of its own for the new text: the room is taken before a byte
+// of it changes, so that a full disk refuses
+// the write while the file still holds its old text (touched stays false).
+// The new text then goes over the old one, which is cut to its length last.
+// The file keeps its inode, links and mode.
+Status copy_into(const std::string& from, const std::string& to, unsigned mode, bool& touched) {
+    touched = false;
     int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0) return Status::failure(system_message("cannot write", to, errno));
     int out = ::open(to.c_str(), O_WRONLY | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
@@ -89,9 +94,14 @@ Status copy_into(const std::string& from, const std::string& to, unsigned mode) 
         return Status::failure(system_message("cannot write", to, err));
     }
     int err = 0;
-    struct stat st {};
-    if (::fstat(out, &st) != 0 || !S_ISREG(st.st_mode)) err = errno != 0 ? errno : EINVAL;
-    if (err == 0 && ::ftruncate(out, 0) != 0) err = errno;
+    struct stat st {
+    }, src{};
+    if (::fstat(out, &st) != 0 || !S_ISREG(st.st_mode) || ::fstat(in, &src) != 0) err = errno != 0 ? errno : EINVAL;
+    // A file system that cannot reserve room (EOPNOTSUPP) is written as it
+    // is; any other refusal leaves the file as it was.
+    if (err == 0 && src.st_size > 0 && ::fallocate(out, FALLOC_FL_KEEP_SIZE, 0, src.st_size) != 0 &&
+        errno != EOPNOTSUPP && errno != ENOSYS)
+        err = errno;
     std::vector<char> buf(1 << 16);
     while (err == 0) {
         ssize_t n = ::read(in, buf.data(), buf.size());
@@ -101,13 +111,20 @@ Status copy_into(const std::string& from, const std::string& to, unsigned mode) 
         for (ssize_t done = 0; done < n && err == 0;) {
             ssize_t w = ::write(out, buf.data() + done, static_cast<std::size_t>(n - done));
             if (w < 0 && errno == EINTR) continue;
-            if (w < 0) err = errno;
-            else done += w;
+            if (w < 0) {
+                err = errno;
+            } else {
+                touched = true;
+                done += w;
+            }
         }
     }
+    if (err == 0 && ::ftruncate(out, src.st_size) != 0) err = errno;
     if (err == 0 && (::fchmod(out, mode) != 0 || ::fsync(out) != 0)) err = errno;
     ::close(in);
     if (::close(out) != 0 && err == 0) err = errno;
+    if (err != 0 && !touched)
+        return Status::failure(system_message("cannot write", to, err) + "; the old file is kept");
     if (err != 0) return Status::failure(system_message("cannot write", to, err) + "; the new text is kept in " + from);
     return Status::success();
 }
@@ -257,7 +274,12 @@ Status SafeRewrite::commit() {
     // first. Any other file is renamed over.
     struct stat now {};
     if (had_old_ && !own_name_ && ::stat(target_.c_str(), &now) == 0 && S_ISREG(now.st_mode) && now.st_nlink > 1) {
-        if (Status s = copy_into(temp_, target_, mode_); !s) {
+        bool touched = false;
+        if (Status s = copy_into(temp_, target_, mode_, touched); !s) {
+            if (!touched) {
+                abandon();  // the old file is whole: the new text goes with the write
+                return s;
+            }
             keep_at_exit(temp_);  // the only whole copy of the new text
             active_ = false;
             temp_.clear();
