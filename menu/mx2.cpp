@@ -426,7 +426,8 @@ int menu_main(const std::vector<std::string>& args) {
                 code && !code->empty() && code->find_first_not_of("0123456789") == std::string::npos &&
                 code->size() < 4)
                 status = std::stoi(*code);
-            if (auto failure = mx_run_failure(trimmed(s.OUTFILE), started, status)) m.notice = *failure;
+            if (auto failure = mx_run_failure(trimmed(s.OUTFILE), started, status, trimmed(s.SCRPATH)))
+                m.notice = *failure;
         }
     }
     // A start-up file left by an earlier run goes. The menu writes a new one

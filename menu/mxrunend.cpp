@@ -7,6 +7,7 @@
 
 #include "platform/kit/base/trim.h"
 #include "platform/kit/files/bytesource.h"
+#include "platform/kit/files/files.h"
 #include "platform/kit/files/names.h"
 
 namespace zolm {
@@ -19,15 +20,25 @@ std::string bare(std::string_view line) { return std::string(kit::trim_left(kit:
 }  // namespace
 
 std::optional<std::string> mx_run_failure(const std::string& listing, const kit::FileStamp& started,
-                                          std::optional<int> status) {
+                                          std::optional<int> status, const std::string& work) {
     constexpr std::size_t kMostRead = std::size_t{8} << 20;
     if (status && *status == 0) return std::nullopt;
     const std::string named = "the listing " + listing;
+    const kit::FileStamp written = kit::stamp_file(listing);
     const auto by_code = [&]() -> std::optional<std::string> {
         if (!status) return std::nullopt;
-        return "The run ended with exit code " + std::to_string(*status) + ": see " + named + ".";
+        const std::string ended = "The run ended with exit code " + std::to_string(*status);
+        if (written.exists) return ended + ": see " + named + ".";
+        // A run that stopped before its listing was made: the folder its
+        // work files or its listing were to go in, when that is what is
+        // missing (a folder set on the settings forms that does not
+        // exist), else the listing's name.
+        const std::size_t sep = listing.find_last_of("\\/");
+        for (const std::string& folder : {work, sep == std::string::npos ? std::string() : listing.substr(0, sep + 1)})
+            if (!folder.empty() && !kit::is_directory(folder))
+                return "The run stopped: the folder " + folder + " does not exist.";
+        return ended + ": it wrote no listing " + listing + ".";
     };
-    const kit::FileStamp written = kit::stamp_file(listing);
     if (!started.exists || !written.exists || written.mtime_ns < started.mtime_ns) return by_code();
     const auto local = kit::resolve_name(listing);
     if (!local) return by_code();

@@ -15,10 +15,12 @@ namespace zolm {
 // code, when known) says it failed or is not known: the line of the
 // listing written since the start-up file whose stamp is started (the
 // run's) that says so (mx_listing_failure), else, for a run whose exit
-// code says it failed, that code and the listing's name; nothing for a run
-// that ended as it should.
+// code says it failed, that code and the listing's name (or, when there is
+// no such listing, the run's work folder work or the listing's folder when
+// one does not exist, else that none was written); nothing for a run that
+// ended as it should.
 std::optional<std::string> mx_run_failure(const std::string& listing, const kit::FileStamp& started,
-                                          std::optional<int> status = std::nullopt);
+                                          std::optional<int> status = std::nullopt, const std::string& work = "");
 
 // The same for the listing's text (its last run's part): its first
 // "*** FAILURE ***" line, else its first "*** ... ERROR", "*** MISTAKE ***"

@@ -99,6 +99,41 @@ TEST(MenuProgram, ExitsAndDataEntry) {
     }
 }
 
+// A work folder set on SINGLE CONFIGURE that does not exist is taken; the
+// run started then cannot make its files there and ends with exit code 4
+// (the driver says so in ZOLM_RUN_STATUS): back in the menu, the notice
+// names the missing folder, never a listing that was not written.
+TEST(MenuProgram, ARunWhoseFolderIsMissingSaysSoBackInTheMenu) {
+    MenuRun m;
+    const std::string single = "<End><Up><Up><Enter>", run_no = "<Enter><Enter><Enter><Enter><Enter><Right><Enter>";
+    std::string to_yes;
+    for (int i = 0; i < 17; ++i) to_yes += "<Tab>";
+    EXPECT_EQ(m.run("1", single + run_no + "nothere<Enter>" + to_yes + "<Enter><Home><Enter><Down><Enter>"), 11)
+        << m.console;
+    const std::string folder = m.dir.dir + "/nothere/";
+    EXPECT_NE(m.read("ZOLM90.CFG").find("SCRPATH:" + folder), std::string::npos) << m.read("ZOLM90.CFG");
+    EXPECT_EQ(m.run("4", "<Wait>", "ZOLM_RUN_STATUS=4"), 3);
+    const std::string shown = testkit::ScreenDump::read(m.dir.dir + "/dump.txt").text();
+    // The folder's name is shortened in its middle to fit the message line.
+    EXPECT_NE(shown.find("The run stopped: the folder /"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("ere/ does not exist."), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("see the listing"), std::string::npos) << shown;
+    EXPECT_FALSE(fs::exists(folder));
+
+    // The same for a listing named in a folder that does not exist, and for
+    // one that was not written in a folder that does.
+    const std::pair<const char*, const char*> listings[] = {{"/noout/run.OUT", "ut/ does not exist."},
+                                                            {"/run.OUT", ": it wrote no listing /"}};
+    for (const auto& [listing, said] : listings) {
+        MenuRun n;
+        n.write("ZOLMINIT.INI", "ZA01G01R01V01M01E01D\nrun.inp\n" + n.dir.dir + listing + "\n");
+        EXPECT_EQ(n.run("4", "<Wait>", "ZOLM_RUN_STATUS=4"), 3);
+        const std::string dump = testkit::ScreenDump::read(n.dir.dir + "/dump.txt").text();
+        EXPECT_NE(dump.find(said), std::string::npos) << dump;
+        EXPECT_EQ(dump.find("see the listing"), std::string::npos) << dump;
+    }
+}
+
 TEST(MenuProgram, DigitsThreeAndFourReadTheStartupFileBack) {
     const std::string startup = "XD01G02R01V01M00E01D\nrun.inp\nrun.out\n";
     {

@@ -145,8 +145,13 @@ void show_failure(const std::string& name, int code, const std::string& reason, 
     } else {
         lines.push_back(" -- File corrupt or possible program bug. Codes = " + std::to_string(code) + " " + reason);
     }
+    if (code == kGgcfgWrite && left) {
+        lines.back() = " -- Cannot write file: " + name + " is " + *left;
+        lines.push_back("    Left as it is: the settings hold for this run only.");
+    } else if (left) {
+        lines.push_back("    Left as it is: " + name + " is " + *left);
+    }
     if (renamed) lines.push_back("    Renamed to " + name + ".BAD");
-    if (left) lines.push_back("    Left as it is: " + name + " is " + *left);
     lines.push_back(" ");
     lines.push_back("Press any key to continue...");
     gg_lines(0, lines);
@@ -203,6 +208,12 @@ std::vector<std::uint8_t> bytes_to_write(const std::string& name, std::span<cons
 
 }  // namespace
 
+std::optional<std::string> gg_config_left() {
+    const std::string name = trimmed(pcstuff().PLOTINI);
+    if (name.empty()) return std::nullopt;
+    return kit::not_settings(name);
+}
+
 void GGCONFIG(std::int32_t mode, bool& qerror) {
     const std::string name = trimmed(pcstuff().PLOTINI);
     qerror = true;
@@ -229,7 +240,7 @@ void GGCONFIG(std::int32_t mode, bool& qerror) {
         if (code != 0) {
             // A damaged file is kept aside for the user, never deleted; a
             // file that is no settings at all is left as it is.
-            const auto other = kit::not_settings(name);
+            const auto other = gg_config_left();
             const bool renamed = !other && kit::rename_file(name, name + ".BAD").ok;
             show_failure(name, code, readError ? "read error" : (got < kGgconfigBytes ? "short file" : "bad field"),
                          renamed, other);
@@ -238,6 +249,12 @@ void GGCONFIG(std::int32_t mode, bool& qerror) {
         const auto held = gg_config_bytes();
         config_as_read() = {name, {held.begin(), held.end()}};
     } else {
+        // A person's file, or another of the package's, named for the
+        // settings keeps what it holds.
+        if (const auto other = gg_config_left()) {
+            show_failure(name, kGgcfgWrite, "", false, other);
+            return;
+        }
         const AsRead& base = config_as_read();
         const auto mine = settings_to_write(base.name == name ? std::span<const std::uint8_t>(base.bytes)
                                                               : std::span<const std::uint8_t>{});

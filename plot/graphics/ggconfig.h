@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -32,7 +33,16 @@ int gg_config_take(std::span<const std::uint8_t> bytes);
 // Reads (MODE 0) or writes (otherwise) the file PLOTINI names; qerror true
 // after a failure, which is shown with its code. A damaged file is renamed
 // aside (".BAD"); a written file replaces the old one only when complete.
+// A file that holds no settings at all (gg_config_left) is neither renamed
+// nor written: the write says so and fails, and the settings held are
+// this run's only.
 void GGCONFIG(std::int32_t mode, bool& qerror);
+
+// Why the file PLOTINI names is left as it is by every reader and writer
+// of the graphics configuration: a person's file or another of the
+// package's own (kit::not_settings), in words ("a person's file"); nothing
+// when it is settings, damaged settings, or no file yet.
+std::optional<std::string> gg_config_left();
 
 // Takes only the plot-element settings (GGSIZES, and GGSTATE's copy) of
 // the file PLOTINI names, without a word on the screen and without

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdio>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -126,8 +127,9 @@ bool check_device(SetupWindow& w, int i) {
     return true;
 }
 
-// Cancelled or failed: back to the configuration before the dialog.
-void cancel(bool usable) {
+// Cancelled or failed: back to the configuration before the dialog (held,
+// as the set-up found it, when the file named for it holds no settings).
+void cancel(bool usable, std::span<const std::uint8_t> held) {
     if (!usable) {
         gg_clear_rows(0, 24);
         gg_lines(21, {"ZOLM PLOT not Installed...", "Hi-resolution plotting not available.", kAnyKey});
@@ -138,7 +140,8 @@ void cancel(bool usable) {
     }
     SXERR("Resetting Driver Selection...");
     bool qerror = false;
-    GGCONFIG(0, qerror);
+    if (gg_config_left()) (void)gg_config_take(held);
+    else GGCONFIG(0, qerror);
     GGLODDRV(1);
 }
 
@@ -226,7 +229,9 @@ void PXLODGEO(std::int16_t& status) {
         scr.flush();
         gg_wait_key();
         flags.changed = false;
-    } else if (flags.changed) {
+    } else if (flags.changed && !gg_config_left()) {
+        // A file that holds no settings is never written (the end of the
+        // run says so): the settings in force are held here for a cancel.
         bool qerror = false;
         GGCONFIG(1, qerror);
         if (qerror) {
@@ -234,6 +239,7 @@ void PXLODGEO(std::int16_t& status) {
             return;
         }
     }
+    const auto held = gg_config_bytes();
 
     gkit::Kit& kit = ggkit();
     for (;;) {
@@ -243,7 +249,7 @@ void PXLODGEO(std::int16_t& status) {
         PXLODGG1(status);
         if (status != 2) {
             status = 1;
-            cancel(usable);
+            cancel(usable, held);
             scr.restore(caller);
             return;
         }
@@ -270,7 +276,7 @@ void PXLODGEO(std::int16_t& status) {
         gg_choose_hardcopy(!trimmed(n.GGdriver[1]).empty(), !trimmed(n.GGdriver[2]).empty(), ask_hardcopy);
     if (hardcopy < 0) {
         status = 1;
-        cancel(usable);
+        cancel(usable, held);
         scr.restore(caller);
         return;
     }

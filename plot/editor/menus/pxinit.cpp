@@ -107,7 +107,9 @@ void PXINIT(kit::ImageSpan area, bool& qerror) {
 
     // Without a usable graphics configuration the user sets the hardware
     // up (from the factory settings) until the layer comes up or the user
-    // gives up.
+    // gives up. A file named for the settings that holds none is left as
+    // it is (GGCONFIG says so): the set-up's choice, in force, holds for
+    // this run.
     GGINIT(true, qerror);
     while (qerror) {
         PXDEFINI();
@@ -115,6 +117,12 @@ void PXINIT(kit::ImageSpan area, bool& qerror) {
         PXLODGEO(status);
         if (status == 1) return;
         GGCONFIG(1, qerror);
+        if (qerror && gg_config_left()) {
+            // Said once: the end of the run has nothing more to keep.
+            ggcfgflags().changed = false;
+            qerror = false;
+            break;
+        }
         if (qerror) return;
         GGINIT(true, qerror);
     }

@@ -85,11 +85,13 @@ int plot_main(const std::vector<std::string>& args) {
     x.Qchanged = false;
     ptvars().Psource = kSourceNone;
     plot_key_loop(a.plotfile);
-    // A device set-up or new default sizes are kept for the next run.
+    // A device set-up or new default sizes are kept for the next run; a
+    // file named for them that holds no settings keeps what it holds, and
+    // GGCONFIG says that they were this run's only.
     if (ggcfgflags().changed) {
         bool failed = false;
         GGCONFIG(1, failed);
-        if (failed) return finish(4);
+        if (failed && !gg_config_left()) return finish(4);
     }
     return finish(0);
 }

@@ -417,6 +417,44 @@ TEST_F(PlotFileRun, RedefinedKeysAreKeptInTheConfiguration) {
     zolm::reset_library();
 }
 
+// A file the package's configuration names for the graphics settings that
+// holds none (a person's text, the run's log) keeps what it holds: the
+// first start says so, the set-up's choice holds for the run, and a key
+// redefined then is said at the end not to be kept; the run ends as done.
+TEST_F(PlotFileRun, SettingsAreNeverWrittenOverAFileThatHoldsNone) {
+    testkit::copy_program_directory(dir / "pgm");
+    const std::string program = testkit::shell_quote((dir / "pgm" / "zolmplot").string());
+    const std::pair<const char*, const char*> cases[] = {{"notes.txt", "a person's file"},
+                                                         {"ZOLM.LOG", "the run log of the package"}};
+    for (const auto& [plotini, words] : cases) {
+        SCOPED_TRACE(plotini);
+        std::ofstream(dir / "ZOLM90.CFG", std::ios::trunc)
+            << "# ZOLM configuration\nPRINTER:LPT1\nOUTTYPE:.LST\nPLOTINI:" << plotini << "\n";
+        const std::string before = "my own lines\nof text\n";
+        std::ofstream(dir / plotini, std::ios::trunc) << before;
+        const auto run_with = [&](const std::string& keys) {
+            return run_zolmplot(dir, keys, "dump.txt", env, program);
+        };
+        const std::string said = std::string("Cannot write file: ") + plotini + " is " + words;
+        // The reader's note, the set-up (the screen's first maker and model),
+        // and the note that the choice is not kept.
+        const std::string setup = "<Wait><Enter><Enter><Enter><Enter><Enter><Alt-S><Enter><Enter><Enter><Wait>";
+        EXPECT_EQ(run_with("<Wait>"), 3);
+        EXPECT_NE(dump().find(std::string("Left as it is: ") + plotini + " is " + words), std::string::npos)
+            << dump().substr(0, 2100);
+        EXPECT_EQ(run_with(setup), 3);
+        EXPECT_NE(dump().find(said), std::string::npos) << dump().substr(0, 2100);
+        EXPECT_NE(dump().find("the settings hold for this run only"), std::string::npos) << dump().substr(0, 2100);
+        // The plots open and a key redefined; at the end the same note.
+        const std::string keyed = setup + "<Enter>" + open_plots() + "<F5>KL<Alt-Z><Esc><F7><Wait>";
+        EXPECT_EQ(run_with(keyed), 3) << slurp(dir / "console.txt");
+        EXPECT_NE(dump().find(said), std::string::npos) << dump().substr(0, 2100);
+        EXPECT_EQ(run_with(keyed + "<Enter>"), 0) << slurp(dir / "console.txt");
+        EXPECT_EQ(slurp(dir / plotini), before);
+        EXPECT_FALSE(fs::exists(dir / (std::string(plotini) + ".BAD")));
+    }
+}
+
 // Each command key of the default key table reaches its own menu item
 // (the table of the key words themselves is in the plot editor's tests).
 TEST_F(PlotFileRun, CommandKeysReachTheirItems) {
