@@ -16,6 +16,7 @@
 #include "convert/portwrite/tests/port_read_back.h"
 #include "convert/sasxport/sasxport.h"
 #include "convert/spssport/spssport.h"
+#include "platform/kit/base/trim.h"
 #include "platform/kit/files/bytesource.h"
 #include "testkit/files.h"
 #include "testkit/program_pty.h"
@@ -206,6 +207,35 @@ TEST(TraxRun, LongMessagesAreShownWhole) {
     EXPECT_EQ(t.run(kDbase + "DB<Enter>x<Enter>nodir/out<F6><Enter>"), 3);
     EXPECT_TRUE(t.shows("CONVERSION FAILED"));
     EXPECT_TRUE(t.shows("beside nodir/out.POR: No such file or directory)"));
+    // The line holds 78 characters inside the frame: a message of 79 or 80
+    // is as much too long as a longer one. The names make "Error in
+    // opening the file ..." 78, 79 and 80 characters long; the view and
+    // the transfer refuse the missing file with it.
+    const auto box_text = [&t] {
+        const std::string side = "\u2502";  // a box's side
+        std::string text;
+        for (int r = 0; r < 25; ++r) {
+            const std::string row = t.screen.trimmed_row(r);
+            const auto a = row.find(side + " "), b = row.rfind(" " + side);
+            if (a != std::string::npos && b != std::string::npos && b > a)
+                text += std::string(zolm::kit::trim(row.substr(a + side.size() + 1, b - a - side.size() - 1))) + " ";
+        }
+        return text;
+    };
+    struct Case {
+        std::string name;
+        bool boxed;
+    };
+    for (const Case& c : {Case{std::string(25, 'A') + ".DBF", false}, Case{std::string(26, 'A') + ".DBF", true},
+                          Case{std::string(27, 'A') + ".DBF", true}}) {
+        const std::string message = "Error in opening the file \"" + c.name + "\". File may not exist.";
+        for (const char* road : {"<F2>", "<Enter>x<Enter>OUT<F6>"}) {
+            SCOPED_TRACE(c.name + road);
+            EXPECT_EQ(t.run(kDbase + c.name + road), 3);
+            if (c.boxed) EXPECT_NE(box_text().find(message), std::string::npos) << t.screen.text();
+            else EXPECT_EQ(t.screen.trimmed_row(22), "\u2551" + message + "\u2551") << t.screen.text();
+        }
+    }
 }
 
 TEST(TraxRun, AnExistingTargetIsOverwrittenOnlyAtASecondF6) {
