@@ -4,6 +4,7 @@
 // transfer.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -235,6 +236,30 @@ TEST(TraxRun, LongMessagesAreShownWhole) {
             if (c.boxed) EXPECT_NE(box_text().find(message), std::string::npos) << t.screen.text();
             else EXPECT_EQ(t.screen.trimmed_row(22), "\u2551" + message + "\u2551") << t.screen.text();
         }
+    }
+}
+
+// A portable file whose header counts other variables than its lines hold
+// is damaged: the data manager refuses it whole, in the package's words,
+// and writes no target; the same file with its count right converts.
+TEST(TraxRun, APortableFileAtOddsWithItselfIsRefused) {
+    const auto port = [](int declared) {
+        char header[81];
+        std::snprintf(header, sizeof header, "%4d%4d%-8s%-8s%-40s%4d%4d%4d%4d", 3, declared, "THREE", "DATA", "", 0, 0,
+                      2, 4);
+        return std::string(header) +
+               "\n   3   1   2   3\nSEX     HEIGHT  WEIGHT  \n   5   1   0  12\n   5  71  71  71\n   0   0   0   0\n"
+               "(6F13.6)\n     1.000000   152.000000    45.200001\n     2.000000   149.000000    41.799999\n";
+    };
+    for (const int declared : {3, 2, 4}) {
+        SCOPED_TRACE(declared);
+        TraxRun t;
+        t.dir.put("IN.POR", port(declared));
+        EXPECT_EQ(t.run(pick(0) + "IN.POR<Enter>x<Down><Enter>OUT<F6>"), 3);
+        const bool whole = declared == 3;
+        EXPECT_EQ(t.shows("successfully"), whole) << t.screen.text();
+        EXPECT_EQ(t.shows("BAD RECORD READ FROM ZOLM INPUT FILE"), !whole) << t.screen.text();
+        EXPECT_EQ(fs::exists(t.dir / "OUT.POR"), whole);
     }
 }
 
