@@ -30,6 +30,9 @@ constexpr int R = kit::kRows;
 constexpr int kMainUnit = 1, kViewUnit = 2, kStatusUnit = 3, kKeyUnit = 4, kFormUnit = 5;
 constexpr int kNameWidth = 50;
 constexpr int kEscRow = 10;
+// The message line and the notice row hold this many characters, inside
+// the frame from column 1.
+constexpr std::size_t kMessageWidth = kit::kCols - 2;
 constexpr const char* kNoFormat = "< Press ANY key to view pop-up menu >";
 constexpr const char* kFormatHelp = "< Select a file format - Press ANY key for pop up menu. >";
 
@@ -88,7 +91,7 @@ void TraxForm::BuildScreen() {
     formwin_.clear();
     ShowKeys(false);
     form_.set_fixed_text({{{0, 1}, "IMPORT(SOURCE):"}, {{4, 1}, "EXPORT(TARGET):"}});
-    form_.set_message_columns(1, kit::kCols - 2);
+    form_.set_message_columns(1, static_cast<int>(kMessageWidth));
     form_.add({"*Format1", 1, 4, "File Format: ", kNameWidth, kFormatHelp, false, kNoFormat, ""});
     form_.add({"*File1", 2, 4, "  File Name: ", kNameWidth,
                "< Type in a file name and path if necessary, that you want to transfer. >", true, "", "",
@@ -100,22 +103,21 @@ void TraxForm::BuildScreen() {
     Placeholder();
 }
 
-void TraxForm::ClearMessageLine() { forms::ShowAt(screen_, kNoticeRow, 1, std::string(kit::kCols - 2, ' ')); }
+void TraxForm::ClearMessageLine() { forms::ShowAt(screen_, kNoticeRow, 1, std::string(kMessageWidth, ' ')); }
 
 void TraxForm::Fail(int field, const std::string& message, std::vector<std::string> details, const char* title) {
     if (field < 0) return;
     form_.FieldMessage(field, message);
     form_.go_to(field);
-    if (message.size() > static_cast<std::size_t>(kit::kCols)) details.insert(details.begin(), message);
+    if (message.size() > kMessageWidth) details.insert(details.begin(), message);
     if (!details.empty()) ShowDetails(title, details);
 }
 
 bool TraxForm::NoticeLine(const std::string& text) {
-    constexpr std::size_t kWidth = kit::kCols - 2;
-    std::string line = text.size() > kWidth ? text.substr(0, kWidth - 3) + "..." : text;
-    line.resize(kWidth, ' ');
+    std::string line = text.size() > kMessageWidth ? text.substr(0, kMessageWidth - 3) + "..." : text;
+    line.resize(kMessageWidth, ' ');
     forms::ShowAt(screen_, kNoticeRow, 1, line);
-    return text.size() <= kWidth;
+    return text.size() <= kMessageWidth;
 }
 
 void TraxForm::Notice(const std::string& text) {

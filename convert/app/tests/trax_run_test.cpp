@@ -4,6 +4,7 @@
 // transfer.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include "convert/portwrite/tests/port_read_back.h"
 #include "convert/sasxport/sasxport.h"
 #include "convert/spssport/spssport.h"
+#include "platform/kit/base/trim.h"
 #include "platform/kit/files/bytesource.h"
 #include "testkit/files.h"
 #include "testkit/program_pty.h"
@@ -206,6 +208,59 @@ TEST(TraxRun, LongMessagesAreShownWhole) {
     EXPECT_EQ(t.run(kDbase + "DB<Enter>x<Enter>nodir/out<F6><Enter>"), 3);
     EXPECT_TRUE(t.shows("CONVERSION FAILED"));
     EXPECT_TRUE(t.shows("beside nodir/out.POR: No such file or directory)"));
+    // The line holds 78 characters inside the frame: a message of 79 or 80
+    // is as much too long as a longer one. The names make "Error in
+    // opening the file ..." 78, 79 and 80 characters long; the view and
+    // the transfer refuse the missing file with it.
+    const auto box_text = [&t] {
+        const std::string side = "\u2502";  // a box's side
+        std::string text;
+        for (int r = 0; r < 25; ++r) {
+            const std::string row = t.screen.trimmed_row(r);
+            const auto a = row.find(side + " "), b = row.rfind(" " + side);
+            if (a != std::string::npos && b != std::string::npos && b > a)
+                text += std::string(zolm::kit::trim(row.substr(a + side.size() + 1, b - a - side.size() - 1))) + " ";
+        }
+        return text;
+    };
+    struct Case {
+        std::string name;
+        bool boxed;
+    };
+    for (const Case& c : {Case{std::string(25, 'A') + ".DBF", false}, Case{std::string(26, 'A') + ".DBF", true},
+                          Case{std::string(27, 'A') + ".DBF", true}}) {
+        const std::string message = "Error in opening the file \"" + c.name + "\". File may not exist.";
+        for (const char* road : {"<F2>", "<Enter>x<Enter>OUT<F6>"}) {
+            SCOPED_TRACE(c.name + road);
+            EXPECT_EQ(t.run(kDbase + c.name + road), 3);
+            if (c.boxed) EXPECT_NE(box_text().find(message), std::string::npos) << t.screen.text();
+            else EXPECT_EQ(t.screen.trimmed_row(22), "\u2551" + message + "\u2551") << t.screen.text();
+        }
+    }
+}
+
+// A portable file whose header counts other variables than its lines hold
+// is damaged: the data manager refuses it whole, in the package's words,
+// and writes no target; the same file with its count right converts.
+TEST(TraxRun, APortableFileAtOddsWithItselfIsRefused) {
+    const auto port = [](int declared) {
+        char header[81];
+        std::snprintf(header, sizeof header, "%4d%4d%-8s%-8s%-40s%4d%4d%4d%4d", 3, declared, "THREE", "DATA", "", 0, 0,
+                      2, 4);
+        return std::string(header) +
+               "\n   3   1   2   3\nSEX     HEIGHT  WEIGHT  \n   5   1   0  12\n   5  71  71  71\n   0   0   0   0\n"
+               "(6F13.6)\n     1.000000   152.000000    45.200001\n     2.000000   149.000000    41.799999\n";
+    };
+    for (const int declared : {3, 2, 4}) {
+        SCOPED_TRACE(declared);
+        TraxRun t;
+        t.dir.put("IN.POR", port(declared));
+        EXPECT_EQ(t.run(pick(0) + "IN.POR<Enter>x<Down><Enter>OUT<F6>"), 3);
+        const bool whole = declared == 3;
+        EXPECT_EQ(t.shows("successfully"), whole) << t.screen.text();
+        EXPECT_EQ(t.shows("BAD RECORD READ FROM ZOLM INPUT FILE"), !whole) << t.screen.text();
+        EXPECT_EQ(fs::exists(t.dir / "OUT.POR"), whole);
+    }
 }
 
 TEST(TraxRun, AnExistingTargetIsOverwrittenOnlyAtASecondF6) {

@@ -22,6 +22,12 @@ bool DataSetReader::lost(int st) {
     return false;
 }
 
+bool DataSetReader::at_odds() {
+    fail = ReadFail::bad;
+    fail_at = c_.where() - 1;  // the line read last
+    return false;
+}
+
 bool DataSetReader::not_save() {
     fail = ReadFail::not_save;
     fail_at = at_;
@@ -118,12 +124,16 @@ bool DataSetReader::name_record(DataSet& d) {
         d.names.resize(nv);
         for (auto& n : d.names) r.get_name(n);
     } else {
+        // Lines that hold more or fewer numbers or names than the header
+        // says are a damaged file: neither count is taken over the other.
         at_ = c_.where();
         if (int st = lines_.ints(static_cast<std::int64_t>(nv) + 1, first)) return lost(st);
+        if (!lines_.exact()) return at_odds();
         d.described = first[0];
         d.numbers.assign(first.begin() + 1, first.end());
         at_ = c_.where();
         if (int st = lines_.names(static_cast<std::int64_t>(nv), d.names)) return lost(st);
+        if (!lines_.exact()) return at_odds();
     }
     return true;
 }

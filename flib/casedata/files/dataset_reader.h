@@ -84,6 +84,8 @@ public:
 
 private:
     bool lost(int st);
+    // A portable file's lines hold more or fewer items than its counts.
+    bool at_odds();
     bool not_save();
 
     RecordChannel& c_;

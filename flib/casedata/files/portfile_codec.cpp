@@ -457,32 +457,46 @@ int PortLines::field_int(std::size_t col, std::size_t w, std::int32_t& v) const 
     return units::IOS_OK;
 }
 
+bool PortLines::blank_from(std::size_t from) const {
+    return from >= line_.size() || std::all_of(line_.begin() + static_cast<std::ptrdiff_t>(from), line_.end(),
+                                               [](char c) { return c == ' ' || c == '\t'; });
+}
+
 int PortLines::ints(std::int64_t count, std::vector<std::int32_t>& out) {
     out.clear();
+    exact_ = true;
+    std::string pad;
+    std::size_t k = 0;
     do {
         if (int st = next()) return st;
-        for (std::size_t k = 0; k < 20 && static_cast<std::int64_t>(out.size()) < count; ++k) {
+        for (k = 0; k < 20 && static_cast<std::int64_t>(out.size()) < count; ++k) {
             std::int32_t v = 0;
             if (int st = field_int(4 * k, 4, v)) return st;
+            if (field(line_, 4 * k, 4, pad).find_first_not_of(" \t") == std::string_view::npos) exact_ = false;
             out.push_back(v);
         }
     } while (static_cast<std::int64_t>(out.size()) < count);
+    if (!blank_from(4 * k)) exact_ = false;
     return units::IOS_OK;
 }
 
 int PortLines::names(std::int64_t count, std::vector<Name8>& out) {
     out.clear();
+    exact_ = true;
     std::string pad;
+    std::size_t k = 0;
     do {
         if (int st = next()) return st;
-        for (std::size_t k = 0; k < 10 && static_cast<std::int64_t>(out.size()) < count; ++k) {
+        for (k = 0; k < 10 && static_cast<std::int64_t>(out.size()) < count; ++k) {
             if (!reaches(8 * k + 8)) return units::IOS_END;
+            if (8 * k >= line_.size()) exact_ = false;
             const std::string_view f = field(line_, 8 * k, 8, pad);
             Name8 n;
             std::copy(f.begin(), f.end(), n.begin());
             out.push_back(n);
         }
     } while (static_cast<std::int64_t>(out.size()) < count);
+    if (!blank_from(8 * k)) exact_ = false;
     return units::IOS_OK;
 }
 

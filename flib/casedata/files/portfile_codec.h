@@ -106,9 +106,16 @@ public:
     // CODE, CONTENT, LABEL, label positions, FORMAT length and characters
     // per word.
     int header(DataSet& d);
+    // Whether the lines of the last ints() or names() hold just the count
+    // asked for: no integer field blank and no name wholly past its line's
+    // end (the writer writes every field, so the lines hold fewer), and
+    // only blanks after the last field (the lines hold more).
+    bool exact() const { return exact_; }
 
 private:
     int next();
+    // Only blanks from column from (from 0) to the end of the line.
+    bool blank_from(std::size_t from) const;
     // Whether the line holds the characters up to column end (from 0): a
     // line with its line end does, whatever its length.
     bool reaches(std::size_t end) const;
@@ -116,6 +123,7 @@ private:
     RecordChannel& c_;
     std::string line_;
     bool open_ = false;  // the line in hand has no line end
+    bool exact_ = true;
 };
 
 // Reads the data records of a portable file through its data format

@@ -186,6 +186,19 @@ TEST(Codec, PortableRoundTripWithoutTheRun) {
     PortableCaseReader r2(dos, "mem.por", WantedSet{}, kMiss, 100, compile_3f82);
     ASSERT_TRUE(r2.open()) << r2.status().message;
     EXPECT_EQ(all_cases(r2).size(), kCases.size());
+    // The same lines without their trailing blanks (as an editor may
+    // leave them): the names line ends inside its last name.
+    std::string trimmed;
+    for (const std::uint8_t b : bytes) {
+        if (b == '\n')
+            while (!trimmed.empty() && trimmed.back() == ' ') trimmed.pop_back();
+        trimmed += static_cast<char>(b);
+    }
+    kit::MemorySource edited(trimmed);
+    PortableCaseReader r3(edited, "mem.por", WantedSet{}, kMiss, 100, compile_3f82);
+    ASSERT_TRUE(r3.open()) << r3.status().message;
+    expect_description(r3.describe(), d);
+    EXPECT_EQ(all_cases(r3), kCases);
 }
 
 // Lines as the unit table reads them: a byte-order mark at the start
@@ -248,6 +261,18 @@ TEST(Codec, DamagedFilesNameTheFileAndThePlace) {
         b[at + col] = static_cast<std::uint8_t>(c);
         return b;
     };
+    // Line `line` (from 1) of a text file replaced by text.
+    auto text_line = [](const std::vector<std::uint8_t>& b, int line, const std::string& text) {
+        std::vector<std::uint8_t> out;
+        int at = 1;
+        for (const std::uint8_t c : b) {
+            if (at == line && c != '\n') continue;
+            if (at == line) out.insert(out.end(), text.begin(), text.end());
+            out.push_back(c);
+            if (c == '\n') ++at;
+        }
+        return out;
+    };
     struct Case {
         const char* what;
         bool binary;
@@ -272,6 +297,16 @@ TEST(Codec, DamagedFilesNameTheFileAndThePlace) {
         {"portable cut after the header", false, text_cut(port, 1), kReadEnd, "f: line 2: ", true},
         {"portable name line not a number", false, text_set(port, 2, 3, 'X'), kReadBad, "f: line 2: ", true},
         {"portable data line not a number", false, text_set(port, 12, 5, 'Z'), kReadBad, "f: line 12: ", false},
+        // Lines at odds with the header's count of variables (3): the
+        // extra or missing variables are neither dropped nor made up.
+        {"portable header says fewer variables", false, text_set(port, 1, 7, '2'), kReadBad, "f: line 2: ", true},
+        {"portable header says more variables", false, text_set(port, 1, 7, '4'), kReadBad, "f: line 2: ", true},
+        {"portable numbers line holds one more", false, text_line(port, 2, "   4   1   2   3   4"), kReadBad,
+         "f: line 2: ", true},
+        {"portable names line holds one more", false, text_line(port, 3, "AGE     SEX     INCOME  WEIGHT  "), kReadBad,
+         "f: line 3: ", true},
+        {"portable names line holds one less", false, text_line(port, 3, "AGE     SEX     "), kReadBad,
+         "f: line 3: ", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
