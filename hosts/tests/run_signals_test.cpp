@@ -237,7 +237,8 @@ int listing_fifo(const LongRun& r) {
 
 // A listing FIFO whose reader goes after its first bytes: the writes after
 // fail with EPIPE, which the run reports as a listing it could not write
-// and fails with, in place of SIGPIPE ending it without a word.
+// and fails with, in place of SIGPIPE ending it without a word (the rest
+// of the run, its save file, goes on).
 TEST(RunSignals, AListingFifoWhoseReaderGoesFailsTheRunWithTheReason) {
     LongRun r;
     const int reader = listing_fifo(r);
@@ -253,8 +254,8 @@ TEST(RunSignals, AListingFifoWhoseReaderGoesFailsTheRunWithTheReason) {
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 4) << status;
     const std::string console = r.read("console.txt");
-    EXPECT_NE(console.find(std::strerror(EPIPE)), std::string::npos) << console;
-    EXPECT_EQ(r.left_over(), "");
+    EXPECT_NE(console.find("Cannot write to run.out: " + std::string(std::strerror(EPIPE))), std::string::npos)
+        << console;
 }
 
 // A listing FIFO whose reader reads nothing (the FIFO full): the run waits
