@@ -735,6 +735,28 @@ TEST(HostRun, NewSaveFileThroughLinksDevicesAndFifos) {
     EXPECT_EQ(saves, device ? 5u : 4u) << "nothing left beside the targets";
 }
 
+// A save file that is not NEW is a file as well: a FIFO named by its path
+// is refused before a byte goes to it, whatever the save's form, and the
+// run fails with the package's message (not the system's for a write on a
+// descriptor opened the wrong way).
+TEST(HostRun, SaveFileNotNewOntoAFifoIsRefusedBeforeItIsWritten) {
+    const char* forms[] = {"CODE IS A.", "FORMAT IS F.", "PORT. CODE IS A."};
+    for (const char* form : forms) {
+        SCOPED_TRACE(form);
+        DataStepRun h;
+        h.write("run.inp", std::string("/PROBLEM TITLE IS 'SAVE'.\n" ZOLM_INPUT "/SAVE FILE IS 'fifo.sav'. ") + form +
+                               "\n/END\n/FINISH\n");
+        kit_test::FifoReader fifo(h.path("fifo.sav"));
+        ASSERT_TRUE(fifo.ready());
+        EXPECT_EQ(h.run(), 4) << h.console;
+        const std::string listing = h.read("run.out");
+        EXPECT_NE(listing.find("***  ERROR  *** THE OUTPUT FILE CANNOT BE CREATED."), std::string::npos) << listing;
+        EXPECT_EQ(listing.find(std::strerror(EBADF)), std::string::npos) << listing;
+        EXPECT_TRUE(fifo.finish().empty());
+        EXPECT_EQ(kit_test::entry_kind(h.path("fifo.sav")), "fifo");
+    }
+}
+
 // A save file that cannot be created, or whose disk has no room at all
 // (the host may write no byte to a file), fails the run; the listing says
 // what happened and the console names the file and the reason. The listing

@@ -6,6 +6,7 @@
 // Ctrl-C) leave a wait for a file another program holds.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
@@ -13,8 +14,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -221,6 +224,77 @@ TEST(RunSignals, ASignalStopsARunWaitingOnASilentFifoInOrder) {
             ::close(writer);
             EXPECT_EQ(r.left_over(), "");
         }
+    }
+}
+
+// The listing is a FIFO. Its reading end is opened by the test before the
+// run, so that the run's open finds a reader; returns it (-1 on failure).
+int listing_fifo(const LongRun& r) {
+    fs::remove(r.path("run.out"));
+    if (::mkfifo(r.path("run.out").c_str(), 0600) != 0) return -1;
+    return ::open(r.path("run.out").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+}
+
+// A listing FIFO whose reader goes after its first bytes: the writes after
+// fail with EPIPE, which the run reports as a listing it could not write
+// and fails with, in place of SIGPIPE ending it without a word (the rest
+// of the run, its save file, goes on).
+TEST(RunSignals, AListingFifoWhoseReaderGoesFailsTheRunWithTheReason) {
+    LongRun r;
+    const int reader = listing_fifo(r);
+    ASSERT_GE(reader, 0);
+    const pid_t pid = r.start();
+    ASSERT_GT(pid, 0);
+    pollfd p = {reader, POLLIN, 0};
+    ASSERT_EQ(::poll(&p, 1, 20000), 1);
+    char first[100];
+    EXPECT_GT(::read(reader, first, sizeof first), 0);
+    ::close(reader);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 4) << status;
+    const std::string console = r.read("console.txt");
+    EXPECT_NE(console.find("Cannot write to run.out: " + std::string(std::strerror(EPIPE))), std::string::npos)
+        << console;
+}
+
+// A listing FIFO whose reader reads nothing (the FIFO full): the run waits
+// for room beside the signals, so SIGTERM or a hang-up stops it in order:
+// the console says why, and the host ends by the signal.
+TEST(RunSignals, ASignalStopsARunWritingAFullListingFifoInOrder) {
+    for (const int sig : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(::strsignal(sig));
+        LongRun r(0);
+        const int reader = listing_fifo(r);
+        ASSERT_GE(reader, 0);
+        const int filler = ::open(r.path("run.out").c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(filler, 0);
+        const std::string block(4096, 'x');
+        while (::write(filler, block.data(), block.size()) > 0) {
+        }
+        const pid_t pid = r.start();
+        ASSERT_GT(pid, 0);
+        // The run wrote its first lines to the console and sleeps on the
+        // FIFO.
+        bool waits = false;
+        for (int i = 0; i < 2000 && !waits; ++i) {
+            waits = !r.read("console.txt").empty() && sleeps(pid);
+            if (!waits) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        EXPECT_TRUE(waits);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_TRUE(sleeps(pid));
+        ::kill(pid, sig);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
+        const std::string console = r.read("console.txt");
+        EXPECT_NE(console.find("*** FAILURE *** RUN STOPPED BY A SIGNAL: " + std::string(::strsignal(sig))),
+                  std::string::npos)
+            << console;
+        ::close(filler);
+        ::close(reader);
+        EXPECT_EQ(r.left_over(), "");
     }
 }
 

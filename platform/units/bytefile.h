@@ -4,9 +4,10 @@
 // position; pipes, terminals and borrowed descriptors (standard input and
 // output, even when redirected to a file) are read and written in order and
 // cannot be positioned.  A descriptor that does not wait (a FIFO the unit
-// opened itself) is waited on only when it has no bytes yet, beside the
-// ending signals' wake-up, so that a writer that holds it open and writes
-// nothing never keeps a signal from ending the program in order.
+// opened itself) is waited on only when it has no bytes yet, or no room
+// for more, beside the ending signals' wake-up, so that a writer that holds
+// it open and writes nothing, or a reader that reads nothing, never keeps a
+// signal from ending the program in order.
 #pragma once
 
 #include "platform/kit/files/files.h"

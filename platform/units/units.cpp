@@ -231,11 +231,12 @@ int Units::open(int unit, const OpenSpec& spec) {
             ::close(fd);
             return refused(*u, EISDIR);
         }
-        // Only the open was not to wait; a FIFO that is read stays so: its
-        // end is read at once when it has no writer, and a writer that holds
-        // it open without writing is waited for beside the ending signals
+        // Only the open was not to wait; a FIFO stays so: read, its end is
+        // read at once when it has no writer, and a writer that holds it
+        // open without writing is waited for beside the ending signals;
+        // written, a reader that does not read is waited for so too
         // (bytefile.h).
-        if (!(fifo && !spec.append))
+        if (!fifo)
             if (const int fl = ::fcntl(fd, F_GETFL); fl >= 0) ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
         // A file made by this open is held from now on under any name.
         if (u->lock.held()) u->lock.renew();

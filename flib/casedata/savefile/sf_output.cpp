@@ -238,6 +238,14 @@ bool open_output(std::int32_t form) {
         (pr.save_new || (sfstat().save_form != 1 && kit::regular_target(pr.save_file))))
         return open_new(form);
     if (!kit::is_device_name(pr.save_file)) {
+        // As a NEW one, a save file is a file: a data set is added after
+        // those it holds, found by reading it, and the file is positioned
+        // in; a device or FIFO named by its path is refused before a byte
+        // goes to it (the device names take their own way).
+        if (kit::Status s = kit::regular_target(pr.save_file); !s) {
+            cannot_create(pr.save_file, s.message);
+            return false;
+        }
         if (own_file_refused(pr.save_file, sfstat().save_form)) return false;
         // A save file that is not NEW is looked at by SFTEND, with its own
         // messages; every other kind is looked at here, before a line of

@@ -512,6 +512,27 @@ void wait_for_bytes(int fd) {
     }
 }
 
+bool wait_for_room(int fd) {
+    // The ending actions' own writes (the listing's last lines): the
+    // reader is given a second, and the program's end is not held up.
+    if (g_running_actions.load() != 0) {
+        pollfd p = {fd, POLLOUT, 0};
+        int n = 0;
+        while ((n = ::poll(&p, 1, 1000)) < 0 && errno == EINTR) {
+        }
+        return n != 0;
+    }
+    const int wake = wake_descriptor();
+    for (;;) {
+        end_if_signalled();
+        pollfd p[2] = {{fd, POLLOUT, 0}, {wake, POLLIN, 0}};
+        const int n = ::poll(p, wake >= 0 ? 2 : 1, 1000);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0 || p[0].revents != 0) return true;
+        drain_wake();
+    }
+}
+
 int pending_signal() {
     // Asked for every record of a batch run: the mark is looked at before
     // the process number is asked of the system.

@@ -11,8 +11,9 @@
 // - Orderly ending actions (write the stored cases, flush a listing): what
 //   a program does before SIGHUP, SIGINT or SIGTERM ends it. They cannot
 //   run inside a signal handler, so the handler only marks the signal; the
-//   program's next key wait, its next wait for the bytes of a FIFO
-//   (wait_for_bytes) or a call of end_if_signalled runs them and
+//   program's next key wait, its next wait for the bytes of a FIFO or for
+//   room in one (wait_for_bytes, wait_for_room) or a call of
+//   end_if_signalled runs them and
 //   then ends the program as the signal would have. A second signal while
 //   one is pending ends the program at once, except a hang-up: a closed
 //   terminal sends it more than once.
@@ -117,5 +118,14 @@ void drain_wake();
 // failure, or a second gone by (a writer's end that the system does not
 // report as a hang-up is then seen by the read itself).
 void wait_for_bytes(int fd);
+// Waits until fd, a descriptor whose write found no room (a FIFO or pipe
+// written non-blocking, whose reader does not read), takes bytes again,
+// beside the wake-up pipe, as wait_for_bytes waits for bytes: a
+// terminating signal meanwhile runs the ending actions and ends the
+// program. True when a write may go on (room, the reader's end, a failure,
+// or a second gone by); false while the ending actions run and the reader
+// has taken nothing for a second: the write is given up, so that a reader
+// that never reads cannot keep the program from its end.
+bool wait_for_room(int fd);
 
 }  // namespace zolm::kit

@@ -1,5 +1,6 @@
 #include "platform/kit/files/files.h"
 
+#include "platform/kit/base/ending.h"
 #include "platform/kit/files/holders.h"
 #include "platform/kit/files/names.h"
 #include "platform/kit/files/rewrite.h"
@@ -268,6 +269,9 @@ bool File::write(std::span<const std::byte> data) {
         ssize_t n = ::write(fd_, data.data() + done, data.size() - done);
         if (n < 0) {
             if (errno == EINTR) continue;
+            // A FIFO written without waiting in the system (its writer
+            // keeps it so) waits for room beside the ending signals.
+            if (errno == EAGAIN && wait_for_room(fd_)) continue;
             return fail();
         }
         done += static_cast<std::size_t>(n);

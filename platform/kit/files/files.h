@@ -94,7 +94,10 @@ public:
     // Reads what one transfer gives (a terminal's line, what a pipe holds),
     // at most buf.size() bytes: 0 only at the end, nothing on an error.
     std::optional<std::size_t> read_some(std::span<std::byte> buf);
-    // Writes all of data at the current position.
+    // Writes all of data at the current position. A descriptor that does
+    // not wait (a FIFO a unit writes) is waited on when its reader lags,
+    // beside the ending signals (wait_for_room); a write the ending
+    // actions give up fails with EAGAIN.
     bool write(std::span<const std::byte> data);
     // Reads or writes at a byte position without moving the current one.
     std::optional<std::size_t> read_at(std::uint64_t pos, std::span<std::byte> buf);

@@ -478,6 +478,7 @@ void sweep_at_start() {
 
 void start_program() {
     ::signal(SIGXFSZ, SIG_IGN);
+    ::signal(SIGPIPE, SIG_IGN);
     // A program the batch driver started (the driver hands its lock down)
     // is told to end when the driver is ended (a kill, its window closed),
     // so that its run stops in order rather than going on alone.

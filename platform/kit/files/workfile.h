@@ -182,10 +182,11 @@ int sweep_scratch_folder(const std::string& dir, int grace = 5);
 void sweep_at_start();
 
 // The start of every program of the package, first thing in its main: a
-// write past the file-size limit (ulimit -f) fails with EFBIG and goes the
-// program's way for a write that failed, in place of SIGXFSZ ending it
-// without a word; a program the batch driver started is ended with it
-// (SIGTERM when the driver goes); then the start's sweep (sweep_at_start).
+// write past the file-size limit (ulimit -f) fails with EFBIG, and a write
+// to a FIFO or pipe whose reader has gone fails with EPIPE, and each goes
+// the program's way for a write that failed, in place of SIGXFSZ or
+// SIGPIPE ending it without a word (a child program gets SIGPIPE back); a program the batch driver started is ended
+// with it (SIGTERM when the driver goes); then the start's sweep (sweep_at_start).
 void start_program();
 
 // A file name handed to another program as an argument: a name beginning

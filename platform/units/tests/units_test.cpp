@@ -524,6 +524,34 @@ TEST_F(UnitsTest, AFifoNeverWaits) {
     EXPECT_EQ(fs::status(f).type(), fs::file_type::fifo);
 }
 
+// A FIFO appended to is written as its reader reads: a write that finds
+// no room waits for it (never taking "no room yet" for a failure), and
+// every line reaches the reader in order.
+TEST_F(UnitsTest, AFifoIsWrittenAsItsReaderReads) {
+    const std::string f = path("fifo");
+    ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0);
+    ::alarm(20);  // a write that never sees room again would end the tests here
+    const int reader = ::open(f.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    OpenSpec out = text(f, Status::Old);
+    out.append = true;
+    ASSERT_EQ(u_.open(11, out), IOS_OK);
+    std::string got;
+    std::thread slow([reader, &got] {
+        ::fcntl(reader, F_SETFL, 0);
+        char buf[8192];
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the FIFO fills meanwhile
+        for (ssize_t n; (n = ::read(reader, buf, sizeof buf)) > 0;) got.append(buf, static_cast<std::size_t>(n));
+    });
+    const std::string line(99, 'a');
+    for (int i = 0; i < 4000; ++i) ASSERT_EQ(u_.write_line(11, line), IOS_OK);
+    EXPECT_EQ(u_.close(11), IOS_OK);
+    slow.join();
+    ::alarm(0);
+    ::close(reader);
+    EXPECT_EQ(got.size(), 4000u * 100u);
+}
+
 // A FIFO whose writer holds it open is read as its writer writes: a read
 // waits for the bytes (never taking "none yet" for the end or a failure),
 // and the writer's close is the end.
