@@ -35,8 +35,10 @@ public:
         : src_(src), sas_(sas), notes_(notes), labels_(labels) {}
 
     std::optional<std::string> label() const override {
-        // An SPSS portable file has no label.
-        if (!sas_ || !sas_reader_ || sas_reader_->label().empty()) return std::nullopt;
+        // The data set's label is the file's own: an SPSS portable file has
+        // none, and a SAS data set may leave it blank. Never the date and
+        // time of the reading.
+        if (!sas_ || !sas_reader_) return std::string();
         return sas_reader_->label();
     }
 

@@ -22,7 +22,8 @@ struct ForeignRead {
     std::vector<std::string> labels;  // the variables' labels, in the package's set ("" none)
 };
 
-// Writes the portable file temp (code "DATA", the file's label) from the
+// Writes the portable file temp (code "DATA", the file's label, blank when
+// it gives none: an SPSS portable file never does) from the
 // READ sentence's outside file. A value at or above the package's missing
 // code M (M, 2 M and -2 M are codes, not values) becomes missing with a
 // note, as does one beyond single precision; one below the smallest

@@ -163,12 +163,13 @@ TEST(DataManagerRun, SpssAndSasFilesBecomePortableFiles) {
     const struct {
         const char* fixture;
         const char* clause;
-        const char* row;  // the statistics of the last numeric variable
+        const char* row;    // the statistics of the last numeric variable
+        const char* label;  // the data set's: an SPSS portable file has none
     } cases[] = {
         {"spssport/tests/data/people.por", "FORMAT IS SPSS.",
-         "   6 PAY          4  336.12  600.60  300.30  1.7869  0.0000  1234.5  1234.5"},
+         "   6 PAY          4  336.12  600.60  300.30  1.7869  0.0000  1234.5  1234.5", ""},
         {"sasxport/tests/data/people.xpt", "FORMAT IS SAS.",
-         "   6 SHORT        4  24.875  50.101  25.050  2.0141 -2.0000  100.00  102.00"},
+         "   6 SHORT        4  24.875  50.101  25.050  2.0141 -2.0000  100.00  102.00", "People"},
     };
     for (const auto& c : cases) {
         DataManagerRun x;
@@ -176,6 +177,17 @@ TEST(DataManagerRun, SpssAndSasFilesBecomePortableFiles) {
         ASSERT_EQ(x.convert("'IN.DAT'. " + std::string(c.clause), "'OUT.POR'. PORT. CODE = PEOPLE."), 0)
             << c.fixture << x.console << x.read("ZOLMTRAX.OUT");
         EXPECT_NE(x.read("ZOLMTRAX.OUT").find("4 CASES CONVERTED."), std::string::npos) << x.read("ZOLMTRAX.OUT");
+        // The label is the file's own, blank when it gives none: never the
+        // date and time of the reading.
+        std::string label = c.label;
+        label.resize(40, ' ');
+        const std::string header = x.read("OUT.POR").substr(0, 80);
+        EXPECT_EQ(header.substr(24, 40), label) << header;
+        const std::string listing = x.read("ZOLMTRAX.OUT");
+        const auto at = listing.find("LABEL . . IS");
+        ASSERT_NE(at, std::string::npos) << listing;
+        const std::string line = listing.substr(at + 12, listing.find('\n', at) - at - 12);
+        EXPECT_EQ(line.substr(std::min(line.find_first_not_of(' '), line.size())), c.label) << listing;
         DataStepRun d;
         d.write("out.por", x.read("OUT.POR"));
         d.write("run.inp",

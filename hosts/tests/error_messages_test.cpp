@@ -87,16 +87,23 @@ TEST(ErrorMessages, EveryErrorInTheListingEndsTheRunWithItsCode) {
 }
 
 // A text or a name longer than its command takes is cut with a note that
-// says what is used; the run is no failure for it.
+// says what is used; the run is no failure for it. A CODE is cut alike when
+// it is read, so the long code written again finds the data set saved.
 TEST(ErrorMessages, ATextCutToItsLimitGetsANote) {
     HostRun h("zolmgrp1", {"zolmza1.ovl"});
     h.write("ZOLM90.CFG", kConfig);
     h.write("ZOLMINIT.INI", "ZA01G02R02V01M00E01D\nrun.inp\nrun.out\n");
+    h.write("run.dat", "1 2\n3 4\n5 6\n");
     h.write("run.inp", kHead +
                            "/VARIABLE NAMES = VERYLONGNAME, Y.\n/SAVE FILE IS 's.sav'. NEW. CODE IS 'TOOLONGCODE'.\n"
-                           "/END\n/FINISH\n");
+                           "/END\n/PROBLEM TITLE IS 'BACK'.\n/INPUT FILE IS 's.sav'. CODE IS 'TOOLONGCODE'.\n/END\n"
+                           "/FINISH\n");
     EXPECT_EQ(h.run(), 0) << h.read("run.out");
     const std::string out = h.read("run.out");
+    const std::string read = "NUMBER OF CASES READ. . . . . . . . . . . . . .       3";
+    const auto first = out.find(read);
+    ASSERT_NE(first, std::string::npos) << out;
+    EXPECT_NE(out.find(read, first + 1), std::string::npos) << out;
     for (const char* note :
          {"*** N O T E *** THE NAME VERYLONGNAME IS LONGER THAN 8 CHARACTERS.  VERYLONG IS USED.",
           "*** N O T E *** THE CODE COMMAND OF THE SAV PARAGRAPH TAKES AT MOST 8 CHARACTERS.       \n"

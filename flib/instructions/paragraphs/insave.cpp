@@ -131,9 +131,25 @@ void read_save(const SaveReading& how) {
     const auto& vnam = how.names;
     const auto total = static_cast<std::int32_t>(vnam.size());
     std::int32_t st = 0;
+    bool refused = false;
+    // A list the reader refused leaves the variables to save unknown: the
+    // whole data set in place of the subset asked for would be a file the
+    // user did not want, so nothing is saved.
+    const auto list_refused = [&](std::string_view what) {
+        if (st == 0) return;
+        LINUP(1, 0);
+        listing_line(" NOTHING IS SAVED.");
+        GETSER(kError);
+        if (!refused)
+            note_lost_output("The save file " + full + " was not written: its " + std::string(what) +
+                             " list has an error");
+        refused = true;
+    };
     std::vector<std::int32_t> kept = read_list(p, "KEEP", vnam, st);
+    list_refused("KEEP");
     if (kept.empty()) {
         const auto del = read_list(p, "DELE", vnam, st);
+        list_refused("DELETE");
         if (!del.empty()) {
             if (static_cast<std::int32_t>(del.size()) >= total) {
                 LINUP(2, 0);
@@ -153,6 +169,7 @@ void read_save(const SaveReading& how) {
     std::vector<std::int32_t> all = kept;
     for (std::int32_t number = 1;; ++number) {
         const auto list = read_list(p, "APPE", vnam, st);
+        list_refused("APPEND");
         if (list.empty()) break;
         const auto len = static_cast<std::int32_t>(list.size());
         if (number == 1) pr.append_len = len;
@@ -204,7 +221,6 @@ void read_save(const SaveReading& how) {
         }
     }
     sf.save_form = kind;
-    bool refused = false;
     // A text of the user's must be a format the writer can follow: found
     // out now, not when the first case is written. A blank one gives a
     // plain file no format at all (a portable file takes its own).
@@ -266,7 +282,7 @@ void read_save(const SaveReading& how) {
     if (sf.save_form == 1 || sf.save_form == 6) {
         const auto code = read_text(p, "CODE", 8);
         if (refused) {
-            // The FORMAT's message stands for the paragraph.
+            // The message of the refused list or FORMAT stands for the paragraph.
         } else if (!code || code->empty()) {
             LINUP(3, 0);
             GETSEM(kMistake,

@@ -69,6 +69,25 @@ TEST(ParaSave, KeptVariablesAndForms) {
     }
 }
 
+// A KEEP, DELETE or APPEND list with an error leaves the variables to save
+// unknown: nothing is saved (never the whole data set in place of the
+// subset), and the listing says so.
+TEST(ParaSave, RefusedListSavesNothing) {
+    for (const char* save :
+         {"FILE = out. NEW. CODE = S1. KEEP = A, NOPE.", "FILE = out. NEW. CODE = S1. DELETE = NOPE.",
+          "FILE = out. NEW. CODE = S1. KEEP = A. APPEND = B, NOPE.",
+          "FILE = out. PORT. FORMAT = F. CODE = P. KEEP = C TO A."}) {
+        ParaRun run;
+        run.instructions(problem(save));
+        run.plinfo();
+        const std::string l = run.listing();
+        EXPECT_EQ(problm().save_unit, 0) << save << l;
+        EXPECT_FALSE(problm().save_new) << save;
+        EXPECT_NE(l.find("NOTHING IS SAVED."), std::string::npos) << save << l;
+        EXPECT_EQ(l.find("WAS NOT READ"), std::string::npos) << save << l;
+    }
+}
+
 // NEW never empties an existing save file here: the request is recorded
 // and the writer replaces the file, so the old one survives a failed run.
 TEST(ParaSave, NewLeavesTheExistingFileToTheWriter) {
