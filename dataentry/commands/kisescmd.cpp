@@ -592,6 +592,10 @@ void switch_file(Session& s, const KiWindows& w, int key) {
     } else {
         name = ask_port_source(s);
         if (name.empty()) return;
+        if (const auto refused = source_refusal(s.port_name)) {
+            s.msgbox(*refused);
+            return;
+        }
         // The import that follows writes the error file: a file of someone
         // else's there is asked about now, before a data file is made.
         if (!error_file_free(s)) return;
@@ -688,6 +692,12 @@ void import_cases(Session& s, RunState& run) {
             s.msgbox("This file does not exist.");
             return;
         }
+    }
+    // The error file is never the file read: the import would replace
+    // the cases it is reading.
+    if (const auto refused = source_refusal(name)) {
+        s.msgbox(*refused);
+        return;
     }
     if ((!agreed && !error_file_free(s)) || commitkeep(s) != 1) return;
     const kit::Result<ImportCounts> r = importfile(name, s.f, s.store, port_mode);

@@ -227,6 +227,40 @@ TEST(KiWrites, AForeignErrorFileIsAskedAboutOnce) {
     EXPECT_EQ(text(ki, "errfile.txt"), "");
 }
 
+// The import never reads the file it lists its errors in, by any name that
+// gives that file (its own, another spelling, a link, a hard link), nor
+// Alt-F9 a port file that is that file: it says so before any question,
+// and the file keeps its lines.
+TEST(KiWrites, TheImportRefusesItsOwnErrorFileAsItsSource) {
+    KiRun ki;
+    ASSERT_EQ(ki.run(kMakeDemo), 0);
+    ASSERT_EQ(ki.run("<Alt-O>demo<Enter><Alt-F4>demo.por<Enter><Enter><Esc><Esc>"), 0);
+    const std::string demo_kia = text(ki, "demo.KIA");
+    for (const std::string source : {"errfile.txt", "ERRFILE.TXT", "./errfile.txt", "lnk.txt", "hard.txt"}) {
+        SCOPED_TRACE(source);
+        fs::remove(ki.dir / "lnk.txt");
+        fs::remove(ki.dir / "hard.txt");
+        ki.dir.put("errfile.txt", "1 2\n3 4\n");
+        fs::create_symlink("errfile.txt", ki.dir / "lnk.txt");
+        fs::create_hard_link(ki.dir / "errfile.txt", ki.dir / "hard.txt");
+        EXPECT_EQ(ki.run("<Alt-O>demo<Enter><Alt-J>y<Enter>" + source + "<Enter>"), 3);
+        EXPECT_NE(ki.boxed().find("The import lists its errors in errfile.txt: " + source +
+                                  " is that file and is not imported."),
+                  std::string::npos)
+            << ki.boxed();
+        EXPECT_EQ(ki.run("<Alt-O>demo<Enter><Alt-J>y<Enter>" + source + "<Enter>y<Enter><Enter><Esc><Esc>"), 0);
+        EXPECT_EQ(text(ki, "errfile.txt"), "1 2\n3 4\n");
+        EXPECT_EQ(text(ki, "demo.KIA"), demo_kia);
+    }
+    fs::copy_file(ki.dir / "demo.por", ki.dir / "errfile.txt", fs::copy_options::overwrite_existing);
+    const std::string port = text(ki, "errfile.txt");
+    EXPECT_EQ(ki.run("<Alt-O>demo<Enter><Alt-F9>errfile.txt<Enter>"), 3);
+    EXPECT_NE(ki.boxed().find("is that file and is not imported."), std::string::npos) << ki.boxed();
+    EXPECT_EQ(ki.run("<Alt-O>demo<Enter><Alt-F9>errfile.txt<Enter><Enter>y<Enter><Esc><Esc>"), 0);
+    EXPECT_EQ(text(ki, "errfile.txt"), port);
+    EXPECT_FALSE(fs::exists(ki.dir / "demo&.DCH"));
+}
+
 // The printed reports' scratch files: one an earlier run of ki left is
 // replaced without a question (here by another data file's report); a file
 // of someone else's is asked about, and "n" leaves it and says that
