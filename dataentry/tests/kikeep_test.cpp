@@ -528,4 +528,25 @@ TEST(KiEntry, TypedNameReplacesTheOld) {
     EXPECT_EQ(f.vars[1].name, " var2");
 }
 
+// A name typed over the header line (Ctrl-Up) that another variable has,
+// in any letter case, is refused as the attribute form refuses it, and the
+// editing stays on that variable; a variable's own name and a free name
+// are taken, each moving the editing on to the next variable.
+TEST(KiEntry, HeaderNameInUseIsRefused) {
+    KiRun ki;
+    ASSERT_EQ(ki.run("<Alt-N>h<Down>3<Alt-S><Esc><Alt-S><Esc><Esc>"), 0);
+    EXPECT_EQ(ki.run("<Alt-O>h<Enter><Ctrl-Up>var2<Enter>"), 3);
+    EXPECT_NE(ki.boxed().find("The variable name is in use."), std::string::npos) << ki.boxed();
+    EXPECT_EQ(ki.run("<Alt-O>h<Enter><Ctrl-Up>var2<Enter><Enter>"), 3);
+    EXPECT_EQ(ki.row(1, 0, 33), " var1       var2       var3      ");
+    EXPECT_EQ(ki.run("<Alt-O>h<Enter><Ctrl-Up>var2<Enter><Enter>var1<Enter>b<Enter>B<Enter><Enter>VAR1<Enter><Enter>"
+                     "c<Enter><Esc><Alt-S><Esc><Esc>"),
+              0);
+    const DataFile f = definitions(ki, "h");
+    ASSERT_EQ(f.vars.size(), 3u);
+    EXPECT_EQ(f.vars[0].name, "var1");
+    EXPECT_EQ(f.vars[1].name, "b");
+    EXPECT_EQ(f.vars[2].name, "c");
+}
+
 }  // namespace
