@@ -370,6 +370,12 @@ void save_as(Session& s) {
     // A data file under the name is replaced only when the person says so;
     // its old files are kept as NAME.DAK and NAME.BAK, as every save keeps them.
     const std::string dch = definition_path(copy), kia = case_path(copy);
+    // A name that is (or leads to) one of the package's own files is
+    // refused before anything is asked.
+    if (const auto refused = family_refusal(copy, kia)) {
+        s.msgbox(*refused);
+        return;
+    }
     if ((kit::file_exists(dch) || kit::file_exists(kia)) &&
         !ask_yes(s, "Replace the data file " + copy.name + "? (y/n)"))
         return;
@@ -383,6 +389,10 @@ namespace {
 // the person says the file found there may be replaced. "n" says that the
 // import did not run.
 bool error_file_free(Session& s) {
+    if (const auto refused = package_refusal(kErrorFile)) {
+        s.msgbox(*refused);
+        return false;
+    }
     const FoundFile found = error_file_found(kErrorFile);
     if (found == FoundFile::none || found == FoundFile::own) return true;
     if (ask_yes(s, replace_found_question(kErrorFile))) return true;
@@ -395,6 +405,10 @@ bool error_file_free(Session& s) {
 // contents), or the person says the file found there may be replaced. "n"
 // says that nothing was printed.
 bool scratch_free(Session& s, const WrittenFiles& written, const char* name, PrintedReport report) {
+    if (const auto refused = package_refusal(name)) {
+        s.msgbox(*refused);
+        return false;
+    }
     if (written.ours(name)) return true;
     const FoundFile found = print_file_found(name, report);
     if (found == FoundFile::none || found == FoundFile::own) return true;

@@ -330,6 +330,43 @@ TEST(KiWrites, TheReportNeverGoesThroughALinkOrIntoAForeignFile) {
     }
 }
 
+// No write of ki goes onto a name that is, or leads through a link to,
+// one of the package's own files (a folder's configuration, data entry's
+// hand-over file): Ctrl-S, the verification report and the import's error
+// file refuse it before any question, and the link and the file stay.
+TEST(KiWrites, NoWriteGoesThroughALinkToAFileOfThePackage) {
+    const struct {
+        const char* link;  // the name made a link
+        const char* to;    // the package's file it leads to
+        const char* keys;  // the road that would write there
+    } cases[] = {
+        {"x.DCH", "ZOLM90.CFG", "<Alt-O>demo<Enter><Ctrl-S>x<Enter>"},
+        {"x.KIA", "KIDEF.KI", "<Alt-O>demo<Enter><Ctrl-S>x<Enter>"},
+        {"x.DAK", "ZOLM90.CFG", "<Alt-O>demo<Enter><Ctrl-S>x<Enter>"},
+        {"demo.ver", "ZOLM90.CFG", "<Alt-V>demo<Enter>"},
+        {"errfile.txt", "ZOLM90.CFG", "<Alt-O>demo<Enter><Alt-J>y<Enter>in.txt<Enter>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.link);
+        KiRun ki;
+        ASSERT_EQ(ki.run(kMakeDemo), 0);
+        const std::string demo_kia = text(ki, "demo.KIA");
+        ki.dir.put(c.to, "# ZOLM configuration\nPRINTER:LPT1\nOUTTYPE:.LST\n");
+        ki.dir.put("in.txt", "1 2\n");
+        fs::create_symlink(c.to, ki.dir / c.link);
+        EXPECT_EQ(ki.run(c.keys), 3);
+        const std::string box = ki.boxed();
+        EXPECT_NE(box.find(std::string(c.link) + " is "), std::string::npos) << box;
+        EXPECT_NE(box.find(" of the package: nothing was written"), std::string::npos) << box;
+        EXPECT_EQ(box.find("(y/n)"), std::string::npos) << box;
+        EXPECT_EQ(ki.run(std::string(c.keys) + "y<Enter>y<Enter>y<Enter><Esc>n<Enter><Esc><Esc>"), 0);
+        EXPECT_TRUE(fs::is_symlink(ki.dir / c.link));
+        EXPECT_EQ(text(ki, c.to), "# ZOLM configuration\nPRINTER:LPT1\nOUTTYPE:.LST\n");
+        EXPECT_FALSE(fs::exists(ki.dir / "x.KIA") && !fs::is_symlink(ki.dir / "x.KIA"));
+        EXPECT_EQ(text(ki, "demo.KIA"), demo_kia);
+    }
+}
+
 // A signal keeps the row being keyed: the values entered with Enter are
 // stored as Alt-S would store them, in the table and in the form view.
 TEST(KiWrites, ASignalKeepsTheRowBeingKeyed) {
