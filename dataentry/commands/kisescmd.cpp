@@ -370,6 +370,12 @@ void save_as(Session& s) {
     // A data file under the name is replaced only when the person says so;
     // its old files are kept as NAME.DAK and NAME.BAK, as every save keeps them.
     const std::string dch = definition_path(copy), kia = case_path(copy);
+    // A name that is (or leads to) one of the package's own files is
+    // refused before anything is asked.
+    if (const auto refused = family_refusal(copy, kia)) {
+        s.msgbox(*refused);
+        return;
+    }
     if ((kit::file_exists(dch) || kit::file_exists(kia)) &&
         !ask_yes(s, "Replace the data file " + copy.name + "? (y/n)"))
         return;
@@ -383,6 +389,10 @@ namespace {
 // the person says the file found there may be replaced. "n" says that the
 // import did not run.
 bool error_file_free(Session& s) {
+    if (const auto refused = package_refusal(kErrorFile)) {
+        s.msgbox(*refused);
+        return false;
+    }
     const FoundFile found = error_file_found(kErrorFile);
     if (found == FoundFile::none || found == FoundFile::own) return true;
     if (ask_yes(s, replace_found_question(kErrorFile))) return true;
@@ -395,6 +405,10 @@ bool error_file_free(Session& s) {
 // contents), or the person says the file found there may be replaced. "n"
 // says that nothing was printed.
 bool scratch_free(Session& s, const WrittenFiles& written, const char* name, PrintedReport report) {
+    if (const auto refused = package_refusal(name)) {
+        s.msgbox(*refused);
+        return false;
+    }
     if (written.ours(name)) return true;
     const FoundFile found = print_file_found(name, report);
     if (found == FoundFile::none || found == FoundFile::own) return true;
@@ -592,6 +606,10 @@ void switch_file(Session& s, const KiWindows& w, int key) {
     } else {
         name = ask_port_source(s);
         if (name.empty()) return;
+        if (const auto refused = source_refusal(s.port_name)) {
+            s.msgbox(*refused);
+            return;
+        }
         // The import that follows writes the error file: a file of someone
         // else's there is asked about now, before a data file is made.
         if (!error_file_free(s)) return;
@@ -688,6 +706,12 @@ void import_cases(Session& s, RunState& run) {
             s.msgbox("This file does not exist.");
             return;
         }
+    }
+    // The error file is never the file read: the import would replace
+    // the cases it is reading.
+    if (const auto refused = source_refusal(name)) {
+        s.msgbox(*refused);
+        return;
     }
     if ((!agreed && !error_file_free(s)) || commitkeep(s) != 1) return;
     const kit::Result<ImportCounts> r = importfile(name, s.f, s.store, port_mode);

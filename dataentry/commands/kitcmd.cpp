@@ -3,6 +3,7 @@
 #include "dataentry/commands/kisescmd.h"
 #include "dataentry/commands/kisession.h"
 #include "dataentry/commands/kiverflow.h"
+#include "dataentry/screens/kiattr.h"
 #include "dataentry/screens/kicell.h"
 #include "dataentry/screens/kiform.h"
 #include "dataentry/screens/kikeys.h"
@@ -178,12 +179,19 @@ void edit_header(Session& s, const KiWindows& w) {
         if (r == 1) {
             name.resize(20, ' ');
             name.resize(kit::trim_right(name).size());
-            if (!name.empty()) {
-                v.name = name;
-                s.f.changed = 1;
+            // Two variables of one name (case ignored) could not be told
+            // apart by an expression: the name stays, and the editing goes
+            // on at this variable, as the attribute form refuses it.
+            if (!name.empty() && findname(name, s.f.vars, s.f.current)) {
+                msgbox("The variable name is in use.", st);
+            } else {
+                if (!name.empty()) {
+                    v.name = name;
+                    s.f.changed = 1;
+                }
+                t.header = header_line(s.f.vars, t.length);
+                if (s.f.current + 1 < s.f.vars.size()) curses::ungetch(key::kRight);
             }
-            t.header = header_line(s.f.vars, t.length);
-            if (s.f.current + 1 < s.f.vars.size()) curses::ungetch(key::kRight);
         }
         puttext(w.status, 1, t.scol, cell(), width, kTitleNormal, st);
     }

@@ -16,6 +16,7 @@
 #include "platform/kit/base/cp437.h"
 #include "platform/kit/base/trim.h"
 #include "platform/kit/files/bytesource.h"
+#include "platform/kit/files/keepwrite.h"
 #include "platform/kit/files/names.h"
 #include "platform/kit/files/rewrite.h"
 #include "platform/kit/files/workfile.h"
@@ -537,8 +538,14 @@ kit::Result<ImportCounts> importfile(std::istream& in, DataFile& f, CaseStore& s
     return port_mode ? port_cases(in, f, store, errfile) : free_format(in, f, store, errfile);
 }
 
+std::optional<std::string> source_refusal(const std::string& name, const std::string& errfile) {
+    if (!kit::same_file(name, errfile)) return std::nullopt;
+    return "The import lists its errors in " + errfile + ": " + name + " is that file and is not imported.";
+}
+
 kit::Result<ImportCounts> importfile(const std::string& name, DataFile& f, CaseStore& store, bool port_mode,
                                      const std::string& errfile) {
+    if (auto refused = source_refusal(name, errfile)) return kit::Status::failure(*refused);
     // Only a regular file is read: a FIFO or a device could wait for ever.
     const auto found = kit::resolve_name(name);
     auto src = found ? kit::open_read_source(*found) : nullptr;

@@ -29,13 +29,19 @@ struct ImportCounts {
 // The error file of an import, in the current directory.
 inline constexpr const char* kErrorFile = "errfile.txt";
 
+// Why the file name is not read as cases: it is the error file the import
+// writes (by any spelling, through a link or a hard link), whose lines the
+// import would replace with its own. Nothing when it may be read.
+std::optional<std::string> source_refusal(const std::string& name, const std::string& errfile = kErrorFile);
+
 // Appends the cases of the text to the store (importfile). The error file
 // is written through a new file renamed over the old one. When a case
 // cannot be stored or the error file cannot be written, the cases added
 // are taken out again, the store is as it was and the failure says why.
 kit::Result<ImportCounts> importfile(std::istream& in, DataFile& f, CaseStore& store, bool port_mode,
                                      const std::string& errfile = kErrorFile);
-// The same, opening the file by name; "Open file error." when it cannot.
+// The same, opening the file by name; "Open file error." when it cannot,
+// and source_refusal's words for the error file.
 kit::Result<ImportCounts> importfile(const std::string& name, DataFile& f, CaseStore& store, bool port_mode,
                                      const std::string& errfile = kErrorFile);
 

@@ -107,25 +107,16 @@ int storeval(const Variable& v, std::string& rec, std::string_view typed, std::s
             return 1;
         }
         case kDate: {
+            // A refused date only sounds the bell: no message waits for a
+            // key, so that the value typed next is taken whole.
             const auto d = parsedate(v.style, typed);
-            if (!d) {
-                // The form the date is read in, so that the user can key it again.
-                static constexpr const char* kForms[] = {"MM/DD/YY", "DD/MM/YY", "MM DD YY", "Month DD, YYYY",
-                                                         "DD Month YYYY"};
-                if (message)
-                    *message = std::string("Illegal date, key it as ") + kForms[std::clamp(v.style, 0, 4)] +
-                               " -- hit any key to continue";
-                return 0;
-            }
+            if (!d) return 0;
             put(rec, v, *d);
             return 1;
         }
         case kCategory: {
             const int i = catfind(typed, v);
-            if (i < 0) {
-                if (message) *message = "Value not in the defined set -- hit any key to continue";
-                return 0;
-            }
+            if (i < 0) return 0;
             std::string item = v.items[static_cast<std::size_t>(i)];
             item.resize(kItemWidth, ' ');
             put(rec, v, item);

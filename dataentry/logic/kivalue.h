@@ -29,8 +29,10 @@ std::vector<std::string_view> item_pieces(std::string_view item);
 int catfind(std::string_view typed, const Variable& v);
 
 // Stores the typed text into the variable's slot of the case record:
-// 1 when stored; 0 when refused (an invalid date, an unknown category or
-// a refused number, *message then saying why). A blank text stores nothing.
+// 1 when stored; 0 when refused: a refused number with *message saying
+// why (the bottom line's message), an invalid date or an unknown category
+// value without one (the caller sounds the bell only). A blank text stores
+// nothing.
 int storeval(const Variable& v, std::string& rec, std::string_view typed, std::string* message);
 
 // Whether the variable's slot lies inside the case record and holds a

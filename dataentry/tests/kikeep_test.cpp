@@ -484,28 +484,32 @@ TEST(KiKeeping, ItsOwnOpenFileByAnySpelling) {
     }
 }
 
-// A refused value says why on the bottom line until a key is pressed, so
-// that the keys typed next do not go into the cell. "1-2" and 2/29/01 are
-// refused; 2/29/88 and 2/29/00 (1900, divisible by 4) are taken.
+// A refused number says why on the bottom line until a key is pressed, so
+// that the keys typed next do not go into the cell. A refused date or
+// category value only sounds the bell: nothing waits for a key, and the
+// value typed next is stored whole. "1-2" and 2/29/01 are refused; 2/29/88
+// and 2/29/00 (1900, divisible by 4) are taken.
 TEST(KiEntry, RefusedValuesSayWhy) {
     KiRun ki;
     ki.survey_without_cases();
+    EXPECT_EQ(ki.run("<Alt-O>SURVEY<Enter>1-2<Enter>"), 3);
+    EXPECT_EQ(ki.row(24, 0, 41), "Illegal number -- hit any key to continue");
+    // The key that ends the message goes nowhere else.
+    EXPECT_EQ(ki.run("<Alt-O>SURVEY<Enter>1-2<Enter>7"), 3);
+    EXPECT_EQ(ki.row(24, 0, 20), std::string(20, ' '));
+    EXPECT_EQ(ki.row(2, 0, 10), "      *** ");
     const struct {
-        const char* keys;
-        const char* bottom;
-    } cases[] = {
-        {"1-2<Enter>", "Illegal number -- hit any key to continue"},
-        {"<Right><Right>2/29/01<Enter>", "Illegal date, key it as MM/DD/YY -- hit any key to continue"},
-        {"<Right><Right>2/30/88<Enter>", "Illegal date, key it as MM/DD/YY -- hit any key to continue"},
-        {"<Right><Right><Right>other<Enter>", "Value not in the defined set -- hit any key to continue"},
+        const char* keys;   // a refused value, then a good one at once
+        const char* shown;  // the good one in the row
+    } bell_only[] = {
+        {"<Right><Right>2/29/01<Enter>11/11/88<Enter>", "11/11/88"},
+        {"<Right><Right>2/30/88<Enter>xx<Enter>02/29/88<Enter>", "02/29/88"},
+        {"<Right><Right><Right>other<Enter>female<Enter>", "female"},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : bell_only) {
         EXPECT_EQ(ki.run(std::string("<Alt-O>SURVEY<Enter>") + c.keys), 3) << c.keys;
-        EXPECT_EQ(ki.row(24, 0, std::string(c.bottom).size()), c.bottom) << c.keys;
-        // The key that ends the message goes nowhere else.
-        EXPECT_EQ(ki.run(std::string("<Alt-O>SURVEY<Enter>") + c.keys + "7"), 3) << c.keys;
-        EXPECT_EQ(ki.row(24, 0, 20), std::string(20, ' ')) << c.keys;
-        EXPECT_EQ(ki.row(2, 0, 10), "      *** ") << c.keys;
+        EXPECT_EQ(ki.row(24, 0, 80), std::string(80, ' ')) << c.keys;
+        EXPECT_NE(ki.rows.at(2).find(c.shown), std::string::npos) << c.keys << "\n" << ki.rows.at(2);
     }
     for (const std::string date : {"02/29/88", "02/29/00"}) {
         EXPECT_EQ(ki.run("<Alt-O>SURVEY<Enter><Right><Right>" + date + "<Enter>"), 3);
@@ -526,6 +530,27 @@ TEST(KiEntry, TypedNameReplacesTheOld) {
     ASSERT_EQ(f.vars.size(), 2u);
     EXPECT_EQ(f.vars[0].name, "id");
     EXPECT_EQ(f.vars[1].name, " var2");
+}
+
+// A name typed over the header line (Ctrl-Up) that another variable has,
+// in any letter case, is refused as the attribute form refuses it, and the
+// editing stays on that variable; a variable's own name and a free name
+// are taken, each moving the editing on to the next variable.
+TEST(KiEntry, HeaderNameInUseIsRefused) {
+    KiRun ki;
+    ASSERT_EQ(ki.run("<Alt-N>h<Down>3<Alt-S><Esc><Alt-S><Esc><Esc>"), 0);
+    EXPECT_EQ(ki.run("<Alt-O>h<Enter><Ctrl-Up>var2<Enter>"), 3);
+    EXPECT_NE(ki.boxed().find("The variable name is in use."), std::string::npos) << ki.boxed();
+    EXPECT_EQ(ki.run("<Alt-O>h<Enter><Ctrl-Up>var2<Enter><Enter>"), 3);
+    EXPECT_EQ(ki.row(1, 0, 33), " var1       var2       var3      ");
+    EXPECT_EQ(ki.run("<Alt-O>h<Enter><Ctrl-Up>var2<Enter><Enter>var1<Enter>b<Enter>B<Enter><Enter>VAR1<Enter><Enter>"
+                     "c<Enter><Esc><Alt-S><Esc><Esc>"),
+              0);
+    const DataFile f = definitions(ki, "h");
+    ASSERT_EQ(f.vars.size(), 3u);
+    EXPECT_EQ(f.vars[0].name, "var1");
+    EXPECT_EQ(f.vars[1].name, "b");
+    EXPECT_EQ(f.vars[2].name, "c");
 }
 
 }  // namespace

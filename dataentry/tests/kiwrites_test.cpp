@@ -227,6 +227,40 @@ TEST(KiWrites, AForeignErrorFileIsAskedAboutOnce) {
     EXPECT_EQ(text(ki, "errfile.txt"), "");
 }
 
+// The import never reads the file it lists its errors in, by any name that
+// gives that file (its own, another spelling, a link, a hard link), nor
+// Alt-F9 a port file that is that file: it says so before any question,
+// and the file keeps its lines.
+TEST(KiWrites, TheImportRefusesItsOwnErrorFileAsItsSource) {
+    KiRun ki;
+    ASSERT_EQ(ki.run(kMakeDemo), 0);
+    ASSERT_EQ(ki.run("<Alt-O>demo<Enter><Alt-F4>demo.por<Enter><Enter><Esc><Esc>"), 0);
+    const std::string demo_kia = text(ki, "demo.KIA");
+    for (const std::string source : {"errfile.txt", "ERRFILE.TXT", "./errfile.txt", "lnk.txt", "hard.txt"}) {
+        SCOPED_TRACE(source);
+        fs::remove(ki.dir / "lnk.txt");
+        fs::remove(ki.dir / "hard.txt");
+        ki.dir.put("errfile.txt", "1 2\n3 4\n");
+        fs::create_symlink("errfile.txt", ki.dir / "lnk.txt");
+        fs::create_hard_link(ki.dir / "errfile.txt", ki.dir / "hard.txt");
+        EXPECT_EQ(ki.run("<Alt-O>demo<Enter><Alt-J>y<Enter>" + source + "<Enter>"), 3);
+        EXPECT_NE(ki.boxed().find("The import lists its errors in errfile.txt: " + source +
+                                  " is that file and is not imported."),
+                  std::string::npos)
+            << ki.boxed();
+        EXPECT_EQ(ki.run("<Alt-O>demo<Enter><Alt-J>y<Enter>" + source + "<Enter>y<Enter><Enter><Esc><Esc>"), 0);
+        EXPECT_EQ(text(ki, "errfile.txt"), "1 2\n3 4\n");
+        EXPECT_EQ(text(ki, "demo.KIA"), demo_kia);
+    }
+    fs::copy_file(ki.dir / "demo.por", ki.dir / "errfile.txt", fs::copy_options::overwrite_existing);
+    const std::string port = text(ki, "errfile.txt");
+    EXPECT_EQ(ki.run("<Alt-O>demo<Enter><Alt-F9>errfile.txt<Enter>"), 3);
+    EXPECT_NE(ki.boxed().find("is that file and is not imported."), std::string::npos) << ki.boxed();
+    EXPECT_EQ(ki.run("<Alt-O>demo<Enter><Alt-F9>errfile.txt<Enter><Enter>y<Enter><Esc><Esc>"), 0);
+    EXPECT_EQ(text(ki, "errfile.txt"), port);
+    EXPECT_FALSE(fs::exists(ki.dir / "demo&.DCH"));
+}
+
 // The printed reports' scratch files: one an earlier run of ki left is
 // replaced without a question (here by another data file's report); a file
 // of someone else's is asked about, and "n" leaves it and says that
@@ -293,6 +327,43 @@ TEST(KiWrites, TheReportNeverGoesThroughALinkOrIntoAForeignFile) {
             EXPECT_FALSE(fs::is_symlink(ki.dir / "demo.ver"));
             EXPECT_EQ(text(ki, "demo.ver").substr(0, 24), "\n          Verification ");
         }
+    }
+}
+
+// No write of ki goes onto a name that is, or leads through a link to,
+// one of the package's own files (a folder's configuration, data entry's
+// hand-over file): Ctrl-S, the verification report and the import's error
+// file refuse it before any question, and the link and the file stay.
+TEST(KiWrites, NoWriteGoesThroughALinkToAFileOfThePackage) {
+    const struct {
+        const char* link;  // the name made a link
+        const char* to;    // the package's file it leads to
+        const char* keys;  // the road that would write there
+    } cases[] = {
+        {"x.DCH", "ZOLM90.CFG", "<Alt-O>demo<Enter><Ctrl-S>x<Enter>"},
+        {"x.KIA", "KIDEF.KI", "<Alt-O>demo<Enter><Ctrl-S>x<Enter>"},
+        {"x.DAK", "ZOLM90.CFG", "<Alt-O>demo<Enter><Ctrl-S>x<Enter>"},
+        {"demo.ver", "ZOLM90.CFG", "<Alt-V>demo<Enter>"},
+        {"errfile.txt", "ZOLM90.CFG", "<Alt-O>demo<Enter><Alt-J>y<Enter>in.txt<Enter>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.link);
+        KiRun ki;
+        ASSERT_EQ(ki.run(kMakeDemo), 0);
+        const std::string demo_kia = text(ki, "demo.KIA");
+        ki.dir.put(c.to, "# ZOLM configuration\nPRINTER:LPT1\nOUTTYPE:.LST\n");
+        ki.dir.put("in.txt", "1 2\n");
+        fs::create_symlink(c.to, ki.dir / c.link);
+        EXPECT_EQ(ki.run(c.keys), 3);
+        const std::string box = ki.boxed();
+        EXPECT_NE(box.find(std::string(c.link) + " is "), std::string::npos) << box;
+        EXPECT_NE(box.find(" of the package: nothing was written"), std::string::npos) << box;
+        EXPECT_EQ(box.find("(y/n)"), std::string::npos) << box;
+        EXPECT_EQ(ki.run(std::string(c.keys) + "y<Enter>y<Enter>y<Enter><Esc>n<Enter><Esc><Esc>"), 0);
+        EXPECT_TRUE(fs::is_symlink(ki.dir / c.link));
+        EXPECT_EQ(text(ki, c.to), "# ZOLM configuration\nPRINTER:LPT1\nOUTTYPE:.LST\n");
+        EXPECT_FALSE(fs::exists(ki.dir / "x.KIA") && !fs::is_symlink(ki.dir / "x.KIA"));
+        EXPECT_EQ(text(ki, "demo.KIA"), demo_kia);
     }
 }
 
