@@ -46,9 +46,13 @@ TEST_F(ConfigFilesForm, NamesLongerThanTheFieldAreTypedAndEditedWhole) {
 
 // The package's own files are no program's settings file: the folder's
 // configuration (which the editor would set aside as a bad settings file),
-// the start-up file and the work files are refused by name, there or not.
+// the start-up file and the work files are refused by name, there or not,
+// and so is a link that leads to one of them.
 TEST_F(ConfigFilesForm, ThePackagesOwnFilesAreNoSettingsFile) {
-    for (const char* name : {"ZOLM90.CFG", "zolm90.cfg", "ZOLMINIT.INI", "ZOLMEDIT.TMP", "ZOLM.LOG"}) {
+    std::filesystem::create_symlink("ZOLM.LOG", dir.dir + "/log.cfg");
+    std::filesystem::create_symlink("ZOLMINIT.INI", dir.dir + "/ini.cfg");
+    for (const char* name :
+         {"ZOLM90.CFG", "zolm90.cfg", "ZOLMINIT.INI", "ZOLMEDIT.TMP", "ZOLM.LOG", "log.cfg", "ini.cfg"}) {
         SCOPED_TRACE(name);
         put_text(pcstuff().EDITINI, "");
         put_text(pcstuff().PLOTINI, "");
