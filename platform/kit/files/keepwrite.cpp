@@ -137,6 +137,11 @@ WriteCheck check_write(std::string_view target, const KeepRule& rule, const AskF
             return out;
         }
         if (const auto holder = find_holder(*local)) return refuse(holder->message());
+        if (const auto refusal = read_only_refusal(shown(target), *local)) {
+            out.ok = false;
+            out.message = *refusal;
+            return out;
+        }
     }
 
     if (rule.own_kind && !rule.own_kind(shown(target)))
