@@ -369,6 +369,29 @@ TEST(EditorFiles, TwoEditorsEachRecordAMacro) {
     EXPECT_NE(cfg.find("macb"), std::string::npos);
 }
 
+// Both editors record a macro on the same key: the file keeps both, the
+// one saved first on its key, the later one on a slot of its own without
+// a key; List Macros shows both and plays the keyless one, and the file
+// still reads at the next start.
+TEST(EditorFiles, TwoMacrosOnOneKeyAreBothKept) {
+    const auto record = [](const std::string& name) {
+        return "<F5><Down><Enter>" + name + "<Esc>" + name + "<Enter><Alt-1>";
+    };
+    Folders f;
+    ASSERT_EQ(f.menu("m1", std::string(kEdit) + "<F7><Esc>"), 0);
+    const std::string b = f.second_menu("m2", std::string(kEdit) + record("macb") + "<F7>ny<Esc>");
+    EXPECT_EQ(f.menu("m1", std::string(kEdit) + record("maca") + b + "<F7>ny<Esc>"), 0);
+    fs::create_directories(f.path("m3"));
+    EXPECT_EQ(f.menu("m3", std::string(kEdit) + "<F5>l<Wait>"), 3);
+    const std::string listed = f.screen("m3");
+    EXPECT_NE(listed.find("macb"), std::string::npos) << listed;
+    EXPECT_NE(listed.find("maca"), std::string::npos) << listed;
+    EXPECT_EQ(listed.find("Configuration file Error"), std::string::npos) << listed;
+    // Alt-1 plays macb; maca is played from the list.
+    EXPECT_EQ(f.menu("m3", std::string(kEdit) + "<Alt-1> <F5>l<Wait><End><Enter><Wait>"), 3);
+    EXPECT_EQ(f.row("m3", 1).substr(0, 10), "macb maca ") << f.screen("m3");
+}
+
 }  // namespace
 }  // namespace sx_test
 
