@@ -471,8 +471,10 @@ TEST(EditorKeep, SettingsAreNeverWrittenOverAFileThatHoldsNone) {
         if (link_to) fs::create_symlink(link_to, d.work.dir + "/" + editini);
         const std::string before = "my own lines\nof text\n";
         if (made) testkit::write_text(file, before);
-        // The reader's note; Save given Alt-J; QUIT, "Yes".
-        EXPECT_EQ(d.edit("<Wait><Enter><Wait><Alt-K><Wait><Right><Down><Down><Enter><Wait><Alt-J><Wait><Esc><Wait>"
+        // The reader's note (a file not made gives none); Save given
+        // Alt-J; QUIT, "Yes".
+        EXPECT_EQ(d.edit(std::string(made ? "<Wait><Enter>" : "") +
+                         "<Wait><Alt-K><Wait><Right><Down><Down><Enter><Wait><Alt-J><Wait><Esc><Wait>"
                          "<Esc><Wait><F7><Wait>Y<Wait>"),
                   3);
         if (made) EXPECT_EQ(read_text_file(file), before);

@@ -187,6 +187,30 @@ TEST(EditorFiles, SavingOverAHardLinkedFileKeepsTheLink) {
     }
 }
 
+// A file its owner made read-only, in a folder that may be written: the
+// editor's Save and Save As and VIEW's Save (Overwrite) say so and leave
+// it as it was, its mode too, even for a privileged user.
+TEST(EditorFiles, AReadOnlyFileIsNeverReplaced) {
+    const char* const cases[] = {
+        "<Down><Enter><Alt-O>a.txt<Enter><Wait>X<Alt-S><Wait>",
+        "<Down><Enter>X<Alt-A>a.txt<Enter><Wait><Left><Enter><Wait>",
+        "<Down><Down><Enter><Wait>show.txt<Enter><Wait>sa.txt<Enter><Wait><Enter><Wait>",
+    };
+    for (const char* keys : cases) {
+        SCOPED_TRACE(keys);
+        Folders f;
+        f.write("m1/a.txt", "orig\n");
+        f.write("m1/show.txt", "l1\nl2\n");
+        ASSERT_EQ(::chmod(f.path("m1/a.txt").c_str(), 0444), 0);
+        EXPECT_EQ(f.menu("m1", keys), 3);
+        EXPECT_EQ(f.read("m1/a.txt"), "orig\n") << f.screen("m1");
+        struct stat after {};
+        ASSERT_EQ(::stat(f.path("m1/a.txt").c_str(), &after), 0);
+        EXPECT_EQ(after.st_mode & 07777, 0444u);
+        EXPECT_NE(f.screen("m1").find(": the file is read-only"), std::string::npos) << f.screen("m1");
+    }
+}
+
 }  // namespace
 }  // namespace sx_test
 

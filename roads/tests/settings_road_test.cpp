@@ -139,14 +139,14 @@ TEST(SettingsRoad, AFileThatIsNoConfigurationIsLeftAsItIs) {
 TEST(SettingsRoad, TheWarningOfAFileThatIsNoConfigurationIsOnTheFirstScreen) {
     testkit::TempDir dir;
     dir.put("mine.inp", "/PROBLEM TITLE IS 'MINE'.\n/END\n");
-    EXPECT_EQ(menu(dir.path(), (dir / "mine.inp").string(), ""), 3);
-    const testkit::ScreenDump shown = testkit::ScreenDump::read((dir / "dump.txt").string());
-    EXPECT_TRUE(shown.shows("WARNING: Environment Name ZOLMCFG = " + (dir / "mine.inp").string())) << shown.text();
+    EXPECT_EQ(menu(dir.path(), (dir / "mine.inp"), ""), 3);
+    const testkit::ScreenDump shown = testkit::ScreenDump::read((dir / "dump.txt"));
+    EXPECT_TRUE(shown.shows("WARNING: Environment Name ZOLMCFG = " + (dir / "mine.inp"))) << shown.text();
     EXPECT_TRUE(shown.shows("is a person's file: left as it is")) << shown.text();
     EXPECT_TRUE(shown.shows("Press any key to continue...")) << shown.text();
     // The key brings the menu.
-    EXPECT_EQ(menu(dir.path(), (dir / "mine.inp").string(), "<Enter>"), 3);
-    EXPECT_TRUE(testkit::ScreenDump::read((dir / "dump.txt").string()).shows("Exit from ZOLM System"));
+    EXPECT_EQ(menu(dir.path(), (dir / "mine.inp"), "<Enter>"), 3);
+    EXPECT_TRUE(testkit::ScreenDump::read((dir / "dump.txt")).shows("Exit from ZOLM System"));
     EXPECT_EQ(dir.read("mine.inp"), "/PROBLEM TITLE IS 'MINE'.\n/END\n");
 }
 

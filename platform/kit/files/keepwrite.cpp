@@ -137,11 +137,7 @@ WriteCheck check_write(std::string_view target, const KeepRule& rule, const AskF
             return out;
         }
         if (const auto holder = find_holder(*local)) return refuse(holder->message());
-        if (const auto refusal = read_only_refusal(shown(target), *local)) {
-            out.ok = false;
-            out.message = *refusal;
-            return out;
-        }
+        if (read_only_refusal(shown(target), *local)) return refuse("the file is read-only");
     }
 
     if (rule.own_kind && !rule.own_kind(shown(target)))

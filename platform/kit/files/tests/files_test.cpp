@@ -296,14 +296,14 @@ TEST(SafeRewrite, AReadOnlyFileIsLeftAsItWas) {
         SCOPED_TRACE(name);
         const Status s = rewrite_file(name, std::string_view("new"));
         EXPECT_FALSE(s);
-        EXPECT_NE(s.message.find(" is read-only: nothing was written"), std::string::npos) << s.message;
+        EXPECT_TRUE(s.message.ends_with(": the file is read-only")) << s.message;
         EXPECT_NE(s.message.find(std::string_view(name) == "link.inp" ? "link.inp" : "ro.inp"), std::string::npos)
             << s.message;
         bool asked = false;
         const WriteCheck check = check_write(name, KeepRule{}, [&](const std::string&) { return asked = true; });
         EXPECT_FALSE(check);
         EXPECT_FALSE(asked);
-        EXPECT_NE(check.message.find(" is read-only: nothing was written"), std::string::npos) << check.message;
+        EXPECT_TRUE(check.message.ends_with(" was not written: the file is read-only")) << check.message;
     }
     WorkLock lock;
     ASSERT_TRUE(hold_for_write(lock, "ro.inp"));
