@@ -381,9 +381,10 @@ int menu_main(const std::vector<std::string>& args) {
         return code;
     }
 
-    // A damaged configuration file's note is shown on the menu's screen,
-    // not on the terminal under it, before the key it waits for.
-    pc_config_error_told(CfgErrorTold::by_caller);
+    // A damaged configuration file's note, and the warning of a ZOLMCFG
+    // that names no file the menu can use, are shown on the menu's screen,
+    // not on the terminal under it, before the key they wait for.
+    pc_config_error_told(CfgErrorTold::warnings_by_caller);
     PCGETCFG(x.WXattr, 7);
     // Back from a run, whose listing carried the note, the message line
     // recalls it without a wait.
@@ -402,8 +403,9 @@ int menu_main(const std::vector<std::string>& args) {
             m.pending = st.message.size() > 78 ? "..." + st.message.substr(st.message.size() - 75) : st.message;
         }
     }
-    // A folder no run can write in: VIEW and the editor still read there,
-    // and the message line says why a run will not start.
+    // A folder no run can write in: VIEW still reads there (the editor
+    // too, when its scratch folder lies elsewhere), and the message line
+    // says why a run will not start.
     if (lock.read_only()) m.pending = "The working folder is read-only: runs cannot write their files here.";
     if (parsed->digit < 1 || parsed->digit > 4) return fatal_exit();
     static constexpr std::array<int, 5> kHighlight = {0, kRun, kCoach, kNetwork, kView};

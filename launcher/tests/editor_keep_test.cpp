@@ -452,20 +452,33 @@ TEST(EditorKeep, OnlySettingsAreKeptAsideWhenTheyCannotBeRead) {
 // The same configuration on the menu's EDIT: a key given another
 // function holds for the session, and QUIT's "Yes" to saving it says the
 // file cannot take it; the file stays as it is.
+// A link that leads to the run's log, made yet or not, is that log.
 TEST(EditorKeep, SettingsAreNeverWrittenOverAFileThatHoldsNone) {
-    const std::pair<const char*, const char*> cases[] = {{"notes.txt", "a person's file"},
-                                                         {"ZOLM.LOG", "the run log of the package"}};
-    for (const auto& [editini, words] : cases) {
-        SCOPED_TRACE(editini);
+    const struct {
+        const char* editini;
+        const char* link_to;  // nullptr: the file itself
+        bool made;            // the file (or the link's end) is there
+        const char* words;
+    } cases[] = {{"notes.txt", nullptr, true, "a person's file"},
+                 {"ZOLM.LOG", nullptr, true, "the run log of the package"},
+                 {"ed.cfg", "ZOLM.LOG", true, "the run log of the package"},
+                 {"ed.cfg", "ZOLM.LOG", false, "the run log of the package"}};
+    for (const auto& [editini, link_to, made, words] : cases) {
+        SCOPED_TRACE(std::string(editini) + (made ? " made" : " not made"));
         MenuEditor d;
         testkit::write_text(d.work.dir + "/ZOLM90.CFG", std::string("# ZOLM configuration\nEDITINI:") + editini + "\n");
+        const std::string file = d.work.dir + "/" + (link_to ? link_to : editini);
+        if (link_to) fs::create_symlink(link_to, d.work.dir + "/" + editini);
         const std::string before = "my own lines\nof text\n";
-        testkit::write_text(d.work.dir + "/" + editini, before);
-        // The reader's note; Save given Alt-J; QUIT, "Yes".
-        EXPECT_EQ(d.edit("<Wait><Enter><Wait><Alt-K><Wait><Right><Down><Down><Enter><Wait><Alt-J><Wait><Esc><Wait>"
+        if (made) testkit::write_text(file, before);
+        // The reader's note (a file not made gives none); Save given
+        // Alt-J; QUIT, "Yes".
+        EXPECT_EQ(d.edit(std::string(made ? "<Wait><Enter>" : "") +
+                         "<Wait><Alt-K><Wait><Right><Down><Down><Enter><Wait><Alt-J><Wait><Esc><Wait>"
                          "<Esc><Wait><F7><Wait>Y<Wait>"),
                   3);
-        EXPECT_EQ(read_text_file(d.work.dir + "/" + editini), before);
+        if (made) EXPECT_EQ(read_text_file(file), before);
+        else EXPECT_FALSE(fs::exists(file));
         const std::string said = std::string("Cannot write file: ") + editini + " is " + words;
         EXPECT_NE(d.dump_text("dump.txt").find(said), std::string::npos) << d.dump_text("dump.txt");
     }

@@ -187,6 +187,30 @@ TEST(EditorFiles, SavingOverAHardLinkedFileKeepsTheLink) {
     }
 }
 
+// A file its owner made read-only, in a folder that may be written: the
+// editor's Save and Save As and VIEW's Save (Overwrite) say so and leave
+// it as it was, its mode too, even for a privileged user.
+TEST(EditorFiles, AReadOnlyFileIsNeverReplaced) {
+    const char* const cases[] = {
+        "<Down><Enter><Alt-O>a.txt<Enter><Wait>X<Alt-S><Wait>",
+        "<Down><Enter>X<Alt-A>a.txt<Enter><Wait><Left><Enter><Wait>",
+        "<Down><Down><Enter><Wait>show.txt<Enter><Wait>sa.txt<Enter><Wait><Enter><Wait>",
+    };
+    for (const char* keys : cases) {
+        SCOPED_TRACE(keys);
+        Folders f;
+        f.write("m1/a.txt", "orig\n");
+        f.write("m1/show.txt", "l1\nl2\n");
+        ASSERT_EQ(::chmod(f.path("m1/a.txt").c_str(), 0444), 0);
+        EXPECT_EQ(f.menu("m1", keys), 3);
+        EXPECT_EQ(f.read("m1/a.txt"), "orig\n") << f.screen("m1");
+        struct stat after {};
+        ASSERT_EQ(::stat(f.path("m1/a.txt").c_str(), &after), 0);
+        EXPECT_EQ(after.st_mode & 07777, 0444u);
+        EXPECT_NE(f.screen("m1").find(": the file is read-only"), std::string::npos) << f.screen("m1");
+    }
+}
+
 }  // namespace
 }  // namespace sx_test
 
@@ -367,6 +391,29 @@ TEST(EditorFiles, TwoEditorsEachRecordAMacro) {
     const std::string cfg = f.read("ZOLMEDIT.CFG");
     EXPECT_NE(cfg.find("maca"), std::string::npos);
     EXPECT_NE(cfg.find("macb"), std::string::npos);
+}
+
+// Both editors record a macro on the same key: the file keeps both, the
+// one saved first on its key, the later one on a slot of its own without
+// a key; List Macros shows both and plays the keyless one, and the file
+// still reads at the next start.
+TEST(EditorFiles, TwoMacrosOnOneKeyAreBothKept) {
+    const auto record = [](const std::string& name) {
+        return "<F5><Down><Enter>" + name + "<Esc>" + name + "<Enter><Alt-1>";
+    };
+    Folders f;
+    ASSERT_EQ(f.menu("m1", std::string(kEdit) + "<F7><Esc>"), 0);
+    const std::string b = f.second_menu("m2", std::string(kEdit) + record("macb") + "<F7>ny<Esc>");
+    EXPECT_EQ(f.menu("m1", std::string(kEdit) + record("maca") + b + "<F7>ny<Esc>"), 0);
+    fs::create_directories(f.path("m3"));
+    EXPECT_EQ(f.menu("m3", std::string(kEdit) + "<F5>l<Wait>"), 3);
+    const std::string listed = f.screen("m3");
+    EXPECT_NE(listed.find("macb"), std::string::npos) << listed;
+    EXPECT_NE(listed.find("maca"), std::string::npos) << listed;
+    EXPECT_EQ(listed.find("Configuration file Error"), std::string::npos) << listed;
+    // Alt-1 plays macb; maca is played from the list.
+    EXPECT_EQ(f.menu("m3", std::string(kEdit) + "<Alt-1> <F5>l<Wait><End><Enter><Wait>"), 3);
+    EXPECT_EQ(f.row("m3", 1).substr(0, 10), "macb maca ") << f.screen("m3");
 }
 
 }  // namespace

@@ -46,17 +46,22 @@ TEST_F(ConfigFilesForm, NamesLongerThanTheFieldAreTypedAndEditedWhole) {
 
 // The package's own files are no program's settings file: the folder's
 // configuration (which the editor would set aside as a bad settings file),
-// the start-up file and the work files are refused by name, there or not.
+// the start-up file and the work files are refused by name, there or not,
+// and so is a link that leads to one of them.
 TEST_F(ConfigFilesForm, ThePackagesOwnFilesAreNoSettingsFile) {
-    for (const char* name : {"ZOLM90.CFG", "zolm90.cfg", "ZOLMINIT.INI", "ZOLMEDIT.TMP", "ZOLM.LOG"}) {
+    std::filesystem::create_symlink("ZOLM.LOG", dir.dir + "/log.cfg");
+    std::filesystem::create_symlink("ZOLMINIT.INI", dir.dir + "/ini.cfg");
+    for (const std::string& name :
+         {std::string("ZOLM90.CFG"), std::string("zolm90.cfg"), std::string("ZOLMINIT.INI"),
+          std::string("ZOLMEDIT.TMP"), std::string("ZOLM.LOG"), dir.dir + "/log.cfg", dir.dir + "/ini.cfg"}) {
         SCOPED_TRACE(name);
         put_text(pcstuff().EDITINI, "");
         put_text(pcstuff().PLOTINI, "");
-        form(std::string(name) + "<Enter>" + name + "<Enter><Enter><Enter><Enter><Enter>");
+        form(name + "<Enter>" + name + "<Enter><Enter><Enter><Enter><Enter>");
         EXPECT_EQ(trimmed(pcstuff().EDITINI).find(name), std::string::npos) << trimmed(pcstuff().EDITINI);
         EXPECT_EQ(trimmed(pcstuff().PLOTINI).find(name), std::string::npos) << trimmed(pcstuff().PLOTINI);
         // The refusal is what the form leaves said when it saved the rest.
-        EXPECT_EQ(message().rfind(std::string(name) + " is ", 0), 0u) << message();
+        EXPECT_EQ(message().rfind(name + " is ", 0), 0u) << message();
         EXPECT_TRUE(message().ends_with(" of the package: not taken")) << message();
     }
 }

@@ -175,9 +175,12 @@ TEST(MenuProgram, DigitsThreeAndFourReadTheStartupFileBack) {
 TEST(MenuProgram, ConfigurationThatCannotBeWrittenIsReported) {
     MenuRun m;
     // ZOLMCFG names a file in a directory that does not exist: the warning
-    // and its key, then the menu with the writer's failure on its message line.
+    // on the menu's screen and its key, then the menu with the writer's
+    // failure on its message line.
+    EXPECT_EQ(m.run("1", "", "ZOLMCFG=" + m.dir.dir + "/none/my.cfg"), 3);
+    EXPECT_TRUE(testkit::ScreenDump::read(m.dir.dir + "/dump.txt").shows("defines a nonexistent configuration file"))
+        << m.console;
     EXPECT_EQ(m.run("1", "<Enter>", "ZOLMCFG=" + m.dir.dir + "/none/my.cfg"), 3);
-    EXPECT_NE(m.console.find("defines a nonexistent configuration file."), std::string::npos) << m.console;
     EXPECT_NE(m.dump_row(0).find("/none/my.cfg: No such file or directory"), std::string::npos) << m.dump_row(0);
     EXPECT_NE(m.dump_row(10).find("RUN"), std::string::npos) << m.dump_row(10);
     EXPECT_FALSE(m.exists("none"));

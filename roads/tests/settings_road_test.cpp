@@ -134,6 +134,22 @@ TEST(SettingsRoad, AFileThatIsNoConfigurationIsLeftAsItIs) {
     }
 }
 
+// The menu's first screen says why the file ZOLMCFG names is left as it
+// is, before the key it waits for.
+TEST(SettingsRoad, TheWarningOfAFileThatIsNoConfigurationIsOnTheFirstScreen) {
+    testkit::TempDir dir;
+    dir.put("mine.inp", "/PROBLEM TITLE IS 'MINE'.\n/END\n");
+    EXPECT_EQ(menu(dir.path(), (dir / "mine.inp"), ""), 3);
+    const testkit::ScreenDump shown = testkit::ScreenDump::read((dir / "dump.txt"));
+    EXPECT_TRUE(shown.shows("WARNING: Environment Name ZOLMCFG = " + (dir / "mine.inp"))) << shown.text();
+    EXPECT_TRUE(shown.shows("is a person's file: left as it is")) << shown.text();
+    EXPECT_TRUE(shown.shows("Press any key to continue...")) << shown.text();
+    // The key brings the menu.
+    EXPECT_EQ(menu(dir.path(), (dir / "mine.inp"), "<Enter>"), 3);
+    EXPECT_TRUE(testkit::ScreenDump::read((dir / "dump.txt")).shows("Exit from ZOLM System"));
+    EXPECT_EQ(dir.read("mine.inp"), "/PROBLEM TITLE IS 'MINE'.\n/END\n");
+}
+
 // Reads the file until it holds text, for up to ten seconds.
 bool file_holds(const std::string& file, const std::string& text) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);

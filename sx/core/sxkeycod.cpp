@@ -34,7 +34,8 @@ std::string pad_name(int index) {
 }  // namespace
 
 std::string SXKEYCOD(int code) {
-    if (code < 0) return "";
+    // No key, or a kept macro's lost one.
+    if (code <= 0) return "";
     const int c = code % 1000;
     const int k = c / 200;
     const int e = c % 200;
@@ -95,6 +96,8 @@ std::string SXKEYCOD(int code) {
 
 namespace {
 
+constexpr int kLastCommand = 70;  // functions 71 to 80 play the macros
+
 bool key_word_ok(std::int32_t code) {
     if (code == -1) return true;
     if (code < 0 || code / 1000 > 10) return false;
@@ -109,6 +112,8 @@ bool key_word_ok(std::int32_t code) {
 bool sx_key_table_ok(const SXSCREEN& s, int fixed) {
     for (int f = 1; f <= 80; ++f) {
         const std::int16_t k = s.FKEY[static_cast<std::size_t>(f)];
+        // A macro whose key another item took is kept without a key (0).
+        if (k == 0 && f > kLastCommand) continue;
         if (!key_word_ok(k)) return false;
         if (k == -1 || f == fixed) continue;
         for (int g = f + 1; g <= 80; ++g)

@@ -37,7 +37,8 @@ bool QISHELP(int function);
 // a macro code are ignored; negative codes have no name).
 std::string SXKEYCOD(int code);
 // Whether a configuration's key table, the key words of functions 1 to 80,
-// can stand: each names a key (or is -1, no key), and no key is given to
+// can stand: each names a key (or is -1, no key; a macro's may be 0, a
+// macro kept after another item took its key), and no key is given to
 // two functions (one of them would never be reached). The key of function
 // `fixed` (0: none) is set by the program whatever the file says, so it
 // clashes with nothing.

@@ -100,7 +100,8 @@ std::vector<std::uint8_t> sx_merge_config(std::span<const std::uint8_t> base, st
 
     // The macros: a slot this editor changed takes its macro; a slot the
     // other one changed too keeps the other's, and this editor's macro
-    // goes to a slot left free (its key with it, unless the key is taken).
+    // goes to a slot left free (its key with it, unless the key is taken:
+    // then it is kept without a key).
     std::array<Macro, 10> out, moved;
     for (int k = 0; k < 10; ++k) {
         const Macro before = macro_of(b, bs, k), ours = macro_of(m, ms, k), others = macro_of(t, ts, k);
@@ -117,8 +118,10 @@ std::vector<std::uint8_t> sx_merge_config(std::span<const std::uint8_t> base, st
         const auto free = std::find_if(out.begin(), out.end(), [](const Macro& x) { return x.empty(); });
         if (free == out.end()) continue;  // ten macros already: the other editor's stay
         *free = mv;
+        // A key the other editor's macro holds stays its: this one keeps
+        // its place without a key, as a macro whose key another item took.
         for (const Macro& x : out)
-            if (&x != &*free && x.key == mv.key) free->key = -1;
+            if (&x != &*free && x.key == mv.key && mv.key > 0) free->key = 0;
     }
     std::vector<std::uint8_t> merged = bytes_of(s, ippend, out);
     // Keys given to two commands, one by each editor: this editor's key

@@ -13,7 +13,7 @@ namespace zolm {
 // wrote it, in the form it writes) laid over it: each setting and key this
 // editor changed, and each macro it recorded or removed. A macro slot both
 // editors changed keeps the other's macro, and this editor's moves to a
-// free slot (without its key when the other's macros hold that key). When
+// free slot (kept without a key, 0, when the other's macros hold that key). When
 // one of the three is not a configuration file, mine.
 std::vector<std::uint8_t> sx_merge_config(std::span<const std::uint8_t> base, std::span<const std::uint8_t> mine,
                                           std::span<const std::uint8_t> theirs);

@@ -95,7 +95,14 @@ bool may_write_whole(std::string& name) {
         rule.when_exists = kit::WhenExists::replace;
         rule.read_as = *v.Fseen;
         rule.writes = kit::FileKind::text;
-        if (const kit::WriteCheck check = kit::check_write(name, rule); check.ok) return true;
+        const kit::WriteCheck check = kit::check_write(name, rule);
+        if (check.ok) return true;
+        // A file as it was read that still may not be written (made
+        // read-only meanwhile): said, and nothing is asked.
+        if (kit::change_since(*v.Fseen, name).empty()) {
+            SXERR("Not saved: " + check.message);
+            return false;
+        }
         static const std::array<std::string, 3> kChoices = {"Overwrite", "Save As  ", "Cancel   "};
         const std::string question =
             base_name(name) + " changed on disk since read: " + kit::change_since(*v.Fseen, name);

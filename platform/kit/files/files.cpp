@@ -46,6 +46,15 @@ bool directory_writable(std::string_view name) {
     return ::access(dir.c_str(), W_OK) == 0;
 }
 
+std::optional<std::string> read_only_refusal(const std::string& shown, const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    // A write the system would let through (a privileged user's) still
+    // keeps off a file with no write bit at all.
+    if ((st.st_mode & 0222u) != 0 && (::access(path.c_str(), W_OK) == 0 || errno != EACCES)) return std::nullopt;
+    return shown + " is read-only: nothing was written";
+}
+
 Status delete_file(std::string_view name) {
     if (Status s = refuse_device(name); !s) return s;
     auto path = resolve_name(name);

@@ -26,6 +26,13 @@ bool is_directory(std::string_view name);
 // on a read-only file system or in a directory the user may not write.
 bool directory_writable(std::string_view name);
 
+// Why the existing regular file at path (a local path, links followed) is
+// not to be replaced or emptied: its owner made it read-only, so that this
+// user may not write it, or no one may, as a DOS read-only file (which binds
+// a privileged user too): "SHOWN is read-only: nothing was written".
+// Nothing for a file that may be written, no file, or one of another kind.
+std::optional<std::string> read_only_refusal(const std::string& shown, const std::string& path);
+
 // Deletes a file; a directory or a device is refused, and so is a file
 // another program holds (holders.h), naming it and that program.
 Status delete_file(std::string_view name);

@@ -137,6 +137,7 @@ WriteCheck check_write(std::string_view target, const KeepRule& rule, const AskF
             return out;
         }
         if (const auto holder = find_holder(*local)) return refuse(holder->message());
+        if (read_only_refusal(shown(target), *local)) return refuse("the file is read-only");
     }
 
     if (rule.own_kind && !rule.own_kind(shown(target)))

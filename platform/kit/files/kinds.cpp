@@ -568,15 +568,34 @@ std::optional<std::string> own_by_name(const std::string& name, FileKind writes)
     return std::nullopt;
 }
 
+// The package's own files a writer of settings never writes, by name or by
+// the name a link there stands for, made yet or not: the run's log and
+// lock and the work files (the start-up file and a folder's configuration
+// are settings).
+std::optional<std::string> run_file_by_name(const std::string& name) {
+    const auto run_file = [](const std::string& n) -> std::optional<std::string> {
+        const std::string_view base = base_of(n);
+        if (same_name_nocase(base, "ZOLMINIT.INI") || same_name_nocase(base, "ZOLM90.CFG")) return std::nullopt;
+        return own_file_words(base);
+    };
+    const std::string named = local_name(name).value_or(name);
+    if (auto own = run_file(named)) return own;
+    if (const auto end = link_end(named)) return run_file(*end);
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<std::string> own_refusal(const std::string& shown, const std::string& path, FileKind writes) {
     if (auto held = held_for_another_writer(shown, path, writes)) return held;
-    // The settings writers write the settings files; a file this program
-    // owns (its work file, one it holds, a name it gives itself) is its own
-    // to write.
-    if (writes == FileKind::configuration || is_work_file(path) || owned_work_file(path) || replaces_links(path))
+    // A file this program owns (its work file, one it holds, a name it
+    // gives itself) is its own to write; the settings writers write the
+    // settings files, but never the run's files.
+    if (is_work_file(path) || owned_work_file(path) || replaces_links(path)) return std::nullopt;
+    if (writes == FileKind::configuration) {
+        if (const auto run = run_file_by_name(path)) return shown + " is " + *run + ": nothing was written";
         return std::nullopt;
+    }
     const auto own = own_by_name(path, writes);
     if (own) return shown + " is " + *own + ": nothing was written";
     return std::nullopt;
@@ -656,7 +675,7 @@ std::optional<std::string> write_refusal(const std::string& name, FileKind write
 }
 
 std::optional<std::string> not_settings(const std::string& name) {
-    if (const auto own = own_file(name, FileKind::configuration)) return own;
+    if (const auto own = own_by_name(name, FileKind::configuration)) return own;
     const auto local = resolve_name(name);
     if (!local) return std::nullopt;
     const FileKind kind = file_kind(*local);

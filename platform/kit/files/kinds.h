@@ -23,7 +23,8 @@
 //   by its content in any folder, and the package's settings files by
 //   their layouts under any name.
 // - The package's own files (own_file) are refused by name, there or not,
-//   to every writer but the settings writers (own_refusal): kind_refusal
+//   to every writer but the settings writers, who are refused only the
+//   run's log and lock and the work files (own_refusal): kind_refusal
 //   asks it after the kinds (the text read from a settings file goes back
 //   into it), and the write path asks it for a file not there yet. A name
 //   of a data file's family that another program holds is that data
@@ -87,8 +88,9 @@ std::optional<std::string> kind_refusal(const std::string& shown, const std::str
 
 // The refusal of a write of kind writes onto path (a local path) by its name
 // alone, there or not: one of the package's own files (own_file) for every
-// writer but a writer of settings, unless this program owns the name (its
-// work file, a name it gives itself). A symbolic link stands for the name
+// writer but a writer of settings, which is refused only the run's log and
+// lock and the work files, unless this program owns the name (its work
+// file, a name it gives itself). A symbolic link stands for the name
 // its links lead to, made yet or not (a write through it makes that file).
 // kind_refusal makes it after the kinds; a writer that meets no file asks
 // it alone; write_refusal asks the same of a link.
@@ -107,7 +109,7 @@ std::optional<std::string> write_refusal(const std::string& name, FileKind write
 // Why a file a reader of settings could not read as settings is to be left
 // as it is rather than kept aside as damaged: one of the package's own files
 // of another kind (own_file: the start-up file, the run's log and lock, a
-// work file), a file of another of the package's kinds, or a person's text
+// work file; a link standing for one, made yet or not), a file of another of the package's kinds, or a person's text
 // (settings files are binary: their numbers hold zero bytes). The words
 // name what it is ("the run lock of the package", "a person's file");
 // nothing when it is settings or could be damaged settings.

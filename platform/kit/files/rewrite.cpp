@@ -215,11 +215,16 @@ Status SafeRewrite::begin_path(const std::string& path, FileKind writes) {
     } else if (!owned && !own_name) {
         if (const auto refusal = own_refusal(path, real, writes)) return Status::failure(*refusal);
     }
+    // A file its owner made read-only is left as it is: a rename would go
+    // around its mode. The reason stands last, as a system's reason does.
+    if (found && !owned && !own_name && read_only_refusal(path, real))
+        return Status::failure("cannot write " + path + ": the file is read-only");
     // A new work file may hold text not yet saved: it is its owner's alone.
     private_ = is_work_file(path) || is_work_file(real);
     private_new = !found && private_;
     if (found) {
-        mode_ = st.st_mode & 07777u;
+        // A work file is its owner's alone, whatever mode an old one had.
+        mode_ = st.st_mode & (private_ ? 0700u : 07777u);
         had_old_ = true;
         uid_ = st.st_uid;
         gid_ = st.st_gid;

@@ -54,7 +54,8 @@ bool cannot_make_files_here(int error) {
 
 std::string read_only_folder_message() {
     return "the working folder " + current_directory() +
-           " cannot be written: runs cannot write their files there (VIEW and the editor can read files there)";
+           " cannot be written: runs cannot write their files there (VIEW can read files there, and so can "
+           "the editor when the configuration's scratch folder SCRPATH lies elsewhere)";
 }
 
 RunLock::~RunLock() {

@@ -28,7 +28,9 @@ inline constexpr const char* kRunLockFdVariable = "ZOLM_LOCK_FD";
 
 // What a program that would write run files says in a folder this user
 // cannot write: "the working folder DIR cannot be written: runs cannot
-// write their files there (VIEW and the editor can read files there)".
+// write their files there (VIEW can read files there, and so can the editor
+// when the configuration's scratch folder SCRPATH lies elsewhere)": the
+// editor keeps its work file in the scratch folder.
 std::string read_only_folder_message();
 
 class RunLock {

@@ -1,6 +1,7 @@
 #include "platform/kit/files/writepath.h"
 
 #include "platform/kit/base/ending.h"
+#include "platform/kit/files/files.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -183,6 +184,7 @@ Status remove_held(const WorkLock& lock, const std::string& target) {
 
 Status truncate_held(const WorkLock& lock, const std::string& target) {
     if (Status s = held_for(lock, target); !s) return s;
+    if (const auto refusal = read_only_refusal(target, target)) return Status::failure(*refusal);
     if (::truncate(target.c_str(), 0) != 0 && errno != ENOENT)
         return Status::failure(system_message("cannot empty", target, errno));
     return Status::success();

@@ -1,6 +1,8 @@
 #include "platform/kit/files/files.h"
+#include "platform/kit/files/keepwrite.h"
 #include "platform/kit/files/names.h"
 #include "platform/kit/files/rewrite.h"
+#include "platform/kit/files/writepath.h"
 
 #include "file_kinds.h"
 #include "testkit/files.h"
@@ -280,6 +282,44 @@ TEST(SafeRewrite, ReplacesAndKeepsPermissionsAndLinks) {
     ASSERT_TRUE(rewrite_file("Fresh.Cfg", std::string_view("first")));  // a new file
     EXPECT_EQ(read_text("Fresh.Cfg"), "first");
     EXPECT_EQ(entries_in(t.path()), 3u);  // no new-file leftovers
+}
+
+// A file its owner made read-only (in a folder that may be written) is not
+// replaced by rename, asked about or emptied: every road refuses it by
+// name, also for a privileged user, and leaves it as it was. A file with a
+// write bit left is written as before.
+TEST(SafeRewrite, AReadOnlyFileIsLeftAsItWas) {
+    TempDir t;
+    ScopedCwd cwd(t.path());
+    t.put("ro.inp", "mine");
+    ASSERT_EQ(::chmod("ro.inp", 0444), 0);
+    ASSERT_EQ(::symlink("ro.inp", "link.inp"), 0);
+    for (const char* name : {"ro.inp", "RO.INP", "link.inp"}) {
+        SCOPED_TRACE(name);
+        const Status s = rewrite_file(name, std::string_view("new"));
+        EXPECT_FALSE(s);
+        EXPECT_TRUE(s.message.ends_with(": the file is read-only")) << s.message;
+        EXPECT_NE(s.message.find(std::string_view(name) == "link.inp" ? "link.inp" : "ro.inp"), std::string::npos)
+            << s.message;
+        bool asked = false;
+        const WriteCheck check = check_write(name, KeepRule{}, [&](const std::string&) { return asked = true; });
+        EXPECT_FALSE(check);
+        EXPECT_FALSE(asked);
+        EXPECT_TRUE(check.message.ends_with(" was not written: the file is read-only")) << check.message;
+    }
+    WorkLock lock;
+    ASSERT_TRUE(hold_for_write(lock, "ro.inp"));
+    EXPECT_EQ(truncate_held(lock, "ro.inp").message, "ro.inp is read-only: nothing was written");
+    lock.release();
+    EXPECT_EQ(read_text("ro.inp"), "mine");
+    struct stat st {};
+    ASSERT_EQ(::stat("ro.inp", &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0444u);
+    EXPECT_EQ(entries_in(t.path()), 2u);
+    // Owner-writable only: its owner writes it.
+    ASSERT_EQ(::chmod("ro.inp", 0644), 0);
+    EXPECT_TRUE(rewrite_file("ro.inp", std::string_view("new")));
+    EXPECT_EQ(read_text("ro.inp"), "new");
 }
 
 TEST(SafeRewrite, FailureNeverLosesTheOldFile) {

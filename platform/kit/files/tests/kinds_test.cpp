@@ -512,8 +512,27 @@ TEST(FileKinds, ALinkToAnOwnNameNotMadeYetIsThatFile) {
         EXPECT_FALSE(fs::exists(dir / c.made));
         EXPECT_TRUE(fs::is_symlink(dir / c.link));
     }
-    // The settings writers write the file the link stands for.
+    // The settings writers write the settings file the link stands for, but
+    // never the run's log or a work file through one, made yet or not.
     EXPECT_FALSE(own_refusal("x.sav", "x.sav", FileKind::configuration).has_value());
+    for (const bool made : {false, true}) {
+        SCOPED_TRACE(made ? "log made" : "log not made");
+        if (made) dir.put("ZOLM.LOG", "log line\n");
+        for (const auto& [link, to] : {std::pair{"ed.cfg", "ZOLM.LOG"}, std::pair{"w.cfg", "sub/ZOLMEDIT.TMP"}}) {
+            if (!fs::is_symlink(dir / link)) fs::create_symlink(to, dir / link);
+            const std::string words =
+                std::string(link) + " is " +
+                (std::string_view(to) == "ZOLM.LOG" ? "the run log of the package" : "a work file of the package");
+            EXPECT_EQ(own_refusal(link, link, FileKind::configuration), words + ": nothing was written");
+            EXPECT_EQ(not_settings(link), words.substr(std::string(link).size() + 4));
+            const Status st = rewrite_file(link, std::string_view("\x55\x55", 2), FileKind::configuration);
+            EXPECT_FALSE(st);
+            EXPECT_EQ(st.message, words + ": nothing was written");
+        }
+        EXPECT_EQ(made ? read_text(dir / "ZOLM.LOG") : std::string(), made ? "log line\n" : "");
+        EXPECT_EQ(fs::exists(dir / "ZOLM.LOG"), made);
+        EXPECT_FALSE(fs::exists(dir / "sub/ZOLMEDIT.TMP"));
+    }
     fs::create_symlink("new.sav", dir / "y.sav");
     EXPECT_FALSE(own_refusal("y.sav", "y.sav", FileKind::save_file).has_value());
     EXPECT_TRUE(rewrite_file("y.sav", std::string_view("data\n"), FileKind::person));

@@ -162,8 +162,9 @@ TEST(RunLock, AFolderWhereNothingCanBeMadeIsReadOnly) {
     EXPECT_TRUE(lock.read_only());
     EXPECT_FALSE(lock.held());
     EXPECT_EQ(read_only_folder_message(), "the working folder " + current_directory() +
-                                              " cannot be written: runs cannot write their files there (VIEW and the "
-                                              "editor can read files there)");
+                                              " cannot be written: runs cannot write their files there (VIEW can read "
+                                              "files there, and so can the editor when the configuration's scratch "
+                                              "folder SCRPATH lies elsewhere)");
 }
 
 }  // namespace

@@ -349,8 +349,8 @@ TEST(ExitRemoval, NumberedScratchNamesAreSweptByTheirDigits) {
 
 // A file the person keeps, held while a program has it open or not, is
 // made with the mode the umask gives, without asking for it; only a file
-// declared a work file is made for its owner alone; a file replaced keeps
-// its mode.
+// declared a work file is made for its owner alone (an old one too); a
+// person's file replaced keeps its mode.
 TEST(WorkFile, PersonsFilesTakeTheUmaskWorkFilesStayPrivate) {
     TempDir t;
     const mode_t old_mask = ::umask(022);
@@ -365,6 +365,11 @@ TEST(WorkFile, PersonsFilesTakeTheUmaskWorkFilesStayPrivate) {
     ::chmod((t / "data.DCH").c_str(), 0640);
     ASSERT_TRUE(rewrite_file(t / "data.DCH", std::string_view("again")));
     EXPECT_EQ(mode_of(t / "data.DCH") & 0777, 0640u);
+    // An old work file another program left readable to all is its
+    // owner's alone once rewritten.
+    ::chmod((t / "ZOLMRUN&.TMP").c_str(), 0644);
+    ASSERT_TRUE(rewrite_file(t / "ZOLMRUN&.TMP", std::string_view("typed again")));
+    EXPECT_EQ(mode_of(t / "ZOLMRUN&.TMP") & 0777, 0600u);
     ::umask(old_mask);
 }
 
