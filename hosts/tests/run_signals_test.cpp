@@ -170,6 +170,11 @@ TEST(RunSignals, EscOrCtrlCOnTheScreenLeavesAWaitForAHeldFile) {
         ::close(held);
         const std::string listing = r.read("run.out");
         EXPECT_NE(listing.find("THE SAVE FILE IS IN USE BY ANOTHER RUN"), std::string::npos) << listing;
+        // The listing says the wait was left, and by which key.
+        EXPECT_NE(testkit::unwrapped(listing).find(testkit::unwrapped(std::string("the wait for it was left by ") +
+                                                                      (key[0] == 27 ? "Esc" : "Ctrl-C"))),
+                  std::string::npos)
+            << listing;
         EXPECT_NE(listing.find("NO MORE CONTROL LANGUAGE."), std::string::npos) << listing;
         EXPECT_FALSE(fs::exists(r.path("s.sav")));
     }
