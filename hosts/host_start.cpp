@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <array>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -18,7 +19,9 @@
 #include "flib/runtime/run/pcgetcfg.h"
 #include "flib/runtime/run/pcinifil.h"
 #include "flib/runtime/run/pcsetups.h"
+#include "flib/runtime/run/services.h"
 #include "flib/runtime/run/stopit.h"
+#include "flib/runtime/run/tee.h"
 #include "flib/runtime/run/trace.h"
 #include "hosts/compose.h"
 #include "hosts/dispatch.h"
@@ -143,29 +146,51 @@ std::string screen_lines() {
 
 // The end of a batch run that a signal stopped: the reason, then the
 // orderly stop's lines; the files are closed by the caller.
-// Whether Esc or Ctrl-C was typed on the run's screen while it waits for
-// a file another program holds: the wait is left. The other keys typed
-// meanwhile stay for the reads after the wait, in their order.
-bool leave_key_typed() {
-    if (!kit::screen_is_open()) return false;
+// The key, Esc or Ctrl-C, typed on the run's screen while it waits for a
+// file another program holds (empty: none): the wait is left. The other
+// keys typed meanwhile stay for the reads after the wait, in their order.
+std::string leave_key_typed() {
+    if (!kit::screen_is_open()) return {};
     kit::Screen& scr = kit::screen();
     std::deque<kit::Key> typed = scr.set_aside_typed_ahead();
     const auto leave = std::find_if(typed.begin(), typed.end(), [](const kit::Key& k) {
         return k.klass == kit::kClassEscape || (k.klass == kit::kClassControl && k.character == 3);
     });
-    const bool left = leave != typed.end();
-    if (left) typed.erase(leave);
+    std::string key;
+    if (leave != typed.end()) {
+        key = leave->klass == kit::kClassEscape ? "Esc" : "Ctrl-C";
+        typed.erase(leave);
+    }
     scr.put_back_typed_ahead(std::move(typed));
-    return left;
+    return key;
 }
+
+std::string stop_line(int sig) { return std::string("*** FAILURE *** RUN STOPPED BY A SIGNAL: ") + ::strsignal(sig); }
 
 void stopped_by_signal(int sig) {
     try {
         listing_line("");
-        listing_line(std::string(" *** FAILURE *** RUN STOPPED BY A SIGNAL: ") + ::strsignal(sig));
+        listing_line(" " + stop_line(sig));
         STOPIT("SIGNAL", 0);
     } catch (const StopRun&) {
         // The orderly stop closed the files.
+    }
+}
+
+// The end of an interactive run that a signal stopped (its window closed
+// at a pause, a kill): the reason goes into the listing's file alone, for
+// the screen may be gone and no key is waited for. A terminal whose input
+// ended with no signal was closed all the same: a hang-up.
+void interactive_stopped_by_signal(int sig) {
+    const std::string line = stop_line(sig != 0 ? sig : SIGHUP);
+    units::Units& table = run_units();
+    const std::int32_t listing = pcunits().listing_unit();
+    if (!table.file_name(listing).empty()) {
+        write_listing_record(table, listing, ' ', "");
+        write_listing_record(table, listing, ' ', line);
+    } else if (pc_tee_on()) {
+        console_tee().copy(' ', "");
+        console_tee().copy(' ', line);
     }
 }
 
@@ -188,6 +213,7 @@ int host_main(const HostDef& host, int argc, char** argv) {
     kit::leave_lock_waits_on(leave_key_typed);
     const int keep = kit::add_ending_action([] {
         if (!QINTER()) stopped_by_signal(kit::pending_signal());
+        else interactive_stopped_by_signal(kit::pending_signal());
         ENDTEE();
         close_run_files();
     });

@@ -360,11 +360,14 @@ std::string hold_save_file(const Command& c, kit::WorkLock& lock) {
     const kit::FileKind writes = c.kind == FileKind::save       ? kit::FileKind::save_file
                                  : c.kind == FileKind::portable ? kit::FileKind::portable_file
                                                                 : kit::FileKind::person;
-    if (!replace_asked(c) || writes != kit::FileKind::person) {
-        if (const auto refusal = kit::kind_refusal(target, target, writes))
-            return "OUTPUT FILE " + shown_name(c.file) + " IS NOT A FILE THIS SAVE WRITES (" + *refusal +
-                   "): IT IS LEFT AS IT IS AND NOTHING IS SAVED INTO IT.";
-    }
+    // A file the person was asked about is still refused while another
+    // program holds it as something else (data entry's data file).
+    const auto refusal = !replace_asked(c) || writes != kit::FileKind::person
+                             ? kit::kind_refusal(target, target, writes)
+                             : kit::held_refusal(target, target, writes);
+    if (refusal)
+        return "OUTPUT FILE " + shown_name(c.file) + " IS NOT A FILE THIS SAVE WRITES (" + *refusal +
+               "): IT IS LEFT AS IT IS AND NOTHING IS SAVED INTO IT.";
     const kit::WriteHold held =
         kit::wait_for_lock(lock, target, sf::kLockWaitSeconds, [](const std::string& line) { pc_say_at_once(line); });
     if (held) return "";

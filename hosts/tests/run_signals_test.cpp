@@ -173,8 +173,43 @@ TEST(RunSignals, EscOrCtrlCOnTheScreenLeavesAWaitForAHeldFile) {
         ::close(held);
         const std::string listing = r.read("run.out");
         EXPECT_NE(listing.find("THE SAVE FILE IS IN USE BY ANOTHER RUN"), std::string::npos) << listing;
+        // The listing says the wait was left, and by which key.
+        EXPECT_NE(testkit::unwrapped(listing).find(testkit::unwrapped(std::string("the wait for it was left by ") +
+                                                                      (key[0] == 27 ? "Esc" : "Ctrl-C"))),
+                  std::string::npos)
+            << listing;
         EXPECT_NE(listing.find("NO MORE CONTROL LANGUAGE."), std::string::npos) << listing;
         EXPECT_FALSE(fs::exists(r.path("s.sav")));
+    }
+}
+
+// An interactive run paused at a page of its listing, its window closed
+// (the terminal hangs up) or the run told to end: the listing's file keeps
+// what was shown and ends with the line naming the signal, as a batch
+// run's does; the run ends as the signal ends a program.
+TEST(RunSignals, AnInteractiveRunPausedAtAPageEndsItsListingWithTheStopLine) {
+    for (const int sig : {SIGHUP, SIGTERM}) {
+        SCOPED_TRACE(::strsignal(sig));
+        LongRun r(200);
+        r.write("ZOLMINIT.INI", "XD01G01R01V01M00E01D\nrun.inp\nrun.out\n");
+        r.write("run.inp",
+                "/PROBLEM TITLE IS 'PAUSED'.\n/INPUT VARIABLES = 2. FORMAT IS FREE. FILE IS 'long.dat'.\n"
+                "/VARIABLE NAMES = X, Y.\n/PRINT DATA.\n/END\n/FINISH\n");
+        testkit::PtyProgram run;
+        if (!run.start(r.path(""), {r.path("zolmgrp1")}, {"DNEWS", "ZOLMCFG"})) GTEST_SKIP() << "no pseudo-terminals";
+        ASSERT_TRUE(run.wait_for("ENTER for more", 30)) << run.output();
+        if (sig == SIGHUP) {
+            run.hang_up();
+        } else {
+            run.signal(sig);
+        }
+        EXPECT_EQ(run.wait_end(30), 128 + sig) << run.output();
+        std::string listing = r.read("run.out");
+        while (!listing.empty() && (listing.back() == '\n' || listing.back() == '\r')) listing.pop_back();
+        EXPECT_NE(listing.find("/PRINT DATA."), std::string::npos) << listing;
+        std::string last = listing.substr(listing.rfind('\n') + 1);
+        last.erase(0, last.find_first_not_of(' '));
+        EXPECT_EQ(last, "*** FAILURE *** RUN STOPPED BY A SIGNAL: " + std::string(::strsignal(sig))) << listing;
     }
 }
 

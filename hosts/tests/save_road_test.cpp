@@ -2,11 +2,19 @@
 // later problem, and what a save that cannot go ahead leaves behind.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "hosts/tests/host_run.h"
+#include "platform/kit/files/holders.h"
+#include "platform/kit/files/workfile.h"
+#include "platform/kit/files/writepath.h"
+#include "testkit/program_pty.h"
 
 namespace {
 
@@ -93,6 +101,85 @@ TEST(SaveRoad, ARefusedSaveLeavesNoFile) {
         EXPECT_NE(out.find(c.message), std::string::npos) << c.save << "\n" << out;
         EXPECT_EQ(out.find("COULD NOT BE WRITTEN"), std::string::npos) << c.save << "\n" << out;
         EXPECT_FALSE(fs::exists(h.path("o.dat"))) << c.save;
+    }
+}
+
+// The save file a problem reads takes a further data set, as any save file
+// does (a repeated CODE, CONTENT and LABEL is warned of); given NEW, or in
+// another form, it would lose the data being read: refused, left as it is.
+TEST(SaveRoad, TheSaveFileBeingReadTakesAFurtherDataSetOnly) {
+    const struct {
+        const char* save;
+        int exit;
+        const char* says;
+    } cases[] = {
+        {"CODE IS B.", 0, "ZOLM    FILE HAS BEEN COMPLETED."},
+        {"CODE IS A.", 0, "HAS THE SAME CODE, CONTENT AND LABEL AS A FILE WRITTEN PREVIOUSLY"},
+        {"NEW. CODE IS B.", 4, "THE SAVE FILE IS A FILE THIS RUN READS OR WRITES."},
+        {"CODE IS B. PORT.", 4, "IS OPEN AS BOTH AN INPUT DATA FILE AND OUTPUT SAVE FILE."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.save);
+        DataStepRun h;
+        h.write("d.dat", "1 2\n3 4\n");
+        h.write("run.inp",
+                "/PROBLEM TITLE IS 'MAKE'.\n/INPUT VARIABLES = 2. FORMAT IS FREE. FILE IS 'd.dat'.\n"
+                "/SAVE FILE IS 's.sav'. NEW. CODE IS A.\n/END\n/FINISH\n");
+        ASSERT_EQ(h.run(), 0) << h.read("run.out");
+        const std::string before = h.read("s.sav");
+        h.write("run.inp", std::string("/PROBLEM TITLE IS 'READ'.\n/INPUT FILE IS 's.sav'. CODE IS A.\n"
+                                       "/SAVE FILE IS 's.sav'. ") +
+                               c.save + "\n/END\n/FINISH\n");
+        std::remove(h.path("run.out").c_str());
+        EXPECT_EQ(h.run(), c.exit);
+        const std::string out = testkit::unwrapped(h.read("run.out"));
+        EXPECT_NE(out.find(testkit::unwrapped(c.says)), std::string::npos) << out;
+        const std::string after = h.read("s.sav");
+        if (c.exit == 0) {
+            // The old data set is kept, the new one behind it.
+            EXPECT_GT(after.size(), before.size());
+            EXPECT_EQ(after.substr(0, before.size() / 2), before.substr(0, before.size() / 2));
+        } else {
+            EXPECT_EQ(after, before);
+        }
+    }
+}
+
+// A data file data entry has open is held under every name of its family
+// for as long as the person works: a SAVE onto any of them (made or not,
+// a kept copy of the person's kind too) is refused at once, the listing
+// naming the program that holds it; no wait is said, and nothing changes.
+TEST(SaveRoad, ASaveOntoADataFileDataEntryHoldsIsRefusedAtOnce) {
+    const std::string definition(
+        "\x04\x00"
+        "demo\x02\x00\x00\x00\x00\x00\x00\x00\x00\x00\x08\x00",
+        18);
+    for (const char* name : {"kd.BAK", "kd.KIA", "kd.DCH", "kd.DAK", "KD.bak"}) {
+        for (const char* form : {"", " PORT."}) {
+            SCOPED_TRACE(std::string(name) + form);
+            DataStepRun h;
+            h.write("d.dat", "1 2\n3 4\n");
+            h.write("kd.DCH", definition);
+            h.write("kd.BAK", "an earlier copy of the cases\n");
+            zolm::kit::WorkLock ki;
+            ASSERT_TRUE(ki.take(zolm::kit::hold_target(h.path("kd.DCH"))));
+            h.write("run.inp", std::string("/PROBLEM TITLE IS 'HELD'.\n/INPUT VARIABLES = 2. FORMAT IS FREE. FILE IS "
+                                           "'d.dat'.\n/SAVE FILE IS '") +
+                                   name + "'. NEW. CODE IS S." + form + "\n/END\n/FINISH\n");
+            const auto start = std::chrono::steady_clock::now();
+            EXPECT_EQ(h.run(), 4);
+            EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+            const std::string out = testkit::unwrapped(h.read("run.out"));
+            EXPECT_EQ(h.console.find("seconds ..."), std::string::npos) << h.console;
+            EXPECT_NE(out.find(testkit::unwrapped("data file of the package's data entry")), std::string::npos) << out;
+            EXPECT_NE(out.find(testkit::unwrapped("in use by another program (" + zolm::kit::program_of(::getpid()) +
+                                                  ", process " + std::to_string(::getpid()) + ")")),
+                      std::string::npos)
+                << out;
+            EXPECT_EQ(h.read("kd.DCH"), definition);
+            EXPECT_EQ(h.read("kd.BAK"), "an earlier copy of the cases\n");
+            EXPECT_FALSE(fs::exists(h.path("kd.KIA")) || fs::exists(h.path("kd.DAK")));
+        }
     }
 }
 

@@ -92,6 +92,28 @@ bool own_file_refused(const std::string& file, std::int32_t kind) {
     return true;
 }
 
+// A file another program holds as something no save writes (a data file
+// data entry has open, under any name of its family, made yet or not, or
+// another run's listing) is refused at once, before what it holds is
+// looked at: the listing names the holder, and no wait would see it let
+// go in time.
+bool held_as_another_kind(const std::string& file) {
+    if (sfwork().save_lock.holds(lock_target(file))) return false;
+    const kit::FileKind writes = sfstat().save_form == 1   ? kit::FileKind::save_file
+                                 : sfstat().save_form == 6 ? kit::FileKind::portable_file
+                                                           : kit::FileKind::person;
+    const auto held = kit::held_refusal(file, lock_target(file), writes);
+    if (!held) return false;
+    LINUP(0, 5);
+    GETSEM(kError, "/ THE FILE NAMED IN THE SAVE PARAGRAPH IS NOT A " +
+                       std::string(cases::kind_words(sfstat().save_form)) +
+                       ".  IT IS LEFT AS IT IS AND NOTHING IS SAVED INTO IT.//");
+    FLPRNT(file);
+    listing_line(" " + *held);
+    note_unwritten(file, "", *held);
+    return true;
+}
+
 bool own_kind(const std::string& file, std::int32_t kind) {
     if (!package_kind(file, kind)) return false;
     if (sfwork().replace_asked) return true;
@@ -151,7 +173,7 @@ bool open_new(std::int32_t form) {
     // made beside it.
     // A file the save would refuse anyway is refused at once, whoever holds
     // it; once held it is looked at again (it may have been replaced).
-    if (own_file_refused(pr.save_file, sfstat().save_form)) return false;
+    if (own_file_refused(pr.save_file, sfstat().save_form) || held_as_another_kind(pr.save_file)) return false;
     if (!own_kind(pr.save_file, sfstat().save_form) || !hold_output(pr.save_file) ||
         !own_kind(pr.save_file, sfstat().save_form))
         return false;
@@ -194,6 +216,7 @@ bool hold_output(const std::string& file) {
     auto& w = sfwork();
     const std::string target = lock_target(file);
     if (w.save_lock.holds(target)) return true;
+    if (held_as_another_kind(file)) return false;
     // Another run writes the file: the console says at once whom the save
     // waits for, and how long, and the save waits until it is done. A lock
     // that cannot be made at all (a directory the run may not write) leaves
@@ -211,11 +234,13 @@ bool hold_output(const std::string& file) {
         return false;
     }
     const long other = s.holder ? s.holder->process : 0;
-    LINUP(0, 4);
+    LINUP(0, s.left ? 5 : 4);
     GETSEM(kError, "/ THE SAVE FILE IS IN USE BY ANOTHER RUN" +
                        (other > 0 ? " (PROCESS " + std::to_string(other) + ")" : std::string()) +
                        ", SO NOTHING IS SAVED.//");
     FLPRNT(file);
+    // The person left the wait: the listing says so, and by which key.
+    if (s.left) listing_line(" " + s.message);
     note_unwritten(file, "", s.message);
     return false;
 }
@@ -246,7 +271,7 @@ bool open_output(std::int32_t form) {
             cannot_create(pr.save_file, s.message);
             return false;
         }
-        if (own_file_refused(pr.save_file, sfstat().save_form)) return false;
+        if (own_file_refused(pr.save_file, sfstat().save_form) || held_as_another_kind(pr.save_file)) return false;
         // A save file that is not NEW is looked at by SFTEND, with its own
         // messages; every other kind is looked at here, before a line of
         // it is written. A file the save would refuse anyway is refused at

@@ -156,6 +156,11 @@ std::string Holder::message() const {
            (process > 0 ? " (process " + std::to_string(process) + ")" : std::string());
 }
 
+std::string Holder::named_message() const {
+    if (program.empty() || process <= 0) return message();
+    return file + " is in use by another program (" + program + ", process " + std::to_string(process) + ")";
+}
+
 std::optional<std::string> family_head(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     const std::size_t dot = path.rfind('.');

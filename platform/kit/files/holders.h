@@ -25,6 +25,9 @@ struct Holder {
 
     // "FILE is in use by another program (process N)".
     std::string message() const;
+    // The same naming the program when the system tells it: "FILE is in
+    // use by another program (ki, process N)".
+    std::string named_message() const;
 };
 
 // The name the system gives the program of a process; empty when it tells

@@ -601,6 +601,25 @@ std::optional<std::string> own_refusal(const std::string& shown, const std::stri
     return std::nullopt;
 }
 
+std::optional<std::string> held_refusal(const std::string& shown, const std::string& path, FileKind writes) {
+    // A name of a data file's family that data entry has open (NAME.KIA,
+    // .DAK, .BAK beside the NAME.DCH it holds, a copy it keeps or not) is
+    // that data file's, made yet or not: data entry holds it for as long
+    // as the person works, so no other writer waits for it.
+    if (writes != FileKind::data_file) {
+        if (const auto head = family_head(path))
+            if (const auto holder = find_holder(*head))
+                return shown + " is " + kind_words(FileKind::data_file) + " (" + holder->named_message() +
+                       "): nothing was written";
+    }
+    // A file another program holds as one of the package's kinds is of that
+    // kind before it holds a byte of it (a listing its run has not written
+    // to yet): refused at once, never waited for.
+    if (const auto holder = find_holder(path); holder && !kind_takes(holder->holds, writes))
+        return shown + " is " + kind_words(holder->holds) + " (" + holder->named_message() + "): nothing was written";
+    return std::nullopt;
+}
+
 std::optional<std::string> kind_refusal(const std::string& shown, const std::string& path, FileKind writes) {
     if (is_being_read(path)) return shown + " is the file being read: nothing was written";
     if (auto held = held_for_another_writer(shown, path, writes)) return held;
@@ -610,21 +629,21 @@ std::optional<std::string> kind_refusal(const std::string& shown, const std::str
         // file, a folder's configuration) are said as what they are.
         if (have == FileKind::configuration && own_file_words(base_of(followed(path))))
             if (auto own = own_refusal(shown, path, writes)) return own;
+        // One another program holds is said with its holder.
+        if (auto held = held_refusal(shown, path, writes)) return held;
         return shown + " is " + kind_words(have) + ": nothing was written";
     }
-    // A name of a data file's family that data entry has open (NAME.KIA,
-    // .DAK, .BAK beside the NAME.DCH it holds) is that data file's, made
-    // yet or not: no other writer waits for it.
-    if (have == FileKind::none && writes != FileKind::data_file) {
-        if (const auto head = family_head(path); head && find_holder(*head))
-            return shown + " is " + kind_words(FileKind::data_file) + ": nothing was written";
-    }
-    // A file another program holds as one of the package's kinds is of that
-    // kind before it holds a byte of it (a listing its run has not written
-    // to yet): refused at once, never waited for.
-    if (have == FileKind::none || have == FileKind::person) {
+    // A name of a data file's family that data entry has open, not made
+    // yet, is that data file's; a file another program holds as one of the
+    // package's kinds is of that kind before it holds a byte of it (a
+    // listing its run has not written to yet): refused at once, never
+    // waited for.
+    if (have == FileKind::none)
+        if (auto held = held_refusal(shown, path, writes)) return held;
+    if (have == FileKind::person) {
         if (const auto holder = find_holder(path); holder && !kind_takes(holder->holds, writes))
-            return shown + " is " + kind_words(holder->holds) + " (" + holder->message() + "): nothing was written";
+            return shown + " is " + kind_words(holder->holds) + " (" + holder->named_message() +
+                   "): nothing was written";
     }
     // The text a person edits in a settings file goes back into it (a name
     // asked for text is refused a settings file before: write_refusal).

@@ -86,6 +86,16 @@ bool kind_takes(FileKind have, FileKind writes);
 // when the write may go on.
 std::optional<std::string> kind_refusal(const std::string& shown, const std::string& path, FileKind writes);
 
+// The refusal of a write of kind writes onto path (a local path) by who
+// holds it, whatever the file holds or whether it is there: a name of a
+// data file's family that another program holds (data entry keeps a data
+// file for as long as the person works), or a file another program holds
+// as another of the package's kinds; the words name the holder's program.
+// Nothing when no such hold is in the way. kind_refusal asks it for a name
+// not made yet; a writer that would wait for holders as long as a run
+// takes (a save) asks it before it waits.
+std::optional<std::string> held_refusal(const std::string& shown, const std::string& path, FileKind writes);
+
 // The refusal of a write of kind writes onto path (a local path) by its name
 // alone, there or not: one of the package's own files (own_file) for every
 // writer but a writer of settings, which is refused only the run's log and

@@ -17,8 +17,8 @@ namespace zolm::kit {
 
 namespace {
 
-std::function<bool()>& leave_asked() {
-    static std::function<bool()> asked;
+std::function<std::string()>& leave_asked() {
+    static std::function<std::string()> asked;
     return asked;
 }
 
@@ -37,7 +37,7 @@ std::optional<Holder> try_hold(WorkLock& lock, const std::string& file) {
 
 }  // namespace
 
-void leave_lock_waits_on(std::function<bool()> asked) { leave_asked() = std::move(asked); }
+void leave_lock_waits_on(std::function<std::string()> asked) { leave_asked() = std::move(asked); }
 
 std::string own_hold_message(const std::string& file) { return file + " is in use by this program itself"; }
 
@@ -91,10 +91,10 @@ WriteHold wait_for_lock(WorkLock& lock, const std::string& file, int seconds, co
         end_if_signalled();
         // The person may leave it too: the writer then goes its way for a
         // file it cannot have.
-        if (leave_asked() && leave_asked()()) {
+        if (const std::string key = leave_asked() ? leave_asked()() : std::string(); !key.empty()) {
             out.ok = false;
             out.left = true;
-            out.message = in_the_way->message() + ": the wait for it was left";
+            out.message = in_the_way->message() + ": the wait for it was left by " + key;
             out.holder = in_the_way;
             return out;
         }

@@ -44,15 +44,16 @@ struct [[nodiscard]] WriteHold : Status {
     std::optional<Holder> holder;  // the program that holds the file, when that was the reason
     bool wrong_kind = false;       // the file is of another kind
     bool own = false;              // this program holds it already, under another lock
-    bool left = false;             // the person left the wait (leave_lock_waits_on)
+    bool left = false;             // the person left the wait (leave_lock_waits_on): the message names the key
 };
 
 // Whether the person asks to leave a lock wait (a key typed on the
 // program's screen): asked between the tries of every wait_for_lock, so
-// that a wait of minutes is left as it is said, not only by a signal. A
+// that a wait of minutes is left as it is said, not only by a signal. The
+// answer names the key that left it ("Esc"), empty while none was typed. A
 // program that reads keys sets it once; none is asked until then, and
 // nullptr asks none again.
-void leave_lock_waits_on(std::function<bool()> asked);
+void leave_lock_waits_on(std::function<std::string()> asked);
 
 // "FILE is in use by this program itself": a hold of this program's own
 // is in the way, which no wait would ever see let go.

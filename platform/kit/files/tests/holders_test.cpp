@@ -262,12 +262,19 @@ TEST(LockWait, AFileOfAnotherKindIsRefusedBeforeAnyWait) {
 }
 
 // A member of a data file's family that data entry holds, not made yet, is
-// refused at once as that data file's: no wait for the family's holder.
-TEST(LockWait, AnUnmadeMemberOfAHeldDataFileIsRefusedAtOnce) {
+// refused at once as that data file's, naming data entry's program: no
+// wait for the family's holder. held_refusal says the same of a member
+// made already (the copy a save keeps is a person's file by what it holds).
+TEST(LockWait, AMemberOfAHeldDataFileIsRefusedAtOnce) {
     TempDir t;
     t.put("kd.DCH", "definitions");
+    t.put("kd.BAK", "an earlier copy of the cases\n");
     OtherHolder other(t / "kd.DCH");
     ASSERT_TRUE(other.taken());
+    const std::string program = program_of(other.pid());
+    ASSERT_FALSE(program.empty());
+    const std::string named =
+        "in use by another program (" + program + ", process " + std::to_string(other.pid()) + ")";
     for (const char* member : {"kd.KIA", "KD.DAK", "kd.bak"}) {
         SCOPED_TRACE(member);
         WriteRule rule;
@@ -280,8 +287,18 @@ TEST(LockWait, AnUnmadeMemberOfAHeldDataFileIsRefusedAtOnce) {
         EXPECT_FALSE(h);
         EXPECT_TRUE(h.wrong_kind);
         EXPECT_NE(h.message.find("data entry"), std::string::npos) << h.message;
+        EXPECT_NE(h.message.find(named), std::string::npos) << h.message;
         EXPECT_FALSE(fs::exists(t / member));
     }
+    for (const char* member : {"kd.BAK", "kd.KIA", "kd.DCH"}) {
+        SCOPED_TRACE(member);
+        const auto said = held_refusal(t / member, t / member, FileKind::save_file);
+        ASSERT_TRUE(said);
+        EXPECT_NE(said->find("data entry"), std::string::npos) << *said;
+        EXPECT_NE(said->find(named), std::string::npos) << *said;
+    }
+    EXPECT_FALSE(held_refusal(t / "kd.DCH", t / "kd.DCH", FileKind::data_file));
+    EXPECT_EQ(t.read("kd.BAK"), "an earlier copy of the cases\n");
 }
 
 // A file another program holds as one of the package's kinds is of that
@@ -330,8 +347,7 @@ TEST(LockWait, AFileHeldAsAnotherKindIsRefusedBeforeAnyWait) {
             EXPECT_NE(h.message.find(c.says), std::string::npos) << h.message;
         }
         if (*c.says != '\0' && c.writes != FileKind::portable_file) {
-            EXPECT_NE(h.message.find("(process " + std::to_string(listing.pid()) + ")"), std::string::npos)
-                << h.message;
+            EXPECT_NE(h.message.find("process " + std::to_string(listing.pid()) + ")"), std::string::npos) << h.message;
         }
     }
     EXPECT_EQ(t.read("run.out"), "");
