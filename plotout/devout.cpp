@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <ostream>
 
 #include <unistd.h>
 
@@ -27,6 +30,12 @@ constexpr const char* kUsage = "Usage : devout PlotFile DriverFile OutputDevice"
 std::string Upper(std::string s) {
     for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return s;
+}
+
+// After devout's own message for an output file that could not be made or
+// written: the file and the system's reason, when there is one.
+void TellWriteFailure(const std::string& name, const std::string& reason, std::ostream& err) {
+    if (!reason.empty()) err << "Cannot write \"" << name << "\": " << reason << '\n';
 }
 
 // True when name is word alone or word followed by a colon (and anything).
@@ -108,7 +117,13 @@ int RunDevout(const std::vector<std::string>& args, std::ostream& err, const Pau
     if (target.kind == OutputKind::kFile && !outFile.Open(outName, kit::FileKind::device_plot_file)) {
         // Another program that took the file first is named.
         const auto held = OutputIsHeld(outName, kit::FileKind::device_plot_file);
-        err << (held ? *held : std::string("ERROR: Read/Write error.")) << '\n';
+        if (held) {
+            err << *held << '\n';
+        } else {
+            err << "ERROR: Read/Write error.\n";
+            // The reason names the file.
+            if (!outFile.OpenFailure().empty()) err << outFile.OpenFailure() << '\n';
+        }
         return 4;
     }
     int openResult = 0;
@@ -205,8 +220,11 @@ int RunDevout(const std::vector<std::string>& args, std::ostream& err, const Pau
                 return 4;
             }
             const std::string& bytes = copy->Output();
-            if (std::fwrite(bytes.data(), 1, bytes.size(), outFile.Stream()) != bytes.size() || !outFile.Commit()) {
+            const bool wrote = std::fwrite(bytes.data(), 1, bytes.size(), outFile.Stream()) == bytes.size();
+            const int writeError = wrote ? 0 : errno;
+            if (!wrote || !outFile.Commit()) {
                 err << "ERROR: Read/Write error.\n";
+                TellWriteFailure(outName, writeError != 0 ? std::strerror(writeError) : outFile.OpenFailure(), err);
                 return 4;
             }
         }

@@ -1,6 +1,8 @@
 // HP-GL output and penout.
 #include "plotout/hpgl.h"
 
+#include <cstring>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -167,10 +169,14 @@ int RunPenout(const std::vector<std::string>& args, std::ostream& err, const gki
         return 4;
     }
     int status = 0;
+    int writeError = 0;
     {
         TextOut out(outFile.Stream());
         status = PenoutTranslate(reader, driver, out, plotName, err);
-        if (!out.Flush()) status = -1;
+        if (!out.Flush()) {
+            status = -1;
+            writeError = out.Error();
+        }
     }
     // A plot file that could not be read to its end, or that was refused
     // at a bad record, gives no output (nor a printout): the temporary file
@@ -182,7 +188,8 @@ int RunPenout(const std::vector<std::string>& args, std::ostream& err, const gki
         return 4;
     }
     if (!committed) {
-        err << "ERROR: Cannot write output file \"" << outName << "\"" << Reason(outFile) << "\n";
+        err << "ERROR: Cannot write output file \"" << outName << "\""
+            << (writeError != 0 ? ": " + std::string(std::strerror(writeError)) : Reason(outFile)) << "\n";
         return 4;
     }
     if (!outFile.PrintMessage().empty()) err << outFile.PrintMessage() << "\n";

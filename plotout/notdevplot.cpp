@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/kit/files/kinds.h"
+#include "platform/kit/files/names.h"
+
 namespace zolm::plotout {
 
 bool IsProgramsPlotFile(kit::ByteSource& source) {
@@ -25,10 +28,29 @@ bool IsProgramsPlotFile(kit::ByteSource& source) {
 }
 
 void TellPlotFileKind(kit::ByteSource& source, const std::string& name, std::ostream& err) {
-    if (!IsProgramsPlotFile(source)) return;
-    err << "\"" << name << "\" is a plot file of the plot programs, which zolmplot opens, not a device plot file.\n"
-        << "zolmplot makes a device plot file at each Print or export: the last is kept as ZOLMPLOT&.TMP in the "
-           "scratch directory.\n";
+    if (IsProgramsPlotFile(source)) {
+        err << "\"" << name << "\" is a plot file of the plot programs, which zolmplot opens, not a device plot file.\n"
+            << "zolmplot makes a device plot file at each Print or export: the last is kept as ZOLMPLOT&.TMP in the "
+               "scratch directory.\n";
+        return;
+    }
+    // The translators' outputs by the opening they write, the rest by the
+    // kinds of file the package knows.
+    std::array<char, 16> b{};
+    const std::size_t got = source.seek(0) ? source.read(reinterpret_cast<std::uint8_t*>(b.data()), b.size()) : 0;
+    const std::string_view head(b.data(), got);
+    std::string what;
+    if (head.starts_with("SP1;")) {
+        what = "HP-GL (as penout writes it)";
+    } else if (head.starts_with("%!PS")) {
+        what = "PostScript";
+    } else {
+        const kit::FileKind kind = kit::file_kind(kit::local_name(name).value_or(name));
+        if (kind == kit::FileKind::person || kind == kit::FileKind::none || kind == kit::FileKind::device_plot_file)
+            return;
+        what = kit::kind_words(kind);
+    }
+    err << "\"" << name << "\" is " << what << ", not a device plot file.\n";
 }
 
 }  // namespace zolm::plotout

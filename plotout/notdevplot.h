@@ -17,7 +17,9 @@ namespace zolm::plotout {
 // go back to its start (a pipe).
 bool IsProgramsPlotFile(kit::ByteSource& source);
 
-// Writes the two lines on such a file to err; nothing for any other file.
+// Writes the two lines on such a file to err; for HP-GL, PostScript or a
+// file of another of the package's kinds, a line saying what it is;
+// nothing for any other file.
 void TellPlotFileKind(kit::ByteSource& source, const std::string& name, std::ostream& err);
 
 }  // namespace zolm::plotout

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -160,12 +161,14 @@ bool own_output(const std::string& local, std::string_view head, OwnOutput own) 
 }
 
 // The words for a file that is not own's output.
-std::string not_own_words(const std::string& local, OwnOutput own) {
+std::string not_own_words(const std::string& local, std::string_view head, OwnOutput own) {
     const std::size_t slash = local.rfind('/');
     if (kit::same_name_nocase(std::string_view(local).substr(slash == std::string::npos ? 0 : slash + 1), "ZOLM.LCK"))
         return "the run lock of the package";
     const kit::FileKind kind = kit::file_kind(local);
     if (kind != kit::FileKind::person && kind != kit::FileKind::none) return kit::kind_words(kind);
+    if (own != OwnOutput::hpgl && head.starts_with(kPenoutOpening)) return "HP-GL as penout writes it";
+    if (own != OwnOutput::postscript && head.starts_with(kPageoutOpening)) return "PostScript as pageout writes it";
     switch (own) {
         case OwnOutput::device_plot:
             return "a person's file, not a device plot file";
@@ -193,7 +196,9 @@ std::optional<std::string> OutputNotOwn(const std::string& output, OwnOutput own
         ::close(fd);
     }
     if (got > 0 && own_output(local, std::string_view(head, static_cast<std::size_t>(got)), own)) return std::nullopt;
-    return "ERROR: " + output + " is " + not_own_words(local, own) + ": nothing was written";
+    return "ERROR: " + output + " is " +
+           not_own_words(local, std::string_view(head, static_cast<std::size_t>(std::max<ssize_t>(got, 0))), own) +
+           ": nothing was written";
 }
 
 std::optional<std::string> OtherDriversPlotFile(const std::string& output, std::string_view copy) {

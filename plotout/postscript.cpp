@@ -213,7 +213,7 @@ int RunPageout(const std::vector<std::string>& args, std::FILE* stdoutSink, std:
         TextOut out(toFile ? outFile.Stream() : stdoutSink);
         status = PageoutTranslate(reader, out, plotName, err);
         written = out.Flush();
-        if (!written) flushError = errno;
+        if (!written) flushError = out.Error();
     }
     if (status != 0 && !reader.Failed()) TellPlotFileKind(*plot, plotName, err);
     // A plot file that could not be read to its end, or that was refused

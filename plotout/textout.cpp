@@ -1,6 +1,7 @@
 // Buffered text output of the translators.
 #include "plotout/textout.h"
 
+#include <cerrno>
 #include <charconv>
 
 namespace zolm::plotout {
@@ -32,6 +33,7 @@ void TextOut::MaybeFlush() {
 bool TextOut::Flush() {
     if (sink_ == nullptr) return true;
     if (!buffer_.empty() && std::fwrite(buffer_.data(), 1, buffer_.size(), sink_) != buffer_.size()) {
+        if (!failed_) error_ = errno;
         failed_ = true;
     }
     buffer_.clear();

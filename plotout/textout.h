@@ -22,6 +22,8 @@ public:
     void Int(long long v);
     // Writes buffered text to the sink; false when a write failed before.
     bool Flush();
+    // The system's error number of the first failed write (0 when none).
+    int Error() const { return error_; }
     const std::string& Text() const { return buffer_; }
 
 private:
@@ -29,6 +31,7 @@ private:
     std::FILE* sink_;
     std::string buffer_;
     bool failed_ = false;
+    int error_ = 0;
 };
 
 }  // namespace zolm::plotout

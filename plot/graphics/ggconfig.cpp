@@ -149,7 +149,8 @@ void show_failure(const std::string& name, int code, const std::string& reason, 
         lines.back() = " -- Cannot write file: " + name + " is " + *left;
         lines.push_back("    Left as it is: the settings hold for this run only.");
     } else if (left) {
-        lines.push_back("    Left as it is: " + name + " is " + *left);
+        // A file known to hold no settings is neither corrupt nor a bug.
+        lines.back() = "    Left as it is: " + name + " is " + *left;
     }
     if (renamed) lines.push_back("    Renamed to " + name + ".BAD");
     lines.push_back(" ");

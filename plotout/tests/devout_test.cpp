@@ -373,7 +373,9 @@ TEST(Devout, Errors) {
         {{shortPlot, d.hp, out}, "ERROR: Read/Write error.\n"},
         {{other, d.hp, out}, "ERROR: Inconsistent driver and plot file.\n"},
         {{cut, d.hp, out}, "ERROR: Unexpected end of file while reading \"" + cut + "\"\n"},
-        {{d.plot, d.hp, d.dir / "no/dir/out.dev"}, "ERROR: Read/Write error.\n"},
+        {{d.plot, d.hp, d.dir / "no/dir/out.dev"},
+         "ERROR: Read/Write error.\ncannot write a new file beside " + (d.dir / "no/dir/out.dev") +
+             ": No such file or directory\n"},
     };
     for (const Case& c : cases) {
         WriteFile(out, "old output");

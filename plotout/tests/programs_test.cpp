@@ -176,6 +176,31 @@ TEST_F(Programs, APlotFileOfThePlotProgramsIsNamed) {
         EXPECT_EQ(ReadFile(dir / "log"), c.first + note) << c.command;
         EXPECT_FALSE(std::filesystem::exists(dir / "out.ps"));
     }
+    // After their own message the programs say what another known file is.
+    WriteFile(dir / "pen.hgl", ReadFile(ZOLM_TEST_DATA "/golden.hpgl"));
+    WriteFile(dir / "page.ps", ReadFile(ZOLM_TEST_DATA "/golden.ps"));
+    WriteFile(dir / "my.cfg",
+              "# ZOLM Configuration File created: 01/02/03 at 04:05:06\nSCRTYPE:.TMP\nINPTYPE:.INP\n"
+              "OUTTYPE:.OUT\nPRINTER:PRN\n");
+    const struct {
+        std::string command, says;
+    } known[] = {
+        {"penout pen.hgl hp.drv out.hgl",
+         "ERROR: Inconsistent driver and plot file.\n\"pen.hgl\" is HP-GL (as penout writes it), not a device plot "
+         "file.\n"},
+        {"pageout pen.hgl out.ps",
+         "ERROR: invalid sequence in plot file \"pen.hgl\"\n\"pen.hgl\" is HP-GL (as penout writes it), not a device "
+         "plot file.\n"},
+        {"devout page.ps hp.drv out.dev",
+         "ERROR: Inconsistent driver and plot file.\n\"page.ps\" is PostScript, not a device plot file.\n"},
+        {"pageout my.cfg out.ps",
+         "ERROR: invalid sequence in plot file \"my.cfg\"\n\"my.cfg\" is a settings file of the package, not a device "
+         "plot file.\n"},
+    };
+    for (const auto& c : known) {
+        EXPECT_EQ(RunCommand("cd " + dir.path() + " && " + bin + "/" + c.command, dir / "log"), 4) << c.command;
+        EXPECT_EQ(ReadFile(dir / "log"), c.says) << c.command;
+    }
     // A device plot file that is damaged is only damaged.
     WriteFile(dir / "bad.dev", std::string(kHpglSig.begin(), kHpglSig.end()) + "\x02\x13");
     EXPECT_EQ(RunCommand("cd " + dir.path() + " && " + bin + "/pageout bad.dev bad.ps", dir / "log"), 4);
@@ -368,7 +393,12 @@ TEST_F(Programs, EachProgramReplacesOnlyItsOwnOutput) {
         {"pageout ps.dev", "old.ps", "old.ps is a person's file, not PostScript"},
         {"penout p.dev hp.drv", "mine.hgl", "mine.hgl is a person's file, not HP-GL"},
         {"devout p.dev hp.drv", "print.tmp", "print.tmp is a device plot file for another driver"},
+        // The other translator's output is named as what it is.
+        {"pageout ps.dev", "pen.hgl", "pen.hgl is HP-GL as penout writes it"},
+        {"penout p.dev hp.drv", "page.ps", "page.ps is PostScript as pageout writes it"},
     };
+    WriteFile(dir / "pen.hgl", ReadFile(ZOLM_TEST_DATA "/golden.hpgl"));
+    WriteFile(dir / "page.ps", ReadFile(ZOLM_TEST_DATA "/golden.ps"));
     WriteFile(dir / "old.ps", "%!PS old");
     WriteFile(dir / "thesis.ps", "%!PS-Adobe-3.0\n%%Title: My thesis\n(Chapter 1) show showpage\n");
     WriteFile(dir / "mine.hgl", "IN;SP1;PA0,0;PD500,500;LBMy drawing\x03;\n");
@@ -601,9 +631,25 @@ TEST_F(Programs, AnOutputThatCannotBeWrittenSaysWhy) {
         {"pageout p.dev /sys/out.ps", "", "ERROR: cannot open output file \"/sys/out.ps\": "},
         {"penout p.dev hp.drv out.hpgl", "ulimit -f 0;", "File too large"},
         {"pageout p.dev out.ps", "ulimit -f 0;", "File too large"},
-        // devout's own message for a failed write.
-        {"devout p.dev hp.drv out.hpgl", "ulimit -f 0;", "ERROR: Read/Write error."},
+        // A write that fails in the middle of a long output.
+        {"penout big.dev hp.drv out.hpgl", "ulimit -f 8;",
+         "ERROR: Cannot write output file \"out.hpgl\": File too large"},
+        {"pageout big.dev out.ps", "ulimit -f 8;", "ERROR: cannot write output file \"out.ps\": File too large"},
+        // devout's own message for a failed write, then the reason.
+        {"devout p.dev hp.drv out.hpgl", "ulimit -f 0;",
+         "ERROR: Read/Write error.\nCannot write \"out.hpgl\": File too large\n"},
+        {"devout p.dev hp.drv no/dir/out.hpgl", "",
+         "ERROR: Read/Write error.\ncannot write a new file beside no/dir/out.hpgl: No such file or directory\n"},
     };
+    {
+        gkit::DevPlotWriter w(kHpglSig);
+        w.BeginPicture();
+        w.Window(0, 0, 1000, 1000);
+        w.Pen(1);
+        for (int k = 0; k < 20000; ++k) k % 2 == 0 ? w.Move(k % 1000, 0) : w.Draw(k % 1000, 1000);
+        w.EndPicture();
+        WriteFile(dir / "big.dev", w.Bytes());
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
         testkit::ProgramRun run;
@@ -617,7 +663,7 @@ TEST_F(Programs, AnOutputThatCannotBeWrittenSaysWhy) {
         EXPECT_EQ(testkit::run_program(run), 4) << ReadFile(dir / "log");
         const std::string log = ReadFile(dir / "log");
         EXPECT_NE(log.find(c.message), std::string::npos) << log;
-        if (c.prelude.empty()) {
+        if (c.command.find("/sys/") != std::string::npos) {
             EXPECT_NE(log.find("Permission denied"), std::string::npos) << log;
         }
     }

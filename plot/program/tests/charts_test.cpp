@@ -61,12 +61,38 @@ TEST(ChartCounts, ErrorBarRangeHoldsTheLongestBar) {
     EXPECT_FLOAT_EQ(r[1], 26);
 }
 
-// The normal curve over relative frequencies follows the intervals' width.
-TEST(ChartCounts, NormalCurveScaledByTheIntervalWidth) {
-    EXPECT_NEAR(normal_curve_height(0, 0, 1, 2, 1), 0.797885, 1e-5);
-    EXPECT_NEAR(normal_curve_height(0, 0, 1, 0.5, 1), 0.199471, 1e-5);
-    EXPECT_NEAR(normal_curve_height(13, 10, 3, 1, 0.5), 0.5 * 0.080657, 1e-5);
-    EXPECT_EQ(normal_curve_height(1, 1, 0, 1, 1), 0);
+// The normal curve over the histogram of 1..20 (mean 10.5, sd sqrt(35)):
+// its points step by h = 3.5 sd / 30 from mean + 3.5 sd leftwards, the
+// height of each the trapezoid (f(x) + f(x + h)) h / 2 times 4, the curve
+// factor and the share of the values counted; the points left of the
+// intervals' start are dropped.
+TEST(ChartCounts, NormalCurveOverTheHistogram) {
+    std::vector<float> values;
+    for (int v = 1; v <= 20; ++v) values.push_back(static_cast<float>(v));
+    struct Case {
+        std::int32_t nintv, n;
+        float width;
+        double factor;
+    };
+    for (const Case& c : {Case{0, 12, 1.8f, 1.0}, Case{5, 4, 6.0f, 5.0 / 6.0}}) {
+        const Intervals r = count_intervals(values, c.nintv != 0 ? c.nintv : default_intervals(20));
+        ASSERT_EQ(r.n, c.n) << c.nintv;
+        EXPECT_FLOAT_EQ(r.width, c.width);
+        EXPECT_DOUBLE_EQ(curve_factor(c.nintv, r.n), c.factor);
+        const auto points = normal_curve(r, curve_factor(c.nintv, r.n));
+        ASSERT_EQ(points.size(), 45u) << r.start;  // x > 0 only
+        EXPECT_NEAR(points[0][0], 30.51607, 1e-4);
+        EXPECT_NEAR(points[0][1], 0.000507865 * c.factor, 1e-7);
+        EXPECT_NEAR(points[29][0], 10.5, 1e-4);  // the peak, on the mean
+        EXPECT_NEAR(points[29][1], 0.185542 * c.factor, 1e-5);
+        EXPECT_NEAR(points[44][1], 0.0446551 * c.factor, 1e-6);
+    }
+    // Values outside the intervals lower the curve by the share counted.
+    Intervals half = count_intervals(values, 12);
+    for (float& f : half.freq) f /= 2;
+    EXPECT_NEAR(normal_curve(half, 1)[29][1], 0.185542 / 2, 1e-5);
+    half.sd = 0;
+    EXPECT_TRUE(normal_curve(half, 1).empty());
 }
 
 // Side-by-side bars stay inside the plot area, in order, without overlap.

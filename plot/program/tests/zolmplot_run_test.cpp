@@ -442,6 +442,7 @@ TEST_F(PlotFileRun, SettingsAreNeverWrittenOverAFileThatHoldsNone) {
         EXPECT_EQ(run_with("<Wait>"), 3);
         EXPECT_NE(dump().find(std::string("Left as it is: ") + plotini + " is " + words), std::string::npos)
             << dump().substr(0, 2100);
+        EXPECT_EQ(dump().find("File corrupt"), std::string::npos) << dump().substr(0, 2100);
         EXPECT_EQ(run_with(setup), 3);
         EXPECT_NE(dump().find(said), std::string::npos) << dump().substr(0, 2100);
         EXPECT_NE(dump().find("the settings hold for this run only"), std::string::npos) << dump().substr(0, 2100);
