@@ -632,11 +632,33 @@ int FormatReader::read(std::int64_t n, std::vector<float>& out) {
     bool repeats_left = false;
     std::size_t i = 0;
     std::int64_t col = 1;
+    // The furthest column the format has gone on the line (0: no line of
+    // this case read yet).
+    std::int64_t reach = 0;
+    bool have_line = false;
     long idle = 0;
     std::string field;
     auto at = [&](std::size_t k) {
         if (k >= w_.size()) throw Damaged{};
         return w_[k];
+    };
+    // Every character of a data line was written by the format: one past
+    // the columns it reads is a line the format does not describe (fewer
+    // fields than the case's values, or more).
+    auto whole_line_read = [&] {
+        if (!have_line) return;
+        reach = std::max(reach, col - 1);
+        if (static_cast<std::size_t>(reach) < line_.size() &&
+            line_.find_first_not_of(' ', static_cast<std::size_t>(reach)) != std::string::npos)
+            throw Damaged{};
+    };
+    auto next_line = [&] {
+        whole_line_read();
+        const int st = c_.read_line(line_);
+        col = 1;
+        reach = 0;
+        have_line = true;
+        return st;
     };
     // A number field is whole only where the line's characters reach its
     // end (numbers stand at the right of their fields); a text field's
@@ -644,6 +666,7 @@ int FormatReader::read(std::int64_t n, std::vector<float>& out) {
     auto take = [&](std::int32_t w, bool number) {
         if (w <= 0 || w > units::kMaxFormatNumber) throw Damaged{};
         if (number && col - 1 + w > static_cast<std::int64_t>(line_.size())) throw Cut{};
+        reach = std::max(reach, col - 1);
         field.assign(static_cast<std::size_t>(w), ' ');
         if (col >= 1 && static_cast<std::size_t>(col) <= line_.size()) {
             const auto from = static_cast<std::size_t>(col - 1);
@@ -662,8 +685,7 @@ int FormatReader::read(std::int64_t n, std::vector<float>& out) {
                     open_group(stack, i, at(i + 1));
                     break;
                 case kFmtRecord:
-                    if (int st = c_.read_line(line_)) return st;
-                    col = 1;
+                    if (int st = next_line()) return st;
                     i += 1;
                     break;
                 case kFmtNumeric:
@@ -719,6 +741,7 @@ int FormatReader::read(std::int64_t n, std::vector<float>& out) {
                 }
                 case kFmtColumn:
                     if (at(i + 1) <= 0) throw Damaged{};
+                    reach = std::max(reach, col - 1);
                     col = at(i + 1);
                     i += 2;
                     break;
@@ -732,8 +755,7 @@ int FormatReader::read(std::int64_t n, std::vector<float>& out) {
                     break;
                 case kFmtEnd: {
                     const std::int32_t g = at(i + 1);
-                    if (int st = c_.read_line(line_)) return st;
-                    col = 1;
+                    if (int st = next_line()) return st;
                     stack.resize(1);
                     if (g == 1) {
                         i = 4;
@@ -747,6 +769,7 @@ int FormatReader::read(std::int64_t n, std::vector<float>& out) {
                     throw Damaged{};
             }
         }
+        whole_line_read();
         if (!repeats_left) trailing_records(stack, i);
     } catch (const Damaged&) {
         return units::IOS_FORMAT;

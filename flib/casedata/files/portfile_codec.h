@@ -148,7 +148,9 @@ public:
     // its line (the file was cut short there: line_cut() tells it from a
     // channel's damage; a text field past the end is its trimmed blanks,
     // with or without the last line's line end), or an error
-    // (also for damaged format words). After the last value, each record
+    // (also for damaged format words, and for a line with characters
+    // other than blanks past the columns the format reads from it: the
+    // format does not describe the file's lines). After the last value, each record
     // advance the format holds before its next field or its end takes
     // the next line when that line is empty (an earlier writer wrote an
     // empty record there; it belongs to the case) and leaves a line with

@@ -2,6 +2,9 @@
 // and the default output FORMAT.
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "flib/casedata/savefile/sf_core.h"
 #include "flib/casedata/savefile/sftout_detail.h"
@@ -130,26 +133,65 @@ void print_formats(Desc& d) {
 
 namespace {
 
+// The room of an output FORMAT: 200 words of 4 characters.
+constexpr std::size_t kMaxFormatText = 800;
+
+// A line's fields, with repeat counts for runs of one kind when counts
+// is set ("2F13.6,3E16.9,2(9X,A4)").
+std::string counted_line(const std::vector<std::string_view>& items, bool counts) {
+    std::string line;
+    for (std::size_t i = 0; i < items.size();) {
+        std::size_t run = 1;
+        while (counts && i + run < items.size() && items[i + run] == items[i]) ++run;
+        if (!line.empty()) line += ",";
+        const bool group = items[i].find(',') != std::string_view::npos;
+        if (run == 1) line += items[i];
+        else if (group) line += std::to_string(run) + "(" + std::string(items[i]) + ")";
+        else line += std::to_string(run) + std::string(items[i]);
+        i += run;
+    }
+    return line;
+}
+
 // The output FORMAT with a field for each variable: E16.9 for those whose
 // values F13.6 cannot keep, F13.6 or 9X,A4 for the others, as many to a
-// line as fit in 80 columns. Values beyond the list (SEQN) take F13.6.
-std::string exact_format(std::span<const std::int32_t> vars, std::span<const std::int32_t> wide, const auto& is_char) {
-    std::string text = "(";
+// line as fit in 80 columns, runs of one field within a line and of one
+// line written with repeat counts, so that a wide data set keeps a short
+// format. Where that would outgrow the FORMAT's room, every number is
+// written E16.9 (which keeps an F13.6 value's digits as well) and runs of
+// one field within a line are counted too: "(27(5E16.9/),5E16.9,(6F13.6))".
+// Values beyond the list (SEQN) take F13.6.
+std::string exact_format(std::span<const std::int32_t> vars, std::span<const std::int32_t> wide, const auto& is_char,
+                         bool counts = false) {
+    std::vector<std::string> lines;
+    std::vector<std::string_view> items;
     std::size_t columns = 0;
-    for (std::size_t k = 0; k < vars.size(); ++k) {
-        const std::int32_t v = vars[k];
+    for (const std::int32_t v : vars) {
         const bool text_var = is_char(v);
-        const bool exact = !text_var && std::find(wide.begin(), wide.end(), v) != wide.end();
+        const bool exact = !text_var && (counts || std::find(wide.begin(), wide.end(), v) != wide.end());
         const std::size_t width = exact ? 16 : 13;
-        if (k > 0) {
-            const bool fits = columns + width <= 80;
-            text += fits ? "," : "/";
-            if (!fits) columns = 0;
+        if (columns + width > 80) {
+            lines.push_back(counted_line(items, counts));
+            items.clear();
+            columns = 0;
         }
-        text += text_var ? "9X,A4" : exact ? "E16.9" : "F13.6";
+        items.push_back(text_var ? "9X,A4" : exact ? "E16.9" : "F13.6");
         columns += width;
     }
-    return text + ",(6F13.6))";
+    if (!items.empty()) lines.push_back(counted_line(items, counts));
+    std::string text = "(";
+    // The last line stands alone: a group ending in "/" before the values
+    // beyond the list would call for one more record.
+    for (std::size_t i = 0; i + 1 < lines.size();) {
+        std::size_t run = 1;
+        while (i + run + 1 < lines.size() && lines[i + run] == lines[i]) ++run;
+        text += run > 1 ? std::to_string(run) + "(" + lines[i] + "/)," : lines[i] + "/";
+        i += run;
+    }
+    if (!lines.empty()) text += lines.back() + ",";
+    text += "(6F13.6))";
+    if (!counts && text.size() > kMaxFormatText) return exact_format(vars, wide, is_char, true);
+    return text;
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // portable file, a matrix data set, the search by CODE and the directory.
 #include <gtest/gtest.h>
 
+#include "flib/casedata/files/portfile_codec.h"
+#include "flib/casedata/files/record_channel.h"
 #include "flib/casedata/savefile/sf_formread.h"
 #include "flib/casedata/savefile/sfdir.h"
 #include "flib/casedata/savefile/sfmatrix.h"
@@ -11,6 +13,8 @@
 #include "flib/instructions/paragraphs/probch.h"
 #include "flib/instructions/paragraphs/sfstat.h"
 #include "flib/runtime/base/wsarrays.h"
+#include "platform/kit/files/bytesource.h"
+#include "platform/units/iostat.h"
 #include "sf_support.h"
 
 using namespace zolm;
@@ -277,6 +281,47 @@ TEST(SaveFileRoundTrip, SinglePrecisionReaderRefusesAVariableNotOnTheFile) {
     EXPECT_NE(f.run.listing().find("*** ERROR *** VARIABLE    3 WAS LISTED AS TO BE USED BUT IS"), std::string::npos)
         << f.run.listing();
     EXPECT_EQ(ctlerr().highest, 3);
+}
+
+// Every character of a portable file's data line was written by its
+// FORMAT: a line holding more than the FORMAT reads from it (fewer fields
+// than variables, so that the case's next values would come from the
+// following line, or more fields than variables) is no case. Blanks after
+// the fields, and a case the FORMAT spreads over several lines, are read.
+TEST(PortableCases, ALineHoldingMoreThanItsFormatReadsIsRefused) {
+    const struct {
+        const char* format;
+        std::int64_t nv;
+        const char* lines;
+        std::vector<std::vector<float>> cases;  // read before the refusal (or the end)
+        bool refused;
+    } table[] = {
+        {"(F8.6,F8.6)", 3, "1.0000002.0000003.000000\r\n4.0000005.0000006.000000\r\n", {}, true},
+        {"(3F8.6)", 2, "1.0000002.0000003.000000\n", {}, true},
+        {"(2F8.6)", 2, "1.0000002.000000\n3.0000004.000000XX\n", {{1, 2}}, true},
+        {"(F8.6,F8.6)", 3, "1.0000002.000000\n3.000000\n4.0000005.000000\n6.000000\n", {{1, 2, 3}, {4, 5, 6}}, false},
+        {"(3F8.6)", 2, "1.0000002.000000\n4.0000005.000000   \n", {{1, 2}, {4, 5}}, false},
+        {"(2F4.0/F4.0)", 3, "   1   2\n   3\n", {{1, 2, 3}}, false},
+    };
+    for (const auto& c : table) {
+        SCOPED_TRACE(std::string(c.format) + " for " + std::to_string(c.nv) + ": " + c.lines);
+        std::vector<std::int32_t> words;
+        ASSERT_TRUE(sf::compile_data_format(c.format, words));
+        kit::MemorySource src{std::string_view(c.lines)};
+        cases::ByteChannel channel(src, false);
+        cases::FormatReader fr(words, channel, kM);
+        std::vector<std::vector<float>> got;
+        std::vector<float> x;
+        int st = 0;
+        while ((st = fr.read(c.nv, x)) == units::IOS_OK) got.push_back(x);
+        EXPECT_EQ(got, c.cases);
+        if (c.refused) {
+            EXPECT_EQ(st, units::IOS_FORMAT);
+        } else {
+            EXPECT_EQ(st, units::IOS_END);
+            EXPECT_TRUE(x.empty());
+        }
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "flib/casedata/savefile/plinpx.h"
+#include "flib/casedata/savefile/sf_formread.h"
 #include "flib/casedata/savefile/sfwrite.h"
 #include "flib/instructions/paragraphs/sfstat.h"
 #include "flib/runtime/base/numconv.h"
@@ -235,19 +236,27 @@ TEST(SaveFileWriter, PortableDefaultFormat) {
 }
 
 // Variables whose values F13.6 cannot keep get E16.9, as many fields to a
-// line as fit in 80 columns; a list too long for a FORMAT falls back to
-// F13.6 with a warning.
+// line as fit in 80 columns, runs of one line with repeat counts; where
+// that FORMAT would not fit, every number is E16.9 and runs of one field
+// are counted too.
 TEST(SaveFileWriter, PortableFormatThatKeepsEveryDigit) {
     struct Case {
         std::size_t nv;
         std::vector<std::int32_t> ints;  // print formats of the first variables; negative: character
-        std::vector<std::int32_t> wide;
-        std::string fout;
+        std::int32_t wide_every;         // every k-th variable is wide (1: all)
+        std::string fout;                // empty: any FORMAT but the fallback
     };
+    const std::string five = "E16.9,E16.9,E16.9,E16.9,E16.9";
     const Case cases[] = {
-        {3, {82, 82, 82}, {2}, "(F13.6,E16.9,F13.6,(6F13.6))"},
-        {6, {82, -40, 82, 82, 82, 82}, {1, 2, 3, 4, 5, 6}, "(E16.9,9X,A4,E16.9,E16.9,E16.9/E16.9,(6F13.6))"},
-        {140, {}, {140}, "(6F13.6)"},
+        {3, {82, 82, 82}, 2, "(F13.6,E16.9,F13.6,(6F13.6))"},
+        {6, {82, -40, 82, 82, 82, 82}, 1, "(E16.9,9X,A4,E16.9,E16.9,E16.9/E16.9,(6F13.6))"},
+        {130, {}, 1, "(25(" + five + "/)," + five + ",(6F13.6))"},
+        {140, {}, 1, "(27(" + five + "/)," + five + ",(6F13.6))"},
+        {1000, {}, 1, "(199(" + five + "/)," + five + ",(6F13.6))"},
+        // Lines that differ: every number E16.9, fields counted.
+        {140, {}, 2, "(27(5E16.9/),5E16.9,(6F13.6))"},
+        {2000, {}, 3, "(399(5E16.9/),5E16.9,(6F13.6))"},
+        {140, {82, -40}, 2, ""},
     };
     for (const Case& c : cases) {
         SfRun run;
@@ -255,12 +264,19 @@ TEST(SaveFileWriter, PortableFormatThatKeepsEveryDigit) {
         for (std::size_t i = 0; i < c.nv; ++i) vars.push_back("V" + std::to_string(i + 1));
         run.problem(vars, "out.por", 6);
         if (!c.ints.empty()) ws::assign(ws::INTS, c.ints);
-        sf::sfwork().wide = c.wide;
-        if (c.nv == 140)
-            for (std::int32_t v = 1; v < 140; ++v) sf::sfwork().wide.push_back(v);
+        sf::sfwork().wide.clear();
+        for (std::int32_t v = 1; v <= static_cast<std::int32_t>(c.nv); ++v)
+            if (v % c.wide_every == 0) sf::sfwork().wide.push_back(v);
         SFTDOT();
-        EXPECT_EQ(ws::text(ws::FOUT), c.fout) << c.nv;
-        EXPECT_EQ(run.listing().find("WRITTEN F13.6") != std::string::npos, c.nv == 140) << run.listing();
+        const std::string fout = ws::text(ws::FOUT);
+        if (!c.fout.empty()) {
+            EXPECT_EQ(fout, c.fout) << c.nv;
+        }
+        EXPECT_NE(fout, "(6F13.6)") << c.nv << " every " << c.wide_every;
+        EXPECT_EQ(run.listing().find("WRITTEN F13.6"), std::string::npos) << run.listing();
+        // The FORMAT reads back one field a variable, the wide ones E16.9.
+        std::vector<std::int32_t> words;
+        EXPECT_TRUE(sf::compile_data_format(fout, words)) << fout;
         SFREPO();
     }
 }
