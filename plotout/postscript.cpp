@@ -182,6 +182,19 @@ int PageoutTranslate(gkit::DevPlotReader& reader, TextOut& out, const std::strin
         });
 }
 
+namespace {
+
+// Whether a signature holds a driver's name: printable characters that
+// start with one that is not blank.
+bool HoldsDriverName(const gkit::DevSignature& signature) {
+    if (signature[0] == ' ') return false;
+    for (const std::uint8_t c : signature)
+        if (c < 0x20 || c > 0x7e) return false;
+    return true;
+}
+
+}  // namespace
+
 int RunPageout(const std::vector<std::string>& args, std::FILE* stdoutSink, std::ostream& err,
                const gkit::SourceOpener& openPlot) {
     if (args.empty()) {
@@ -204,6 +217,15 @@ int RunPageout(const std::vector<std::string>& args, std::FILE* stdoutSink, std:
     gkit::DevSignature signature{};
     if (!reader.ReadSignature(signature)) {
         err << "ERROR: " << (reader.Failed() ? "cannot read" : "invalid") << " plot file \"" << plotName << "\"\n";
+        return 4;
+    }
+    // pageout needs no driver, but a device plot file still opens with the
+    // name of the driver it was made for; without one the file is something
+    // else (zeros, a device, a file of the plot programs) and is refused
+    // before a byte of its records is read.
+    if (!HoldsDriverName(signature)) {
+        err << "ERROR: invalid plot file \"" << plotName << "\"\n";
+        TellPlotFileKind(*plot, plotName, err);
         return 4;
     }
     int status = 0;

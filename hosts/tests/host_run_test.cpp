@@ -19,6 +19,7 @@
 #include "flib/outplots/plotfile_codec.h"
 #include "hosts/tests/host_run.h"
 #include "platform/kit/files/tests/file_kinds.h"
+#include "platform/kit/files/tests/full_disk.h"
 
 namespace {
 
@@ -401,6 +402,33 @@ TEST(HostRun, OutputFileThatCannotBeOpenedStopsWithExitCode4) {
               " Output File cannot be opened: nodir/out.lst: No such file or directory\n"
               " Fatal ZOLM Initialization Error in PCSETUPS.\n"
               " Press any key to continue ...\n");
+}
+
+// A listing the run may not write (here on a read-only disk, which binds
+// every user) stops the run before it changes a file: its save file is
+// never made, for the listing unit on the file and for the console's tee.
+TEST(HostRun, AListingThatMayNotBeWrittenStopsTheRunBeforeItSaves) {
+    for (const char* mode : {"02V", "03V"}) {
+        HostRun h("zolmgrp1", {"zolmza1.ovl"});
+        h.write("ZOLMINIT.INI", std::string("ZA01G02R") + mode + "01M00E01D\nrun.inp\nro/s1.out\n");
+        h.write("run.inp",
+                "/PROBLEM TITLE IS 'RO'.\n/INPUT VARIABLES = 2. FORMAT IS FREE. FILE IS 'run.dat'.\n"
+                "/SAVE FILE IS 'p.por'. CODE IS A. PORT.\n/END\n/FINISH\n");
+        h.mkdir("ro");
+        const std::string ro = h.path("ro");
+        const int rc = zolm::disktest::on_full_disk(ro, 64 * 1024, [&] {
+            spit(ro + "/s1.out", "old listing\n");
+            if (::mount(nullptr, ro.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0) return 77;
+            if (h.run() != 4) return 1;
+            if (h.console.find(" Output File cannot be opened: ro/s1.out: " + std::string(std::strerror(EROFS))) ==
+                std::string::npos)
+                return 2;
+            if (fs::exists(h.path("p.por"))) return 3;
+            return slurp(ro + "/s1.out") == "old listing\n" ? 0 : 4;
+        });
+        if (rc == 77) GTEST_SKIP() << "no read-only file system can be mounted here";
+        EXPECT_EQ(rc, 0) << mode << ": 1: not exit code 4, 2: not said why, 3: the save file made, 4: listing changed";
+    }
 }
 
 // A listing that cannot be written fails the run, whether the listing unit

@@ -183,4 +183,38 @@ TEST(SaveRoad, ASaveOntoADataFileDataEntryHoldsIsRefusedAtOnce) {
     }
 }
 
+// A save onto a symbolic link that names nothing yet, NEW or not, makes the
+// file the link names, as a save onto a name with no file makes it.
+TEST(SaveRoad, ALinkToNothingGetsTheFileItNames) {
+    for (const char* fresh : {"", "NEW. "}) {
+        DataStepRun h;
+        h.write("d.dat", "1 2\n3 4\n");
+        fs::create_directories(h.path("sub"));
+        fs::create_symlink("sub/x.por", h.path("Q.por"));
+        h.write("run.inp", std::string("/PROBLEM TITLE IS 'LINK'.\n/INPUT VARIABLES = 2. FORMAT IS FREE. "
+                                       "FILE IS 'd.dat'.\n/SAVE FILE IS 'Q.por'. ") +
+                               fresh + "CODE IS A. PORT.\n/END\n/FINISH\n");
+        EXPECT_EQ(h.run(), 0) << fresh << h.read("run.out");
+        EXPECT_TRUE(fs::is_symlink(h.path("Q.por"))) << fresh;
+        EXPECT_NE(h.read("sub/x.por").find("A       DATA"), std::string::npos) << fresh << h.read("sub/x.por");
+    }
+}
+
+// A save that writes its file anew (NEW, or a portable file) onto a file
+// with a second hard link writes into it: both names see the new data set.
+TEST(SaveRoad, AFileWithASecondNameKeepsIt) {
+    for (const char* save : {"FILE IS 'H.por'. NEW. CODE IS A. PORT.", "FILE IS 'H.por'. CODE IS A. PORT."}) {
+        DataStepRun h;
+        h.write("d.dat", "1 2\n3 4\n");
+        h.write("H.por", "");
+        fs::create_hard_link(h.path("H.por"), h.path("H2.por"));
+        h.write("run.inp", std::string("/PROBLEM TITLE IS 'LINKED'.\n/INPUT VARIABLES = 2. FORMAT IS FREE. "
+                                       "FILE IS 'd.dat'.\n/SAVE ") +
+                               save + "\n/END\n/FINISH\n");
+        EXPECT_EQ(h.run(), 0) << save << h.read("run.out");
+        EXPECT_TRUE(fs::equivalent(h.path("H.por"), h.path("H2.por"))) << save;
+        EXPECT_NE(h.read("H2.por").find("A       DATA"), std::string::npos) << save;
+    }
+}
+
 }  // namespace

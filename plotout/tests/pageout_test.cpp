@@ -178,6 +178,10 @@ TEST(Pageout, DamagedPlotFiles) {
 TEST(Pageout, CommandLineErrors) {
     ScratchDir dir;
     WriteFile(dir / "short.dev", "ZPLOT");
+    // Zeros (or any bytes) where a driver's name belongs: no device plot
+    // file, however long the records after it run.
+    WriteFile(dir / "zeros.dev", std::string(4096, '\0'));
+    WriteFile(dir / "blank.dev", "        " + std::string("\x02\x03", 2));
     WriteFile(dir / "out.ps", "old output");
     struct Case {
         std::vector<std::string> args;
@@ -190,6 +194,9 @@ TEST(Pageout, CommandLineErrors) {
          "ERROR: cannot open output file \"" + (dir / "no/dir/out.ps") + "\": cannot write a new file beside " +
              (dir / "no/dir/out.ps") + ": No such file or directory\n"},
         {{dir / "short.dev", dir / "out.ps"}, "ERROR: invalid plot file \"" + (dir / "short.dev") + "\"\n"},
+        {{dir / "zeros.dev", dir / "out.ps"}, "ERROR: invalid plot file \"" + (dir / "zeros.dev") + "\"\n"},
+        {{dir / "blank.dev"}, "ERROR: invalid plot file \"" + (dir / "blank.dev") + "\"\n"},
+        {{"/dev/zero", dir / "out.ps"}, "ERROR: invalid plot file \"/dev/zero\"\n"},
     };
     for (const Case& c : cases) {
         std::ostringstream err;

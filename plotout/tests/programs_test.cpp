@@ -167,7 +167,7 @@ TEST_F(Programs, APlotFileOfThePlotProgramsIsNamed) {
     const struct {
         std::string command, first;
     } cases[] = {
-        {"pageout w.plt out.ps", "ERROR: invalid sequence in plot file \"w.plt\"\n"},
+        {"pageout w.plt out.ps", "ERROR: invalid plot file \"w.plt\"\n"},
         {"penout w.plt hp.drv out.hgl", "ERROR: Inconsistent driver and plot file.\n"},
         {"devout w.plt hp.drv out.dev", "ERROR: Inconsistent driver and plot file.\n"},
     };

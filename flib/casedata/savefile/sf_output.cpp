@@ -188,6 +188,9 @@ bool open_new(std::int32_t form) {
         cannot_create(pr.save_file, s.message);
         return false;
     }
+    // The save holds its file against other runs; it is no work file, so a
+    // file with a second name keeps it.
+    w.rewrite.keep_links();
     const std::int32_t unit = t.defunit[i];
     units::OpenSpec spec;
     spec.file = w.rewrite.write_name();

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "flib/instructions/paragraphs/inctrl.h"
 #include "flib/instructions/paragraphs/plinfo.h"
 #include "flib/instructions/paragraphs/probch.h"
@@ -37,6 +39,14 @@
 namespace zolm {
 
 namespace {
+
+// Whether the name is a symbolic link to nothing: the file it names is yet
+// to be made, as for a name with no file under it.
+bool names_nothing(const std::string& name) {
+    const auto local = kit::resolve_name(name);
+    struct stat st {};
+    return local && ::lstat(local->c_str(), &st) == 0 && S_ISLNK(st.st_mode) && ::stat(local->c_str(), &st) != 0;
+}
 
 // Positions of the variables a list command names; empty when absent.
 std::vector<std::int32_t> read_list(ParaReader& p, std::string_view key, const std::vector<Name8>& names,
@@ -277,6 +287,7 @@ void read_save(const SaveReading& how) {
     // or a problem that stops leaves no file under its name.
     bool there = true;
     if (!fresh && !kit::is_device_name(full)) FLQXST(full, there);
+    if (there && !fresh && names_nothing(full)) there = false;
     pr.save_new = fresh || !there;
     pr.save_file = full;
     if (sf.save_form == 1 || sf.save_form == 6) {

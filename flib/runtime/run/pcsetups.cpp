@@ -5,8 +5,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <string>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "flib/runtime/base/blbuf.h"
 #include "flib/runtime/base/filenames.h"
@@ -95,6 +99,14 @@ kit::Status setups_open_listing(const PCSTUFF& s, const std::string& infile, con
     if (const auto l = kit::resolve_name(outfile)) {
         if (const auto kind = kit::kind_refusal(*l, *l, kit::FileKind::listing))
             return kit::Status::failure("Output File cannot be opened: " + *kind);
+    }
+    // A listing on disk that this run may not write (its mode, a read-only
+    // disk) is refused before the run changes any file: the open would
+    // otherwise settle for reading it, and every line would be lost.
+    if (kit::device_name(outfile).kind == kit::DeviceKind::none) {
+        if (const auto l = kit::resolve_name(outfile);
+            l && ::faccessat(AT_FDCWD, l->c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT)
+            return refused_by(errno);
     }
     if (s.EDITMODE != 0 || s.VIEWMODE == 3)
         return pc_open_listing(outfile) ? kit::Status::success() : refused_by(run_units().open_error());

@@ -60,6 +60,11 @@ public:
     // original's. A work file's is only narrowed by it.
     void take_mode(unsigned mode) { mode_ = private_ ? mode_ & mode & 07777u : mode & 07777u; }
 
+    // A target this program holds only to keep other writers off (not a
+    // work file of its own) is committed as any other file: one with other
+    // hard links is written into in place, so that every name sees it.
+    void keep_links() { own_name_ = false; }
+
     const std::string& target() const { return target_; }
     const std::string& temp_name() const { return temp_; }
     // Whether the target is written straight through (a device or FIFO):
