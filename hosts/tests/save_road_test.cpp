@@ -2,6 +2,7 @@
 // later problem, and what a save that cannot go ahead leaves behind.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -197,6 +198,32 @@ TEST(SaveRoad, ALinkToNothingGetsTheFileItNames) {
         EXPECT_EQ(h.run(), 0) << fresh << h.read("run.out");
         EXPECT_TRUE(fs::is_symlink(h.path("Q.por"))) << fresh;
         EXPECT_NE(h.read("sub/x.por").find("A       DATA"), std::string::npos) << fresh << h.read("sub/x.por");
+    }
+}
+
+// A file its owner made read-only is never replaced by a save, whatever
+// its form, for a privileged user too: the run fails and says why.
+TEST(SaveRoad, AReadOnlyFileIsLeftAsItWas) {
+    for (const char* save : {"NEW. CODE IS A. PORT.", "CODE IS A. PORT.", "NEW. CODE IS A."}) {
+        DataStepRun h;
+        h.write("d.dat", "1 2\n3 4\n");
+        h.write("run.inp", std::string("/PROBLEM TITLE IS 'RO'.\n/INPUT VARIABLES = 2. FORMAT IS FREE. "
+                                       "FILE IS 'd.dat'.\n/SAVE FILE IS 'ro.sav'. ") +
+                               save + "\n/END\n/FINISH\n");
+        ASSERT_EQ(h.run(), 0) << save << h.read("run.out");
+        const std::string before = h.read("ro.sav");
+        fs::permissions(h.path("ro.sav"), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        struct stat old {};
+        ASSERT_EQ(::stat(h.path("ro.sav").c_str(), &old), 0);
+        h.write("run.inp", std::string("/PROBLEM TITLE IS 'RO2'.\n/INPUT VARIABLES = 2. FORMAT IS FREE. "
+                                       "FILE IS 'd.dat'.\n/SAVE FILE IS 'ro.sav'. ") +
+                               save + "\n/END\n/FINISH\n");
+        EXPECT_NE(h.run(), 0) << save << h.read("run.out");
+        struct stat now {};
+        ASSERT_EQ(::stat(h.path("ro.sav").c_str(), &now), 0);
+        EXPECT_EQ(now.st_ino, old.st_ino) << save;
+        EXPECT_EQ(h.read("ro.sav"), before) << save;
+        EXPECT_NE(h.read("run.out").find("read-only"), std::string::npos) << save << h.read("run.out");
     }
 }
 

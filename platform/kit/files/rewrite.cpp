@@ -216,8 +216,10 @@ Status SafeRewrite::begin_path(const std::string& path, FileKind writes) {
         if (const auto refusal = own_refusal(path, real, writes)) return Status::failure(*refusal);
     }
     // A file its owner made read-only is left as it is: a rename would go
-    // around its mode. The reason stands last, as a system's reason does.
-    if (found && !owned && !own_name && read_only_refusal(path, real))
+    // around its mode. A file this program holds for writing (a save file)
+    // is no exception; only its work files are. The reason stands last, as
+    // a system's reason does.
+    if (found && !own_name && !is_work_file(path) && !is_work_file(real) && read_only_refusal(path, real))
         return Status::failure("cannot write " + path + ": the file is read-only");
     // A new work file may hold text not yet saved: it is its owner's alone.
     private_ = is_work_file(path) || is_work_file(real);
