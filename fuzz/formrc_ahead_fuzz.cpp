@@ -1,8 +1,8 @@
 // The formatted record reader with its data file read ahead on a thread
 // (the fields of the first record converted there) against the same reader
 // reading the file the ordinary way: the first line is the FORMAT text, the
-// lines after it the data file; two leading bytes choose the variables and
-// the reader's options. Every case's status and values, the listing and the
+// lines after it the data file; two leading bytes choose the variables, the
+// threads that read ahead and the reader's options. Every case's status and values, the listing and the
 // reader's place must be the same both ways.
 #include <cmath>
 #include <cstddef>
@@ -42,7 +42,7 @@ struct Seen {
 
 // Reads the cases of file by format; ahead: with the reading ahead, which
 // every file of at least one byte gets.
-Seen read_cases(const std::string& format, const std::string& file, const Options& o, bool ahead) {
+Seen read_cases(const std::string& format, const std::string& file, const Options& o, bool ahead, int threads = 1) {
     Seen seen;
     reset_library();
     services().runtime.write_record = [&seen](std::int32_t, char cc, std::string_view text) {
@@ -72,7 +72,7 @@ Seen read_cases(const std::string& format, const std::string& file, const Option
     formst().record_words = nw;
     if (ahead) {
         const readers::FieldRules rules{o.mchar, o.blank_field, o.blank_mode, m, 0.0f};
-        formst().ahead = readers::start_fields_ahead(unit, forq, o.nv, nw, rules, 0);
+        formst().ahead = readers::start_fields_ahead(unit, forq, o.nv, nw, rules, 0, threads);
         seen.ahead = formst().ahead != nullptr;
     }
     std::vector<char> rec(static_cast<std::size_t>(nw) * 8, ' '), mark(rec.size(), ' ');
@@ -114,7 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         out.write(text.data() + eol + 1, static_cast<std::streamsize>(text.size() - eol - 1));
         if (!out) __builtin_trap();
     }
-    const Seen ahead = read_cases(format, file, o, true);
+    const Seen ahead = read_cases(format, file, o, true, 1 + data[0] / 24 % 3);
     if (!ahead.ahead) return 0;  // refused, or nothing to read ahead
     const Seen ordinary = read_cases(format, file, o, false);
     if (ahead.status != ordinary.status || ahead.values != ordinary.values || ahead.listing != ordinary.listing ||

@@ -11,14 +11,20 @@ namespace zolm::units {
 
 namespace {
 
-// Bytes read at a time, and blocks in flight: a few hundred kilobytes
-// keep the reader busy between two hand-overs without weighing on the
-// run's memory.
+// Bytes read at a time, and blocks in flight beside those the threads
+// fill: a few hundred kilobytes keep the reader busy between two
+// hand-overs without weighing on the run's memory.
 constexpr std::size_t kBlockBytes = 256 * 1024;
-constexpr std::size_t kBlocks = 4;
+constexpr std::size_t kSpareBlocks = 3;
 // Lines a block takes at most (the results of each line are kept beside
 // it): more short lines wait for the next block.
 constexpr std::size_t kBlockLines = 8192;
+// A file of fewer bytes is prepared by one thread: more would not pay for
+// their start. The most threads, and the hardware threads left to the
+// rest of the run (the reader's own and one more).
+constexpr std::int64_t kSharedBytes = std::int64_t{8} << 20;
+constexpr unsigned kMostThreads = 3;
+constexpr unsigned kLeftThreads = 2;
 
 }  // namespace
 
@@ -28,46 +34,46 @@ std::string_view text_line_body(std::string_view raw, bool file_start) {
     return raw;
 }
 
-ReadAhead::ReadAhead(int fd, std::int64_t from, std::shared_ptr<const LineWork> work)
-    : fd_(fd), work_(std::move(work)), extra_size_(work_->extra_size()), blocks_(kBlocks), end_(from) {
+int read_ahead_threads(std::int64_t bytes) {
+    const unsigned hardware = std::thread::hardware_concurrency();
+    if (bytes < kSharedBytes || hardware < kLeftThreads + 2) return 1;
+    return static_cast<int>(std::min(kMostThreads, hardware - kLeftThreads));
+}
+
+ReadAhead::ReadAhead(int fd, std::int64_t from, std::shared_ptr<const LineWork> work, int threads)
+    : fd_(fd),
+      work_(std::move(work)),
+      extra_size_(work_->extra_size()),
+      blocks_(static_cast<std::size_t>(std::max(threads, 1)) + kSpareBlocks),
+      pos_(from),
+      end_(from) {
+    threads = std::max(threads, 1);
     for (Block& b : blocks_) {
         b.bytes = std::make_unique_for_overwrite<char[]>(kBlockBytes);
         b.lines = std::make_unique_for_overwrite<Line[]>(kBlockLines);
         b.extra = std::make_unique_for_overwrite<std::byte[]>(std::max<std::size_t>(kBlockLines * extra_size_, 1));
         free_.push_back(&b);
     }
-    // The thread starts with every signal blocked, so that each one goes to
-    // a thread that handles it.
+    // The threads start with every signal blocked, so that each one goes
+    // to a thread that handles it.
     sigset_t all, old;
     sigfillset(&all);
     pthread_sigmask(SIG_SETMASK, &all, &old);
     try {
-        thread_ = std::thread([this, from] {
-            try {
-                std::int64_t pos = from;
-                for (;;) {
-                    Block* b = nullptr;
-                    {
-                        std::unique_lock lock(mutex_);
-                        changed_.wait(lock, [this] { return stopping_ || !free_.empty(); });
-                        if (stopping_) break;
-                        b = free_.back();
-                        free_.pop_back();
-                    }
-                    fill(*b, pos);
-                    std::lock_guard lock(mutex_);
-                    full_.push_back(b);
-                    changed_.notify_all();
-                    if (b->last) break;
-                }
-            } catch (...) {
-                // The reader goes on the ordinary way from the last line
-                // it took.
+        for (int t = 0; t < threads; ++t) {
+            {
+                std::lock_guard lock(mutex_);
+                ++running_;
             }
-            std::lock_guard lock(mutex_);
-            done_ = true;
-            changed_.notify_all();
-        });
+            try {
+                threads_.emplace_back([this] { run(); });
+            } catch (...) {
+                std::lock_guard lock(mutex_);
+                --running_;
+                if (threads_.empty()) throw;
+                break;  // the threads that started do the work
+            }
+        }
     } catch (...) {
         pthread_sigmask(SIG_SETMASK, &old, nullptr);
         throw;
@@ -80,11 +86,64 @@ ReadAhead::~ReadAhead() {
         std::lock_guard lock(mutex_);
         stopping_ = true;
     }
-    changed_.notify_all();
-    if (thread_.joinable()) thread_.join();
+    free_changed_.notify_all();
+    for (std::thread& t : threads_)
+        if (t.joinable()) t.join();
 }
 
-void ReadAhead::fill(Block& b, std::int64_t& pos) {
+void ReadAhead::run() {
+    try {
+        for (;;) {
+            Block* b = nullptr;
+            {
+                std::unique_lock lock(mutex_);
+                free_changed_.wait(lock, [this] { return stopping_ || read_over_ || !free_.empty(); });
+                if (stopping_ || read_over_) break;
+                b = free_.back();
+                free_.pop_back();
+            }
+            bool read = false;
+            {
+                std::lock_guard reading(read_mutex_);
+                if (!read_end_) {
+                    b->seq = next_seq_++;
+                    this->read(*b, pos_);
+                    read_end_ = b->last;
+                    read = true;
+                }
+            }
+            if (read) prepare(*b);
+            std::lock_guard lock(mutex_);
+            if (!read) {
+                free_.push_back(b);
+                read_over_ = true;
+                free_changed_.notify_all();
+                break;
+            }
+            // Once given, the block is the reader's.
+            const bool last = b->last;
+            full_.push_back(b);
+            full_changed_.notify_one();
+            if (last) {
+                read_over_ = true;
+                free_changed_.notify_all();
+                break;
+            }
+        }
+    } catch (...) {
+        // The reader goes on the ordinary way from the last line it took:
+        // a block this thread did not give leaves a gap that ends the
+        // blocks given.
+        std::lock_guard lock(mutex_);
+        read_over_ = true;
+        free_changed_.notify_all();
+    }
+    std::lock_guard lock(mutex_);
+    --running_;
+    full_changed_.notify_one();
+}
+
+void ReadAhead::read(Block& b, std::int64_t& pos) {
     b.base = pos;
     b.count = 0;
     b.last = false;
@@ -108,9 +167,7 @@ void ReadAhead::fill(Block& b, std::int64_t& pos) {
         const auto raw = static_cast<std::size_t>(static_cast<const char*>(nl) - start);
         const std::string_view body = text_line_body({start, raw}, b.base + static_cast<std::int64_t>(p) == 0);
         const auto at = static_cast<std::size_t>(body.data() - b.bytes.get());
-        const std::size_t length =
-            work_->prepare(b.bytes.get() + at, body.size(), b.extra.get() + b.count * extra_size_);
-        b.lines[b.count++] = {static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(length),
+        b.lines[b.count++] = {static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(body.size()),
                               static_cast<std::uint32_t>(p + raw + 1)};
         p += raw + 1;
     }
@@ -118,6 +175,14 @@ void ReadAhead::fill(Block& b, std::int64_t& pos) {
     // A block without a whole line (a line longer than a block), the end of
     // the file or a failed read: what is left is the ordinary reader's.
     b.last = failed || b.count == 0 || (at_end && p == got) || (at_end && b.count < kBlockLines);
+}
+
+void ReadAhead::prepare(Block& b) {
+    for (std::size_t k = 0; k < b.count; ++k) {
+        Line& l = b.lines[k];
+        l.length = static_cast<std::uint32_t>(
+            work_->prepare(b.bytes.get() + l.start, l.length, b.extra.get() + k * extra_size_));
+    }
 }
 
 bool ReadAhead::next(std::string_view& line, const std::byte*& extra) {
@@ -128,16 +193,22 @@ bool ReadAhead::next(std::string_view& line, const std::byte*& extra) {
             over_ = current_->last;
             free_.push_back(current_);
             current_ = nullptr;
-            changed_.notify_all();
+            free_changed_.notify_one();
             if (over_) return false;
         }
-        changed_.wait(lock, [this] { return done_ || !full_.empty(); });
-        if (full_.empty()) {
+        // The blocks in the file's order: the next one, once prepared.
+        const auto found = [this] {
+            return std::find_if(full_.begin(), full_.end(), [this](const Block* b) { return b->seq == want_; });
+        };
+        full_changed_.wait(lock, [&] { return running_ == 0 || found() != full_.end(); });
+        const auto it = found();
+        if (it == full_.end()) {
             over_ = true;
             return false;
         }
-        current_ = full_.front();
-        full_.pop_front();
+        current_ = *it;
+        full_.erase(it);
+        ++want_;
         index_ = 0;
     }
     const Line& l = current_->lines[index_];

@@ -10,7 +10,6 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <string_view>
@@ -38,13 +37,20 @@ public:
 // of a CR LF line end.
 std::string_view text_line_body(std::string_view raw, bool file_start);
 
+// Threads that read a file of bytes bytes ahead: one, or where it pays
+// (a large file, hardware threads to spare) a few that prepare blocks of
+// lines side by side.
+int read_ahead_threads(std::int64_t bytes);
+
 class ReadAhead {
 public:
     // Reads the file open on fd (positioned reads only: the descriptor's
-    // offset is left alone) from byte position from. The thread takes no
-    // signal: they stay with the threads that handle them.
-    ReadAhead(int fd, std::int64_t from, std::shared_ptr<const LineWork> work);
-    // Stops the thread and waits for it.
+    // offset is left alone) from byte position from, on threads threads
+    // (at least one): they read the blocks one after the other, each
+    // prepares its own, and next() gives them in the file's order. The
+    // threads take no signal: they stay with the threads that handle them.
+    ReadAhead(int fd, std::int64_t from, std::shared_ptr<const LineWork> work, int threads = 1);
+    // Stops the threads and waits for them.
     ~ReadAhead();
     ReadAhead(const ReadAhead&) = delete;
     ReadAhead& operator=(const ReadAhead&) = delete;
@@ -72,28 +78,41 @@ private:
         std::unique_ptr<std::byte[]> extra;
         std::size_t count = 0;
         std::int64_t base = 0;  // file position of bytes[0]
+        std::uint64_t seq = 0;  // its place among the blocks read
         bool last = false;      // no block follows
     };
+    // One thread's loop: takes a free block, reads the next lines into it
+    // (one thread at a time, in the file's order), prepares them.
     void run();
-    // Reads and prepares the lines from pos on into b; pos moves past them.
-    void fill(Block& b, std::int64_t& pos);
+    // Reads the lines from pos on into b; pos moves past them.
+    void read(Block& b, std::int64_t& pos);
+    void prepare(Block& b);
 
     int fd_;
     std::shared_ptr<const LineWork> work_;
     std::size_t extra_size_;
     std::vector<Block> blocks_;
     std::mutex mutex_;
-    std::condition_variable changed_;
+    // A block freed (for the threads), a block prepared or a thread done
+    // (for the reader).
+    std::condition_variable free_changed_, full_changed_;
     std::vector<Block*> free_;
-    std::deque<Block*> full_;  // in file order
+    std::vector<Block*> full_;  // prepared, in any order
     bool stopping_ = false;
-    bool done_ = false;  // the thread gives no further block
+    bool read_over_ = false;  // the last block is read (or a thread failed)
+    int running_ = 0;         // threads not yet done
+    // The reading's side: held by the thread that reads the next block.
+    std::mutex read_mutex_;
+    std::int64_t pos_;
+    std::uint64_t next_seq_ = 0;
+    bool read_end_ = false;
     // The reader's side.
     Block* current_ = nullptr;
+    std::uint64_t want_ = 0;  // the block next() takes next
     std::size_t index_ = 0;
     bool over_ = false;
     std::int64_t end_;
-    std::thread thread_;
+    std::vector<std::thread> threads_;
 };
 
 }  // namespace zolm::units

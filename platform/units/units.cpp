@@ -502,7 +502,7 @@ int Units::read_line(int unit, std::string& line) {
     return IOS_OK;
 }
 
-bool Units::start_read_ahead(int unit, std::shared_ptr<const LineWork> work, std::int64_t least) {
+bool Units::start_read_ahead(int unit, std::shared_ptr<const LineWork> work, std::int64_t least, int threads) {
     int st = 0;
     Unit* u = find(unit, st);
     if (!u || u->console || !u->file.seekable() || u->spec.form != Form::Formatted ||
@@ -515,7 +515,8 @@ bool Units::start_read_ahead(int unit, std::shared_ptr<const LineWork> work, std
     struct stat kind {};
     if (::fstat(u->file.descriptor(), &kind) != 0 || !S_ISREG(kind.st_mode)) return false;
     try {
-        u->ahead = std::make_unique<ReadAhead>(u->file.descriptor(), from, std::move(work));
+        if (threads <= 0) threads = read_ahead_threads(u->file.size() - from);
+        u->ahead = std::make_unique<ReadAhead>(u->file.descriptor(), from, std::move(work), threads);
     } catch (...) {
         return false;  // no thread to be had: read the ordinary way
     }

@@ -138,11 +138,12 @@ public:
     // Formatted sequential on a regular file: from now on the lines are
     // read ahead on a thread of their own and prepared there by work (see
     // read_ahead.h), when at least `least` bytes follow the position and
-    // the machine has a second hardware thread. True when it started.
-    // Every other call on the unit (read_line too) first stops it, the
-    // unit left just after the last line taken, as if read the ordinary
-    // way.
-    bool start_read_ahead(int unit, std::shared_ptr<const LineWork> work, std::int64_t least);
+    // the machine has a second hardware thread; on threads threads (0: as
+    // many as pay for the bytes left, read_ahead_threads). True when it
+    // started. Every other call on the unit (read_line too) first stops
+    // it, the unit left just after the last line taken, as if read the
+    // ordinary way.
+    bool start_read_ahead(int unit, std::shared_ptr<const LineWork> work, std::int64_t least, int threads = 0);
     // Ends a reading ahead started on the unit (nothing when none runs).
     void stop_read_ahead(int unit);
     // read_line, for a unit that may read ahead, the line in text: a line

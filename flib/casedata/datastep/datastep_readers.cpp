@@ -1,6 +1,8 @@
 #include "flib/casedata/datastep/datastep_readers.h"
 
 #include <algorithm>
+#include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -8,6 +10,7 @@
 #include "flib/casedata/files/record_channel.h"
 #include "flib/casedata/records/formrc.h"
 #include "flib/casedata/records/formrc_ahead.h"
+#include "flib/casedata/records/formrc_table.h"
 #include "flib/casedata/records/formst.h"
 #include "flib/casedata/records/freerc.h"
 #include "flib/casedata/records/lreadd.h"
@@ -203,12 +206,69 @@ private:
     void read_record(std::span<float> x, std::int32_t caseno, PROBLM& pr, PCUNITS& u, CASERD& st,
                      std::int32_t& stat) override {
         // The compiled format ends with spare words: its own words are all
-        // the reader follows.
-        FORMRC(x, stat, caseno, st.rec, st.mark, std::max(st.words_per_record, 1), st.vnam, st.forq, u[1],
-               probop().qinter, pr.ninput, pr.input_unit, pr.label[0], pr.label[1], pr.blank, pr.format_cases,
-               std::max(pr.mult, 1), pr.reclen, pr.column, pr.error_count, pr.errlim, pr.mchar, pr.word26, u[2], u[5],
-               u[6], u[7], u[14], u.page_lines(), st.pending_unit, u[28], pcmiss().word[0], pcmiss().word[1],
-               input_type(), u[19], pr.timing);
+        // the reader follows. The arguments go gathered, as FORMRC gathers
+        // them, in a record kept from case to case: the words that answer
+        // back are bound once, the values taken afresh for every case.
+        if (!args_) {
+            args_.emplace(readers::FormrcArgs{x,
+                                              stat_,
+                                              0,
+                                              st.rec,
+                                              st.mark,
+                                              0,
+                                              st.vnam,
+                                              st.forq,
+                                              false,
+                                              0,
+                                              pr.input_unit,
+                                              0,
+                                              0,
+                                              pr.format_cases,
+                                              0,
+                                              0,
+                                              pr.column,
+                                              pr.error_count,
+                                              0,
+                                              0,
+                                              0,
+                                              0,
+                                              0,
+                                              u.page_lines(),
+                                              st.pending_unit,
+                                              {},
+                                              0,
+                                              0,
+                                              false,
+                                              {}});
+        }
+        readers::FormrcArgs& a = *args_;
+        a.x = x;
+        a.caseno = caseno;
+        a.rec = st.rec;
+        a.mark = st.mark;
+        a.nw = std::max(st.words_per_record, 1);
+        a.vnam = st.vnam;
+        a.forq = st.forq;
+        a.qinter = probop().qinter;
+        a.nv = pr.ninput;
+        a.label1 = pr.label[0];
+        a.label2 = pr.label[1];
+        a.cases_per_pass = std::max(pr.mult, 1);
+        a.reclen = pr.reclen;
+        a.max_errors = pr.errlim;
+        a.instruction_unit = u[5];
+        a.listing_unit = u[6];
+        a.line_size = u[7];
+        a.page_length = u[14];
+        const std::string type = input_type();
+        std::memcpy(type_, type.data(), std::min(type.size(), sizeof type_));
+        a.type_word = std::string_view(type_, sizeof type_);
+        a.detail = u[19];
+        a.timing = pr.timing;
+        a.rules = readers::FieldRules{pr.mchar, pr.blank, pr.word26, pcmiss().word[0], pcmiss().word[1]};
+        stat_ = stat;
+        FORMRC(a);
+        stat = stat_;
     }
 
     // A data file of its own (not the instructions, not the keyboard, not
@@ -226,6 +286,11 @@ private:
         if (formst().ahead) ahead_unit_ = pr.input_unit;
     }
 
+    // FORMRC's arguments (bound to this reader's status word and the
+    // run's records) and the input type they show.
+    std::optional<readers::FormrcArgs> args_;
+    std::int32_t stat_ = 0;
+    char type_[4] = {};
     bool portable_ = false;
     std::int64_t size_ = 0;
     // Where the lines of blanks that end the file start (size_ when none).

@@ -59,6 +59,7 @@ private:
     bool empty_record_follows();
     bool fields(std::int32_t code);
     bool new_record();
+    void take_whole_record();
     void end_of_data(std::int32_t status);
     void case_end();
     void first_case_report();
@@ -196,6 +197,26 @@ bool Walk::fields(std::int32_t code) {
     }
     s_.position = pos + (kind == kFmtChar ? 3 : kind == kFmtScaled ? 5 : 4);
     return true;
+}
+
+// The case's first record just read, every field of it converted ahead
+// and the plan the usual one: the fields' walk in one step, which leaves
+// the values, the column and the record's reach as the walk of each field
+// leaves them. Else the walk goes on field by field.
+void Walk::take_whole_record() {
+    const FieldsAhead& ahead = *s_.ahead;
+    const FieldsAhead::Whole* plan = ahead.whole();
+    if (plan == nullptr || s_.position != 5 || s_.level != 1 || s_.leftover != 0 || i_ != 0 || several_cases() ||
+        a_.x.size() < ahead.spots() || a_.nv != static_cast<std::int32_t>(ahead.spots()) ||
+        !ahead.take_whole(ahead_, a_.x.data()))
+        return;
+    active();
+    i_ = a_.nv;
+    record_field_ = ahead.spots();
+    a_.column = plan->column;
+    s_.reach = plan->reach;
+    if (plan->reach > s_.length) s_.cut = true;
+    s_.position = plan->end_position;
 }
 
 // After a portable file's case: takes the next record when it is empty,
@@ -350,6 +371,7 @@ void Walk::run() {
                         break;
                     }
                     if (!new_record()) return;
+                    if (ahead_ != nullptr) take_whole_record();
                     break;
                 case kFmtColumn: {
                     const std::int32_t c = word(s_.position + 1);
@@ -395,23 +417,16 @@ void FORMRC(std::span<float> x, std::int32_t& stat, std::int32_t caseno, std::sp
             std::int32_t line_size, std::int32_t page_length, std::int32_t& page_lines, std::int32_t& pending,
             std::int32_t /*ncpv*/, float missing, float blank_value, std::string_view type_word, std::int32_t detail,
             std::int32_t timing) {
-    nw = std::max(nw, 1);
-    const std::size_t area = static_cast<std::size_t>(nw) * 8;
-    if (rec.size() < area || mark.size() < area) {
-        // Record areas smaller than the record they are said to hold.
-        stat = kReadFailure;
-        return;
-    }
     FormrcArgs a{x,
                  stat,
                  caseno,
                  rec,
-                 mark.first(area),
+                 mark,
                  nw,
                  vnam,
                  forq,
                  qinter,
-                 std::clamp<std::int32_t>(nv, 0, static_cast<std::int32_t>(x.size())),
+                 nv,
                  unit,
                  label1,
                  label2,
@@ -430,8 +445,22 @@ void FORMRC(std::span<float> x, std::int32_t& stat, std::int32_t caseno, std::sp
                  type_word,
                  detail,
                  timing,
-                 reclen <= line_size,
+                 false,
                  FieldRules{mchar, blank_field, blank_mode, missing, blank_value}};
+    FORMRC(a);
+}
+
+void FORMRC(readers::FormrcArgs& a) {
+    a.nw = std::max(a.nw, 1);
+    const std::size_t area = static_cast<std::size_t>(a.nw) * 8;
+    if (a.rec.size() < area || a.mark.size() < area) {
+        // Record areas smaller than the record they are said to hold.
+        a.stat = kReadFailure;
+        return;
+    }
+    a.mark = a.mark.first(area);
+    a.nv = std::clamp<std::int32_t>(a.nv, 0, static_cast<std::int32_t>(a.x.size()));
+    a.fits = a.reclen <= a.line_size;
     Walk(a).run();
 }
 

@@ -14,6 +14,10 @@
 
 namespace zolm {
 
+namespace readers {
+struct FormrcArgs;
+}
+
 // Status of FORMRC and FREERC.
 enum ReaderStatus : std::int32_t {
     kCaseRead = 0,        // the case is complete
@@ -48,5 +52,8 @@ void FORMRC(std::span<float> x, std::int32_t& stat, std::int32_t caseno, std::sp
             std::int32_t line_size, std::int32_t page_length, std::int32_t& page_lines, std::int32_t& pending,
             std::int32_t ncpv, float missing, float blank_value, std::string_view type_word, std::int32_t detail,
             std::int32_t timing);
+// The same with the arguments gathered (flib/casedata/records/formrc_table.h),
+// as the case reader passes them; fits is set here.
+void FORMRC(readers::FormrcArgs& a);
 
 }  // namespace zolm

@@ -72,8 +72,51 @@ FieldsAhead::FieldsAhead(std::span<const std::int32_t> forq, std::int32_t nv, st
             }
         }
     }
-    // The values, then a byte for each that tells it converted.
-    extra_ = spots_.empty() ? 0 : (spots_.size() * 5 + 3) / 4 * 4;
+    // The values, then a byte for each that tells it converted and one
+    // that tells all did.
+    extra_ = spots_.empty() ? 0 : (spots_.size() * 5 + 1 + 3) / 4 * 4;
+    plan_whole(forq, nv);
+}
+
+void FieldsAhead::plan_whole(std::span<const std::int32_t> forq, std::int32_t nv) {
+    if (nv < 1 || static_cast<std::size_t>(nv) != spots_.size()) return;
+    const auto word = [&](std::size_t pos) -> std::int64_t {
+        return pos >= 1 && pos <= forq.size() ? forq[pos - 1] : std::int64_t{-1000};
+    };
+    // The walk from the format's start: the group, its record advance.
+    if (word(1) != kFmtGroup || word(2) < 1 || word(3) == -1000 || word(4) != kFmtRecord) return;
+    const std::int64_t area = std::int64_t{nw_} * 8;
+    std::int64_t column = 1, reach = 0;
+    std::int32_t read = 0;
+    std::size_t pos = 5;
+    while (read < nv) {
+        const std::int64_t code = word(pos);
+        if (code == kFmtNumeric || code == kFmtNumericE || code == kFmtScaled || code == kFmtScaledE) {
+            const bool scaled = std::abs(code) == kFmtScaled;
+            const std::int64_t repeat = word(pos + 1), width = word(pos + 2), decimals = word(pos + 3);
+            if (scaled && word(pos + 4) == -1000) return;
+            if (repeat < 1 || width < 1 || width > kFmtMaxWidth || decimals < 0) return;
+            // Every field of the item with a variable and inside the record.
+            if (repeat > nv - read || column - 1 + repeat * width > area) return;
+            read += static_cast<std::int32_t>(repeat);
+            column += repeat * width;
+            reach = std::max(reach, column - 1);
+            pos += scaled ? 5 : 4;
+        } else if (code == kFmtColumn) {
+            if (word(pos + 1) < 1) return;
+            column = word(pos + 1);
+            pos += 2;
+        } else if (code == kFmtSkip) {
+            if (word(pos + 1) < 0 || column + word(pos + 1) > area) return;
+            column += word(pos + 1);
+            pos += 2;
+        } else {
+            return;
+        }
+    }
+    if (word(pos) != kFmtEnd) return;
+    whole_ = true;
+    whole_plan_ = {static_cast<std::int32_t>(pos), static_cast<std::int32_t>(column), reach};
 }
 
 std::size_t FieldsAhead::prepare(char* line, std::size_t size, std::byte* extra) const {
@@ -83,6 +126,8 @@ std::size_t FieldsAhead::prepare(char* line, std::size_t size, std::byte* extra)
     if (spots_.empty()) return size;
     // The record area as the reader fills it: the line's first characters,
     // blanks after its end.
+    auto* ok = reinterpret_cast<unsigned char*>(extra) + spots_.size() * 4;
+    std::memset(ok, 0, spots_.size() + 1);
     char area[8 * 1024];
     const auto chars = static_cast<std::size_t>(nw_) * 8;
     const char* rec = line;
@@ -92,8 +137,7 @@ std::size_t FieldsAhead::prepare(char* line, std::size_t size, std::byte* extra)
         std::memset(area + size, ' ', chars - size);
         rec = area;
     }
-    auto* ok = reinterpret_cast<unsigned char*>(extra) + spots_.size() * 4;
-    std::memset(ok, 0, spots_.size());
+    std::size_t converted = 0;
     for (std::size_t k = 0; k < spots_.size(); ++k) {
         const FieldSpot& s = spots_[k];
         if (s.decimals < 0) continue;
@@ -102,8 +146,10 @@ std::size_t FieldsAhead::prepare(char* line, std::size_t size, std::byte* extra)
         if (numeric_field(rec + (s.column - 1), s.width, s.decimals, s.scale, rules_, x, bad)) {
             std::memcpy(extra + k * 4, &x, 4);
             ok[k] = 1;
+            ++converted;
         }
     }
+    ok[spots_.size()] = whole_ && converted == spots_.size() ? 1 : 0;
     return size;
 }
 
@@ -118,9 +164,9 @@ bool FieldsAhead::serves(std::int32_t nw, const FieldRules& r) const {
 
 std::shared_ptr<const FieldsAhead> start_fields_ahead(std::int32_t unit, std::span<const std::int32_t> forq,
                                                       std::int32_t nv, std::int32_t nw, const FieldRules& rules,
-                                                      std::int64_t least) {
+                                                      std::int64_t least, int threads) {
     auto work = std::make_shared<const FieldsAhead>(forq, nv, nw, rules);
-    if (!run_units().start_read_ahead(unit, work, least)) return nullptr;
+    if (!run_units().start_read_ahead(unit, work, least, threads)) return nullptr;
     return work;
 }
 

@@ -49,8 +49,33 @@ public:
         return true;
     }
 
+    // The usual plan, where the first record of a case holds all its
+    // values: the format's first group opens on a record advance, numeric
+    // items follow that fill the nv variables in order, each whole and
+    // inside the record area, and the format ends after them. A walk that
+    // has just read the case's first record takes its values in one step
+    // when every field of it converted.
+    struct Whole {
+        std::int32_t end_position = 0;  // the word of the format's end
+        std::int32_t column = 1;        // the column after the last field
+        std::int64_t reach = 0;         // the last column a field reads
+    };
+    std::size_t spots() const { return spots_.size(); }
+    const Whole* whole() const { return whole_ ? &whole_plan_ : nullptr; }
+    // Copies the values of the record into x (nv of them, the plan's) when
+    // all of them converted.
+    bool take_whole(const std::byte* extra, float* x) const {
+        if (extra[spots_.size() * 5] == std::byte{0}) return false;
+        std::memcpy(x, extra, spots_.size() * 4);
+        return true;
+    }
+
 private:
+    void plan_whole(std::span<const std::int32_t> forq, std::int32_t nv);
+
     std::vector<FieldSpot> spots_;
+    bool whole_ = false;
+    Whole whole_plan_;
     std::int32_t nw_;
     FieldRules rules_;
     std::size_t extra_;
@@ -61,11 +86,12 @@ private:
 inline constexpr std::int64_t kLeastAheadBytes = 1 << 20;
 
 // Starts reading unit ahead with the fields of the format converted there,
-// when it pays (at least least bytes left, a second hardware thread): the
-// work, kept by the caller for its walks, or nullptr. A fuzz target lowers
-// least to drive small inputs through the reading ahead.
+// when it pays (at least least bytes left, a second hardware thread), on
+// threads threads (0: as many as pay): the work, kept by the caller for
+// its walks, or nullptr. A fuzz target lowers least to drive small inputs
+// through the reading ahead.
 std::shared_ptr<const FieldsAhead> start_fields_ahead(std::int32_t unit, std::span<const std::int32_t> forq,
                                                       std::int32_t nv, std::int32_t nw, const FieldRules& rules,
-                                                      std::int64_t least = kLeastAheadBytes);
+                                                      std::int64_t least = kLeastAheadBytes, int threads = 0);
 
 }  // namespace zolm::readers

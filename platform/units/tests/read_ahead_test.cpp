@@ -83,66 +83,67 @@ TEST(ReadAhead, LinesStatusesAndPositionsAsTheOrdinaryReader) {
     if (std::thread::hardware_concurrency() < 2) GTEST_SKIP() << "one hardware thread: nothing is read ahead";
     testkit::TempDir tmp("read-ahead");
     const auto work = std::make_shared<const Upper>();
-    for (const auto& [what, text] : files()) {
-        SCOPED_TRACE(what);
-        const std::string file = tmp / "lines.txt";
-        testkit::write_text(file, text);
-        Units u;
-        std::vector<std::int64_t> after;
-        const std::vector<Got> want = ordinary(u, file, after);
+    for (const auto& [what, text] : files())
+        for (const int threads : {1, 3}) {
+            SCOPED_TRACE(std::string(what) + ", " + std::to_string(threads) + " threads");
+            const std::string file = tmp / "lines.txt";
+            testkit::write_text(file, text);
+            Units u;
+            std::vector<std::int64_t> after;
+            const std::vector<Got> want = ordinary(u, file, after);
 
-        // The whole file read ahead.
-        OpenSpec s;
-        s.file = file;
-        ASSERT_EQ(u.open(2, s), IOS_OK);
-        ASSERT_TRUE(u.start_read_ahead(2, work, 0));
-        std::size_t prepared = 0;
-        for (std::size_t i = 0; i < want.size(); ++i) {
-            std::string kept;
-            std::string_view text;
-            PreparedLine p;
-            const int st = u.read_prepared_line(2, kept, text, p);
-            const std::string line(text);
-            if (p.work != nullptr) {
-                ++prepared;
-                EXPECT_EQ(p.work, work.get());
-                std::size_t length = 0;
-                std::memcpy(&length, p.extra, sizeof length);
-                EXPECT_EQ(length, line.size());
-                EXPECT_EQ((Got{st, line}), (Got{want[i].status, upper(want[i].line)})) << "read " << i;
-            } else {
-                EXPECT_EQ((Got{st, line}), want[i]) << "read " << i;
+            // The whole file read ahead.
+            OpenSpec s;
+            s.file = file;
+            ASSERT_EQ(u.open(2, s), IOS_OK);
+            ASSERT_TRUE(u.start_read_ahead(2, work, 0, threads));
+            std::size_t prepared = 0;
+            for (std::size_t i = 0; i < want.size(); ++i) {
+                std::string kept;
+                std::string_view text;
+                PreparedLine p;
+                const int st = u.read_prepared_line(2, kept, text, p);
+                const std::string line(text);
+                if (p.work != nullptr) {
+                    ++prepared;
+                    EXPECT_EQ(p.work, work.get());
+                    std::size_t length = 0;
+                    std::memcpy(&length, p.extra, sizeof length);
+                    EXPECT_EQ(length, line.size());
+                    EXPECT_EQ((Got{st, line}), (Got{want[i].status, upper(want[i].line)})) << "read " << i;
+                } else {
+                    EXPECT_EQ((Got{st, line}), want[i]) << "read " << i;
+                }
+            }
+            if (want.size() > 2) {
+                EXPECT_GT(prepared, 0u);
+            }
+            u.close(2);
+
+            // Stopped after some lines by a call that positions the unit: just
+            // after the last line taken, and the ordinary reading goes on there.
+            for (const std::size_t stop : {std::size_t{0}, std::size_t{1}, std::size_t{9000}, std::size_t{39999},
+                                           std::size_t{40010}, want.size() - 1}) {
+                if (stop >= want.size()) continue;
+                SCOPED_TRACE("stopped after " + std::to_string(stop) + " reads");
+                ASSERT_EQ(u.open(2, s), IOS_OK);
+                ASSERT_TRUE(u.start_read_ahead(2, work, 0, threads));
+                std::string line;
+                PreparedLine p;
+                std::string_view text;
+                for (std::size_t i = 0; i < stop; ++i) u.read_prepared_line(2, line, text, p);
+                std::int64_t at = -1;
+                ASSERT_EQ(u.position(2, at), IOS_OK);
+                EXPECT_EQ(at, stop == 0 ? 0 : after[stop - 1]);
+                const int st = u.read_line(2, line);
+                EXPECT_EQ((Got{st, line}), want[stop]);
+                // A rewind starts the file again, read ahead or not.
+                u.start_read_ahead(2, work, 0, threads);
+                u.rewind(2);
+                EXPECT_EQ((Got{u.read_line(2, line), line}), want[0]);
+                u.close(2);
             }
         }
-        if (want.size() > 2) {
-            EXPECT_GT(prepared, 0u);
-        }
-        u.close(2);
-
-        // Stopped after some lines by a call that positions the unit: just
-        // after the last line taken, and the ordinary reading goes on there.
-        for (const std::size_t stop : {std::size_t{0}, std::size_t{1}, std::size_t{9000}, std::size_t{39999},
-                                       std::size_t{40010}, want.size() - 1}) {
-            if (stop >= want.size()) continue;
-            SCOPED_TRACE("stopped after " + std::to_string(stop) + " reads");
-            ASSERT_EQ(u.open(2, s), IOS_OK);
-            ASSERT_TRUE(u.start_read_ahead(2, work, 0));
-            std::string line;
-            PreparedLine p;
-            std::string_view text;
-            for (std::size_t i = 0; i < stop; ++i) u.read_prepared_line(2, line, text, p);
-            std::int64_t at = -1;
-            ASSERT_EQ(u.position(2, at), IOS_OK);
-            EXPECT_EQ(at, stop == 0 ? 0 : after[stop - 1]);
-            const int st = u.read_line(2, line);
-            EXPECT_EQ((Got{st, line}), want[stop]);
-            // A rewind starts the file again, read ahead or not.
-            u.start_read_ahead(2, work, 0);
-            u.rewind(2);
-            EXPECT_EQ((Got{u.read_line(2, line), line}), want[0]);
-            u.close(2);
-        }
-    }
 }
 
 TEST(ReadAhead, StartsOnlyWhereItPays) {
