@@ -244,4 +244,59 @@ TEST(SaveRoad, AFileWithASecondNameKeepsIt) {
     }
 }
 
+// A new save file of the problem's cases is written while the data are
+// read: its data records (several blocks of them) hold each case's weight
+// and values as read, a bad field as missing; the file keeps the old
+// file's mode, and nothing is left beside it.
+TEST(SaveRoad, ASaveWrittenWhileTheDataAreReadHoldsEveryCase) {
+    DataStepRun h;
+    constexpr int kCases = 60000;
+    std::string data;
+    for (int i = 0; i < kCases; ++i)
+        data += std::to_string(i % 7) + " " + (i == 5 ? std::string("*") : std::to_string(i)) + " " +
+                std::to_string(i * 0.25) + "\n";
+    h.write("d.dat", data);
+    h.write("a.sav", "");
+    fs::permissions(h.path("a.sav"), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    h.write("run.inp",
+            "/PROBLEM TITLE IS 'AS READ'.\n/INPUT VARIABLES = 3. FORMAT IS FREE. FILE IS 'd.dat'.\n"
+            "/SAVE FILE IS 'a.sav'. NEW. CODE IS A.\n/END\n/FINISH\n");
+    h.run();
+    const std::string saved = h.read("a.sav");
+    // The framed records: a leading marker whose first byte's low two bits
+    // give its size less one, the data, a trailing marker whose last byte
+    // does the same. A data record is kind 0, the weight, the values.
+    int cases = 0;
+    for (std::size_t at = 0; at < saved.size();) {
+        const std::size_t lead = (static_cast<unsigned char>(saved[at]) & 3u) + 1;
+        std::uint32_t v = 0;
+        for (std::size_t b = 0; b < lead; ++b)
+            v |= static_cast<std::uint32_t>(static_cast<unsigned char>(saved[at + b])) << (8 * b);
+        const std::size_t length = v >> 2;
+        ASSERT_LE(at + lead + length, saved.size());
+        const char* rec = saved.data() + at + lead;
+        std::int32_t kind = -1;
+        if (length == 20) std::memcpy(&kind, rec, 4);
+        if (kind == 0) {
+            float f[4];
+            std::memcpy(f, rec + 4, 16);
+            const int i = cases++;
+            EXPECT_EQ(f[0], 1.0f) << "case " << i;
+            EXPECT_EQ(f[1], static_cast<float>(i % 7)) << "case " << i;
+            if (i == 5) EXPECT_GT(std::fabs(f[2]), 1e30f);
+            else EXPECT_EQ(f[2], static_cast<float>(i)) << "case " << i;
+            EXPECT_EQ(f[3], static_cast<float>(i * 0.25)) << "case " << i;
+            if (HasFailure()) break;
+        }
+        std::size_t trail = 1;
+        while (trail < 4 && (length + lead) * 4 >= (std::size_t{1} << (8 * trail))) ++trail;
+        at += lead + length + trail;
+    }
+    EXPECT_EQ(cases, kCases) << h.read("run.out");
+    struct stat st {};
+    ASSERT_EQ(::stat(h.path("a.sav").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    for (const auto& e : fs::directory_iterator(h.path(".")))
+        EXPECT_EQ(e.path().filename().string().find(".new-"), std::string::npos) << e.path();
+}
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "flib/casedata/datastep/newdat_detail.h"
 #include "flib/casedata/datastep/xreads.h"
+#include "flib/casedata/savefile/save_ahead.h"
 #include "flib/instructions/paragraphs/grpidx.h"
 #include "flib/instructions/paragraphs/pcprog.h"
 #include "flib/instructions/paragraphs/plinfo.h"
@@ -570,6 +571,7 @@ void NEWDAT(NewdatArgs& a) {
 
     // The cases.
     bool stopped = false;
+    sf::save_ahead_begin(s.ntotal);
     for (;;) {
         ++s.caseno;
         if (!probop().reset_each_case)
@@ -611,6 +613,7 @@ void NEWDAT(NewdatArgs& a) {
             }
             if (const int st = write_scratch(scratch, scratch_buf, bad, s.caseno, w, x, s.ntotal); st != 0)
                 scratch_lost(a.scratch, st);
+            sf::save_ahead_case(w, x);
             IUSERR(answer, 0);
             if (answer == 0) {
                 stopped = true;
@@ -640,6 +643,7 @@ void NEWDAT(NewdatArgs& a) {
     }
 
     if (!s.grpv.empty()) ws::store_floats(ws::VALS, s.vals);
+    sf::save_ahead_end(!stopped);
 
     // The scratch file's end record, then the report.
     if (!stopped) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -76,6 +77,19 @@ private:
 float missing_code();
 
 // State of the save-file routines between their calls.
+// The data records of a SAVE written during the data step (save_ahead.h).
+class AheadWriter;
+struct SaveAhead {
+    kit::SafeRewrite file;  // beside the save file, the records after room for the description
+    bool on = false;
+    std::int64_t at = 0;  // where the records start: the length of the description
+    std::int32_t values = 0;
+    std::int32_t cases = 0;
+    std::vector<std::uint8_t> block;  // records gathered for the writer
+    std::size_t used = 0;             // bytes of block in use
+    std::shared_ptr<AheadWriter> writer;
+};
+
 struct SFWORK {
     // Writer.
     kit::SafeRewrite rewrite;  // a NEW file written beside the old one
@@ -99,6 +113,7 @@ struct SFWORK {
     bool fout_ok = false;
     std::vector<float> values;       // one record's values
     std::vector<std::int32_t> wide;  // variables F13.6 cannot keep, for a portable file's default FORMAT
+    SaveAhead ahead;
     // Reader.
     std::vector<std::uint8_t> in;
     std::int32_t weight = 7;    // mismatch weight of the last search

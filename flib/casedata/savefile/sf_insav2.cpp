@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "flib/casedata/savefile/save_ahead.h"
 #include "flib/casedata/savefile/sf_core.h"
 #include "flib/casedata/savefile/sfmatrix.h"
 #include "flib/casedata/savefile/sfwrite.h"
@@ -83,6 +84,7 @@ void INSAV2(std::int32_t j1, std::int32_t j2, std::int32_t /*j3*/, std::int32_t 
     if (raw <= 0 || !probop().raw_data) {
         LINUP(0, 3);
         GETSEM(kWarning, "/ RAW DATA WAS NOT INPUT, SO DATA CANNOT BE SAVED.//");
+        sf::save_ahead_drop();
         STRACE("INSAV2", 1);
         return;
     }
@@ -110,10 +112,12 @@ void INSAV2(std::int32_t j1, std::int32_t j2, std::int32_t /*j3*/, std::int32_t 
         if (ws::size(j) > 0) RESYZE(j, 0, -1, 2);
     std::int32_t answer = 1;
     if (status == 0) IUSERR(answer, 0);
-    if (status == 0 && answer != 0) {
+    if (status == 0 && answer != 0 &&
+        (second || !sf::save_ahead_take(sfstat().write_unit, sfstat().per_record, tranbk().saved))) {
         CaseWriter out(sfstat().per_record);
         each_case(l, raw, more, second, [&](float use, std::vector<float>& x) { out.write(use, x); });
     }
+    sf::save_ahead_drop();
     SFREPO();
     STRACE("INSAV2", 1);
 }

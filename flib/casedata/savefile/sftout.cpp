@@ -295,6 +295,21 @@ void sftout(std::int32_t nv, std::int32_t l1, std::int32_t l2, std::span<const s
 
 }  // namespace
 
+namespace sf {
+
+cases::DataSet planned_case_set(std::int32_t nv) {
+    Ctx c;
+    c.data = true;
+    c.binary_or_port = true;
+    const std::vector<Name8> names(static_cast<std::size_t>(std::max(nv, 0)), name8(""));
+    std::vector<Name8> names2;
+    Desc d = list_set(c, nv, problm().label[0], problm().label[1], {}, names, names2);
+    if (d.set.kind >= 3) print_formats(d);
+    return d.set;
+}
+
+}  // namespace sf
+
 void SFTOUT(std::int32_t nv, std::int32_t l1, std::int32_t l2, std::span<const std::int32_t> list,
             std::span<const Name8> names, std::span<Name8> names2, std::int32_t& ierr) {
     STRACE("SFTOUT", 0);

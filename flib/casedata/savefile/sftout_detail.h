@@ -26,6 +26,10 @@ void pack_groups(Desc& d, std::span<const std::int32_t> common, bool portable);
 void table_groups(Desc& d, std::int32_t ng, bool portable);
 // The print-format record for the data set's variables.
 void print_formats(Desc& d);
+// The data set SFTOUR would describe at this point for the problem's first
+// nv variables (no list, case data, the package's save file); the names
+// are left blank.
+cases::DataSet planned_case_set(std::int32_t nv);
 
 // The output FORMAT of a portable file saved without one: (6F13.6), with
 // 9X,A4 in place of F13.6 for character variables among the first w. The

@@ -324,6 +324,20 @@ void SafeRewrite::abandon() {
     temp_.clear();
 }
 
+Status SafeRewrite::take_over(SafeRewrite& staged) {
+    if (&staged == this || !active_ || direct_ || !staged.active_ || staged.direct_ || temp_.empty() ||
+        staged.temp_.empty() || directory_of(temp_) != directory_of(staged.temp_))
+        return Status::failure("cannot write " + target_ + ": no new file to take over");
+    ExitSignalsHeld held;  // both names registered throughout
+    if (std::rename(staged.temp_.c_str(), temp_.c_str()) != 0)
+        return Status::failure(system_message("cannot write a new file beside", target_, errno));
+    keep_at_exit(staged.temp_);  // that name is gone; this one stays registered
+    file_ = std::move(staged.file_);
+    staged.active_ = false;
+    staged.temp_.clear();
+    return Status::success();
+}
+
 Status regular_target(std::string_view target) {
     DeviceName dev = device_name(target);
     if (dev.kind != DeviceKind::none)

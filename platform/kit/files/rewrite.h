@@ -55,6 +55,12 @@ public:
     Status commit();
     // Removes the new file; the target is untouched.
     void abandon();
+    // Puts the new file of staged, begun beside a file in the same folder,
+    // in place of this rewrite's new file: it is renamed over it and is
+    // written and committed from here on; this one's goes, and staged is
+    // left with nothing. Fails, both left as they were, when either writes
+    // a device or FIFO, is not begun, or lies in another folder.
+    Status take_over(SafeRewrite& staged);
     // Gives the new file mode (its permission bits) in place of the old
     // file's or the usual ones, as commit sets them: a copy takes its
     // original's. A work file's is only narrowed by it.

@@ -371,6 +371,46 @@ TEST(SafeRewrite, FailureNeverLosesTheOldFile) {
     EXPECT_TRUE(rewrite_file("NUL", std::string_view("discarded")));
 }
 
+// A new file written ahead beside the target takes the place of the one a
+// later rewrite began: the commit puts what was written ahead (and what
+// the rewrite added after it) in place of the old file, with the old
+// file's mode, and nothing is left beside it. One that cannot be taken
+// over leaves both as they were.
+TEST(SafeRewrite, ANewFileWrittenAheadIsTakenOver) {
+    TempDir t;
+    ScopedCwd cwd(t.path());
+    t.put("a.sav", "old");
+    ASSERT_EQ(::chmod("a.sav", 0640), 0);
+    SafeRewrite ahead, rw;
+    ASSERT_TRUE(ahead.begin("a.sav", FileKind::save_file));
+    ASSERT_TRUE(ahead.file().write("....ahead"));
+    ASSERT_TRUE(rw.begin("a.sav", FileKind::save_file));
+    ASSERT_TRUE(rw.file().write("head"));
+    const std::string gone = ahead.temp_name();
+    ASSERT_TRUE(rw.take_over(ahead));
+    EXPECT_FALSE(std::filesystem::exists(gone));
+    EXPECT_TRUE(ahead.temp_name().empty());
+    EXPECT_EQ(read_text(rw.temp_name()), "....ahead");
+    ASSERT_TRUE(rw.file().write_at(0, std::as_bytes(std::span<const char>("head", 4))));
+    ASSERT_TRUE(rw.file().seek(9));
+    ASSERT_TRUE(rw.file().write(" end"));
+    ASSERT_TRUE(rw.commit());
+    EXPECT_EQ(read_text("a.sav"), "headahead end");
+    struct stat st {};
+    ASSERT_EQ(::stat("a.sav", &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(entries_in(t.path()), 1u);
+
+    // Nothing to take over, or itself: refused, the new file kept.
+    SafeRewrite none, again;
+    ASSERT_TRUE(again.begin("a.sav", FileKind::save_file));
+    EXPECT_FALSE(again.take_over(none));
+    EXPECT_FALSE(again.take_over(again));
+    again.abandon();
+    EXPECT_EQ(entries_in(t.path()), 1u);
+    EXPECT_EQ(read_text("a.sav"), "headahead end");
+}
+
 // A file with a second hard link is written into in place: on a disk with
 // room for the new file beside it but not for the new text in the old file
 // too, the old file keeps its text under both names and nothing is left
