@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
@@ -57,11 +58,28 @@ int settle(Unit& u) {
     return st;
 }
 
+namespace {
+
+// Whether the process may not write a file of size bytes (ulimit -f): past
+// the limit no write goes through, not even one in place.
+bool past_size_limit(std::int64_t size) {
+    struct rlimit limit {};
+    return ::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+           static_cast<std::uint64_t>(size) > static_cast<std::uint64_t>(limit.rlim_cur);
+}
+
+}  // namespace
+
 // Before a sequential write: a write ends the file after the new record.
+// An addition marked on a file that already ends past the file-size limit
+// is refused before the cut: the bytes it would write over could never be
+// put back.
 int prepare_write(Unit& u) {
     if (u.readonly) return sys_fail(u, u.readonly_err);
     u.eof = false;
     if (!u.last_write && u.file.seekable() && u.file.tell() < u.file.size()) {
+        if (u.addition_at >= 0 && u.file.tell() >= u.addition_at && past_size_limit(u.file.size()))
+            return sys_fail(u, EFBIG);
         if (int e = u.file.truncate()) return sys_fail(u, e);
     }
     u.last_write = true;
@@ -365,6 +383,24 @@ int Units::mark_addition(int unit) {
     return IOS_OK;
 }
 
+namespace {
+
+// Whether the file holds bytes at at (read where they lie, the buffer and
+// the position left alone).
+bool holds_at(Unit& u, std::int64_t at, std::span<const std::uint8_t> bytes) {
+    std::vector<std::uint8_t> there(bytes.size());
+    for (std::size_t got = 0; got < there.size();) {
+        const ssize_t n = ::pread(u.file.descriptor(), there.data() + got, there.size() - got,
+                                  static_cast<off_t>(at + static_cast<std::int64_t>(got)));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        got += static_cast<std::size_t>(n);
+    }
+    return std::equal(there.begin(), there.end(), bytes.begin());
+}
+
+}  // namespace
+
 int Units::take_back_addition(int unit) {
     int st = 0;
     Unit* u = find(unit, st);
@@ -379,10 +415,18 @@ int Units::take_back_addition(int unit) {
     u->line_open = false;
     // What is not written by now is dropped (a full disk keeps it out).
     [[maybe_unused]] const int unwritten = u->file.flush();
-    if (int e = u->file.seek(at)) return sys_fail(*u, e);
-    if (int e = u->file.truncate()) return sys_fail(*u, e);
-    if (int e = u->file.write(kept)) return sys_fail(*u, e);
-    if (int e = u->file.flush()) return sys_fail(*u, e);
+    // Kept bytes the addition never reached stay where they are (past a
+    // file-size limit they could not be written again); others are put
+    // back after the cut, which makes room for them on a full disk.
+    if (!holds_at(*u, at, kept)) {
+        if (int e = u->file.seek(at)) return sys_fail(*u, e);
+        if (int e = u->file.truncate()) return sys_fail(*u, e);
+        if (int e = u->file.write(kept)) return sys_fail(*u, e);
+        if (int e = u->file.flush()) return sys_fail(*u, e);
+    } else {
+        if (int e = u->file.seek(at + static_cast<std::int64_t>(kept.size()))) return sys_fail(*u, e);
+        if (int e = u->file.truncate()) return sys_fail(*u, e);
+    }
     u->eof = false;
     u->last_write = false;
     return IOS_OK;
