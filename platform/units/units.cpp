@@ -113,6 +113,10 @@ int finish_open_record(Unit& u) {
     return IOS_OK;
 }
 
+namespace {
+int take_back(Unit& u);
+}  // namespace
+
 Units::Units() : units_(kMaxUnit + 1) {
     for (int n : {kInputUnit, kConsoleUnit}) units_[static_cast<std::size_t>(n)] = make_console(n);
 }
@@ -269,13 +273,18 @@ int Units::open(int unit, const OpenSpec& spec) {
     return IOS_OK;
 }
 
-int Units::close(int unit, int* err) {
+int Units::close(int unit, int* err, bool* taken_back) {
     if (unit < 0 || unit > kMaxUnit) return IOS_BAD_UNIT;
     auto& slot = units_[static_cast<std::size_t>(unit)];
     if (!slot) return IOS_OK;
     ++generation_;
     slot->ahead.reset();
     int st = settle(*slot);
+    // An addition that lost bytes on the way is taken back whole.
+    if (slot->addition_at >= 0 && slot->file.seekable()) {
+        if (int e = slot->file.flush(); e && st == IOS_OK) st = sys_fail(*slot, e);
+        if (slot->file.lost() && take_back(*slot) == IOS_OK && taken_back != nullptr) *taken_back = true;
+    }
     if (int e = slot->file.close(); e && st == IOS_OK) st = sys_fail(*slot, e);
     if (err != nullptr) *err = st == IOS_SYSTEM ? slot->err : 0;
     slot.reset();
@@ -365,6 +374,7 @@ int Units::mark_addition(int unit) {
     u->addition_over.clear();
     if ((st = settle(*u)) != IOS_OK) return st;
     if (int e = u->file.flush()) return sys_fail(*u, e);
+    u->file.forget_lost();
     const std::int64_t at = u->file.tell();
     const std::int64_t over = u->file.size() - at;
     if (over > static_cast<std::int64_t>(kMaxLine)) return IOS_TOO_LONG;
@@ -401,35 +411,50 @@ bool holds_at(Unit& u, std::int64_t at, std::span<const std::uint8_t> bytes) {
 
 }  // namespace
 
+namespace {
+
+// Returns the file to how it stood at the addition's mark (take_back_addition).
+int take_back(Unit& u) {
+    const std::int64_t at = u.addition_at;
+    const std::vector<std::uint8_t> kept = std::move(u.addition_over);
+    u.addition_at = -1;
+    u.addition_over.clear();
+    // A record or line left open is given up with the rest of the addition.
+    u.in_record = false;
+    u.line_open = false;
+    // What is not written by now is dropped (a full disk keeps it out).
+    [[maybe_unused]] const int unwritten = u.file.flush();
+    // Kept bytes the addition never reached stay where they are (past a
+    // file-size limit they could not be written again); others are put
+    // back after the cut, which makes room for them on a full disk.
+    if (!holds_at(u, at, kept)) {
+        if (int e = u.file.seek(at)) return sys_fail(u, e);
+        if (int e = u.file.truncate()) return sys_fail(u, e);
+        if (int e = u.file.write(kept)) return sys_fail(u, e);
+        if (int e = u.file.flush()) return sys_fail(u, e);
+    } else {
+        if (int e = u.file.seek(at + static_cast<std::int64_t>(kept.size()))) return sys_fail(u, e);
+        if (int e = u.file.truncate()) return sys_fail(u, e);
+    }
+    u.eof = false;
+    u.last_write = false;
+    return IOS_OK;
+}
+
+}  // namespace
+
 int Units::take_back_addition(int unit) {
     int st = 0;
     Unit* u = find(unit, st);
     if (!u) return st;
     if (u->addition_at < 0 || !u->file.seekable()) return IOS_WRONG_ACCESS;
-    const std::int64_t at = u->addition_at;
-    const std::vector<std::uint8_t> kept = std::move(u->addition_over);
-    u->addition_at = -1;
-    u->addition_over.clear();
-    // A record or line left open is given up with the rest of the addition.
-    u->in_record = false;
-    u->line_open = false;
-    // What is not written by now is dropped (a full disk keeps it out).
-    [[maybe_unused]] const int unwritten = u->file.flush();
-    // Kept bytes the addition never reached stay where they are (past a
-    // file-size limit they could not be written again); others are put
-    // back after the cut, which makes room for them on a full disk.
-    if (!holds_at(*u, at, kept)) {
-        if (int e = u->file.seek(at)) return sys_fail(*u, e);
-        if (int e = u->file.truncate()) return sys_fail(*u, e);
-        if (int e = u->file.write(kept)) return sys_fail(*u, e);
-        if (int e = u->file.flush()) return sys_fail(*u, e);
-    } else {
-        if (int e = u->file.seek(at + static_cast<std::int64_t>(kept.size()))) return sys_fail(*u, e);
-        if (int e = u->file.truncate()) return sys_fail(*u, e);
-    }
-    u->eof = false;
-    u->last_write = false;
-    return IOS_OK;
+    return take_back(*u);
+}
+
+bool Units::addition_lost(int unit) const {
+    int st = 0;
+    const Unit* u = peek(unit, st);
+    return u && u->addition_at >= 0 && u->file.lost();
 }
 
 namespace {
