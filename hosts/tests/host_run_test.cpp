@@ -431,6 +431,40 @@ TEST(HostRun, AListingThatMayNotBeWrittenStopsTheRunBeforeItSaves) {
     }
 }
 
+// A listing appended to an old one on a disk that fills up on the way:
+// the old text stays whole, with nothing cut after it, and the run fails
+// saying why and that the file is left as it was; for the listing unit on
+// the file and for the console's tee.
+TEST(HostRun, AListingAppendedOnAFullDiskLeavesTheOldTextWhole) {
+    std::string old;
+    for (int i = 0; old.size() < 45000; ++i) old += "old listing line " + std::to_string(i) + "\n";
+    old.resize(45000);
+    old.back() = '\n';
+    for (const char* mode : {"02V", "03V"}) {
+        HostRun h("zolmgrp1", {"zolmza1.ovl"});
+        h.write("ZOLMINIT.INI", std::string("ZA01G02R") + mode + "01M00E01D\nrun.inp\nfull/s1.out\n");
+        h.write("run.inp", kProblem);
+        h.mkdir("full");
+        const std::string full = h.path("full");
+        // Room for the old text and not a page more.
+        const int rc = zolm::disktest::on_full_disk(
+            full, 45056,
+            [&] {
+                spit(full + "/s1.out", old);
+                if (h.run() != 4) return 1;
+                if (h.console.find(" Cannot write to full/s1.out: " + std::string(std::strerror(ENOSPC))) ==
+                        std::string::npos ||
+                    h.console.find(" Nothing of this run is added to full/s1.out: it is left as it was.\n") ==
+                        std::string::npos)
+                    return 2;
+                return slurp(full + "/s1.out") == old ? 0 : 3;
+            },
+            "256k");
+        if (rc == 77) GTEST_SKIP() << "no small file system can be mounted here";
+        EXPECT_EQ(rc, 0) << mode << ": 1: not exit code 4, 2: not said why and what became of it, 3: the file changed";
+    }
+}
+
 // A listing that cannot be written fails the run, whether the listing unit
 // is on the file or the console's tee copies into it: the console says
 // which file and why.

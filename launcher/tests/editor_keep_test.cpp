@@ -12,6 +12,7 @@
 #include <set>
 
 #include "launcher/tests/launch_support.h"
+#include "platform/kit/files/tests/full_disk.h"
 
 namespace launch_test {
 namespace {
@@ -243,10 +244,11 @@ TEST(EditorKeep, AReadOnlyFolderIsSaidAtOnce) {
 }
 
 // A file of 150 lines opened onto a full disk (no file may grow past
-// 8,192 bytes): the editor says why its work file failed, once, then that
-// the text is kept in it, and goes back to the menu; the next EDIT, with
-// room again, brings the lines back from the file kept. A disk with no
-// room at all leaves nothing in the work file, and the editor says so.
+// 8,192 bytes): the editor says why its work file failed, once, before a
+// line is stored over the text kept, then that the text is kept, and goes
+// back to the menu; the next EDIT brings the text kept back whole. A disk
+// with no room at all leaves nothing in the work file, and the editor
+// says so.
 TEST(EditorKeep, AFullDiskKeepsTheWorkFile) {
     MenuEditor d;
     std::string lines;
@@ -258,7 +260,7 @@ TEST(EditorKeep, AFullDiskKeepsTheWorkFile) {
             "sh -c " + testkit::shell_quote("trap '' XFSZ; ulimit -f 16; exec " + d.prog("zolmmenu") + " 1"),
             "<Down><Enter><F2>obig.txt<Enter><Wait>" + after, d.work.dir);
     };
-    const std::string reason = "Work file error (27) in SXPUTLIN: " + std::string(std::strerror(EFBIG));
+    const std::string reason = "Work file error (27) in SXGETFIL: " + std::string(std::strerror(EFBIG));
     const struct {
         const char* after;
         std::string row0;
@@ -275,9 +277,9 @@ TEST(EditorKeep, AFullDiskKeepsTheWorkFile) {
     ASSERT_TRUE(fs::exists(d.work_file()));
     EXPECT_EQ(d.edit(""), 3);
     const testkit::ScreenDump again = testkit::ScreenDump::read(d.path("dump.txt"));
-    EXPECT_TRUE(again.row(0).starts_with(" Work file damaged: ")) << again.text();
-    EXPECT_EQ(again.trimmed_row(1), "line 1");
-    EXPECT_TRUE(fs::exists(d.work_file() + ".BAD"));
+    EXPECT_FALSE(again.shows("damaged")) << again.text();
+    EXPECT_FALSE(again.shows("line 1")) << again.text();
+    EXPECT_FALSE(fs::exists(d.work_file() + ".BAD"));
     // A disk with no room at all (a small file system filled up): the work
     // file holds nothing, and the message says so.
     if (std::system("unshare -m true > /dev/null 2>&1") != 0) GTEST_SKIP() << "no mount namespace for a filled disk";
@@ -288,6 +290,43 @@ TEST(EditorKeep, AFullDiskKeepsTheWorkFile) {
     EXPECT_EQ(d.run_line("unshare -m sh -c " + testkit::shell_quote(fill), "<Down><Enter><Wait><Enter><Wait>", filled),
               3);
     EXPECT_EQ(d.dump_row(0), "  Nothing kept in ZOLMEDIT.TMP: make room, then edit again.  <Press any key>");
+}
+
+// A text left in the work file unsaved, then a file opened over it on a
+// disk without room for the new lines: the reading stops before a record
+// of the old text is written over, the status line says why, and with room
+// again the next EDIT brings the old text back whole.
+TEST(EditorKeep, AFullDiskNeverWritesOverTheTextKept) {
+    MenuEditor d;
+    testkit::write_text(d.work.dir + "/example.inp", "/PROBLEM TITLE IS 'KEPT'.\n/END\n");
+    ASSERT_EQ(d.edit("<Wait><F2>o<Wait>example.inp<Enter><Wait>XYZ<F7><Wait>n<Wait>"), 3);
+    const Bytes kept = read_bytes(d.work_file());
+    ASSERT_GT(kept.size(), kRecord);
+    std::string lines;
+    for (int i = 1; i <= 1500; ++i) lines += "line " + std::to_string(i) + "\n";
+    const std::string disk = d.path("disk");
+    fs::create_directories(disk);
+    const int rc = zolm::disktest::on_full_disk(
+        disk, 48 * 1024,
+        [&] {
+            write_bytes(disk + "/ZOLMEDIT.TMP", kept);
+            testkit::write_text(disk + "/big.txt", lines);
+            const std::string menu = d.prog("zolmmenu") + " 1";
+            d.run_line(menu, "<Wait><Down><Enter><Wait><F2>o<Wait>n<Wait>big.txt<Enter><Wait>", disk);
+            // The editor's own start and end rewrite a few words of the
+            // state; the text it names must be the one kept.
+            if (saved_text(read_bytes(disk + "/ZOLMEDIT.TMP")) != saved_text(kept)) return 1;
+            if (d.dump_row(0).find("Work file error (28) in SXGETFIL: " + std::string(std::strerror(ENOSPC))) ==
+                std::string::npos)
+                return 2;
+            fs::remove(disk + "/filler");
+            d.run_line(menu, "<Wait><Down><Enter><Wait>", disk);
+            const testkit::ScreenDump again = testkit::ScreenDump::read(d.path("dump.txt"));
+            return again.shows("XYZ") && !again.shows("damaged") && !again.shows("line 1") ? 0 : 3;
+        },
+        "256k");
+    if (rc == 77) GTEST_SKIP() << "no small file system can be mounted here";
+    EXPECT_EQ(rc, 0) << "1: the work file changed, 2: not said why, 3: the old text not brought back whole";
 }
 
 }  // namespace

@@ -54,6 +54,7 @@ int ByteFile::flush() {
     const bool put = seekable_ ? file_.write_at(static_cast<std::uint64_t>(base_), pending) : file_.write(pending);
     if (!put) {
         // Keep the position consistent: what was not written is dropped.
+        lost_ = true;
         base_ += static_cast<std::int64_t>(wlen_);
         wlen_ = 0;
         dirty_ = false;
@@ -211,7 +212,10 @@ int ByteFile::patch(std::int64_t at, std::span<const std::uint8_t> in) {
     }
     if (int err = flush()) return err;
     drop_read();  // the read buffer may hold the old bytes
-    if (!file_.write_at(static_cast<std::uint64_t>(at), std::as_bytes(in))) return file_.error();
+    if (!file_.write_at(static_cast<std::uint64_t>(at), std::as_bytes(in))) {
+        lost_ = true;
+        return file_.error();
+    }
     size_ = std::max(size_, end);
     return 0;
 }

@@ -114,6 +114,10 @@ public:
     // Cuts the file at the position.
     int truncate();
     int flush();
+    // Whether bytes were lost since the last forget_lost(): a write of the
+    // buffer or a patch the system refused.
+    bool lost() const { return lost_; }
+    void forget_lost() { lost_ = false; }
     // For a file that will be flushed to disk when it is complete: what is
     // written is sent on to the disk in steps as it is written, so that the
     // final flush has only the last step to wait for.
@@ -139,6 +143,7 @@ private:
     bool dirty_ = false;     // buffer holds unwritten bytes starting at base_
     std::int64_t size_ = 0;  // size of the file including unwritten bytes
     bool write_through_ = false;
+    bool lost_ = false;
     std::int64_t sent_ = 0;  // write_through: bytes before it are sent on to the disk
 };
 

@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
@@ -57,11 +58,28 @@ int settle(Unit& u) {
     return st;
 }
 
+namespace {
+
+// Whether the process may not write a file of size bytes (ulimit -f): past
+// the limit no write goes through, not even one in place.
+bool past_size_limit(std::int64_t size) {
+    struct rlimit limit {};
+    return ::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+           static_cast<std::uint64_t>(size) > static_cast<std::uint64_t>(limit.rlim_cur);
+}
+
+}  // namespace
+
 // Before a sequential write: a write ends the file after the new record.
+// An addition marked on a file that already ends past the file-size limit
+// is refused before the cut: the bytes it would write over could never be
+// put back.
 int prepare_write(Unit& u) {
     if (u.readonly) return sys_fail(u, u.readonly_err);
     u.eof = false;
     if (!u.last_write && u.file.seekable() && u.file.tell() < u.file.size()) {
+        if (u.addition_at >= 0 && u.file.tell() >= u.addition_at && past_size_limit(u.file.size()))
+            return sys_fail(u, EFBIG);
         if (int e = u.file.truncate()) return sys_fail(u, e);
     }
     u.last_write = true;
@@ -94,6 +112,10 @@ int finish_open_record(Unit& u) {
     if (int e = u.file.write({trail.data(), static_cast<std::size_t>(m)})) return sys_fail(u, e);
     return IOS_OK;
 }
+
+namespace {
+int take_back(Unit& u);
+}  // namespace
 
 Units::Units() : units_(kMaxUnit + 1) {
     for (int n : {kInputUnit, kConsoleUnit}) units_[static_cast<std::size_t>(n)] = make_console(n);
@@ -251,13 +273,18 @@ int Units::open(int unit, const OpenSpec& spec) {
     return IOS_OK;
 }
 
-int Units::close(int unit, int* err) {
+int Units::close(int unit, int* err, bool* taken_back) {
     if (unit < 0 || unit > kMaxUnit) return IOS_BAD_UNIT;
     auto& slot = units_[static_cast<std::size_t>(unit)];
     if (!slot) return IOS_OK;
     ++generation_;
     slot->ahead.reset();
     int st = settle(*slot);
+    // An addition that lost bytes on the way is taken back whole.
+    if (slot->addition_at >= 0 && slot->file.seekable()) {
+        if (int e = slot->file.flush(); e && st == IOS_OK) st = sys_fail(*slot, e);
+        if (slot->file.lost() && take_back(*slot) == IOS_OK && taken_back != nullptr) *taken_back = true;
+    }
     if (int e = slot->file.close(); e && st == IOS_OK) st = sys_fail(*slot, e);
     if (err != nullptr) *err = st == IOS_SYSTEM ? slot->err : 0;
     slot.reset();
@@ -347,6 +374,7 @@ int Units::mark_addition(int unit) {
     u->addition_over.clear();
     if ((st = settle(*u)) != IOS_OK) return st;
     if (int e = u->file.flush()) return sys_fail(*u, e);
+    u->file.forget_lost();
     const std::int64_t at = u->file.tell();
     const std::int64_t over = u->file.size() - at;
     if (over > static_cast<std::int64_t>(kMaxLine)) return IOS_TOO_LONG;
@@ -365,27 +393,68 @@ int Units::mark_addition(int unit) {
     return IOS_OK;
 }
 
+namespace {
+
+// Whether the file holds bytes at at (read where they lie, the buffer and
+// the position left alone).
+bool holds_at(Unit& u, std::int64_t at, std::span<const std::uint8_t> bytes) {
+    std::vector<std::uint8_t> there(bytes.size());
+    for (std::size_t got = 0; got < there.size();) {
+        const ssize_t n = ::pread(u.file.descriptor(), there.data() + got, there.size() - got,
+                                  static_cast<off_t>(at + static_cast<std::int64_t>(got)));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        got += static_cast<std::size_t>(n);
+    }
+    return std::equal(there.begin(), there.end(), bytes.begin());
+}
+
+}  // namespace
+
+namespace {
+
+// Returns the file to how it stood at the addition's mark (take_back_addition).
+int take_back(Unit& u) {
+    const std::int64_t at = u.addition_at;
+    const std::vector<std::uint8_t> kept = std::move(u.addition_over);
+    u.addition_at = -1;
+    u.addition_over.clear();
+    // A record or line left open is given up with the rest of the addition.
+    u.in_record = false;
+    u.line_open = false;
+    // What is not written by now is dropped (a full disk keeps it out).
+    [[maybe_unused]] const int unwritten = u.file.flush();
+    // Kept bytes the addition never reached stay where they are (past a
+    // file-size limit they could not be written again); others are put
+    // back after the cut, which makes room for them on a full disk.
+    if (!holds_at(u, at, kept)) {
+        if (int e = u.file.seek(at)) return sys_fail(u, e);
+        if (int e = u.file.truncate()) return sys_fail(u, e);
+        if (int e = u.file.write(kept)) return sys_fail(u, e);
+        if (int e = u.file.flush()) return sys_fail(u, e);
+    } else {
+        if (int e = u.file.seek(at + static_cast<std::int64_t>(kept.size()))) return sys_fail(u, e);
+        if (int e = u.file.truncate()) return sys_fail(u, e);
+    }
+    u.eof = false;
+    u.last_write = false;
+    return IOS_OK;
+}
+
+}  // namespace
+
 int Units::take_back_addition(int unit) {
     int st = 0;
     Unit* u = find(unit, st);
     if (!u) return st;
     if (u->addition_at < 0 || !u->file.seekable()) return IOS_WRONG_ACCESS;
-    const std::int64_t at = u->addition_at;
-    const std::vector<std::uint8_t> kept = std::move(u->addition_over);
-    u->addition_at = -1;
-    u->addition_over.clear();
-    // A record or line left open is given up with the rest of the addition.
-    u->in_record = false;
-    u->line_open = false;
-    // What is not written by now is dropped (a full disk keeps it out).
-    [[maybe_unused]] const int unwritten = u->file.flush();
-    if (int e = u->file.seek(at)) return sys_fail(*u, e);
-    if (int e = u->file.truncate()) return sys_fail(*u, e);
-    if (int e = u->file.write(kept)) return sys_fail(*u, e);
-    if (int e = u->file.flush()) return sys_fail(*u, e);
-    u->eof = false;
-    u->last_write = false;
-    return IOS_OK;
+    return take_back(*u);
+}
+
+bool Units::addition_lost(int unit) const {
+    int st = 0;
+    const Unit* u = peek(unit, st);
+    return u && u->addition_at >= 0 && u->file.lost();
 }
 
 namespace {

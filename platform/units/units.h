@@ -87,8 +87,10 @@ public:
     int open(int unit, const OpenSpec& spec);
     // Closes the unit; a scratch file is removed.  Closing a unit that is
     // not open does nothing.  err, when given, receives the errno of a
-    // failed close (the unit is gone by then).
-    int close(int unit, int* err = nullptr);
+    // failed close (the unit is gone by then). A marked addition that lost
+    // bytes, up to the close's own last write, is taken back
+    // (take_back_addition); taken_back, when given, says so.
+    int close(int unit, int* err = nullptr, bool* taken_back = nullptr);
     // Whether a file (or the console) is connected to the unit.
     bool is_open(int unit) const;
     // The file name the unit is open on ("" for the console, the generated
@@ -128,6 +130,9 @@ public:
     // when nothing is marked. A mark lasts until the next one or the close.
     int mark_addition(int unit);
     int take_back_addition(int unit);
+    // Whether a write of the addition marked on the unit was lost: closing
+    // the unit then takes the addition back as take_back_addition does.
+    bool addition_lost(int unit) const;
 
     // Formatted sequential: one line without its line end (LF or CR LF; a
     // byte-order mark at the start of the file is skipped).  A line longer

@@ -41,7 +41,9 @@ TEST(FileSizeLimit, NoProgramIsEndedBySigxfsz) {
 // the scratch file of 5,000 cases (about 300 KB) passes 50 KB and 250 KB,
 // 300 cases (18 KB) pass 24 KB in their portable or text file (36-40 KB)
 // alone. A data set added to a save file of 5,000 cases passes the limit
-// just past the old file's end, in the save file itself.
+// just past the old file's end, in the save file itself, or finds the old
+// file already past the limit (50 KB): its end record, which the addition
+// would write over first, could not be written back there.
 TEST(FileSizeLimit, ASaveCutShortLeavesTheOldFileAndFails) {
     struct Row {
         const char* file;
@@ -55,6 +57,7 @@ TEST(FileSizeLimit, ASaveCutShortLeavesTheOldFileAndFails) {
                                 {"o.por", " NEW. PORT.", 500, "", "d.dat"},
                                 {"o.por", " NEW. PORT.", 500, "s.dat", "d.dat"},
                                 {"o.sav", "", 0, "d.dat", "m.dat"},
+                                {"o.sav", "", 100, "d.dat", "m.dat"},
                                 {"o.por", " PORT.", 48, "s.dat", "m.dat"},
                                 {"o.txt", " FORMAT IS '(10F12.2)'.", 48, "s.dat", "m.dat"},
                                 {"o.txt", " FORMAT IS '(10F12.2)'.", 48, "", "m.dat"}};

@@ -7,6 +7,9 @@
 #include <cstring>
 #include <utility>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+
 #include "flib/runtime/base/pcstuff.h"
 #include "flib/runtime/base/reset.h"
 #include "platform/kit/files/files.h"
@@ -199,6 +202,27 @@ int sx_write_work(std::int64_t pos, std::span<const std::uint8_t> bytes) {
     return 0;
 }
 
+void sx_work_error(int code, const char* where) { work_error(code, where); }
+
+int sx_reserve_work(std::int32_t records) {
+    kit::File& f = work().file;
+    if (!f.is_open()) return EBADF;
+    const SXVIEW& v = sxview();
+    // The new records, then the state the editor's end writes after them
+    // (its fixed part, the index of every line and the file names' block).
+    const std::int64_t last = std::min<std::int64_t>(std::int64_t{v.Nexrec} + records, kMaxRecord + 1);
+    const std::int64_t state = 1150 + 2 * (std::int64_t{std::max<std::int16_t>(v.Filsiz, 0)} + records) + 4200;
+    const std::int64_t end = last * kWorkRecord + state;
+    // Past the file-size limit no write goes through, whatever room the
+    // disk has.
+    struct rlimit limit {};
+    if (v.Kept && ::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+        static_cast<std::uint64_t>(end) > static_cast<std::uint64_t>(limit.rlim_cur))
+        return EFBIG;
+    if (::fallocate(f.descriptor(), FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(end)) == 0) return 0;
+    return errno == EOPNOTSUPP || errno == ENOSYS ? 0 : errno;
+}
+
 bool sx_take_record(std::int32_t& record) {
     SXVIEW& v = sxview();
     if (v.Nexrec < 1 || v.Nexrec >= kMaxRecord) {
@@ -209,6 +233,12 @@ bool sx_take_record(std::int32_t& record) {
     // stops naming it first, so that a start never reads a state that a
     // line has half overwritten.
     if (v.Kept) {
+        // Nor is it written over without room for the line and the state
+        // that replaces it at the end: a full disk leaves the text kept.
+        if (const int err = sx_reserve_work(1); err != 0) {
+            work_error(err, "SXPUTLIN");
+            return false;
+        }
         const std::array<std::uint8_t, kWorkRecord> none{};
         if (const int err = sx_write_work(0, none); err != 0) {
             work_error(err, "SXPUTLIN");

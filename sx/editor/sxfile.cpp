@@ -205,6 +205,16 @@ void SXGETFIL(LineIndex rx, std::string_view name, bool report, int& action, int
 
     // Open a gap in the index at the cursor and store the lines in it.
     const int n = static_cast<int>(pieces.size());
+    // The lines go into records that may hold an earlier text, the only
+    // copy a next start can find: their room is taken first, so that a full
+    // disk stops the reading before a record is written over.
+    if (n > 0) {
+        if (const int err = sx_reserve_work(n + 2); err != 0) {
+            sx_work_error(err, "SXGETFIL");
+            action = 1;
+            return;
+        }
+    }
     if (n > 0) {
         int at = line;
         if (split) {

@@ -211,18 +211,32 @@ std::string long_line_text(std::string_view file) {
     return "A LINE OF " + where + " IS LONGER THAN " + std::to_string(units::kMaxLine) + " CHARACTERS.";
 }
 
+namespace {
+
+// An addition to a file that lost lines is taken back when its unit
+// closes, however it is closed: said once, after why.
+void note_taken_back(const units::Units& table, int unit) {
+    if (table.addition_lost(unit))
+        note_lost_output("Nothing of this run is added to " + table.file_name(unit) + ": it is left as it was.");
+}
+
+}  // namespace
+
 bool check_unit_write(units::Units& table, int unit, int st) {
     if (st != units::IOS_SYSTEM) return true;
     note_write_failure(table.file_name(unit), table.system_error(unit));
+    note_taken_back(table, unit);
     return false;
 }
 
 bool close_unit_checked(units::Units& table, int unit) {
     const std::string name = table.file_name(unit);
+    bool taken_back = false;
     int err = 0;
-    if (table.close(unit, &err) != units::IOS_SYSTEM) return true;
-    note_write_failure(name, err);
-    return false;
+    const int st = table.close(unit, &err, &taken_back);
+    if (st == units::IOS_SYSTEM) note_write_failure(name, err);
+    if (taken_back) note_lost_output("Nothing of this run is added to " + name + ": it is left as it was.");
+    return st != units::IOS_SYSTEM && !taken_back;
 }
 
 bool FLSKIP(std::int32_t unit_or_kind) {

@@ -17,6 +17,7 @@
 #include "platform/kit/files/workfile.h"
 #include "platform/kit/screen/screen.h"
 #include "platform/kit/screen/term.h"
+#include "platform/units/iostat.h"
 
 namespace zolm {
 
@@ -88,7 +89,17 @@ bool pc_open_listing(std::string_view name) {
     spec.lock_wait = units::kAppendLockWait;
     spec.on_wait = [](const std::string& line) { pc_say_at_once(line); };
     spec.holds = kit::FileKind::listing;
-    return run_units().open(units::kConsoleUnit, spec) == 0;
+    if (run_units().open(units::kConsoleUnit, spec) != 0) return false;
+    mark_listing_addition(run_units(), units::kConsoleUnit);
+    return true;
+}
+
+void mark_listing_addition(units::Units& table, int unit) {
+    // The old text is kept whole: an addition that cannot be written whole
+    // (a full disk) is taken back when the unit closes. A new or emptied
+    // file keeps what could be written.
+    std::int64_t at = 0;
+    if (table.position(unit, at) == units::IOS_OK && at > 0) table.mark_addition(unit);
 }
 
 void pc_say_at_once(std::string_view line) {

@@ -25,6 +25,10 @@ bool pc_open_input(std::string_view name);
 // Listing file on unit 6 with carriage control: appended to when it exists,
 // created otherwise.
 bool pc_open_listing(std::string_view name);
+// A listing appended to a file that holds text: what the run adds is taken
+// back when the unit closes after a line was lost (close_unit_checked says
+// so), so that the old text is never followed by a cut listing.
+void mark_listing_addition(units::Units& table, int unit);
 // Copies every line the console shows into NAME (created afresh).
 bool pc_start_tee(std::string_view name);
 void pc_stop_tee();

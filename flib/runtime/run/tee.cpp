@@ -33,6 +33,7 @@ bool ConsoleTee::start(std::string_view file) {
     spec.on_wait = [](const std::string& line) { pc_say_at_once(line); };
     spec.holds = kit::FileKind::listing;
     if (table_->open(kTeeUnit, spec) != 0) return false;
+    mark_listing_addition(*table_, kTeeUnit);
     file_ = std::string(file);
     running_ = true;
     return true;
