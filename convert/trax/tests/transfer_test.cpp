@@ -101,8 +101,8 @@ TEST(Transfer, RefusalsInTheirOrderWriteNothing) {
          "Error in opening the file \"dir.WK1\". It is a folder, not a file: name a file in it."},
         {request("WK1", "data", "ZOLM", "out"), "WRONG FORMAT! The File format should be \"WK1\"", "ABC", 1,
          "WRONG FORMAT! The File format should be \"WK1\""},
-        {request("SPSS", "people", "ZOLM", "it's"), "", "ABC", 3,
-         "< A file name must not hold a quote or a control character. >"},
+        {request("SPSS", "people", "ZOLM", "it\ts"), "", "ABC", 3,
+         "< A file name must not hold a control character. >"},
         {request("ZOLM", "bad", "SAS", "out"), "", "ABC", 1, bad_code},
         {request("SPSS", "people", "ZOLM", "out"), "", "A'B", 3, bad_code},
         {request("WK1", "data", "ZOLM", "out"), "", "TOOLONGXY", 3, bad_code},
@@ -449,6 +449,85 @@ TEST(Transfer, WorksheetsCutInsideARecordAreRefusedWhole) {
                 << c.code << " " << kept << ": " << got.message();
             EXPECT_TRUE(got.message().ends_with("): it is incomplete, and none of it is converted.")) << got.message();
             EXPECT_FALSE(fs::exists(t.dir() / "cut.por")) << c.code << " " << kept;
+        }
+    }
+    filters::DFileShutdown();
+}
+
+// Little-endian words and records of the binary forms built below.
+std::string Le(std::uint32_t v, int bytes) {
+    std::string s;
+    for (int i = 0; i < bytes; ++i) s += static_cast<char>((v >> (8 * i)) & 0xFF);
+    return s;
+}
+
+// A dBASE III Plus table of `columns` numeric fields F1, F2, ... and two
+// records.
+std::string WideDbase(std::uint32_t columns) {
+    std::string s = "\x03" + std::string("\x5E\x01\x01", 3) + Le(2, 4) + Le(32 * columns + 33, 2) +
+                    Le(1 + 3 * columns, 2) + std::string(20, '\0');
+    for (std::uint32_t c = 1; c <= columns; ++c) {
+        std::string d = "F" + std::to_string(c);
+        d.resize(11, '\0');
+        s += d + "N" + std::string(4, '\0') + "\x03" + std::string(15, '\0');
+    }
+    s += "\x0D";
+    for (int r = 1; r <= 2; ++r) {
+        s += ' ';
+        for (std::uint32_t c = 0; c < columns; ++c) s += std::string(2, ' ') + std::to_string(r);
+    }
+    return s + "\x1A";
+}
+
+// An Excel 4 sheet of `columns` columns: names in row 0, a number below
+// each.
+std::string WideExcel(std::uint32_t columns) {
+    const auto rec = [](unsigned type, const std::string& body) { return Le(type, 2) + Le(body.size(), 2) + body; };
+    std::string s = rec(0x0409, Le(0, 2) + Le(0x10, 2) + Le(0, 2)) + rec(0x0443, std::string(12, '\0')) +
+                    rec(0x0200, Le(0, 2) + Le(2, 2) + Le(0, 2) + Le(columns, 2) + Le(0, 2));
+    for (std::uint32_t c = 0; c < columns; ++c) {
+        const std::string name = "V" + std::to_string(c + 1);
+        const double v = c + 0.5;
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &v, 8);
+        s += rec(0x0204, Le(0, 2) + Le(c, 2) + Le(0, 2) + Le(name.size(), 2) + name);
+        s += rec(0x0203, Le(1, 2) + Le(c, 2) + Le(0, 2) + Le(bits & 0xFFFFFFFF, 4) + Le(bits >> 32, 4));
+    }
+    return s + rec(0x000A, "");
+}
+
+// The converter takes at most 256 variables: a database or a worksheet of
+// more is refused in its words, whatever form it has, and no target is
+// written; one of 256 converts whole.
+TEST(Transfer, MoreThan256ColumnsAreRefusedInEveryForm) {
+    InTempDir t;
+    ASSERT_EQ(filters::DFileStartup(0, 0), 1);
+    const struct {
+        const char* code;
+        std::string (*file)(std::uint32_t);
+    } forms[] = {{"DBF3PLUS", WideDbase}, {"XLS4", WideExcel}};
+    for (const auto& f : forms) {
+        for (const std::uint32_t columns : {256u, 257u, 300u}) {
+            SCOPED_TRACE(std::string(f.code) + " of " + std::to_string(columns) + " columns");
+            t.write("wide.dat", f.file(columns));
+            fs::remove(t.dir() / "wide.por");
+            Answers ask;
+            TransferState state;
+            auto r = request(f.code, "wide.dat", "ZOLM", "wide.por");
+            const TransferResult got = Transfer(r, state, ask, {t.dir() / "bin", nullptr});
+            if (columns == 256) {
+                ASSERT_TRUE(got.status.ok) << got.message();
+                cases::DataSet d;
+                const auto rows = read_back(t.read("wide.por"), d);
+                EXPECT_EQ(d.variables(), 256u);
+                ASSERT_FALSE(rows.empty());
+                EXPECT_EQ(rows[0].size(), 256u);
+                continue;
+            }
+            EXPECT_FALSE(got.status.ok);
+            EXPECT_EQ(got.field, kFieldSourceName);
+            EXPECT_EQ(got.message(), "< The datafile exceeds the program limit of 256 variables/columns. >");
+            EXPECT_FALSE(fs::exists(t.dir() / "wide.por"));
         }
     }
     filters::DFileShutdown();
