@@ -11,6 +11,7 @@
 #include <cstring>
 #include <set>
 
+#include "convert/convert_test_support.h"
 #include "convert/filters/dfile.h"
 #include "convert/portwrite/tests/port_read_back.h"
 #include "convert/sasxport/sasxport.h"
@@ -454,48 +455,6 @@ TEST(Transfer, WorksheetsCutInsideARecordAreRefusedWhole) {
     filters::DFileShutdown();
 }
 
-// Little-endian words and records of the binary forms built below.
-std::string Le(std::uint32_t v, int bytes) {
-    std::string s;
-    for (int i = 0; i < bytes; ++i) s += static_cast<char>((v >> (8 * i)) & 0xFF);
-    return s;
-}
-
-// A dBASE III Plus table of `columns` numeric fields F1, F2, ... and two
-// records.
-std::string WideDbase(std::uint32_t columns) {
-    std::string s = "\x03" + std::string("\x5E\x01\x01", 3) + Le(2, 4) + Le(32 * columns + 33, 2) +
-                    Le(1 + 3 * columns, 2) + std::string(20, '\0');
-    for (std::uint32_t c = 1; c <= columns; ++c) {
-        std::string d = "F" + std::to_string(c);
-        d.resize(11, '\0');
-        s += d + "N" + std::string(4, '\0') + "\x03" + std::string(15, '\0');
-    }
-    s += "\x0D";
-    for (int r = 1; r <= 2; ++r) {
-        s += ' ';
-        for (std::uint32_t c = 0; c < columns; ++c) s += std::string(2, ' ') + std::to_string(r);
-    }
-    return s + "\x1A";
-}
-
-// An Excel 4 sheet of `columns` columns: names in row 0, a number below
-// each.
-std::string WideExcel(std::uint32_t columns) {
-    const auto rec = [](unsigned type, const std::string& body) { return Le(type, 2) + Le(body.size(), 2) + body; };
-    std::string s = rec(0x0409, Le(0, 2) + Le(0x10, 2) + Le(0, 2)) + rec(0x0443, std::string(12, '\0')) +
-                    rec(0x0200, Le(0, 2) + Le(2, 2) + Le(0, 2) + Le(columns, 2) + Le(0, 2));
-    for (std::uint32_t c = 0; c < columns; ++c) {
-        const std::string name = "V" + std::to_string(c + 1);
-        const double v = c + 0.5;
-        std::uint64_t bits = 0;
-        std::memcpy(&bits, &v, 8);
-        s += rec(0x0204, Le(0, 2) + Le(c, 2) + Le(0, 2) + Le(name.size(), 2) + name);
-        s += rec(0x0203, Le(1, 2) + Le(c, 2) + Le(0, 2) + Le(bits & 0xFFFFFFFF, 4) + Le(bits >> 32, 4));
-    }
-    return s + rec(0x000A, "");
-}
-
 // The converter takes at most 256 variables: a database or a worksheet of
 // more is refused in its words, whatever form it has, and no target is
 // written; one of 256 converts whole.
@@ -505,7 +464,7 @@ TEST(Transfer, MoreThan256ColumnsAreRefusedInEveryForm) {
     const struct {
         const char* code;
         std::string (*file)(std::uint32_t);
-    } forms[] = {{"DBF3PLUS", WideDbase}, {"XLS4", WideExcel}};
+    } forms[] = {{"DBF3PLUS", convert::test::wide_dbase}, {"XLS4", convert::test::wide_excel}};
     for (const auto& f : forms) {
         for (const std::uint32_t columns : {256u, 257u, 300u}) {
             SCOPED_TRACE(std::string(f.code) + " of " + std::to_string(columns) + " columns");
