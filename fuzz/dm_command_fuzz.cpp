@@ -1,7 +1,7 @@
 // The data manager's command-file reader on arbitrary text: it never reads
 // outside the text, and what it accepts keeps its promises (a file name
-// without a quote, of any length up to a path's, a code of printable
-// characters of the PC set, a READ code of exactly 8 of them).
+// of any length up to a path's, a code of printable characters of the PC
+// set, a READ code of exactly 8 of them).
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(!commands.empty() && commands.back().verb == Verb::finish);
     for (const Command& c : commands) {
         if (c.verb == Verb::finish) continue;
-        check(c.file.find('\'') == std::string::npos && c.file.size() <= kMaxCommandFile);
+        check(c.file.size() <= kMaxCommandFile);
         if (c.kind == FileKind::sas || c.kind == FileKind::spss) continue;
         if (c.verb == Verb::read) check(c.code.size() == 8);
         for (char ch : c.code) {

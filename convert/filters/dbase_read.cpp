@@ -73,8 +73,7 @@ Field MakeField(const std::uint8_t* name, int nameBytes, char type, int length, 
 }
 
 // Reads the header and field descriptors; 0 with the error number set, and
-// the byte where the damage lies, when the header is damaged or holds more
-// than the library can.
+// the byte where the damage lies, when the header is damaged.
 int ReadHeader(DFileHandle* h, DbaseKind kind, Header& hd) {
     DFileFileObject* f = h->file.get();
     const auto bad = [h](int number, std::int64_t at, const std::string& what) {
@@ -116,8 +115,6 @@ int ReadHeader(DFileHandle* h, DbaseKind kind, Header& hd) {
             if (!ReadExactly(f, d, 1)) return cut("field descriptors");
             if (d[0] == 0x0D) break;
             if (!ReadExactly(f, d + 1, 31)) return cut("field descriptors");
-            if (hd.fields.size() >= static_cast<std::size_t>(kMaxColumns))
-                return bad(kErrColumn, 32 + 32 * static_cast<std::int64_t>(i), "more fields than the 256 columns");
             hd.fields.push_back(MakeField(d, 11, static_cast<char>(d[11]), d[16], d[17]));
             at.push_back(32 + 32 * static_cast<std::int64_t>(i));
         }
@@ -380,7 +377,10 @@ int DbaseRead(DFileHandle* h) {
     const bool memos =
         std::any_of(hd.fields.begin(), hd.fields.end(), [](const Field& fd) { return (fd.flags & kFmtMemo) != 0; });
     DbaseMemoFile memo(memos ? h->fileName : std::string());
-    const int columns = static_cast<int>(hd.fields.size());
+    // Fields past the columns a handle holds are left out, and counted so
+    // that the caller can tell.
+    const int columns = static_cast<int>(std::min<std::size_t>(hd.fields.size(), kMaxColumns));
+    h->columnsOffered = std::max(h->columnsOffered, static_cast<std::uint32_t>(hd.fields.size()));
     for (int j = 0; j < columns; ++j) {
         Field& fd = hd.fields[static_cast<std::size_t>(j)];
         if ((fd.flags & kFmtMemo) && memo.open()) {

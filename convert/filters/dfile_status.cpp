@@ -42,4 +42,9 @@ std::vector<std::string> DFileNoteLines() {
     return lines;
 }
 
+std::uint32_t DFileFileColumns(const DFileHandle* h) {
+    if (!h) return 0;
+    return h->columnsOffered > static_cast<std::uint32_t>(kMaxColumns) ? h->columnsOffered : h->columns;
+}
+
 }  // namespace zolm::filters

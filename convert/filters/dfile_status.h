@@ -3,6 +3,7 @@
 // number and its text, and the notes of its last open or close as lines.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -25,5 +26,10 @@ kit::Result<DFileHandle*> DFileOpenReading(const std::string& name, const char* 
 
 // The notes of the last open or close (DFileGetNotes), one per line.
 std::vector<std::string> DFileNoteLines();
+
+// The columns of the file a handle was opened on: its dimensions' columns,
+// or, where the reader left the cells or fields of columns past the
+// kMaxColumns a handle holds out, the columns the file has.
+std::uint32_t DFileFileColumns(const DFileHandle* h);
 
 }  // namespace zolm::filters

@@ -46,13 +46,15 @@ bool FilterSource::cell(std::uint32_t row, std::uint32_t col, PortCell& out, boo
 
 int FilterSource::describe(std::vector<PortColumn>& cols, std::vector<std::string>& names, std::string& message) {
     filters::DFileGetDimensions(h_, &rows_, &cols_, nullptr);
+    cols_ = filters::DFileFileColumns(h_);
     if (progress_) progress_->show(0, "SIZE: Row=" + std::to_string(rows_) + ", Col=" + std::to_string(cols_) + "   ");
     if (rows_ == 0 || cols_ == 0) {
         message = "Error: Import file exist but is empty.";
         return -6;
     }
     if (cols_ > static_cast<std::uint32_t>(kPortMaxColumns)) {
-        message = "Error: the portable file takes at most 256 columns; the file has " + std::to_string(cols_) + ".";
+        message =
+            "< The datafile exceeds the program limit of " + std::to_string(kPortMaxColumns) + " variables/columns. >";
         return -1;
     }
     names.assign(cols_, "");

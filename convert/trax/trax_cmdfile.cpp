@@ -19,7 +19,7 @@ bool CommandFileName(std::string_view name) {
     if (name.find_first_not_of(' ') == std::string_view::npos) return false;
     for (const char c : name) {
         const auto u = static_cast<unsigned char>(c);
-        if (c == '\'' || c == '"' || u < 32 || u == 127) return false;
+        if (u < 32 || u == 127) return false;
     }
     return true;
 }
@@ -92,13 +92,16 @@ bool TraxOwnFile(std::string_view name) {
 
 namespace {
 
+// A text between the quotes of a sentence, as it stands: a quote inside
+// is written twice.
+std::string Quoted(std::string_view text) {
+    std::string out = "'";
+    for (const char c : text) out += c == '\'' ? std::string("''") : std::string(1, c);
+    return out + "'";
+}
+
 std::string ReadClause(const CommandSides& s) {
-    if (s.source_code == "ZOLM") {
-        // Quoted as the file gives it: a quote inside is written twice.
-        std::string code;
-        for (const char c : s.source_port_code) code += c == '\'' ? std::string("''") : std::string(1, c);
-        return "PORT. CODE IS '" + code + "'.";
-    }
+    if (s.source_code == "ZOLM") return "PORT. CODE IS " + Quoted(s.source_port_code) + ".";
     return "FORMAT IS " + s.source_code + ".";
 }
 
@@ -110,8 +113,8 @@ std::string SaveClause(const CommandSides& s) {
 }  // namespace
 
 std::string CommandFileText(const CommandSides& s) {
-    return "READ SFILE IS '" + s.source_name + "'. " + ReadClause(s) + "/\r\n" + "SAVE SFILE IS '" + s.target_name +
-           "'. " + SaveClause(s) + "/\r\n" + "finish/\r\n";
+    return "READ SFILE IS " + Quoted(s.source_name) + ". " + ReadClause(s) + "/\r\n" + "SAVE SFILE IS " +
+           Quoted(s.target_name) + ". " + SaveClause(s) + "/\r\n" + "finish/\r\n";
 }
 
 CommandFile::~CommandFile() {

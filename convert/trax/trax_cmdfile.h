@@ -19,8 +19,8 @@ inline constexpr std::size_t kCodeLength = 8;
 // The refusal of a transfer while "ZOLMTRAX.INP" is a file of another.
 inline constexpr const char* kCommandTaken = "< The file \"ZOLMTRAX.INP\" is not trax's own: rename it to transfer. >";
 
-// True when the name may stand between the quotes of a sentence: not
-// blank, and no quote (either kind) and no control character.
+// True when the name may stand between the quotes of a sentence (a quote
+// inside is written twice): not blank, and no control character.
 bool CommandFileName(std::string_view name);
 // True for a code name of 1 to 8 printable characters of the PC set (one
 // byte each: "r\x82sultat" is 8 characters) that does not begin

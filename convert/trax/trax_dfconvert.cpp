@@ -144,6 +144,7 @@ int ConvertDFile(const std::string& source, const std::string& scode, const std:
         message = "Error: the size of \"" + source + "\" cannot be read. " + DFileStatus(0).message;
         result = -9;
     } else {
+        cols = DFileFileColumns(in);
         Show(progress, "SIZE: Row=" + std::to_string(rows) + ", Col=" + std::to_string(cols) + "   ");
         if (cols > static_cast<std::uint32_t>(kMaxColumns)) {
             message = "< The datafile exceeds the program limit of 256 variables/columns. >";

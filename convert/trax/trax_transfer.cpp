@@ -31,7 +31,7 @@ const char* const kUndefined = "< Error: File Format has not defined yet. >";
 const char* const kNoName = "< Please specify file name for transferred file. >";
 const char* const kSame = "< Converting files with SAME file name/format are not allowed. >";
 const char* const kOverwrite = "< WARNING! Target file already exist. Press <F6> again to overwrite. >";
-const char* const kBadName = "< A file name must not hold a quote or a control character. >";
+const char* const kBadName = "< A file name must not hold a control character. >";
 const char* const kBadCode = "< The code name must be 1 to 8 characters, without a quote or a \"/\". >";
 const char* const kDone = "        < ***** File conversion has been successfully done. ***** >";
 

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "convert/filters/dfile.h"
+#include "convert/filters/dfile_status.h"
 #include "convert/formats/formats.h"
 #include "convert/view/view.h"
 #include "convert/view/view_items.h"
@@ -75,6 +76,7 @@ int ViewDFile(const std::string& name, std::string_view code, long& total, ViewC
     } closer{h};
     std::uint32_t rows = 0, cols = 0;
     filters::DFileGetDimensions(h, &rows, &cols, nullptr);
+    cols = filters::DFileFileColumns(h);
     view.progress.show(0, printed("SIZE: Row=%u, Col=%u   ", rows, cols));
     if (cols > static_cast<std::uint32_t>(filters::kMaxColumns)) {
         view.message =

@@ -209,9 +209,8 @@ std::string read_commands(std::string_view text, std::vector<Command>& out) {
         }
         c.verb = verb == "READ" ? Verb::read : Verb::save;
         if (s.word() != "SFILE" || !s.is()) return fault(n, "SFILE IS 'NAME' EXPECTED.");
-        // Two quotes in a row stand for one in a code, never in a file name.
-        if (!s.quoted(c.file) || c.file.find('\'') != std::string::npos)
-            return fault(n, "THE FILE NAME MUST BE QUOTED AND MAY NOT HOLD A QUOTE.");
+        // Two quotes in a row stand for one, in a file name as in a code.
+        if (!s.quoted(c.file)) return fault(n, "THE FILE NAME MUST BE QUOTED.");
         if (c.file.find_first_not_of(' ') == std::string::npos) return fault(n, "THE FILE NAME IS BLANK.");
         if (c.file.size() > kMaxCommandFile) return fault(n, "THE FILE NAME IS LONGER THAN 4095 CHARACTERS.");
         if (!s.take('.')) return fault(n, "A CLAUSE MUST END WITH A PERIOD.");

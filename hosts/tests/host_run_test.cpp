@@ -679,6 +679,47 @@ TEST(HostRun, PortableFileRefusesAFormatWord) {
     EXPECT_EQ(out.find("NUMBER OF CASES READ", refused), std::string::npos) << out;
 }
 
+// A portable file's lines are written by its FORMAT: a file whose lines
+// hold more than that FORMAT reads from them (fewer fields than variables,
+// so that its restart would take the rest of a case from the next lines)
+// is refused when it is opened, and no case is read. A case the FORMAT
+// spreads over lines, and the file read by a FORMAT the paragraph gives,
+// are read.
+TEST(HostRun, APortableFileWhoseLinesHoldMoreThanItsFormatIsRefused) {
+    const auto port = [](const std::string& format, const std::string& lines) {
+        char header[81];
+        std::snprintf(header, sizeof header, "%4d%4d%-8s%-8s%-40s%4d%4d%4d%4d", 3, 3, "THREE", "DATA", "", 0, 0, 2, 4);
+        return std::string(header) +
+               "\n   3   1   2   3\nSEX     HEIGHT  WEIGHT  \n   5   1   0  12\n   5  71  71  71\n   0   0   0   0\n" +
+               format + "\n" + lines;
+    };
+    const std::string whole =
+        "     1.000000   152.000000    45.200001\n     2.000000   149.000000    41.799999\n"
+        "     3.000000   160.000000    50.000000\n     4.000000   170.000000    60.000000\n";
+    const std::string split = "     1.000000   152.000000\n    45.200001\n     2.000000   149.000000\n    41.799999\n";
+    const struct {
+        std::string file, input;
+        int exit;
+        const char* listed;
+    } cases[] = {
+        {port("(2F13.6)", whole), "PORT.", 4, "/p.por: CASE 1 CANNOT BE READ BY THE FILE'S DATA FORMAT."},
+        {port("(2F13.6)", split), "PORT.", 0, "    2     2.0   149.0    41.8"},
+        {port("(2F13.6)", whole), "PORT. FORMAT IS '(3F13.6)'.", 0, "    4     4.0   170.0    60.0"},
+        {port("(3F13.6)", whole), "PORT.", 0, "    4     4.0   170.0    60.0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input + "\n" + c.file);
+        DataStepRun h;
+        h.write("p.por", c.file);
+        h.write("run.inp",
+                "/PROBLEM TITLE IS 'PORT'.\n/INPUT FILE IS 'p.por'. " + c.input + "\n/PRINT DATA.\n/END\n/FINISH\n");
+        EXPECT_EQ(h.run(), c.exit);
+        const std::string out = h.read("run.out");
+        EXPECT_NE(out.find(c.listed), std::string::npos) << out;
+        EXPECT_EQ(out.find("NUMBER OF CASES READ") != std::string::npos, c.exit == 0) << out;
+    }
+}
+
 // A save file whose name only starts like a device name (NUL, CON, PRN) is
 // an ordinary file: given NEW, it is written.
 TEST(HostRun, NamesThatStartLikeDevicesAreFiles) {

@@ -239,18 +239,22 @@ TEST(TraxRun, LongMessagesAreShownWhole) {
     }
 }
 
+// A portable file of three variables and two cases whose header counts
+// `declared` variables.
+std::string three_variables_port(int declared) {
+    char header[81];
+    std::snprintf(header, sizeof header, "%4d%4d%-8s%-8s%-40s%4d%4d%4d%4d", 3, declared, "THREE", "DATA", "", 0, 0, 2,
+                  4);
+    return std::string(header) +
+           "\n   3   1   2   3\nSEX     HEIGHT  WEIGHT  \n   5   1   0  12\n   5  71  71  71\n   0   0   0   0\n"
+           "(6F13.6)\n     1.000000   152.000000    45.200001\n     2.000000   149.000000    41.799999\n";
+}
+
 // A portable file whose header counts other variables than its lines hold
 // is damaged: the data manager refuses it whole, in the package's words,
 // and writes no target; the same file with its count right converts.
 TEST(TraxRun, APortableFileAtOddsWithItselfIsRefused) {
-    const auto port = [](int declared) {
-        char header[81];
-        std::snprintf(header, sizeof header, "%4d%4d%-8s%-8s%-40s%4d%4d%4d%4d", 3, declared, "THREE", "DATA", "", 0, 0,
-                      2, 4);
-        return std::string(header) +
-               "\n   3   1   2   3\nSEX     HEIGHT  WEIGHT  \n   5   1   0  12\n   5  71  71  71\n   0   0   0   0\n"
-               "(6F13.6)\n     1.000000   152.000000    45.200001\n     2.000000   149.000000    41.799999\n";
-    };
+    const auto port = three_variables_port;
     for (const int declared : {3, 2, 4}) {
         SCOPED_TRACE(declared);
         TraxRun t;
@@ -261,6 +265,19 @@ TEST(TraxRun, APortableFileAtOddsWithItselfIsRefused) {
         EXPECT_EQ(t.shows("BAD RECORD READ FROM ZOLM INPUT FILE"), !whole) << t.screen.text();
         EXPECT_EQ(fs::exists(t.dir / "OUT.POR"), whole);
     }
+}
+
+// Names with a quote go to the data manager quoted as its sentences want
+// them, and both files are the ones named.
+TEST(TraxRun, NamesWithAQuoteReachTheDataManager) {
+    TraxRun t;
+    t.dir.put("IT'S.POR", three_variables_port(3));
+    EXPECT_EQ(t.run(pick(0) + "IT'S.POR<Enter>x<Down><Enter>O'K<F6>"), 3);
+    EXPECT_TRUE(t.shows("successfully")) << t.screen.text();
+    EXPECT_GT(t.read("O'K.POR").size(), 20u);
+    const std::string listing = t.read("ZOLMTRAX.OUT");
+    for (const char* line : {"FILE. . . IS     IT'S.POR", "FILE. . . IS     O'K.POR", "2 CASES CONVERTED."})
+        EXPECT_NE(listing.find(line), std::string::npos) << line << "\n" << listing;
 }
 
 TEST(TraxRun, AnExistingTargetIsOverwrittenOnlyAtASecondF6) {

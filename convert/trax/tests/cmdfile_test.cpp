@@ -60,6 +60,9 @@ TEST(CommandFile, EveryRoadHasItsThreeLines) {
         {{"ZOLM", "a.por", "PUPILS12", "SPSS", "dir/b.por", ""},
          "READ SFILE IS 'a.por'. PORT. CODE IS 'PUPILS12'./\r\nSAVE SFILE IS 'dir/b.por'. FORMAT IS SPSS./\r\n"
          "finish/\r\n"},
+        {{"ZOLM", "it's/a'.por", "IT'S    ", "SAS", "o'b.sas", ""},
+         "READ SFILE IS 'it''s/a''.por'. PORT. CODE IS 'IT''S    './\r\nSAVE SFILE IS 'o''b.sas'. FORMAT IS SAS./\r\n"
+         "finish/\r\n"},
         {{"ZOLM", "a.por", "IT'S    ", "SAS", "b.sas", ""},
          "READ SFILE IS 'a.por'. PORT. CODE IS 'IT''S    './\r\nSAVE SFILE IS 'b.sas'. FORMAT IS SAS./\r\nfinish/\r\n"},
         {{"SAS", "x.sas", "", "SPSS", "y.por", ""},
@@ -95,9 +98,9 @@ TEST(CommandFile, EveryRoadHasItsThreeLines) {
 }
 
 TEST(CommandFile, NamesAndCodesThatCanStandInASentence) {
-    for (const char* name : {"A.POR", "dir/My Data.por", "C:\\X\\B.SAS"}) EXPECT_TRUE(CommandFileName(name)) << name;
-    for (const char* name : {"", "   ", "it's.por", "a\"b.por", "a\rb", "a\nfinish/"})
-        EXPECT_FALSE(CommandFileName(name)) << name;
+    for (const char* name : {"A.POR", "dir/My Data.por", "C:\\X\\B.SAS", "it's.por", "a\"b.por", "a`b.por"})
+        EXPECT_TRUE(CommandFileName(name)) << name;
+    for (const char* name : {"", "   ", "a\rb", "a\nfinish/", "a\tb"}) EXPECT_FALSE(CommandFileName(name)) << name;
     // Eight characters of any kind, but none that would end the code's
     // text in the command file.
     // Letters of the PC set are one character each.

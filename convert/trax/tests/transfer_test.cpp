@@ -11,6 +11,7 @@
 #include <cstring>
 #include <set>
 
+#include "convert/convert_test_support.h"
 #include "convert/filters/dfile.h"
 #include "convert/portwrite/tests/port_read_back.h"
 #include "convert/sasxport/sasxport.h"
@@ -101,8 +102,8 @@ TEST(Transfer, RefusalsInTheirOrderWriteNothing) {
          "Error in opening the file \"dir.WK1\". It is a folder, not a file: name a file in it."},
         {request("WK1", "data", "ZOLM", "out"), "WRONG FORMAT! The File format should be \"WK1\"", "ABC", 1,
          "WRONG FORMAT! The File format should be \"WK1\""},
-        {request("SPSS", "people", "ZOLM", "it's"), "", "ABC", 3,
-         "< A file name must not hold a quote or a control character. >"},
+        {request("SPSS", "people", "ZOLM", "it\ts"), "", "ABC", 3,
+         "< A file name must not hold a control character. >"},
         {request("ZOLM", "bad", "SAS", "out"), "", "ABC", 1, bad_code},
         {request("SPSS", "people", "ZOLM", "out"), "", "A'B", 3, bad_code},
         {request("WK1", "data", "ZOLM", "out"), "", "TOOLONGXY", 3, bad_code},
@@ -449,6 +450,43 @@ TEST(Transfer, WorksheetsCutInsideARecordAreRefusedWhole) {
                 << c.code << " " << kept << ": " << got.message();
             EXPECT_TRUE(got.message().ends_with("): it is incomplete, and none of it is converted.")) << got.message();
             EXPECT_FALSE(fs::exists(t.dir() / "cut.por")) << c.code << " " << kept;
+        }
+    }
+    filters::DFileShutdown();
+}
+
+// The converter takes at most 256 variables: a database or a worksheet of
+// more is refused in its words, whatever form it has, and no target is
+// written; one of 256 converts whole.
+TEST(Transfer, MoreThan256ColumnsAreRefusedInEveryForm) {
+    InTempDir t;
+    ASSERT_EQ(filters::DFileStartup(0, 0), 1);
+    const struct {
+        const char* code;
+        std::string (*file)(std::uint32_t);
+    } forms[] = {{"DBF3PLUS", convert::test::wide_dbase}, {"XLS4", convert::test::wide_excel}};
+    for (const auto& f : forms) {
+        for (const std::uint32_t columns : {256u, 257u, 300u}) {
+            SCOPED_TRACE(std::string(f.code) + " of " + std::to_string(columns) + " columns");
+            t.write("wide.dat", f.file(columns));
+            fs::remove(t.dir() / "wide.por");
+            Answers ask;
+            TransferState state;
+            auto r = request(f.code, "wide.dat", "ZOLM", "wide.por");
+            const TransferResult got = Transfer(r, state, ask, {t.dir() / "bin", nullptr});
+            if (columns == 256) {
+                ASSERT_TRUE(got.status.ok) << got.message();
+                cases::DataSet d;
+                const auto rows = read_back(t.read("wide.por"), d);
+                EXPECT_EQ(d.variables(), 256u);
+                ASSERT_FALSE(rows.empty());
+                EXPECT_EQ(rows[0].size(), 256u);
+                continue;
+            }
+            EXPECT_FALSE(got.status.ok);
+            EXPECT_EQ(got.field, kFieldSourceName);
+            EXPECT_EQ(got.message(), "< The datafile exceeds the program limit of 256 variables/columns. >");
+            EXPECT_FALSE(fs::exists(t.dir() / "wide.por"));
         }
     }
     filters::DFileShutdown();

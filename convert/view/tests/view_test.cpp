@@ -231,6 +231,9 @@ protected:
 TEST_F(ViewRefusals, OtherKindsAreNamed) {
     const std::string should = "WRONG FORMAT! The File format should be ";
     { std::ofstream(path("short.por"), std::ios::binary) << "   3   4CODE    DATA\r\nX\r\nY\r\n(F8.2\r\n"; }
+    { std::ofstream(path("wide.dbf"), std::ios::binary) << convert::test::wide_dbase(257); }
+    { std::ofstream(path("wide.xls"), std::ios::binary) << convert::test::wide_excel(257); }
+    const std::string limit = "< The datafile exceeds the program limit of 256 variables/columns. >";
     fs::create_directory(path("folder.xpt"));
     const struct {
         const char* what;
@@ -250,6 +253,8 @@ TEST_F(ViewRefusals, OtherKindsAreNamed) {
          "Error in opening the file \"" + path("none.dbf") + "\". File may not exist."},
         {"folder", ViewSASFile, path("folder.xpt"), -1,
          "Error in opening the file \"" + path("folder.xpt") + "\". It is a folder, not a file: name a file in it."},
+        {"dBASE of 257 fields", dfile("DBF3PLUS"), path("wide.dbf"), -1, limit},
+        {"Excel of 257 columns", dfile("XLS4"), path("wide.xls"), -1, limit},
         {"unended format", ViewPortFile, path("short.por"), -1,
          ("* The file \"" + path("short.por") + "\" is not ZOLM portfile. err=3, line=5").substr(0, 78)},
     };

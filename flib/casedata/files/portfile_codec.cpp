@@ -625,6 +625,7 @@ bool missing_text(std::string_view f) {
 
 int FormatReader::read(std::int64_t n, std::vector<float>& out) {
     line_cut_ = false;
+    overlong_ = false;
     out.clear();
     written_.clear();
     std::vector<Frame> stack;
@@ -649,8 +650,10 @@ int FormatReader::read(std::int64_t n, std::vector<float>& out) {
         if (!have_line) return;
         reach = std::max(reach, col - 1);
         if (static_cast<std::size_t>(reach) < line_.size() &&
-            line_.find_first_not_of(' ', static_cast<std::size_t>(reach)) != std::string::npos)
+            line_.find_first_not_of(' ', static_cast<std::size_t>(reach)) != std::string::npos) {
+            overlong_ = true;
             throw Damaged{};
+        }
     };
     auto next_line = [&] {
         whole_line_read();

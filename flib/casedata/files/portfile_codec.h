@@ -163,6 +163,9 @@ public:
     const std::vector<std::string>& written() const { return written_; }
     // The last read ended at a number field cut short by its line's end.
     bool line_cut() const { return line_cut_; }
+    // The last read ended at a line holding characters other than blanks
+    // past the columns the format reads from it.
+    bool overlong() const { return overlong_; }
 
 private:
     struct Frame {
@@ -179,6 +182,7 @@ private:
     std::string line_;
     std::vector<std::string> written_;
     bool line_cut_ = false;
+    bool overlong_ = false;
 };
 
 }  // namespace zolm::cases

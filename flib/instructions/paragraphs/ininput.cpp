@@ -264,6 +264,9 @@ bool save_file_input(ParaReader& p, Input& in, bool directory, bool code_given) 
         REWINE(pr.input_unit);
         in.sfunit = services().plinfo.sfopen(directory);
     }
+    // A portable file read by its own FORMAT must have the lines that
+    // FORMAT writes.
+    if (in.sfunit != 0 && in.own_format.empty() && pr.input_kind == 7 && !services().plinfo.sfcheck()) return false;
     // The cases are read with the paragraph's FORMAT text when it gave one.
     if (in.sfunit != 0 && !in.own_format.empty()) ws::assign_text(ws::FORM, in.own_format);
     if (in.sfunit != 0) forget_earlier_names();

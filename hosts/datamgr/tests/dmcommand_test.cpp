@@ -59,8 +59,8 @@ TEST(DmCommand, FaultsAreNamed) {
         {"READ SFILE IS 'A'B''. PORT./finish/", "COMMAND 1: A CLAUSE MUST END WITH A PERIOD."},
         {"READ SFILE IS 'A'B'. PORT./finish/", "COMMAND 1: A QUOTE IS NOT CLOSED."},
         {"READ SFILE IS 'A'. PORT.", "COMMAND 1: THE SENTENCE DOES NOT END WITH /."},
-        {"READ SFILE IS A./finish/", "COMMAND 1: THE FILE NAME MUST BE QUOTED AND MAY NOT HOLD A QUOTE."},
-        {"READ SFILE IS 'di''r/a.sav'./finish/", "COMMAND 1: THE FILE NAME MUST BE QUOTED AND MAY NOT HOLD A QUOTE."},
+        {"READ SFILE IS A./finish/", "COMMAND 1: THE FILE NAME MUST BE QUOTED."},
+        {"READ SFILE IS 'di''r/a.sav/finish/", "COMMAND 1: A QUOTE IS NOT CLOSED."},
         {"READ SFILE IS '  './finish/", "COMMAND 1: THE FILE NAME IS BLANK."},
         {"READ SFILE IS 'A'. CODE IS 'A\tB'./finish/", "COMMAND 1: THE CODE MUST BE 1 TO 8 PRINTABLE CHARACTERS."},
         {"READ SFILE IS 'A'. CODE IS 'ABCDEFGHI'./finish/", "COMMAND 1: THE CODE MUST BE 1 TO 8 PRINTABLE CHARACTERS."},
@@ -104,13 +104,13 @@ TEST(DmCommand, FaultsAreNamed) {
     ASSERT_EQ(out.size(), 3u);
     EXPECT_EQ(out[0].code, "A/B     ");
     EXPECT_EQ(out[1].code, "C/D");
-    // Two quotes in a row inside a quoted code stand for one.
-    ASSERT_EQ(read_commands("READ SFILE IS 'its.por'. PORT. CODE IS 'IT''S    './SAVE SFILE IS 'B'. PORT. CODE = "
-                            "''''./finish/",
+    // Two quotes in a row inside a quoted name or code stand for one.
+    ASSERT_EQ(read_commands("READ SFILE IS 'it''s/''a''.por'. PORT. CODE IS 'IT''S    './SAVE SFILE IS 'B'. PORT. "
+                            "CODE = ''''./finish/",
                             out),
               "");
     ASSERT_EQ(out.size(), 3u);
-    EXPECT_EQ(out[0].file, "its.por");
+    EXPECT_EQ(out[0].file, "it's/'a'.por");
     EXPECT_EQ(out[0].code, "IT'S    ");
     EXPECT_EQ(out[1].code, "'");
     EXPECT_EQ(read_commands("READ SFILE IS '" + std::string(4096, 'a') + "'./finish/", out),
