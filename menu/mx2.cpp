@@ -12,6 +12,7 @@
 #include "flib/runtime/run/pcinifil.h"
 #include "menu/mxjoin.h"
 #include "menu/mxki.h"
+#include "menu/mxnotice.h"
 #include "menu/mxrun.h"
 #include "menu/mxrunend.h"
 #include "menu/mxsetval.h"
@@ -153,7 +154,7 @@ struct Menu {
             if (!to_run) {
                 SXREDRAW(buffer);
                 if (!notice.empty()) {
-                    SXANYKEY(notice);
+                    mx_notice(notice);
                     notice.clear();
                 }
                 if (!pending.empty()) {

@@ -17,6 +17,18 @@ namespace {
 // A listing line without the blanks around it.
 std::string bare(std::string_view line) { return std::string(kit::trim_left(kit::trim_right(line, " \r"))); }
 
+// The message that begins at line `at`, with the lines under it that
+// belong to it, as the listing has them: up to an empty line, a new page,
+// or the next message ("***" or "++ ").
+std::string whole_message(const std::vector<std::string>& lines, std::vector<std::string>::const_iterator at) {
+    std::string out = *at;
+    for (auto l = at + 1; l != lines.end(); ++l) {
+        if (l->empty() || l->find('\f') != std::string::npos || l->starts_with("***") || l->starts_with("++ ")) break;
+        out += "\n" + *l;
+    }
+    return out;
+}
+
 }  // namespace
 
 std::optional<std::string> mx_run_failure(const std::string& listing, const kit::FileStamp& started,
@@ -61,8 +73,8 @@ std::optional<std::string> mx_listing_failure(std::string_view text, bool failed
         lines.push_back(bare(text.substr(at, nl - at)));
         at = nl + 1;
     }
-    for (const std::string& l : lines)
-        if (l.find("*** FAILURE ***") != std::string::npos) return l;
+    for (auto l = lines.cbegin(); l != lines.cend(); ++l)
+        if (l->find("*** FAILURE ***") != std::string::npos) return whole_message(lines, l);
     // The run's first error, wherever it stands (the summary lines of the
     // problem may follow the end). Without the run's exit code, only an
     // error the run stopped on counts: PROGRAM TERMINATED after it.
@@ -79,10 +91,10 @@ std::optional<std::string> mx_listing_failure(std::string_view text, bool failed
         const auto warning = std::find_if(lines.begin(), lines.end(),
                                           [](const std::string& l) { return l.starts_with("*** WARNING ***"); });
         if (warning == lines.end()) return std::nullopt;
-        return *warning;
+        return whole_message(lines, warning);
     }
     if (!failed && std::find(error, lines.end(), "PROGRAM TERMINATED") == lines.end()) return std::nullopt;
-    return *error;
+    return whole_message(lines, error);
 }
 
 }  // namespace zolm

@@ -67,7 +67,7 @@ TEST(RunFeedback, AFailedRunIsShownOnTheMenu) {
     EXPECT_NE(menu.find("MEMORY SHORTAGE.  <Press any key>"), std::string::npos) << menu;
     EXPECT_NE(menu.find("<Press any key>"), std::string::npos) << menu;
     // An error the summary lines of the problem follow (a data file that
-    // is not there) is shown as well.
+    // is not there) is shown as well, whole.
     Road bad;
     testkit::write_text(bad.work.dir + "/bad.inp",
                         "/PROBLEM TITLE IS 'BAD'.\n/INPUT VARIABLES ARE 3. FORMAT IS '(3F6.1)'. "
@@ -76,9 +76,17 @@ TEST(RunFeedback, AFailedRunIsShownOnTheMenu) {
                         "SETRUN : 1Input  2Output 3Rmode  4Vmode  0Omode  0Unused 0Unused 0Unused\n");
     bad.key_script_per_start({"zolmmenu"}, {"<Enter><Enter><Wait>bad.inp<Enter>", "<Wait>"});
     EXPECT_EQ(bad.zolm(""), 3) << bad.console;
-    EXPECT_EQ(testkit::ScreenDump::read(bad.path("dump.2")).trimmed_row(0),
-              " ***  ERROR  *** INPUT FILE DOES NOT EXIST.  <Press any key>")
+    // The error takes two lines of the listing: both are shown, one under
+    // the other in a box, with the key line.
+    const auto two = testkit::ScreenDump::read(bad.path("dump.2"));
+    const std::string first = "***  ERROR  *** INPUT FILE DOES NOT EXIST.";
+    int row = 0;
+    while (row < 25 && two.row(row).find(first) == std::string::npos) ++row;
+    ASSERT_LT(row, 22) << bad.dump_text("dump.2");
+    EXPECT_EQ(two.row(row + 1).find("FILE NAME IS     " + bad.work.dir + "/missing.dat"), two.row(row).find(first))
         << bad.dump_text("dump.2");
+    EXPECT_NE(two.row(row + 3).find("<Press any key>"), std::string::npos) << bad.dump_text("dump.2");
+    EXPECT_EQ(two.trimmed_row(0), "") << bad.dump_text("dump.2");
     // A MISTAKE the error decision stopped the run on is named too.
     Road mistake;
     testkit::write_text(mistake.work.dir + "/m.inp",
@@ -91,7 +99,9 @@ TEST(RunFeedback, AFailedRunIsShownOnTheMenu) {
     EXPECT_EQ(testkit::ScreenDump::read(mistake.path("dump.2")).trimmed_row(0),
               " *** MISTAKE *** INCL...A \"FILE\" COMMAND IN THE SAVE PARAGRAPH.  <Press any key>")
         << mistake.dump_text("dump.2");
-    // So is a WARNING the strict error level stopped the run on.
+    // So is a WARNING the strict error level stopped the run on, whole:
+    // the lines under it (the unread text, the reasons) come with it, in a
+    // box of as many rows as they take.
     Road strict;
     testkit::write_text(strict.work.dir + "/w.inp",
                         "/CONTROL ERRORS = STR.\n/END\n/PROBLEM TITLE IS 'W'.\n/INPUT VARIABLES ARE 3. FORMAT IS "
@@ -100,9 +110,16 @@ TEST(RunFeedback, AFailedRunIsShownOnTheMenu) {
                         "SETRUN : 1Input  2Output 3Rmode  4Vmode  0Omode  0Unused 0Unused 0Unused\n");
     strict.key_script_per_start({"zolmmenu"}, {"<Enter><Enter><Wait>w.inp<Enter>", "<Wait>"});
     EXPECT_EQ(strict.zolm(""), 3) << strict.console;
-    EXPECT_EQ(testkit::ScreenDump::read(strict.path("dump.2")).trimmed_row(0),
-              " *** WARNING ***     IN PARAGRAPH  <Press any key>")
-        << strict.dump_text("dump.2");
+    const auto boxed = testkit::ScreenDump::read(strict.path("dump.2"));
+    const std::string warning = "*** WARNING ***     IN PARAGRAPH";
+    int at = 0;
+    while (at < 25 && boxed.row(at).find(warning) == std::string::npos) ++at;
+    ASSERT_LT(at, 15) << strict.dump_text("dump.2");
+    EXPECT_EQ(boxed.row(at + 1).find("BOGUS = 3."), boxed.row(at).find(warning)) << strict.dump_text("dump.2");
+    // The lines under it, as the listing has them, and the key line.
+    EXPECT_NE(boxed.row(at + 2).find("THE MOST COMMON REASONS FOR UNREAD TEXT ARE:"), std::string::npos);
+    EXPECT_NE(boxed.row(at + 7).find("- MUTUALLY EXCLUSIVE COMMANDS."), std::string::npos);
+    EXPECT_NE(boxed.row(at + 9).find("<Press any key>"), std::string::npos) << strict.dump_text("dump.2");
     // A run that ends as it should brings the menu back without a word.
     Road ok;
     testkit::write_text(ok.work.dir + "/ZOLM90.CFG",

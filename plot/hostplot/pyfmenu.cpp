@@ -11,6 +11,7 @@
 #include "plot/editor/work/pxfunctions.h"
 #include "plot/editor/work/pxglobal.h"
 #include "plot/editor/work/pxload.h"
+#include "plot/editor/work/pxmsgbox.h"
 #include "plot/graphics/ggrecords.h"
 #include "plot/hostplot/pykeep.h"
 #include "plot/hostplot/pyload.h"
@@ -113,8 +114,10 @@ void PYFMENU(int item, std::span<const std::int16_t> selection, std::int16_t cou
             const PlotLoad outcome = PXLOAD(true);
             g.Plotfile = named;
             // A file read that gave no plot (only its end record, or damaged
-            // before its first plot was whole) says so.
-            if (outcome != PlotLoad::refused && g.Maxplt == before) SXERR(name + " holds no plots");
+            // before its first plot was whole) says so, in a box that stays
+            // until a key: the plot drawn again after the item covers the
+            // message line on a terminal.
+            if (outcome != PlotLoad::refused && g.Maxplt == before) message_box({name + " holds no plots"});
             // As in the plot program, the imported plots count as a change
             // not saved: leaving asks about them, and Yes keeps every plot
             // shown, the imported ones too.

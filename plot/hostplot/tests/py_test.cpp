@@ -2,6 +2,8 @@
 // it, the FILE items and the question before leaving.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "flib/outplots/plotfile_reader.h"
 #include "flib/outplots/pltini.h"
 #include "flib/outplots/pltprt.h"
@@ -463,7 +465,8 @@ TEST_F(PyTest, SelectPlotListsThePlotsAndShowsTheChosenOne) {
 // Import to View of a plot file that gives no plot says so, and the
 // plots shown stay as they were: a file of the end record alone, and one
 // cut after its first record (the damaged-file box first, passed with a
-// key).
+// key). The words stay in view until a key, before the plot is drawn
+// again: on a terminal the drawn plot covers the text screen.
 TEST_F(PyTest, ImportToViewOfAFileWithoutPlotsSaysSo) {
     zolm::test::Keep other;
     other.plots(2);
@@ -479,12 +482,17 @@ TEST_F(PyTest, ImportToViewOfAFileWithoutPlotsSaysSo) {
         SCOPED_TRACE(f.file);
         TearDown();
         keep = {};
+        shown_at_wait.clear();
         SetUp();
         testkit::write_text(dir / f.file, f.bytes);
-        show(1, std::string("<Enter><Down><Enter>") + (dir / f.file) + "<Enter><Wait>" + f.after + "<Wait><Esc><Wait>" +
-                    kQuit);
+        show(1, std::string("<Enter><Down><Enter>") + (dir / f.file) + "<Enter><Wait>" + f.after +
+                    "<Wait><Space><Wait><Esc><Wait>" + kQuit);
         EXPECT_EQ(backend->left(), 0u);
-        EXPECT_TRUE(shown_anywhere((dir / f.file) + " holds no plots")) << (dump(), "");
+        bool in_view = false;
+        for (std::size_t w = 0; w < backend->waits.size(); ++w)
+            in_view = in_view || (shown_at(w, (dir / f.file) + " holds no plots") &&
+                                  std::find(shown_at_wait.begin(), shown_at_wait.end(), w) == shown_at_wait.end());
+        EXPECT_TRUE(in_view) << (dump(), "");
         EXPECT_EQ(pxglobal().Maxplt, 3);
         EXPECT_FALSE(sxscreen().Qchanged);
     }

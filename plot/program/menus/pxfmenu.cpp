@@ -227,6 +227,13 @@ void PXFMENU(std::span<std::int16_t> selection, std::int16_t capacity, std::int1
             break;
         case kSave:
         case kSaveAs:
+            // An empty plot list has nothing to write: no name is asked for,
+            // and the current file stays as it is.
+            if (g.Maxplt <= 0) {
+                SXERR("NO PLOT TO SAVE/PRINT");
+                function = 1;
+                break;
+            }
             // A chart's data file is never written over: Save then asks for a name.
             name = function == kSave && !ptflags().Chartmode ? trimmed(g.Plotfile) : std::string();
             // Without a current file (after Include) Save is Save As: every

@@ -52,10 +52,11 @@ struct LoopState {
 void file_menu(LoopState& st, int& function) {
     PXGLOBAL& g = pxglobal();
     const std::int32_t plots = g.Maxplt;
-    // Revert's and Save SeLected's refusals stay in view on the new screen,
-    // and what an Open or Include said of the file it read (that it holds
-    // no plots).
-    const bool refusal_kept = function == pxfn::kRevert || function == pxfn::kSaveSelected;
+    // The refusals of Revert, of Save SeLected and of a save of an empty
+    // list stay in view on the new screen, and what an Open or Include said
+    // of the file it read (that it holds no plots).
+    const bool refusal_kept = function == pxfn::kRevert || function == pxfn::kSaveSelected ||
+                              ((function == pxfn::kSave || function == pxfn::kSaveAs) && plots <= 0);
     const bool opening = function < pxfn::kSave || function > pxfn::kRevert;  // Open (any other number) or Include
     // Save SeLected writes the plots the user marked. With none marked the
     // list hands back the plot under its cursor as the selection (for the

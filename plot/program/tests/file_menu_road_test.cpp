@@ -737,7 +737,7 @@ TEST_F(FileMenuRoad, ThePlotSettingsReaderLeavesAPersonsFile) {
 
 // A plot file without plots has no points to list, sort or save: each of
 // these says so, as the Edit dialogs do, and opens no dialog.
-TEST_F(FileMenuRoad, APlotFileWithoutPlotsHasNoPointsToList) {
+TEST_F(FileMenuRoad, APlotFileWithoutPlotsHasNothingToListOrSave) {
     testkit::write_text(dir / "empty.plt", Fixtures::get().empty);
     const struct {
         const char* item;
@@ -747,12 +747,17 @@ TEST_F(FileMenuRoad, APlotFileWithoutPlotsHasNoPointsToList) {
         {"List Data", "<F5>L", "No more data"},
         {"Sort Data", "<F5>S", "Primary Key:"},
         {"Save Coordinate", "<F2>d", "Save Plot Coordinates As File:"},
+        // Saving the empty list asks for no name and leaves the file as
+        // it was.
+        {"Save", "<F2>S", "Save Plots as File:"},
+        {"Save As", "<F2>A", "Save Plots as File:"},
     };
     for (const auto& t : table) {
         SCOPED_TRACE(t.item);
         EXPECT_EQ(run(t.keys, "", "empty.plt"), 3) << dump().substr(0, 2100);
         EXPECT_NE(dump().find("NO PLOT TO SAVE/PRINT"), std::string::npos) << dump().substr(0, 2100);
         EXPECT_EQ(dump().find(t.not_shown), std::string::npos) << dump().substr(0, 2100);
+        EXPECT_EQ(testkit::read_text(dir / "empty.plt"), Fixtures::get().empty);
     }
 }
 
