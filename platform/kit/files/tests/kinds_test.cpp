@@ -540,7 +540,7 @@ TEST(FileKinds, ALinkToAnOwnNameNotMadeYetIsThatFile) {
 }
 
 // A file this program holds while it writes it (a save file, a data file)
-// is no work file of its own: its name, or a link there, that is one of
+// is no work file of its own: a link under its name that leads to one of
 // the package's own files is refused as for a writer that holds nothing,
 // and the link and the file it leads to stay. A held work file and a held
 // person's file are written.
@@ -555,7 +555,7 @@ TEST(FileKinds, AHeldFileIsStillRefusedThePackagesOwnNames) {
         FileKind writes;
         const char* words;
     } cases[] = {
-        {"ZOLM.LOG", nullptr, FileKind::save_file, "the run log of the package"},
+        {"l.sav", "ZOLM.LOG", FileKind::save_file, "the run log of the package"},
         {"x.sav", "ZOLM90.CFG", FileKind::save_file, "the configuration file of the package"},
         {"d.DCH", "KIDEF.KI", FileKind::data_file, " of the package"},
         {"d.KIA", "ZOLMINIT.INI", FileKind::data_file, " of the package"},
@@ -579,6 +579,7 @@ TEST(FileKinds, AHeldFileIsStillRefusedThePackagesOwnNames) {
     EXPECT_EQ(read_text(dir / "ZOLM90.CFG"), cfg);
     EXPECT_FALSE(fs::exists(dir / "KIDEF.KI"));
     EXPECT_FALSE(fs::exists(dir / "ZOLMINIT.INI"));
+    EXPECT_FALSE(fs::exists(dir / "ZOLM.LOG"));
     // Held and a person's, or held and declared a work file: written.
     for (const char* name : {"mine.sav", "ZOLMEDIT.TMP"}) {
         SCOPED_TRACE(name);
