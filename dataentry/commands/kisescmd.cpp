@@ -29,6 +29,7 @@
 #include "dataentry/store/kiport.h"
 #include "dataentry/store/kisave.h"
 #include "platform/kit/files/files.h"
+#include "platform/kit/files/kinds.h"
 #include "platform/kit/files/names.h"
 #include "platform/kit/files/rewrite.h"
 #include "platform/kit/processes/printer.h"
@@ -370,11 +371,15 @@ void save_as(Session& s) {
     // A data file under the name is replaced only when the person says so;
     // its old files are kept as NAME.DAK and NAME.BAK, as every save keeps them.
     const std::string dch = definition_path(copy), kia = case_path(copy);
-    // A name that is (or leads to) one of the package's own files is
+    // A name of the copy's (its files and their previous copies) that is,
+    // or leads through a link to, one of the package's own files is
     // refused before anything is asked.
-    if (const auto refused = family_refusal(copy, kia)) {
-        s.msgbox(*refused);
-        return;
+    for (const std::string& name : {dch, previous_copy(dch, ".DAK"), kia, previous_copy(kia, ".BAK")}) {
+        const std::string local = kit::local_name(name).value_or(name);
+        if (const auto refused = kit::own_refusal(local, local, kit::FileKind::data_file)) {
+            s.msgbox(*refused);
+            return;
+        }
     }
     if ((kit::file_exists(dch) || kit::file_exists(kia)) &&
         !ask_yes(s, "Replace the data file " + copy.name + "? (y/n)"))
@@ -389,7 +394,8 @@ namespace {
 // the person says the file found there may be replaced. "n" says that the
 // import did not run.
 bool error_file_free(Session& s) {
-    if (const auto refused = package_refusal(kErrorFile)) {
+    const std::string local = kit::local_name(kErrorFile).value_or(kErrorFile);
+    if (const auto refused = kit::own_refusal(local, local, kit::FileKind::person)) {
         s.msgbox(*refused);
         return false;
     }
@@ -405,7 +411,8 @@ bool error_file_free(Session& s) {
 // contents), or the person says the file found there may be replaced. "n"
 // says that nothing was printed.
 bool scratch_free(Session& s, const WrittenFiles& written, const char* name, PrintedReport report) {
-    if (const auto refused = package_refusal(name)) {
+    const std::string local = kit::local_name(name).value_or(name);
+    if (const auto refused = kit::own_refusal(local, local, kit::FileKind::person)) {
         s.msgbox(*refused);
         return false;
     }

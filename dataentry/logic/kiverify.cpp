@@ -11,11 +11,12 @@
 #include "dataentry/logic/kidate.h"
 #include "dataentry/logic/kiown.h"
 #include "dataentry/logic/kivalue.h"
-#include "dataentry/store/kisave.h"
 #include "platform/kit/base/clock.h"
 #include "platform/kit/base/cp437.h"
 #include "platform/kit/base/trim.h"
 #include "platform/kit/files/files.h"
+#include "platform/kit/files/kinds.h"
+#include "platform/kit/files/names.h"
 #include "platform/kit/files/rewrite.h"
 #include "platform/kit/files/workfile.h"
 
@@ -176,7 +177,8 @@ VerStamp verstamp() {
 kit::Status verappend(const std::string& name, std::string_view text,
                       const std::function<bool(const std::string& question)>& ask) {
     std::string all;
-    if (auto refused = package_refusal(name)) return kit::Status::failure(*refused);
+    const std::string local = kit::local_name(name).value_or(name);
+    if (auto refused = kit::own_refusal(local, local, kit::FileKind::person)) return kit::Status::failure(*refused);
     const FoundFile found = report_found(name);
     if (found == FoundFile::other)
         return kit::Status::failure(name + " is not a file: the report is not written there.");

@@ -6,7 +6,6 @@
 #include "dataentry/store/kidch.h"
 #include "dataentry/store/kikept.h"
 #include "platform/kit/files/files.h"
-#include "platform/kit/files/kinds.h"
 #include "platform/kit/files/names.h"
 #include "platform/kit/files/rewrite.h"
 #include "platform/kit/files/workfile.h"
@@ -45,36 +44,8 @@ kit::Status definition_bytes(const DataFile& f, kit::SafeRewrite& dch) {
 
 }  // namespace
 
-std::optional<std::string> package_refusal(const std::string& name) {
-    // The name, then each name a link there leads to (made yet or not):
-    // the data file's own hold on its names, taken before it is written,
-    // makes none of them its own to write.
-    const std::string shown = kit::local_name(name).value_or(name);
-    std::filesystem::path at = shown;
-    for (int hops = 0; hops < 40; ++hops) {
-        if (const auto own = kit::own_file(at.string(), kit::FileKind::data_file))
-            return shown + " is " + *own + ": nothing was written";
-        std::error_code ec;
-        if (!std::filesystem::is_symlink(at, ec)) break;
-        const std::filesystem::path to = std::filesystem::read_symlink(at, ec);
-        if (ec) break;
-        at = to.is_absolute() ? to : at.parent_path() / to;
-    }
-    return std::nullopt;
-}
-
-std::optional<std::string> family_refusal(const DataFile& f, const std::string& case_file) {
-    const std::string dch = definition_path(f);
-    std::vector<std::string> names = {dch, previous_copy(dch, ".DAK")};
-    if (!case_file.empty()) names.insert(names.end(), {case_file, previous_copy(case_file, ".BAK")});
-    for (const std::string& name : names)
-        if (auto refused = package_refusal(name)) return refused;
-    return std::nullopt;
-}
-
 kit::Status save_copy(const DataFile& copy, CaseStore& store, const std::string& case_file) {
     if (auto s = whole_definitions(copy); !s) return s;
-    if (auto refused = family_refusal(copy, case_file)) return kit::Status::failure(*refused);
     kit::SafeRewrite dch, kia;
     if (auto s = definition_bytes(copy, dch); !s) return s;
     if (auto s = kia.begin(case_file, kit::FileKind::data_file); !s) return s;
@@ -89,10 +60,6 @@ kit::Status save_files(DataFile* f, CaseStore* store) {
     if (store && !store->read_only().empty()) return kit::Status::failure(store->read_only());
     if (f) {
         if (auto s = whole_definitions(*f); !s) return s;
-    }
-    if (f) {
-        if (auto refused = family_refusal(*f, store ? store->file() : std::string()))
-            return kit::Status::failure(*refused);
     }
     const bool cases = store && store->modified();
     // The definition file keeps the number of cases saved with it: it is

@@ -14,17 +14,6 @@
 
 namespace zolm::ki {
 
-// Why ki writes nothing under name: it is, or a link there leads to, one
-// of the package's own files (a folder's configuration, a settings file,
-// a file the package ships), in the words of the package's other writers
-// ("NAME is the configuration file of the package: nothing was written");
-// nothing when it is none of these.
-std::optional<std::string> package_refusal(const std::string& name);
-// package_refusal of the first of the data file's files (the definition
-// and case files, case_file for the latter (empty: none), and their
-// previous copies) that is one of the package's own files.
-std::optional<std::string> family_refusal(const DataFile& f, const std::string& case_file);
-
 // Writes f's definition file when its definitions-changed flag is 1 and the
 // store's case file when the store is modified (either may be null); with
 // a case file the definition file is written too, with the number of its

@@ -19,6 +19,7 @@ kit::Status PlotFileOutput::begin_new(int unit, std::string_view name) {
     units::OpenSpec spec;
     spec.file = rewrite_.write_name();
     spec.status = units::Status::Old;
+    spec.action = units::Action::Write;
     spec.form = units::Form::Unformatted;
     if (int st = run_units().open(unit, spec); st != units::IOS_OK) {
         rewrite_.abandon();

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -132,6 +133,39 @@ TEST(DataManagerSaves, SaveOntoItsOwnInputIsRefused) {
     ASSERT_EQ(x.run("XA ZOLMTRAX.INP", asked), 0) << x.console << x.read("ZOLMTRAX.OUT");
     EXPECT_NE(x.read("A.POR"), port);
     EXPECT_NE(x.read("A.POR").find("NEW"), std::string::npos);
+}
+
+// A file its owner made read-only is written by no data manager run,
+// whoever runs it: a listing stops the run at its open, saying why, before
+// a file is made; a save file that holds data sets is left as it was, the
+// run ending as a failure.
+TEST(DataManagerSaves, AReadOnlyFileIsNeverWritten) {
+    const std::string port = portable_file();
+    const auto read_only = [](const fs::path& file) {
+        fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    };
+    {
+        DataManagerRun x;
+        x.write("A.POR", port);
+        x.write("ZOLMTRAX.OUT", "old listing\n");
+        read_only(x.path("ZOLMTRAX.OUT"));
+        x.write("ZOLMTRAX.INP", std::string(kRead) + "SAVE SFILE IS 'X.POR'. PORT. CODE = X./\r\nfinish/\r\n");
+        EXPECT_EQ(x.run("XA ZOLMTRAX.INP"), 4) << x.console;
+        EXPECT_NE(x.console.find("ZOLMTRAX.OUT: " + std::string(std::strerror(EACCES))), std::string::npos)
+            << x.console;
+        EXPECT_EQ(x.read("ZOLMTRAX.OUT"), "old listing\n");
+        EXPECT_FALSE(fs::exists(x.path("X.POR")));
+    }
+    DataManagerRun x;
+    x.write("A.POR", port);
+    x.write("ZOLMTRAX.INP", std::string(kRead) + "SAVE SFILE IS 'Y.SAV'. CODE = Y./\r\nfinish/\r\n");
+    ASSERT_EQ(x.run("XA ZOLMTRAX.INP"), 0) << x.console << x.read("ZOLMTRAX.OUT");
+    const std::string saved = x.read("Y.SAV");
+    read_only(x.path("Y.SAV"));
+    x.write("ZOLMTRAX.INP", std::string(kRead) + "SAVE SFILE IS 'Y.SAV'. CODE = Z./\r\nfinish/\r\n");
+    EXPECT_EQ(x.run("XA ZOLMTRAX.INP"), 4) << x.console;
+    EXPECT_EQ(x.read("Y.SAV"), saved);
+    EXPECT_NE(x.read("ZOLMTRAX.OUT").find("read-only"), std::string::npos) << x.read("ZOLMTRAX.OUT");
 }
 
 // A SAVE file another program holds is waited for as a run waits for its

@@ -465,6 +465,28 @@ TEST(HostRun, AListingAppendedOnAFullDiskLeavesTheOldTextWhole) {
     }
 }
 
+// A listing its owner made read-only is no run's to write, whoever runs
+// it: the open refuses it, the console says why, and the run stops before
+// it changes a file (its save file is never made).
+TEST(HostRun, AReadOnlyListingStopsTheRunAtItsOpen) {
+    for (const char* mode : {"02V", "03V"}) {
+        SCOPED_TRACE(mode);
+        HostRun h("zolmgrp1", {"zolmza1.ovl"});
+        h.write("ZOLMINIT.INI", std::string("ZA01G02R") + mode + "01M00E01D\nrun.inp\nro.out\n");
+        h.write("run.inp",
+                "/PROBLEM TITLE IS 'RO'.\n/INPUT VARIABLES = 2. FORMAT IS FREE. FILE IS 'run.dat'.\n"
+                "/SAVE FILE IS 'p.por'. CODE IS A. PORT.\n/END\n/FINISH\n");
+        h.write("ro.out", "old listing\n");
+        fs::permissions(h.path("ro.out"), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        EXPECT_EQ(h.run(), 4) << h.console;
+        EXPECT_NE(h.console.find(" Output File cannot be opened: ro.out: " + std::string(std::strerror(EACCES))),
+                  std::string::npos)
+            << h.console;
+        EXPECT_FALSE(fs::exists(h.path("p.por")));
+        EXPECT_EQ(slurp(h.path("ro.out")), "old listing\n");
+    }
+}
+
 // A listing that cannot be written fails the run, whether the listing unit
 // is on the file or the console's tee copies into it: the console says
 // which file and why.

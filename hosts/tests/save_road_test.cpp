@@ -201,29 +201,39 @@ TEST(SaveRoad, ALinkToNothingGetsTheFileItNames) {
     }
 }
 
-// A file its owner made read-only is never replaced by a save, whatever
-// its form, for a privileged user too: the run fails and says why.
+// A file its owner made read-only is never replaced or added to by a save,
+// whatever its form, for a privileged user too: the run fails and says why.
 TEST(SaveRoad, AReadOnlyFileIsLeftAsItWas) {
-    for (const char* save : {"NEW. CODE IS A. PORT.", "CODE IS A. PORT.", "NEW. CODE IS A."}) {
+    const struct {
+        const char* make;  // the save that makes the file
+        const char* save;  // the save onto it once read-only
+    } cases[] = {
+        {"NEW. CODE IS A. PORT.", "NEW. CODE IS A. PORT."},
+        {"CODE IS A. PORT.", "CODE IS A. PORT."},
+        {"NEW. CODE IS A.", "NEW. CODE IS A."},
+        {"NEW. CODE IS A.", "CODE IS B."},  // a further data set
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.save);
         DataStepRun h;
         h.write("d.dat", "1 2\n3 4\n");
         h.write("run.inp", std::string("/PROBLEM TITLE IS 'RO'.\n/INPUT VARIABLES = 2. FORMAT IS FREE. "
                                        "FILE IS 'd.dat'.\n/SAVE FILE IS 'ro.sav'. ") +
-                               save + "\n/END\n/FINISH\n");
-        ASSERT_EQ(h.run(), 0) << save << h.read("run.out");
+                               c.make + "\n/END\n/FINISH\n");
+        ASSERT_EQ(h.run(), 0) << h.read("run.out");
         const std::string before = h.read("ro.sav");
         fs::permissions(h.path("ro.sav"), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
         struct stat old {};
         ASSERT_EQ(::stat(h.path("ro.sav").c_str(), &old), 0);
         h.write("run.inp", std::string("/PROBLEM TITLE IS 'RO2'.\n/INPUT VARIABLES = 2. FORMAT IS FREE. "
                                        "FILE IS 'd.dat'.\n/SAVE FILE IS 'ro.sav'. ") +
-                               save + "\n/END\n/FINISH\n");
-        EXPECT_NE(h.run(), 0) << save << h.read("run.out");
+                               c.save + "\n/END\n/FINISH\n");
+        EXPECT_NE(h.run(), 0) << h.read("run.out");
         struct stat now {};
         ASSERT_EQ(::stat(h.path("ro.sav").c_str(), &now), 0);
-        EXPECT_EQ(now.st_ino, old.st_ino) << save;
-        EXPECT_EQ(h.read("ro.sav"), before) << save;
-        EXPECT_NE(h.read("run.out").find("read-only"), std::string::npos) << save << h.read("run.out");
+        EXPECT_EQ(now.st_ino, old.st_ino);
+        EXPECT_EQ(h.read("ro.sav"), before);
+        EXPECT_NE(h.read("run.out").find("read-only"), std::string::npos) << h.read("run.out");
     }
 }
 

@@ -224,19 +224,27 @@ int Units::open(int unit, const OpenSpec& spec) {
         // The open never waits (O_NONBLOCK, cleared once open). A FIFO is
         // opened for the one way it is used, so that its end is seen: read,
         // or written when appended to (refused while nothing reads it).
-        int flags = O_RDWR | O_CLOEXEC | O_NONBLOCK;
+        int flags = (spec.action == Action::Read ? O_RDONLY : O_RDWR) | O_CLOEXEC | O_NONBLOCK;
         struct stat kind {};
-        const bool fifo = ::stat(name, &kind) == 0 && S_ISFIFO(kind.st_mode);
+        const bool found = ::stat(name, &kind) == 0;
+        const bool fifo = found && S_ISFIFO(kind.st_mode);
         if (fifo) {
             flags = (spec.append ? O_WRONLY : O_RDONLY) | O_CLOEXEC | O_NONBLOCK;
             u->readonly = !spec.append;
             u->readonly_err = EBADF;
+        } else if (spec.action == Action::Read) {
+            u->readonly = true;
+            u->readonly_err = EBADF;
         }
+        // A file its owner made read-only is no writer's, whoever runs.
+        if (spec.action == Action::Write && found && S_ISREG(kind.st_mode) && (kind.st_mode & 0222u) == 0)
+            return refused(*u, EACCES);
         if (spec.status == Status::New) flags |= O_CREAT | O_EXCL;
         if (spec.status == Status::Unknown && !fifo) flags |= O_CREAT;
         fd = ::open(name, flags, 0666);
-        if (fd < 0 && spec.status != Status::New && (errno == EACCES || errno == EROFS || errno == EISDIR)) {
-            // A file we may only read (the news file, a shared data file).
+        if (fd < 0 && spec.action == Action::ReadWrite && spec.status != Status::New &&
+            (errno == EACCES || errno == EROFS || errno == EISDIR)) {
+            // A file it may only read (a shared data file).
             int keep = errno;
             fd = ::open(name, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
             if (fd < 0) errno = keep;

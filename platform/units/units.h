@@ -28,10 +28,20 @@ namespace zolm::units {
 enum class Status { Old, New, Unknown, Scratch };
 enum class Access { Sequential, Direct };
 enum class Form { Formatted, Unformatted };
+// What the caller does with the file. A writer (Write) that may not write
+// it is refused at the open with the system's reason (open_error): a file
+// the system will not open for writing, a read-only disk, and a regular file
+// with no write bit at all, which keeps off a privileged user too, as a
+// read-only file of the kit does. A reader (Read) opens it for reading
+// only. A caller that reads the file and may also write it (an input data
+// file that may be the output save file too) gets a file it may only read
+// opened for reading; a write then fails with the reason.
+enum class Action { Read, Write, ReadWrite };
 
 struct OpenSpec {
     std::string file;  // ignored for Scratch
     Status status = Status::Unknown;
+    Action action = Action::ReadWrite;
     Access access = Access::Sequential;
     Form form = Form::Formatted;
     bool append = false;            // start at the end of the file

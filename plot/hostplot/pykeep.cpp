@@ -197,6 +197,8 @@ std::int32_t open_at_end_record(int unit, const std::string& name, std::string& 
     // The file the name stands for, found as every program finds one.
     spec.file = kit::resolve_name(name).value_or(name);
     spec.status = units::Status::Old;
+    // The plots kept go in over its end record.
+    spec.action = units::Action::Write;
     spec.form = units::Form::Unformatted;
     if (u.is_open(unit)) u.close(unit);
     if (u.open(unit, spec) != units::IOS_OK) {

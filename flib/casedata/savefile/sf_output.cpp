@@ -195,6 +195,7 @@ bool open_new(std::int32_t form) {
     units::OpenSpec spec;
     spec.file = w.rewrite.write_name();
     spec.status = units::Status::Old;
+    spec.action = units::Action::Write;
     spec.form = form == 1 ? units::Form::Unformatted : units::Form::Formatted;
     spec.write_through = true;  // the commit flushes it to disk
     if (flunit_detail::unit_shared(unit, kSaveKind) || run_units().open(unit, spec) != units::IOS_OK) {

@@ -166,6 +166,7 @@ bool create_plot_file(std::string& name) {
         units::OpenSpec s;
         s.file = path;
         s.status = units::Status::Unknown;
+        s.action = units::Action::Write;
         s.form = units::Form::Unformatted;
         s.append = true;
         const auto data = plot_file_end_record();

@@ -48,6 +48,7 @@ void list_messages(std::int32_t error, const Name8& para) {
     units::OpenSpec spec;
     spec.file = *file;
     spec.status = units::Status::Old;
+    spec.action = units::Action::Read;
     const std::int32_t unit = kTransformNewsUnit;
     auto read_error = [&] {
         std::string n(4, ' ');

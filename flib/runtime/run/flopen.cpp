@@ -1,5 +1,6 @@
 // FLOPEN: opens a file of a kind through the unit and file table, and the
 // table's printout.
+#include <cerrno>
 #include <cstring>
 #include <optional>
 
@@ -12,6 +13,7 @@
 #include "flib/runtime/run/flunit_detail.h"
 #include "flib/runtime/run/listing.h"
 #include "platform/kit/base/trim.h"
+#include "platform/kit/files/files.h"
 #include "platform/kit/files/names.h"
 
 namespace zolm {
@@ -35,12 +37,17 @@ units::OpenSpec open_spec(std::int32_t kind, std::int32_t form, const std::strin
     s.form = unit_form(form);
     switch (kind) {
         case 3:
+            s.status = units::Status::Old;
+            s.action = units::Action::Read;
+            break;
         case 4:
         case 8:
+            // An input data file may be the output save file too.
             s.status = units::Status::Old;
             break;
         case 5:
             s.status = exists ? units::Status::Old : units::Status::New;
+            s.action = units::Action::Write;
             break;
         case 6:
             s.status = exists ? units::Status::Old : units::Status::New;
@@ -50,16 +57,19 @@ units::OpenSpec open_spec(std::int32_t kind, std::int32_t form, const std::strin
         case 11:
         case 12:
             s.status = units::Status::Old;
+            s.action = units::Action::Read;
             s.form = units::Form::Formatted;
             break;
         case 9:
         case 10:
             s.status = units::Status::Unknown;
+            s.action = units::Action::Write;
             s.append = true;
             s.form = units::Form::Formatted;
             break;
         case 14:
             s.status = units::Status::Unknown;
+            s.action = units::Action::Write;
             s.form = units::Form::Unformatted;
             break;
         default:  // 13 and the pool: nameless scratch files
@@ -140,11 +150,13 @@ void print_table() {
 }
 
 // err: the system's reason when it refused the open, 0 for a name that
-// was never tried.
-void open_failed(std::int32_t kind, const std::string& name, int err = 0) {
+// was never tried; a file its owner made read-only (path) is said so.
+void open_failed(std::int32_t kind, const std::string& name, int err = 0, const std::string& path = {}) {
     direct_lines({"", " *** ERROR   *** IN OPENING FILE TYPE " + int_field(kind, 3)});
     FLPRNT(name);
-    if (err != 0) direct_lines({indented(std::strerror(err))});
+    const auto read_only = err == EACCES && !path.empty() ? kit::read_only_refusal(name, path) : std::nullopt;
+    if (read_only) direct_lines({indented(*read_only)});
+    else if (err != 0) direct_lines({indented(std::strerror(err))});
     GETSER(3);
 }
 
@@ -190,7 +202,7 @@ bool open_file(std::int32_t kind, std::int32_t form) {
     if (st != 0) {
         const int err = u.open_error();
         not_opened(kind);
-        open_failed(kind, t.name[i], err);
+        open_failed(kind, t.name[i], err, target.path);
         return false;
     }
     // The null device never counts as a file that is open twice.

@@ -16,6 +16,7 @@ bool open_print_unit(std::int32_t unit, std::string_view name) {
     units::OpenSpec spec;
     spec.file = *path;
     spec.status = units::Status::Unknown;
+    spec.action = units::Action::Write;
     spec.carriage_control = true;
     return run_units().open(unit, spec) == 0;
 }

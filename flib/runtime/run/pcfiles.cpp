@@ -71,6 +71,7 @@ bool pc_open_input(std::string_view name) {
     units::OpenSpec spec;
     spec.file = l;
     spec.status = units::Status::Old;
+    spec.action = units::Action::Read;
     return run_units().open(units::kInputUnit, spec) == 0;
 }
 
@@ -82,6 +83,7 @@ bool pc_open_listing(std::string_view name) {
     // Made when it is not there, appended to when it is (also when another
     // run made it meanwhile): never written over from its start.
     spec.status = units::Status::Unknown;
+    spec.action = units::Action::Write;
     spec.append = true;
     spec.carriage_control = true;
     // Another run appending its listing to the same file goes first; the

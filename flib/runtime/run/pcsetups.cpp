@@ -101,13 +101,8 @@ kit::Status setups_open_listing(const PCSTUFF& s, const std::string& infile, con
             return kit::Status::failure("Output File cannot be opened: " + *kind);
     }
     // A listing on disk that this run may not write (its mode, a read-only
-    // disk) is refused before the run changes any file: the open would
-    // otherwise settle for reading it, and every line would be lost.
-    if (kit::device_name(outfile).kind == kit::DeviceKind::none) {
-        if (const auto l = kit::resolve_name(outfile);
-            l && ::faccessat(AT_FDCWD, l->c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT)
-            return refused_by(errno);
-    }
+    // disk) is refused by the open, with the system's reason, before the
+    // run changes any file.
     if (s.EDITMODE != 0 || s.VIEWMODE == 3)
         return pc_open_listing(outfile) ? kit::Status::success() : refused_by(run_units().open_error());
     if (!pc_start_tee(outfile)) return refused_by(console_tee().open_error());

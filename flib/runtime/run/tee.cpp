@@ -25,6 +25,7 @@ bool ConsoleTee::start(std::string_view file) {
     units::OpenSpec spec;
     spec.file = std::string(file);
     spec.status = units::Status::Unknown;
+    spec.action = units::Action::Write;
     spec.append = true;
     spec.carriage_control = true;
     // Another run appending its listing to the same file goes first: each

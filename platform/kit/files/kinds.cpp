@@ -588,10 +588,13 @@ std::optional<std::string> run_file_by_name(const std::string& name) {
 
 std::optional<std::string> own_refusal(const std::string& shown, const std::string& path, FileKind writes) {
     if (auto held = held_for_another_writer(shown, path, writes)) return held;
-    // A file this program owns (its work file, one it holds, a name it
-    // gives itself) is its own to write; the settings writers write the
-    // settings files, but never the run's files.
-    if (is_work_file(path) || owned_work_file(path) || replaces_links(path)) return std::nullopt;
+    // A file this program owns (its work file, a name it gives itself) is
+    // its own to write, and so is a name it holds itself (the hardcopy work
+    // file); a link under a name it holds while it writes it (a save file,
+    // a data file) is not: it may lead to one of the package's files. The
+    // settings writers write the settings files, but never the run's files.
+    if (is_work_file(path) || replaces_links(path)) return std::nullopt;
+    if (owned_work_file(path) && !link_end(path)) return std::nullopt;
     if (writes == FileKind::configuration) {
         if (const auto run = run_file_by_name(path)) return shown + " is " + *run + ": nothing was written";
         return std::nullopt;

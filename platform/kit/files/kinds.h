@@ -100,7 +100,9 @@ std::optional<std::string> held_refusal(const std::string& shown, const std::str
 // alone, there or not: one of the package's own files (own_file) for every
 // writer but a writer of settings, which is refused only the run's log and
 // lock and the work files, unless this program owns the name (its work
-// file, a name it gives itself). A symbolic link stands for the name
+// file, a name it gives itself, a name it holds; a link under a name it
+// only holds while it writes it, such as a save file or a data file, is
+// asked as any). A symbolic link stands for the name
 // its links lead to, made yet or not (a write through it makes that file).
 // kind_refusal makes it after the kinds; a writer that meets no file asks
 // it alone; write_refusal asks the same of a link.

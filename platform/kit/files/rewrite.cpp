@@ -210,19 +210,23 @@ Status SafeRewrite::begin_path(const std::string& path, FileKind writes) {
     }
     // The rule of kinds: only a file of the kind this writer writes, never
     // one this program reads or shows.
+    // A file this program holds while it writes it (a save file, a data
+    // file) is still a person's name: only its work files are the
+    // program's own.
+    const bool work = is_work_file(path) || is_work_file(real);
     if (found && !own_name) {
         if (const auto refusal = kind_refusal(path, real, writes)) return Status::failure(*refusal);
-    } else if (!owned && !own_name) {
+    } else if (!own_name && (!owned || !work)) {
+        // Not there (or a link the hold would replace): the package's own
+        // names, and a link that leads to one, made yet or not.
         if (const auto refusal = own_refusal(path, real, writes)) return Status::failure(*refusal);
     }
     // A file its owner made read-only is left as it is: a rename would go
-    // around its mode. A file this program holds for writing (a save file)
-    // is no exception; only its work files are. The reason stands last, as
-    // a system's reason does.
-    if (found && !own_name && !is_work_file(path) && !is_work_file(real) && read_only_refusal(path, real))
+    // around its mode. The reason stands last, as a system's reason does.
+    if (found && !own_name && !work && read_only_refusal(path, real))
         return Status::failure("cannot write " + path + ": the file is read-only");
     // A new work file may hold text not yet saved: it is its owner's alone.
-    private_ = is_work_file(path) || is_work_file(real);
+    private_ = work;
     private_new = !found && private_;
     if (found) {
         // A work file is its owner's alone, whatever mode an old one had.

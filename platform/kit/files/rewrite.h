@@ -16,7 +16,10 @@
 // (kinds.h): the writer says what it writes, a person's file when it says
 // nothing; a file of another of the package's kinds, or the file this
 // program reads or shows, is refused with its kind named. A name the
-// program gives itself (rewrite_own_file) is its own.
+// program gives itself (rewrite_own_file) and a declared work file are its
+// own; a file it only holds while it writes it (a save file, a data file)
+// meets a read-only mode as any file does, and a link under its name that
+// leads to one of the package's own files is refused (own_refusal).
 //
 // A new file takes the mode the person's umask gives; only a work file
 // (declared: work_file) is made for its owner alone (0600).

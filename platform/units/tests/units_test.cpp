@@ -641,6 +641,58 @@ TEST_F(UnitsTest, ReadOnlyReopenAndLimits) {
     EXPECT_EQ(u_.write_line(16, std::string(kMaxLine + 1, 'y')), IOS_TOO_LONG);
 }
 
+// A writer is refused a file it may not write at the open, with the
+// reason, whoever runs (a file with no write bit at all binds a privileged
+// user too); the file stays as it was. A reader opens it for reading only;
+// one that reads and may write gets it for reading, and a write fails.
+TEST_F(UnitsTest, AWriterIsRefusedAFileItMayNotWriteAtTheOpen) {
+    const std::string f = path("ro.lst");
+    spit(f, {'a', '\n'});
+    fs::permissions(f, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const struct {
+        Action action;
+        bool append;
+        int open;  // the open's status
+    } cases[] = {
+        {Action::Write, true, IOS_SYSTEM},
+        {Action::Write, false, IOS_SYSTEM},
+        {Action::Read, false, IOS_OK},
+        {Action::ReadWrite, false, IOS_OK},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.action));
+        OpenSpec s = text(f, Status::Unknown);
+        s.action = c.action;
+        s.append = c.append;
+        ASSERT_EQ(u_.open(15, s), c.open);
+        if (c.open != IOS_OK) {
+            EXPECT_EQ(u_.open_error(), EACCES);
+            EXPECT_FALSE(u_.is_open(15));
+        } else {
+            std::string line;
+            EXPECT_EQ(u_.read_line(15, line), IOS_OK);
+            EXPECT_EQ(line, "a");
+            if (c.action == Action::Read || ::geteuid() != 0) {
+                EXPECT_EQ(u_.write_line(15, "b"), IOS_SYSTEM);
+            }
+            u_.close(15);
+        }
+        EXPECT_EQ(slurp(f), (Bytes{'a', '\n'}));
+    }
+    // A folder it may not write: no file is made, and the reason is said.
+    if (::geteuid() != 0) {
+        fs::create_directory(dir_ / "ro");
+        fs::permissions(dir_ / "ro", fs::perms::owner_read | fs::perms::owner_exec);
+        OpenSpec s = text(path("ro/new.lst"), Status::Unknown);
+        s.action = Action::Write;
+        EXPECT_EQ(u_.open(15, s), IOS_SYSTEM);
+        EXPECT_EQ(u_.open_error(), EACCES);
+        fs::permissions(dir_ / "ro", fs::perms::owner_all);
+        EXPECT_FALSE(fs::exists(dir_ / "ro/new.lst"));
+    }
+    fs::permissions(f, fs::perms::owner_all);
+}
+
 // A line longer than the limit stops the reading at the limit: a file that
 // never ends its line (a device, a damaged file) is not read on for ever.
 TEST_F(UnitsTest, ByteFileLinesStopAtTheLimit) {

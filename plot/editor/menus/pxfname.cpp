@@ -76,6 +76,7 @@ bool open_plot_file(const std::string& name, int lun) {
     units::OpenSpec spec;
     spec.file = name;
     spec.status = units::Status::Old;
+    spec.action = units::Action::Read;
     spec.form = units::Form::Unformatted;
     if (!sx_is_file(name) || u.open(lun, spec) != 0) return false;
     std::vector<std::uint8_t> rec;

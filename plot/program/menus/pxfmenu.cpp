@@ -300,6 +300,7 @@ void PXFMENU(std::span<std::int16_t> selection, std::int16_t capacity, std::int1
             units::OpenSpec spec;
             spec.file = found ? *found : file;
             spec.status = units::Status::Old;
+            spec.action = units::Action::Read;
             spec.form = units::Form::Unformatted;
             if (run_units().open(ggluns().LunGG, spec) != 0) {
                 SXERR(missing);

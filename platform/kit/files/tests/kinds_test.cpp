@@ -539,6 +539,58 @@ TEST(FileKinds, ALinkToAnOwnNameNotMadeYetIsThatFile) {
     EXPECT_EQ(read_text(dir / "new.sav"), "data\n");
 }
 
+// A file this program holds while it writes it (a save file, a data file)
+// is no work file of its own: a link under its name that leads to one of
+// the package's own files is refused as for a writer that holds nothing,
+// and the link and the file it leads to stay. A held work file and a held
+// person's file are written.
+TEST(FileKinds, AHeldFileIsStillRefusedThePackagesOwnNames) {
+    TempDir dir;
+    ScopedCwd cwd(dir.path());
+    const std::string cfg = "PRINTER:LPT1\n";
+    dir.put("ZOLM90.CFG", cfg);
+    const struct {
+        const char* name;
+        const char* to;  // the name a link there leads to; none: no link
+        FileKind writes;
+        const char* words;
+    } cases[] = {
+        {"l.sav", "ZOLM.LOG", FileKind::save_file, "the run log of the package"},
+        {"x.sav", "ZOLM90.CFG", FileKind::save_file, "the configuration file of the package"},
+        {"d.DCH", "KIDEF.KI", FileKind::data_file, " of the package"},
+        {"d.KIA", "ZOLMINIT.INI", FileKind::data_file, " of the package"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.to) fs::create_symlink(c.to, dir / c.name);
+        WorkLock lock;
+        ASSERT_TRUE(lock.take(c.name));
+        SafeRewrite rw;
+        const Status begun = rw.begin(c.name, c.writes);
+        EXPECT_FALSE(begun);
+        EXPECT_EQ(begun.message.rfind(std::string(c.name) + " is ", 0), 0u) << begun.message;
+        EXPECT_NE(begun.message.find(std::string(c.words) + ": nothing was written"), std::string::npos)
+            << begun.message;
+        EXPECT_EQ(fs::is_symlink(dir / c.name), c.to != nullptr);
+        if (!c.to) {
+            EXPECT_FALSE(fs::exists(dir / c.name));
+        }
+    }
+    EXPECT_EQ(read_text(dir / "ZOLM90.CFG"), cfg);
+    EXPECT_FALSE(fs::exists(dir / "KIDEF.KI"));
+    EXPECT_FALSE(fs::exists(dir / "ZOLMINIT.INI"));
+    EXPECT_FALSE(fs::exists(dir / "ZOLM.LOG"));
+    // Held and a person's, or held and declared a work file: written.
+    for (const char* name : {"mine.sav", "ZOLMEDIT.TMP"}) {
+        SCOPED_TRACE(name);
+        WorkLock lock;
+        ASSERT_TRUE(lock.take(name));
+        if (std::string_view(name) == "ZOLMEDIT.TMP") work_file(dir / name);
+        EXPECT_TRUE(rewrite_file(name, std::string_view("data\n"), FileKind::save_file));
+        EXPECT_EQ(read_text(dir / name), "data\n");
+    }
+}
+
 // Emptying a file under its hold keeps the file: its mode and its links.
 TEST(FileKinds, EmptyingAHeldFileKeepsItsModeAndLinks) {
     TempDir dir;
