@@ -217,31 +217,25 @@ bool spss_number(std::string_view field, double& value) {
     return true;
 }
 
-std::string spss_number_text(double v) {
-    if (v == 0 && std::signbit(v)) return "-0";
-    if (v == 0 || !std::isfinite(v)) return "0";
-    std::string out = v < 0 ? "-" : "";
-    const double a = std::fabs(v);
-    // 30^11 and 30^12: a whole number below 30^11 is written digit by
-    // digit; any other number as twelve digits and an exponent.
-    constexpr std::uint64_t kWhole = 17714700000000000ULL;
-    constexpr std::uint64_t kTwelve = kWhole * 30;
-    if (a == std::floor(a) && a < static_cast<double>(kWhole)) return out + digits30(static_cast<std::uint64_t>(a));
-    std::uint64_t f = 0;
-    int q = 0;
-    split(a, f, q);
+namespace {
+
+// a written with `digits` base-30 digits, rounded to the nearest (halves
+// up): m with that many digits and e such that
+// (2m - 1) 30^e <= 2a < (2m + 1) 30^e; f 2^q is a.
+void nearest_digits(double a, std::uint64_t f, int q, int digits, std::uint64_t& m, int& e) {
+    std::uint64_t lo = 1;
+    for (int k = 1; k < digits; ++k) lo *= 30;
+    const std::uint64_t hi = lo * 30;
     const long double wide = a;
-    auto e = static_cast<int>(std::floor(std::log(wide) / std::log(30.0L))) - 11;
-    auto m = static_cast<std::uint64_t>(std::llround(wide / std::pow(30.0L, static_cast<long double>(e))));
-    // m is a / 30^e rounded to the nearest whole number, halves up:
-    // (2m - 1) 30^e <= 2a < (2m + 1) 30^e, with twelve digits.
+    e = static_cast<int>(std::floor(std::log(wide) / std::log(30.0L))) - (digits - 1);
+    m = static_cast<std::uint64_t>(std::llround(wide / std::pow(30.0L, static_cast<long double>(e))));
     for (;;) {
         while (compare_scaled(Natural(2 * m + 1), e, f, q + 1) <= 0) ++m;
         while (m > 0 && compare_scaled(Natural(2 * m - 1), e, f, q + 1) > 0) --m;
-        if (m >= kTwelve) {
+        if (m >= hi) {
             m = (m + 15) / 30;
             ++e;
-        } else if (m < kWhole) {
+        } else if (m < lo) {
             m *= 30;
             --e;
         } else {
@@ -252,9 +246,35 @@ std::string spss_number_text(double v) {
         m /= 30;
         ++e;
     }
-    out += digits30(m);
-    if (e != 0) out += (e > 0 ? "+" : "-") + digits30(static_cast<std::uint64_t>(e > 0 ? e : -e));
-    return out;
+}
+
+}  // namespace
+
+std::string spss_number_text(double v) {
+    if (v == 0 && std::signbit(v)) return "-0";
+    if (v == 0 || !std::isfinite(v)) return "0";
+    std::string out = v < 0 ? "-" : "";
+    const double a = std::fabs(v);
+    // 30^11: a whole number below it is written digit by digit; any other
+    // number with the fewest digits (twelve at most) that read back as
+    // itself, and an exponent. Twelve always do; fewer keep a reader that
+    // rounds less carefully from a wrong last bit (0.1 is ".3").
+    constexpr std::uint64_t kWhole = 17714700000000000ULL;
+    if (a == std::floor(a) && a < static_cast<double>(kWhole)) return out + digits30(static_cast<std::uint64_t>(a));
+    std::uint64_t f = 0;
+    int q = 0;
+    split(a, f, q);
+    std::string text;
+    for (int digits = 1; digits <= 12; ++digits) {
+        std::uint64_t m = 0;
+        int e = 0;
+        nearest_digits(a, f, q, digits, m, e);
+        text = digits30(m);
+        if (e != 0) text += (e > 0 ? "+" : "-") + digits30(static_cast<std::uint64_t>(e > 0 ? e : -e));
+        double back = 0;
+        if (digits == 12 || (spss_number(text, back) && back == a)) break;
+    }
+    return out + text;
 }
 
 }  // namespace zolm::convert

@@ -151,6 +151,13 @@ TEST(SpssNumber, WrittenNumbersReadBack) {
     EXPECT_EQ(spss_number_text(900), "100");
     EXPECT_EQ(spss_number_text(-11), "-B");
     EXPECT_EQ(spss_number_text(10.5), "AF-1");
+    // A decimal takes the fewest digits that give it back, so that a reader
+    // that rounds in floating point finds it too.
+    EXPECT_EQ(spss_number_text(0.1), "3-1");
+    EXPECT_EQ(spss_number_text(0.3), "9-1");
+    EXPECT_EQ(spss_number_text(3.1), "33-1");
+    EXPECT_EQ(spss_number_text(-4.9), "-4R-1");
+    EXPECT_EQ(spss_number_text(123.456), "43LDLDLDLDLE-3");
     EXPECT_EQ(spss_number_text(0x1p53 + 2), "F7IBOFTROD4");
     // Twelve digits are the nearest ones, not one off in the last.
     EXPECT_EQ(spss_number_text(0x1.1bd301816b29dp-943), "I39877PBLF2N-6O");

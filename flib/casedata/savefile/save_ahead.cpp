@@ -8,12 +8,12 @@
 #include <signal.h>
 
 #include <array>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
 #include <bit>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "flib/casedata/savefile/sf_core.h"
@@ -67,9 +67,8 @@ bool plain_save() {
     const auto& pr = problm();
     const auto& sf = sfstat();
     return pr.save_unit == -1 && pr.save_new && sf.save_form == 1 && sf.write_unit <= 0 && pr.nkept == 0 &&
-           pr.append_len == 0 && pr.nappend == 0 && pr.nderived == 0 && pr.nsave_missing == 0 &&
-           !probop().complete && !pr.save_file.empty() &&
-           !kit::is_device_name(pr.save_file);
+           pr.append_len == 0 && pr.nappend == 0 && pr.nderived == 0 && pr.nsave_missing == 0 && !probop().complete &&
+           !pr.save_file.empty() && !kit::is_device_name(pr.save_file);
 }
 
 // The length of the file's first record and the description the save
