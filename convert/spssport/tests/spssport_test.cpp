@@ -159,9 +159,10 @@ TEST(SpssNumber, WrittenNumbersReadBack) {
     EXPECT_EQ(spss_number_text(-4.9), "-4R-1");
     EXPECT_EQ(spss_number_text(123.456), "43LDLDLDLDLE-3");
     EXPECT_EQ(spss_number_text(0x1p53 + 2), "F7IBOFTROD4");
-    // Twelve digits are the nearest ones, not one off in the last.
-    EXPECT_EQ(spss_number_text(0x1.1bd301816b29dp-943), "I39877PBLF2N-6O");
-    EXPECT_EQ(spss_number_text(-0x1.a3d9f904a0ea3p+729), "-B7TGT0FDMORD+4H");
+    // Twelve digits (or fewer that give the number back) are the nearest
+    // ones, not one off in the last.
+    EXPECT_EQ(spss_number_text(0x1.1bd301816b29dp-943), "I39877PBLF3-6N");
+    EXPECT_EQ(spss_number_text(-0x1.a3d9f904a0ea3p+729), "-B7TGT0FDMOR+4I");
 }
 
 // A file of PSPP's with a date variable, a print format of 32 columns, a
