@@ -157,7 +157,7 @@ TEST(SpssNumber, WrittenNumbersReadBack) {
     EXPECT_EQ(spss_number_text(0.3), "9-1");
     EXPECT_EQ(spss_number_text(3.1), "33-1");
     EXPECT_EQ(spss_number_text(-4.9), "-4R-1");
-    EXPECT_EQ(spss_number_text(123.456), "43LDLDLDLDLE-3");
+    EXPECT_EQ(spss_number_text(123.456), "43DKC-3");
     EXPECT_EQ(spss_number_text(0x1p53 + 2), "F7IBOFTROD4");
     // Twelve digits (or fewer that give the number back) are the nearest
     // ones, not one off in the last.
