@@ -29,6 +29,7 @@
 #include "dataentry/store/kiport.h"
 #include "dataentry/store/kisave.h"
 #include "platform/kit/files/files.h"
+#include "platform/kit/files/keepwrite.h"
 #include "platform/kit/files/kinds.h"
 #include "platform/kit/files/names.h"
 #include "platform/kit/files/rewrite.h"
@@ -379,6 +380,21 @@ void save_as(Session& s) {
         if (const auto refused = kit::own_refusal(local, local, kit::FileKind::data_file)) {
             s.msgbox(*refused);
             return;
+        }
+    }
+    // Nor does the copy go into the open data file's files, or one of its
+    // files into another of them, through a link.
+    const std::string copies[] = {dch, previous_copy(dch, ".DAK"), kia, previous_copy(kia, ".BAK")};
+    for (std::size_t i = 0; i < std::size(copies); ++i) {
+        if (is_own_family(copies[i], s.f)) {
+            s.msgbox(copies[i] + " is a file of the open data file: it is not written.");
+            return;
+        }
+        for (std::size_t j = 0; j < i; ++j) {
+            if (kit::same_file(copies[i], copies[j])) {
+                s.msgbox(copies[i] + " is " + copies[j] + " by another name: the data file is not written.");
+                return;
+            }
         }
     }
     if ((kit::file_exists(dch) || kit::file_exists(kia)) &&

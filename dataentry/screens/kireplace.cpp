@@ -49,22 +49,6 @@ std::optional<std::string> held_elsewhere(const std::string& name, const kit::Wo
     return std::nullopt;
 }
 
-// Whether name gives a file of the open data file's family (its definition
-// and case files and their previous copies), there or not yet: its next
-// save would replace the export, or the export its only previous copy.
-bool is_own_family(const std::string& name, const DataFile& open) {
-    const std::string dch = definition_path(open), kia = case_path(open);
-    const auto where = [](const std::string& n) {
-        std::error_code ec;
-        const auto p = std::filesystem::weakly_canonical(kit::local_name(n).value_or(n), ec);
-        return ec ? std::filesystem::path(n) : p;
-    };
-    const auto typed = where(name);
-    for (const std::string& own : {dch, kia, previous_copy(dch, ".DAK"), previous_copy(kia, ".BAK")})
-        if (kit::same_file(name, own) || typed == where(own)) return true;
-    return false;
-}
-
 // The name the old contents of target are kept under: NAME.BAK (or the
 // whole name with ".BAK" added), else NAME1.BAK to NAME9.BAK; a name that
 // holds a file of one of the package's kinds (a save file, another data
@@ -85,6 +69,19 @@ std::string free_copy_name(const std::string& target) {
 }
 
 }  // namespace
+
+bool is_own_family(const std::string& name, const DataFile& open) {
+    const std::string dch = definition_path(open), kia = case_path(open);
+    const auto where = [](const std::string& n) {
+        std::error_code ec;
+        const auto p = std::filesystem::weakly_canonical(kit::local_name(n).value_or(n), ec);
+        return ec ? std::filesystem::path(n) : p;
+    };
+    const auto typed = where(name);
+    for (const std::string& own : {dch, kia, previous_copy(dch, ".DAK"), previous_copy(kia, ".BAK")})
+        if (kit::same_file(name, own) || typed == where(own)) return true;
+    return false;
+}
 
 bool may_write_typed(const std::string& name, const DataFile& open, const kit::WorkLock& owner, kit::WorkLock& held,
                      const Settings& s, kit::FileKind writes) {

@@ -18,6 +18,11 @@ namespace zolm::ki {
 // added.
 std::string kept_copy_name(const std::string& target);
 
+// Whether name gives a file of the open data file's family (its definition
+// and case files and their previous copies), there or not yet, by any
+// spelling or through links.
+bool is_own_family(const std::string& name, const DataFile& open);
+
 // Whether the file named may be written: nothing is there, or the person
 // answers y to "Replace NAME? (y/n)" and the old file was copied aside.
 // "n" ends quietly; a copy that fails is shown, and the file is left. A

@@ -69,6 +69,40 @@ TEST(KiWrites, SaveAsOntoAFileInUseIsRefused) {
     EXPECT_FALSE(fs::exists(ki.dir / "b.BAK"));
 }
 
+// Ctrl-S never writes through a link into the open data file's files, nor
+// one file of the copy into another of it: refused before any question,
+// every file left as it was.
+TEST(KiWrites, SaveAsNeverWritesThroughALinkIntoADataFile) {
+    struct Case {
+        const char* link;
+        const char* to;
+        const char* name;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"fam.KIA", "demo.KIA", "fam", "fam.KIA is a file of the open data file: it is not written."},
+        {"fam.DCH", "demo.DCH", "fam", "fam.DCH is a file of the open data file: it is not written."},
+        {"fam.BAK", "demo.KIA", "fam", "fam.BAK is a file of the open data file: it is not written."},
+        {"fam.KIA", "fam.DCH", "fam", "fam.KIA is fam.DCH by another name: the data file is not written."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.link);
+        KiRun ki;
+        ASSERT_EQ(ki.run(kMakeDemo), 0);
+        if (std::string(c.to) == "fam.DCH") ki.dir.put("fam.DCH", "x\n");
+        ASSERT_EQ(::symlink(c.to, (ki.dir / c.link).c_str()), 0);
+        const std::string dch = text(ki, "demo.DCH"), kia = text(ki, "demo.KIA"), to = text(ki, c.to);
+        const std::string keys = "<Alt-O>demo<Enter><Ctrl-S>" + std::string(c.name) + "<Enter>";
+        EXPECT_EQ(ki.run(keys), 3);
+        EXPECT_NE(ki.boxed().find(c.says), std::string::npos) << ki.boxed();
+        EXPECT_EQ(ki.run(keys + "y<Enter>y<Enter>"), 3);
+        EXPECT_EQ(text(ki, "demo.DCH"), dch);
+        EXPECT_EQ(text(ki, "demo.KIA"), kia);
+        EXPECT_EQ(text(ki, c.to), to);
+        EXPECT_TRUE(fs::is_symlink(ki.dir / c.link));
+    }
+}
+
 // The exports onto a file of the person's ask "Replace NAME? (y/n)"; "n"
 // leaves it, "y" writes the export and keeps the old file as NAME.BAK.
 TEST(KiWrites, ExportsOntoAnExistingFileAsk) {
