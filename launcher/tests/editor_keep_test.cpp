@@ -329,6 +329,89 @@ TEST(EditorKeep, AFullDiskNeverWritesOverTheTextKept) {
     EXPECT_EQ(rc, 0) << "1: the work file changed, 2: not said why, 3: the old text not brought back whole";
 }
 
+// A text of 300 lines kept in the work file (line 1 is 80 letters
+// without a word, so that a character typed before them wraps a tail into
+// a new line).
+struct KeptText : MenuEditor {
+    KeptText() {
+        std::string text = std::string(80, 'A') + "\n";
+        for (int i = 1; i < 300; ++i) text += "/REMARK line " + std::to_string(i) + " filler filler filler filler\n";
+        testkit::write_text(work.dir + "/big.inp", text);
+        testkit::write_text(work.dir + "/ins.inp", "/REMARK inserted\n");
+        EXPECT_EQ(edit("<Wait><F2>o<Wait>big.inp<Enter><Wait><F7><Wait>"), 3);
+        kept = read_bytes(work_file());
+    }
+    Bytes kept;
+};
+
+// Under a file-size limit below the text kept, no key writes over it: a
+// changed line is said not to be kept, in words, and the editing goes on;
+// Insert File is refused alone; a line that must leave the window ends the
+// editing with the text kept as it was. The next start brings it back
+// whole.
+TEST(EditorKeep, AFileSizeLimitNeverWritesOverTheTextKept) {
+    KeptText d;
+    ASSERT_GT(d.kept.size(), 16u * 1024);
+    ASSERT_TRUE(saved_text(d.kept));
+    const std::string too_large = std::strerror(EFBIG);
+    const struct {
+        const char* keys;
+        std::string row0;
+    } steps[] = {
+        {"<Down>N<Wait>Q<Wait>", "  Work file error (27) keeping the text: " + too_large},
+        {"<F2>i<Wait>ins.inp<Enter><Wait>", "  Work file error (27) in SXGETFIL: " + too_large},
+        {"<Down>N<Wait><PgDn><Wait>", "  Work file error (27) in SXPUTLIN: " + too_large + "  <Press any key>"},
+        {"<Down>N<Wait><PgDn><Wait><Enter><Wait>",
+         "  Text kept in ZOLMEDIT.TMP: make room, then edit again.  <Press any key>"},
+    };
+    for (const auto& st : steps) {
+        SCOPED_TRACE(st.keys);
+        write_bytes(d.work_file(), d.kept);
+        d.run_line("sh -c " + testkit::shell_quote("trap '' XFSZ; ulimit -f 16; exec " + d.prog("zolmmenu") + " 1"),
+                   "<Down><Enter><Wait>" + std::string(st.keys), d.work.dir);
+        const testkit::ScreenDump shown = testkit::ScreenDump::read(d.path("dump.txt"));
+        // The message whole, and no changed mark beside it for a refused
+        // insert.
+        EXPECT_TRUE(shown.trimmed_row(0).starts_with(st.row0)) << shown.text();
+        EXPECT_FALSE(shown.trimmed_row(0).find("* LINE") != std::string::npos) << shown.text();
+        EXPECT_EQ(saved_text(read_bytes(d.work_file())), saved_text(d.kept));
+    }
+    // The editing went on after the first key: the second one is typed.
+    EXPECT_EQ(d.edit(""), 3);
+    const testkit::ScreenDump again = testkit::ScreenDump::read(d.path("dump.txt"));
+    EXPECT_FALSE(again.shows("damaged")) << again.text();
+    EXPECT_EQ(again.trimmed_row(1), std::string(80, 'A'));
+    EXPECT_FALSE(fs::exists(d.work_file() + ".BAD"));
+}
+
+// On a disk that is all but full a character typed before a line without
+// a word wraps its tail into a new line: the next start finds a whole
+// text, the one kept or the new one, never one line's head without its
+// tail.
+TEST(EditorKeep, AWrapOnAFullDiskLeavesTheTextKeptWhole) {
+    KeptText d;
+    const std::string disk = d.path("disk");
+    fs::create_directories(disk);
+    const int rc = zolm::disktest::on_full_disk(
+        disk, static_cast<long>((d.kept.size() + 4095) / 4096 * 4096 + 4096),
+        [&] {
+            write_bytes(disk + "/ZOLMEDIT.TMP", d.kept);
+            const std::string menu = d.prog("zolmmenu") + " 1";
+            d.run_line(menu, "<Wait><Down><Enter><Wait>N<Wait> <Wait><Enter><Wait>", disk);
+            const auto text = saved_text(read_bytes(disk + "/ZOLMEDIT.TMP"));
+            if (!text || text->size() < 2) return 1;
+            const bool old = text->at(0) == std::string(80, 'A');
+            const bool now = text->at(0) + text->at(1) == "N" + std::string(80, 'A');
+            if (!old && !now) return 2;
+            fs::remove(disk + "/filler");
+            d.run_line(menu, "<Wait><Down><Enter><Wait>", disk);
+            return testkit::ScreenDump::read(d.path("dump.txt")).shows("damaged") ? 3 : 0;
+        },
+        "128k");
+    if (rc == 77) GTEST_SKIP() << "no small file system can be mounted here";
+    EXPECT_EQ(rc, 0) << "1: no whole text named, 2: a line cut, 3: the next start found damage";
+}
+
 }  // namespace
 }  // namespace launch_test
 

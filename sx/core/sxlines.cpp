@@ -28,7 +28,8 @@ constexpr int kNoWorkFile = 6;  // record access without a work file
 struct WorkFile {
     kit::WorkLock lock;  // the work file is this editor's while it runs
     kit::File file;
-    bool failed = false;  // a read or write of the file failed since last asked
+    bool failed = false;        // a read or write of the file failed since last asked
+    std::int64_t reserved = 0;  // bytes of the file whose room is taken
 };
 
 WorkFile& work() {
@@ -93,6 +94,7 @@ kit::Status sx_open_work() {
         return st;
     }
     work().file = std::move(f);
+    work().reserved = 0;
     sxscreen().JALun = 1;
     return kit::Status::success();
 }
@@ -167,6 +169,7 @@ kit::Status sx_set_work_aside(std::string& kept_as) {
     kit::File f;
     if (kit::Status st = kit::open_work_file(*path, f); !st) return st;
     work().file = std::move(f);
+    work().reserved = 0;
     return kept;
 }
 
@@ -208,19 +211,26 @@ int sx_reserve_work(std::int32_t records) {
     kit::File& f = work().file;
     if (!f.is_open()) return EBADF;
     const SXVIEW& v = sxview();
-    // The new records, then the state the editor's end writes after them
-    // (its fixed part, the index of every line and the file names' block).
-    const std::int64_t last = std::min<std::int64_t>(std::int64_t{v.Nexrec} + records, kMaxRecord + 1);
-    const std::int64_t state = 1150 + 2 * (std::int64_t{std::max<std::int16_t>(v.Filsiz, 0)} + records) + 4200;
+    // The new records and a window's worth more (what one key may add
+    // before the next command wait: a line wrapped, rows pushed out of the
+    // window), then the state the editor writes after them (its fixed part,
+    // the index of every line and the file names' block).
+    const std::int64_t more = std::int64_t{records} + kSpareRecords;
+    const std::int64_t last = std::min<std::int64_t>(std::int64_t{v.Nexrec} + more, kMaxRecord + 1);
+    const std::int64_t state = 1150 + 2 * (std::int64_t{std::max<std::int16_t>(v.Filsiz, 0)} + more) + 4200;
     const std::int64_t end = last * kWorkRecord + state;
+    if (end <= work().reserved) return 0;
     // Past the file-size limit no write goes through, whatever room the
     // disk has.
     struct rlimit limit {};
     if (v.Kept && ::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
         static_cast<std::uint64_t>(end) > static_cast<std::uint64_t>(limit.rlim_cur))
         return EFBIG;
-    if (::fallocate(f.descriptor(), FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(end)) == 0) return 0;
-    return errno == EOPNOTSUPP || errno == ENOSYS ? 0 : errno;
+    if (::fallocate(f.descriptor(), FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(end)) != 0 && errno != EOPNOTSUPP &&
+        errno != ENOSYS)
+        return errno;
+    work().reserved = end;
+    return 0;
 }
 
 bool sx_take_record(std::int32_t& record) {
@@ -283,6 +293,15 @@ bool SXPUTLIN(LineIndex rx, int line, std::string_view text, int first, int leng
         return false;
     }
     std::int16_t& e = entry(rx, line);
+    // A line record of the text kept is written over only with room for the
+    // state that names the new text: a full disk or a file-size limit
+    // leaves the text kept whole.
+    if (e > 0 && v.Kept) {
+        if (const int err = sx_reserve_work(0); err != 0) {
+            work_error(err, "SXPUTLIN");
+            return false;
+        }
+    }
     if (e <= 0) {
         std::int32_t rec = 0;
         if (!sx_take_record(rec)) return false;

@@ -52,12 +52,15 @@ inline constexpr int kEofError = 38;
 int sx_read_work(std::int64_t pos, std::span<std::uint8_t> bytes);
 int sx_write_work(std::int64_t pos, std::span<const std::uint8_t> bytes);
 // Reserves room in the work file for records up to Nexrec + records - 1
-// and the state the editor's end writes after them, so that storing that
+// (and kSpareRecords more) and the state the editor's end writes after them, so that storing that
 // many new lines cannot fail for a full disk once the first old record is
 // written over; while a saved state is kept, a file-size limit below that
 // room gives EFBIG. 0, or the system's error code (a file system that
 // cannot reserve room gives 0).
 int sx_reserve_work(std::int32_t records);
+// Records reserved beyond those asked for: what one key may add before the
+// state is written again.
+inline constexpr std::int32_t kSpareRecords = 25;
 // Says on the status line that a read or write of the work file failed
 // (once: what fails after it for the same reason is not said again) and
 // ends the editing.

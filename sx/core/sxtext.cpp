@@ -111,10 +111,10 @@ void show_message(std::string_view message, std::size_t width, std::size_t room)
     const std::string typed = kit::local_to_typed(message);
     const std::string_view given = typed;
     // A longer message keeps its words, which say what happened and why:
-    // only the file names in it are shortened, in their middle. One naming
-    // a file that is still too long takes the room it has (the editor's
-    // flags are covered until the next key); what is longer still keeps
-    // its start and its end with "..." in place of its middle. The message
+    // only the file names in it are shortened, in their middle. One that is
+    // still too long takes the room it has (the editor's flags are covered
+    // until the next key); what is longer still keeps its start and its
+    // end with "..." in place of its middle. The message
     // is kept whole (for the errors and a redraw).
     const std::string_view trimmed_text = sx_trim(given);
     std::string shown;
@@ -122,9 +122,7 @@ void show_message(std::string_view message, std::size_t width, std::size_t room)
         shown = std::string(given.substr(0, std::min<std::size_t>(given.size(), 80)));
     } else {
         shown = shorten_names(std::string(trimmed_text), width);
-        const bool names = shown.size() < trimmed_text.size() ||
-                           shorten_names(std::string(trimmed_text), 0).size() < trimmed_text.size();
-        const std::size_t kRow = names && shown.size() > width ? std::max(width, room) : width;
+        const std::size_t kRow = shown.size() > width ? std::max(width, room) : width;
         if (kRow > width) shown = shorten_names(std::string(trimmed_text), kRow);
         constexpr std::size_t kHead = 20;
         if (shown.size() > kRow)

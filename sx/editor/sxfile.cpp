@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -132,10 +133,17 @@ bool sx_holds_text(std::string_view name) {
     }
 }
 
-void SXGETFIL(LineIndex rx, std::string_view name, bool report, int& action, int& count, bool* cut) {
+void SXGETFIL(LineIndex rx, std::string_view name, bool report, int& action, int& count, bool* cut, bool into_text) {
     SXSCREEN& s = sxscreen();
     SXVIEW& v = sxview();
     count = 0;
+    // Without room in the work file nothing is written: into a text the
+    // reading alone is refused, and the editing goes on.
+    const auto no_room = [&](int err) {
+        action = 1;
+        if (!into_text) return sx_work_error(err, "SXGETFIL");
+        SXERR(" Work file error (" + std::to_string(err) + ") in SXGETFIL: " + std::strerror(err));
+    };
     kit::File file;
     if (!file.open(sx_trim(name), kit::Access::read)) {
         SXERR("Can't access " + quoted(name));
@@ -146,6 +154,10 @@ void SXGETFIL(LineIndex rx, std::string_view name, bool report, int& action, int
     if (s.Qfatal) {
         action = 1;
         return;
+    }
+    // The window's rows go over the text kept only with room for its state.
+    if (v.Kept) {
+        if (const int err = sx_reserve_work(0); err != 0) return no_room(err);
     }
     SXUPDATR(rx, 1, s.Maxrow);
     if (s.Qfatal) {
@@ -210,8 +222,7 @@ void SXGETFIL(LineIndex rx, std::string_view name, bool report, int& action, int
     // disk stops the reading before a record is written over.
     if (n > 0) {
         if (const int err = sx_reserve_work(n + 2); err != 0) {
-            sx_work_error(err, "SXGETFIL");
-            action = 1;
+            no_room(err);
             return;
         }
     }

@@ -26,8 +26,12 @@ bool sx_holds_text(std::string_view name);
 // 2 when the file was read (also after ESCAPE or a read error, the lines
 // so far kept), 1 when it could not be opened. report: show the count.
 // cut, when given, is set when the file had more lines than the text could
-// take (the lines that fitted are read).
-void SXGETFIL(LineIndex rx, std::string_view name, bool report, int& action, int& count, bool* cut = nullptr);
+// take (the lines that fitted are read). into_text: the lines go into the
+// text being edited, so that a work file without room for them refuses the
+// reading alone (action 1, the reason shown, the text as it was); else the
+// failure ends the editing as any work-file failure does.
+void SXGETFIL(LineIndex rx, std::string_view name, bool report, int& action, int& count, bool* cut = nullptr,
+              bool into_text = false);
 
 // Writes the whole text, or the marked region when a block is marked, to
 // file name (written to a new file renamed over the old one) or to a

@@ -160,7 +160,8 @@ std::string input_pattern() {
 // Reads name into the text at the cursor; true when it was read.
 bool read_text(LineIndex rx, const std::string& name, bool* cut = nullptr, int* lines = nullptr) {
     int action = 0, count = 0;
-    SXGETFIL(rx, name, true, action, count, cut);
+    // Without a cut flag the lines go into the text being edited.
+    SXGETFIL(rx, name, true, action, count, cut, cut == nullptr);
     if (lines != nullptr) *lines = count;
     return action == 2;
 }
@@ -335,7 +336,7 @@ void SXFMENU(LineIndex rx, kit::ImageSpan screen, std::int32_t& quit, int& actio
             SXREDRAW(image);
             ok = read_text(rx, name);
             set_text(c.Insname, name);
-            s.Qfilmod = true;
+            if (ok) s.Qfilmod = true;
             break;
         }
         case fn::kBlockSave: {

@@ -776,6 +776,17 @@ int write_state(LineIndex rx, std::int16_t& step) {
     SXVIEW& v = sxview();
     int err = 0;
     {
+        // The text kept is written over (its lines in place, its state by
+        // the new one) only once the room for the whole new state is taken:
+        // when it cannot be, the file stays as it is.
+        if (v.Kept) {
+            std::int32_t unwritten = 0;
+            for (int line = 1; line <= v.Filsiz; ++line) unwritten += rx[static_cast<std::size_t>(line - 1)] <= 0;
+            if (const int room = sx_reserve_work(unwritten); room != 0) {
+                step = 1;
+                return room;
+            }
+        }
         SXUPDATR(rx, 1, s.Maxrow);
         // A line never written (an untouched empty text) gets an empty
         // record, so that every saved index entry names a record.
@@ -827,7 +838,9 @@ void sx_keep_state(LineIndex rx) {
     std::int16_t step = 0;
     // The text itself is in the work file still: editing goes on, told
     // that the next start would not find it.
-    if (const int err = write_state(rx, step); err != 0 && !s.Qfatal) {
+    // A message the last command left (its own failure among them) stays
+    // until the next key: this one shows at the next wait.
+    if (const int err = write_state(rx, step); err != 0 && !s.Qfatal && !s.Qwarn) {
         char buf[80];
         std::snprintf(buf, sizeof buf, " Work file error (%d) keeping the text: ", err);
         SXERR(buf + std::string(std::strerror(err)));
@@ -847,7 +860,9 @@ void SXFINISH(LineIndex rx, std::int16_t& step) {
         }
     }
     sx_close_work();
-    if (s.Qfatal) {
+    // A state that could not be written over is the last whole one: it
+    // stays for the next start.
+    if (s.Qfatal && !sxview().Kept) {
         const std::string name = sx_work_name();
         if (kit::file_exists(name)) SXANYKEY(rename_aside(name));
     }

@@ -232,10 +232,10 @@ TEST_F(SxFindKeys, StatusLineAfterFindReplaceAndRevert) {
 
     edit(typed + "<Alt-f>weight<Enter><Enter><F7>n");
     const std::string found = row_at(2);
-    EXPECT_NE(found.find("search for \"weight\""), std::string::npos) << found;
-    // The occurrence found stays marked until the next key; the insert
-    // flag stays beside the message.
-    EXPECT_EQ(found.substr(50, 30), "INS MARK * LINE:  3    COL: 13") << found;
+    // The message keeps its words, over the insert flag when it needs its
+    // room; the occurrence found stays marked until the next key.
+    EXPECT_EQ(found.substr(0, 50), " Press Alt-N to repeat forward search for \"weight\"") << found;
+    EXPECT_EQ(found.substr(50, 30), "    MARK * LINE:  3    COL: 13") << found;
 
     fresh();
     edit(typed + "<Alt-r>aa<Enter>bb<Enter><Enter><Right><Right><Enter><F7>n");
