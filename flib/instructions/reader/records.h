@@ -79,10 +79,10 @@ struct PROBOP {
     bool rewind = false;           // INPUT REWIND
     bool type_flag = false;        // the input TYPE was not accepted
     bool complete = false;         // SAVE only complete cases
-    // Set and read by the case reader.
     // Every variable is set missing before each case is read: NO RETAIN (the
     // default, restored by RESET); RETAIN keeps what a case does not refill.
     bool reset_each_case = true;
+    // Set and read by the case reader.
     bool data_end_met = false;  // the end of the data was met on the instruction unit
     bool raw_data = true;       // the input is taken as raw data (save-file input accepted as data)
 };
