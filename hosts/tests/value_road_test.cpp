@@ -84,6 +84,18 @@ TEST(ValueRoad, BadValuesAreReported) {
          "PROBLEM TITLE IS 'T'.\n/PROBLEM TITLE IS 'R'.\n" + input + "/END\n",
          0,
          {"THE FOLLOWING TEXT STANDS BEFORE THE FIRST PARAGRAPH, SO IT WAS NOT READ:", "PROBLEM TITLE IS 'T'."}},
+        {"a logical command given YES",
+         "/PROBLEM TITLE IS 'L'.\n" + input + "/SAVE FILE IS 'q.dat'. NEW = YES. CODE IS 'L'.\n/END\n",
+         4,
+         {"*** ERROR IN THE NEW COMMAND OF THE SAV PARAGRAPH.\nPERIOD MUST FOLLOW LOGICAL COMMAND."}},
+        {"a logical command given NO",
+         "/PROBLEM TITLE IS 'L'.\n/INPUT VARIABLES = 2. FORMAT IS FREE. FILE IS 't.dat'. REWIND = NO.\n/END\n",
+         1,
+         {"*** ERROR IN THE REW COMMAND OF THE INP PARAGRAPH.\nPERIOD MUST FOLLOW LOGICAL COMMAND."}},
+        {"a logical command given a number",
+         "/PROBLEM TITLE IS 'L'.\n" + input + "/VARIABLE NAMES ARE A, B. RETAIN = 1.\n/END\n",
+         1,
+         {"*** ERROR IN THE RET COMMAND OF THE VAR PARAGRAPH.\nPERIOD MUST FOLLOW LOGICAL COMMAND."}},
         {"a CODE that no data set of the file has",
          "/PROBLEM TITLE IS 'MAKE'.\n" + input +
              "/SAVE FILE IS 'k5.sav'. NEW. CODE IS 'K5'.\n/END\n"
@@ -102,6 +114,30 @@ TEST(ValueRoad, BadValuesAreReported) {
         EXPECT_EQ(out.find("error in format"), std::string::npos) << out;
         EXPECT_EQ(out.find("STATE THE NUMBER OF CASES"), std::string::npos) << out;
         EXPECT_FALSE(fs::exists(h.path("q.dat")));
+    }
+}
+
+// A variable that a case's transformations leave unset is missing for that
+// case, unless RETAIN keeps the value the case before gave it; NO RETAIN is
+// the default.
+TEST(ValueRoad, AVariableACaseDoesNotSetIsMissingUnlessRetained) {
+    struct Case {
+        const char* sentence;
+        const char* third;  // the listing line of the third case
+    };
+    for (const Case c : {Case{"NO RETAIN.", "    3   150.00  MISSING \n"},
+                         Case{"RETAIN.", "    3   150.00     1.00 \n"}, Case{"", "    3   150.00  MISSING \n"}}) {
+        SCOPED_TRACE(c.sentence);
+        DataStepRun h;
+        h.write("t.dat", "150\n170\n150\n");
+        h.write("run.inp",
+                std::string("/PROBLEM TITLE IS 'R'.\n/INPUT VARIABLES = 1. FORMAT IS FREE. FILE IS 't.dat'.\n"
+                            "/VARIABLE NAMES ARE HEIGHT. ") +
+                    c.sentence + "\n/TRANSFORM IF (HEIGHT GT 160) THEN TALL = 1.\n/PRINT CASES = 3.\n/END\n/FINISH\n");
+        ASSERT_EQ(h.run(), 0) << h.read("run.out");
+        const std::string out = h.read("run.out");
+        for (const char* line : {"    1   150.00  MISSING \n", "    2   170.00     1.00 \n", c.third})
+            EXPECT_NE(out.find(line), std::string::npos) << line << out;
     }
 }
 

@@ -148,6 +148,7 @@ TEST_F(Rerun, NewVariablesFollowTheCaseVector) {
 
 TEST_F(Rerun, NewVariablesStartMissingAndCarryOverUnlessReset) {
     store({{0, 1, 1, {1, 0, 0, 0}}, {0, 2, 1, {2, 0, 0, 0}}});
+    probop().reset_each_case = false;
     rerun("IF (A EQ 1) THEN Y = 5.");
     auto cases = read_all(unit);
     ASSERT_EQ(cases.size(), 3u);
@@ -159,7 +160,6 @@ TEST_F(Rerun, NewVariablesStartMissingAndCarryOverUnlessReset) {
     store({{0, 1, 1, {1, 0, 0, 0}}, {0, 2, 1, {2, 0, 0, 0}}});
     probop().reset_each_case = true;
     rerun("IF (A EQ 1) THEN Y = 5.");
-    probop().reset_each_case = false;
     cases = read_all(unit);
     ASSERT_EQ(cases.size(), 3u);
     EXPECT_EQ(cases[1].x[4], M);

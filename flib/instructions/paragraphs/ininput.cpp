@@ -57,7 +57,7 @@ bool cases_per_record_fit(std::int32_t variables, std::int32_t mult) {
 void reset_variables() {
     auto& pr = problm();
     pr.add_count = 0;
-    probop().variables_reset = true;
+    probop().reset_each_case = true;
     pr.timing = 0;
     pr.blank = 2;
     pr.label = {0, 0};

@@ -231,7 +231,7 @@ void PLINF2(std::int32_t nadd) {
                 GETSEM(kError, "/ CASE WEIGHT VARIABLE MUST NOT BE THE SAME AS CASE FREQUENCY VARIABLE.//");
             }
         }
-        if (const auto r = read_yes(p, "RET")) probop().variables_reset = !*r;
+        if (const auto r = read_yes(p, "RET")) probop().reset_each_case = !*r;
         codes = read_variable_values(p, "MIS", xmis, total);
         codes = read_variable_values(p, "MAX", xmax, total) || codes;
         codes = read_variable_values(p, "MIN", xmin, total) || codes;

@@ -76,14 +76,15 @@ struct PROBOP {
     std::array<bool, 7> stats{};
     bool suppress_values = false;  // VALUES = NO
     bool subproblems = false;      // the program allows problems without INPUT
-    bool variables_reset = false;  // the variable definitions were reset
     bool rewind = false;           // INPUT REWIND
     bool type_flag = false;        // the input TYPE was not accepted
     bool complete = false;         // SAVE only complete cases
+    // Every variable is set missing before each case is read: NO RETAIN (the
+    // default, restored by RESET); RETAIN keeps what a case does not refill.
+    bool reset_each_case = true;
     // Set and read by the case reader.
-    bool reset_each_case = false;  // every variable is set missing before each case is read
-    bool data_end_met = false;     // the end of the data was met on the instruction unit
-    bool raw_data = true;          // the input is taken as raw data (save-file input accepted as data)
+    bool data_end_met = false;  // the end of the data was met on the instruction unit
+    bool raw_data = true;       // the input is taken as raw data (save-file input accepted as data)
 };
 
 struct RUNFLG {
