@@ -129,7 +129,6 @@ Services host_services(bool reduced) {
     // it; its stacked variables are read from the GROUP or CATEG paragraph.
     PlinfoServices& ph = s.plinfo;
     ph.sfopen = open_input_data_set;
-    ph.sfcheck = portable_lines_fit;
     ph.sfirpt = report_input_data_set;
     ph.stack_names = read_stack_names;
     // The case listing reads the problem's labels and switches and the
@@ -196,7 +195,6 @@ std::span<const std::string_view> host_hooks() {
                                                   "instructions.pxkeep",
                                                   "plinfo.pyinit",
                                                   "plinfo.sfopen",
-                                                  "plinfo.sfcheck",
                                                   "plinfo.sfirpt",
                                                   "plinfo.pltmsg",
                                                   "plinfo.stack_names",

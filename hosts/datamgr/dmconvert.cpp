@@ -263,9 +263,11 @@ std::string read_into_store(const Command& c, Conversion& out, const Command& sh
                 return "INPUT FILE " + shown_name(c.file) + " ENDS INSIDE CASE " + std::to_string(r + 1) +
                        ": THE FILE IS INCOMPLETE, AND NONE OF ITS CASES ARE CONVERTED.";
             }
-            if (st != units::IOS_OK)
+            if (st != units::IOS_OK) {
+                if (format.overrun().line > 0) out.detail = cases::overrun_text(format.overrun());
                 return "INPUT FILE " + shown_name(c.file) + ": CASE " + std::to_string(r + 1) +
                        " CANNOT BE READ BY THE FILE'S DATA FORMAT.";
+            }
             std::copy_n(values.begin(), std::min(values.size(), x.size()), x.begin());
             note_written_digits(x, format.written(), file_names, r + 1, missing, narrowed);
         }

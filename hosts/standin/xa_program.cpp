@@ -36,10 +36,11 @@ constexpr std::int32_t kEditorUnitsPerLine = kEditorLineChars / 8;
 
 // The text may hold any character of a file name, so it is written as it
 // stands rather than laid out by the message writer.
-[[noreturn]] void fail(const std::string& text) {
-    zolm::LINUP(2, 0);
+[[noreturn]] void fail(const std::string& text, const std::string& detail = "") {
+    zolm::LINUP(detail.empty() ? 2 : 3, 0);
     zolm::listing_line("");
     zolm::listing_line(" *** ERROR *** " + text);
+    if (!detail.empty()) zolm::listing_line(" " + detail);
     zolm::stop_run("XA", 1);
 }
 
@@ -134,7 +135,7 @@ extern "C" __attribute__((visibility("default"))) void ZOLMPGM() {
     const dm::Conversion done = dm::convert(commands);
     // A reason the save-file reader listed already is not said twice.
     if (!done.message.empty() && done.listed) stop_run("XA", 1);
-    if (!done.message.empty()) fail(done.message);
+    if (!done.message.empty()) fail(done.message, done.detail);
     // A SAVE refused is named where it stands in the listing; the run is a
     // failure all the same.
     if (!done.refused.empty()) stop_run("XA", 1);

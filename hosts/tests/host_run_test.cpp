@@ -742,6 +742,72 @@ TEST(HostRun, APortableFileWhoseLinesHoldMoreThanItsFormatIsRefused) {
     }
 }
 
+// Every case of a portable file read by its own FORMAT is held to it as
+// the data step reads it, not only the first: a line of a later case that
+// holds more than the FORMAT reads from it stops the run at that case,
+// with the data manager's words and the same line under them; the data
+// manager refuses the same file so. Blanks after the fields are read, and
+// so is a FORMAT the paragraph gives (the lines are not its own).
+TEST(HostRun, EveryCaseOfAPortableFileIsHeldToItsFormat) {
+    const auto port = [](const std::string& format, const std::string& lines) {
+        char header[81];
+        std::snprintf(header, sizeof header, "%4d%4d%-8s%-8s%-40s%4d%4d%4d%4d", 3, 3, "THREE", "DATA", "", 0, 0, 2, 4);
+        return std::string(header) +
+               "\n   3   1   2   3\nSEX     HEIGHT  WEIGHT  \n   5   1   0  12\n   5  71  71  71\n   0   0   0   0\n" +
+               format + "\n" + lines;
+    };
+    // n cases of one line each, the line of case `odd` holding `tail` too.
+    const auto cases = [](int n, int odd, const std::string& tail) {
+        std::string out;
+        char line[64];
+        for (int k = 1; k <= n; ++k) {
+            std::snprintf(line, sizeof line, "%13.6f%13.6f%13.6f", 1.0 + k % 2, 150.0 + k % 30, 40.0 + k % 20);
+            out += line + (k == odd ? tail : "") + "\n";
+        }
+        return out;
+    };
+    const std::string split =
+        "     1.000000   152.000000\n    45.200001\n     2.000000   149.000000\n    41.799999    99.000000\n";
+    const struct {
+        std::string file, input;
+        const char* refusal;  // the case and the line under it; empty: read
+    } table[] = {
+        {port("(6F13.6)", cases(4, 2, "    99.000000")), "",
+         "CASE 2 CANNOT BE READ BY THE FILE'S DATA FORMAT.\nLINE 1 OF THE CASE RUNS TO COLUMN 52; THE FORMAT READS "
+         "IT ONLY TO COLUMN 39."},
+        {port("(6F13.6)", cases(6000, 5000, " X")), "",
+         "CASE 5000 CANNOT BE READ BY THE FILE'S DATA FORMAT.\nLINE 1 OF THE CASE RUNS TO COLUMN 41; THE FORMAT "
+         "READS IT ONLY TO COLUMN 39."},
+        {port("(2F13.6)", split), "",
+         "CASE 2 CANNOT BE READ BY THE FILE'S DATA FORMAT.\nLINE 2 OF THE CASE RUNS TO COLUMN 26; THE FORMAT READS "
+         "IT ONLY TO COLUMN 13."},
+        {port("(6F13.6)", cases(4, 3, "      ")), "", ""},
+        {port("(6F13.6)", cases(4, 2, "    99.000000")), " FORMAT IS '(3F13.6)'.", ""},
+    };
+    for (const auto& c : table) {
+        SCOPED_TRACE(c.input + "\n" + c.file.substr(0, 600));
+        const bool refused = *c.refusal != 0;
+        DataStepRun h;
+        h.write("p.por", c.file);
+        h.write("run.inp", "/PROBLEM TITLE IS 'PORT'.\n/INPUT FILE IS 'p.por'. PORT." + c.input + "\n/END\n/FINISH\n");
+        EXPECT_EQ(h.run(), refused ? 4 : 0);
+        const std::string out = h.read("run.out");
+        if (!refused) {
+            EXPECT_EQ(out.find("CANNOT BE READ"), std::string::npos) << out;
+            EXPECT_NE(out.find("NUMBER OF CASES READ"), std::string::npos) << out;
+            continue;
+        }
+        EXPECT_NE(out.find("***  ERROR  *** INPUT FILE " + h.path("p.por") + ": " + c.refusal), std::string::npos)
+            << out;
+        EXPECT_EQ(out.find("NUMBER OF CASES READ"), std::string::npos) << out;
+        DataManagerRun x;
+        x.write("P.POR", c.file);
+        EXPECT_EQ(x.convert("'P.POR'. PORT. CODE IS 'THREE'.", "'B.SAV'. CODE = B."), 4);
+        const std::string dm = x.read("ZOLMTRAX.OUT");
+        EXPECT_NE(dm.find("*** ERROR *** INPUT FILE P.POR: " + std::string(c.refusal)), std::string::npos) << dm;
+    }
+}
+
 // A save file whose name only starts like a device name (NUL, CON, PRN) is
 // an ordinary file: given NEW, it is written.
 TEST(HostRun, NamesThatStartLikeDevicesAreFiles) {

@@ -34,7 +34,6 @@ void stand_ins(Services& s) {
     // No save file, no stack names, no plot work files, no graphics.
     fill(s.plinfo.pyinit, [](std::int32_t) { return PlotStart::failed; });
     fill(s.plinfo.sfopen, [](bool) { return 0; });
-    fill(s.plinfo.sfcheck, [] { return true; });
     fill(s.plinfo.sfirpt, [] {});
     fill(s.plinfo.pltmsg, [] {});
     fill(s.plinfo.stack_names, [] { return std::vector<Name8>{}; });

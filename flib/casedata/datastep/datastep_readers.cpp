@@ -151,7 +151,9 @@ protected:
 // file end with the file: a case with a number field past the end of its
 // line was cut there, and is refused, whichever line it is and whether
 // or not the last line has its line end; a text field's columns past the
-// end are its trimmed blanks.
+// end are its trimmed blanks. Read by the FORMAT the file holds, which
+// wrote every character of its lines, a case with a line that holds more
+// than the FORMAT reads from it is refused as the data manager refuses it.
 class FormattedReader final : public RawDataReader {
 public:
     bool open() override {
@@ -159,6 +161,7 @@ public:
         const auto& pr = problm();
         portable_ = sfstat().input_kind == 2;
         formst().portable = portable_;
+        formst().own_lines = portable_ && sfstat().file_format;
         if (portable_) {
             const std::string name = run_units().file_name(pr.input_unit);
             cases::file_ends_inside_line(name, size_);
@@ -186,12 +189,15 @@ private:
         // end the data; they are no case cut short.
         if (portable_ && before >= data_end_ && data_end_ < size_) return CaseStatus::end;
         formst().cut = false;
+        formst().overrun = {};
         const CaseStatus s = RawDataReader::read_case(x, w, caseno);
         if (!portable_) return s;
         // The case was cut short: inside a line, or after some of its
-        // lines (the data end where the file still held bytes).
+        // lines (the data end where the file still held bytes). A line
+        // cut before the one that holds too much is what ended the case.
+        const auto& overrun = formst().overrun;
         const bool read = s == CaseStatus::read || s == CaseStatus::read_with_errors || s == CaseStatus::rejected;
-        if (read && formst().cut) {
+        if ((read || overrun.line > 0) && formst().cut) {
             // A line cut short where the file goes on is no end of the
             // file.
             std::int64_t now = -1;
@@ -199,6 +205,7 @@ private:
             if (now >= 0 && now < data_end_) input_line_cut(unit, caseno);
             input_cut_short(unit, true, caseno - 1);
         }
+        if (overrun.line > 0) input_case_overrun(unit, caseno, {overrun.line, overrun.reach, overrun.last});
         if ((s == CaseStatus::end || s == CaseStatus::ended) && before >= 0 && before < data_end_)
             input_cut_short(unit, true, caseno - 1);
         return s;

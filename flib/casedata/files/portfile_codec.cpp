@@ -623,9 +623,15 @@ bool missing_text(std::string_view f) {
 
 }  // namespace
 
+std::string overrun_text(const LineOverrun& o) {
+    const std::string line = "LINE " + std::to_string(o.line) + " OF THE CASE RUNS TO COLUMN " + std::to_string(o.last);
+    if (o.reach <= 0) return line + "; THE FORMAT READS NOTHING FROM IT.";
+    return line + "; THE FORMAT READS IT ONLY TO COLUMN " + std::to_string(o.reach) + ".";
+}
+
 int FormatReader::read(std::int64_t n, std::vector<float>& out) {
     line_cut_ = false;
-    overlong_ = false;
+    overrun_ = {};
     out.clear();
     written_.clear();
     std::vector<Frame> stack;
@@ -636,6 +642,7 @@ int FormatReader::read(std::int64_t n, std::vector<float>& out) {
     // The furthest column the format has gone on the line (0: no line of
     // this case read yet).
     std::int64_t reach = 0;
+    std::int64_t lines = 0;  // the case's lines read
     bool have_line = false;
     long idle = 0;
     std::string field;
@@ -651,7 +658,7 @@ int FormatReader::read(std::int64_t n, std::vector<float>& out) {
         reach = std::max(reach, col - 1);
         if (static_cast<std::size_t>(reach) < line_.size() &&
             line_.find_first_not_of(' ', static_cast<std::size_t>(reach)) != std::string::npos) {
-            overlong_ = true;
+            overrun_ = {lines, reach, static_cast<std::int64_t>(line_.find_last_not_of(' ')) + 1};
             throw Damaged{};
         }
     };
@@ -661,6 +668,7 @@ int FormatReader::read(std::int64_t n, std::vector<float>& out) {
         col = 1;
         reach = 0;
         have_line = true;
+        ++lines;
         return st;
     };
     // A number field is whole only where the line's characters reach its

@@ -135,6 +135,16 @@ private:
 // FormatReader's status for a field cut short by the end of the file.
 inline constexpr int kLineCut = units::IOS_DAMAGED;
 
+// A data line of a case that holds characters other than blanks past the
+// last column the format reached on it.
+struct LineOverrun {
+    std::int64_t line = 0;   // its place among the case's lines, from 1 (0: none)
+    std::int64_t reach = 0;  // the last column the format reached on it
+    std::int64_t last = 0;   // its last character other than a blank
+};
+// Why such a case cannot be read, as the line under the refusal says it.
+std::string overrun_text(const LineOverrun& o);
+
 class FormatReader {
 public:
     FormatReader(std::span<const std::int32_t> words, RecordChannel& c, float missing)
@@ -163,9 +173,9 @@ public:
     const std::vector<std::string>& written() const { return written_; }
     // The last read ended at a number field cut short by its line's end.
     bool line_cut() const { return line_cut_; }
-    // The last read ended at a line holding characters other than blanks
-    // past the columns the format reads from it.
-    bool overlong() const { return overlong_; }
+    // The line that ended the last read: one holding characters other than
+    // blanks past the columns the format reads from it (line 0: none).
+    const LineOverrun& overrun() const { return overrun_; }
 
 private:
     struct Frame {
@@ -182,7 +192,7 @@ private:
     std::string line_;
     std::vector<std::string> written_;
     bool line_cut_ = false;
-    bool overlong_ = false;
+    LineOverrun overrun_;
 };
 
 }  // namespace zolm::cases

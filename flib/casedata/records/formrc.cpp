@@ -50,6 +50,7 @@ private:
         s_.position = 1;
         s_.level = 0;
         s_.leftover = 0;
+        s_.last = 0;
     }
     void active() {
         for (std::int32_t l = 0; l < s_.level; ++l) moved_only_[static_cast<std::size_t>(l)] = false;
@@ -59,6 +60,7 @@ private:
     bool empty_record_follows();
     bool fields(std::int32_t code);
     bool new_record();
+    bool record_whole(std::int64_t reach);
     void take_whole_record();
     void end_of_data(std::int32_t status);
     void case_end();
@@ -231,8 +233,23 @@ bool Walk::empty_record_follows() {
     return false;
 }
 
-// A record advance: false when the call ends (end of data, failure).
+// The record in hand, of a file read by the format that wrote its lines,
+// held to the columns the walk reached on it: false, the case refused,
+// when it holds a character other than a blank past them.
+bool Walk::record_whole(std::int64_t reach) {
+    const std::int64_t last = s_.last;
+    s_.last = 0;
+    if (last <= reach) return true;
+    s_.overrun = {a_.records, reach, last};
+    a_.stat = kReadFailure;
+    reset_position();
+    return false;
+}
+
+// A record advance: false when the call ends (end of data, failure, a
+// record left holding more than the format read from it).
 bool Walk::new_record() {
+    if (s_.last > 0 && !record_whole(std::max<std::int64_t>(s_.reach, a_.column - 1))) return false;
     a_.column = 1;
     ++a_.records;
     active();
@@ -246,6 +263,11 @@ bool Walk::new_record() {
         ahead_ = nullptr;
         record_field_ = 0;
         if (r == Read::record) {
+            if (s_.own_lines) {
+                std::size_t n = whole.size();
+                while (n > 0 && whole[n - 1] == ' ') --n;
+                s_.last = static_cast<std::int64_t>(n);
+            }
             if (s_.ahead && a_.unit > 0 && s_.ahead->serves(a_.nw, a_.rules)) {
                 const units::PreparedLine p = run_units().last_prepared(a_.unit);
                 if (p.work == s_.ahead.get()) ahead_ = p.extra;
@@ -308,6 +330,8 @@ void Walk::first_case_report() {
 }
 
 void Walk::case_end() {
+    // The case's last record is left with it.
+    if (s_.last > 0 && !pass_continues() && !record_whole(s_.reach)) return;
     table_.record_done();
     if (a_.stat == kCaseWithErrors) {
         ++a_.errors;
@@ -376,6 +400,7 @@ void Walk::run() {
                 case kFmtColumn: {
                     const std::int32_t c = word(s_.position + 1);
                     if (c < 1) throw Damaged{};
+                    if (i_ < a_.nv) s_.reach = std::max<std::int64_t>(s_.reach, a_.column - 1);
                     a_.column = c;
                     for (std::int32_t l = 0; l < s_.level; ++l) absolute_[static_cast<std::size_t>(l)] = true;
                     s_.position += 2;

@@ -30,8 +30,23 @@ struct FORMST {
     // takes the next record only when that is empty (an earlier writer
     // left it there).
     bool portable = false;
+    // The portable file is read by the FORMAT that wrote its lines (set by
+    // the case reader): a record holding a character other than a blank
+    // past the last column the walk reached on it before the case's last
+    // value is no case.
+    bool own_lines = false;
     std::int64_t length = 0;  // characters of the record in hand
-    std::int64_t reach = 0;   // the last column a field of it was read from
+    // The last column the walk reached on the record in hand: the end of
+    // a field read from it, or a column a tab moved away from.
+    std::int64_t reach = 0;
+    // With own_lines: the last column other than a blank of the record in
+    // hand, 0 once it was held to the format.
+    std::int64_t last = 0;
+    // The record that refused a case (line 0: none): its place among the
+    // case's records, the last column reached on it, its last column.
+    struct Overrun {
+        std::int64_t line = 0, reach = 0, last = 0;
+    } overrun;
     // A number field of the case reached past the end of its record: the
     // line was cut short (a text field's columns past it are blanks).
     bool cut = false;

@@ -68,6 +68,18 @@ void input_line_cut(std::int32_t unit, std::int64_t caseno) {
     STOPIT("SFDINP", 4);
 }
 
+void input_case_overrun(std::int32_t unit, std::int64_t caseno, const cases::LineOverrun& line) {
+    std::string name;
+    FLGNAM(unit, name);
+    if (name.empty()) FLTNAM(4, name);
+    LINUP(3, 0);
+    listing_line("");
+    listing_line(" ***  ERROR  *** INPUT FILE " + shown_name(name) + ": CASE " + std::to_string(caseno) +
+                 " CANNOT BE READ BY THE FILE'S DATA FORMAT.");
+    listing_line(" " + cases::overrun_text(line));
+    STOPIT("SFDINP", 4);
+}
+
 void SFDINP(float& w, std::span<float> x, std::span<float> buffer, std::span<const std::int32_t> positions,
             std::int32_t& kind, std::int32_t nv) {
     kind = -3;

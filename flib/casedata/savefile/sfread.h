@@ -9,6 +9,7 @@
 #include <span>
 #include <vector>
 
+#include "flib/casedata/files/portfile_codec.h"
 #include "flib/instructions/reader/records.h"
 
 namespace zolm {
@@ -45,5 +46,9 @@ void SFDINP(float& w, std::span<float> x, std::span<float> buffer, std::span<con
 // The same refusal for a portable file in which a line of case caseno is
 // cut short and more lines follow.
 [[noreturn]] void input_line_cut(std::int32_t unit, std::int64_t caseno);
+// The refusal of case caseno of a portable file read by its own FORMAT,
+// whose line holds more than the FORMAT reads from it, in the data
+// manager's words; the run stops as a failure.
+[[noreturn]] void input_case_overrun(std::int32_t unit, std::int64_t caseno, const cases::LineOverrun& line);
 
 }  // namespace zolm

@@ -265,8 +265,8 @@ bool save_file_input(ParaReader& p, Input& in, bool directory, bool code_given) 
         in.sfunit = services().plinfo.sfopen(directory);
     }
     // A portable file read by its own FORMAT must have the lines that
-    // FORMAT writes.
-    if (in.sfunit != 0 && in.own_format.empty() && pr.input_kind == 7 && !services().plinfo.sfcheck()) return false;
+    // FORMAT writes; the case reader holds each line to it.
+    sfstat().file_format = in.sfunit != 0 && in.own_format.empty() && pr.input_kind == 7;
     // The cases are read with the paragraph's FORMAT text when it gave one.
     if (in.sfunit != 0 && !in.own_format.empty()) ws::assign_text(ws::FORM, in.own_format);
     if (in.sfunit != 0) forget_earlier_names();
@@ -366,7 +366,10 @@ void PLINF1(std::int32_t& sfunit, std::int32_t& reclen, std::int32_t& cells, std
     ParaReader p("INP");
     // The kind of save-file input is this problem's: none unless the
     // paragraph names a save file or a portable file below.
-    if (p.present()) sfstat().input_kind = 0;
+    if (p.present()) {
+        sfstat().input_kind = 0;
+        sfstat().file_format = false;
+    }
     if (p.present()) {
         ParaReader var2("VAR");
         const Command add = var2.present() ? read_command("VAR", "ADD", -1, 1, var2.type()) : Command{};

@@ -8,7 +8,8 @@ namespace zolm {
 
 // The save-file words: five 32-bit words that tie the SAVE and INPUT
 // paragraphs to the save-file writer and reader, and (outside the five
-// words) the kind of save-file input the INPUT paragraph asked for.
+// words) the kind of save-file input the INPUT paragraph asked for and
+// whether a portable file is read by its own FORMAT.
 struct SFSTAT {
     std::int32_t read_unit = 0;   // 1: unit of the data set being read (0 none)
     std::int32_t write_unit = 0;  // 2: unit of the data set being written (0 none)
@@ -17,6 +18,9 @@ struct SFSTAT {
     std::int32_t save_form = 1;   // 5: output kind: 1 own, 2 BIN, 3 F, 4 G, 5 blank word or the
                                   //    user's FORMAT, 6 portable file (or a format text)
     std::int32_t input_kind = 0;  // the INPUT paragraph's save-file input: 1 save file, 2 portable file
+    // The portable file's cases are read by the FORMAT the file holds (the
+    // paragraph gave none): every character of their lines was written by it.
+    bool file_format = false;
 
     static constexpr int kWords = 5;
     // Word n (1..5); a number outside the record is a program fault and

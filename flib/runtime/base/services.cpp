@@ -166,7 +166,6 @@ std::vector<HookEntry> higher_hooks(const Services& s) {
             entry(i.pxkeep, "host"),
             entry(p.pyinit, "host"),
             entry(p.sfopen, "host"),
-            entry(p.sfcheck, "host"),
             entry(p.sfirpt, "host"),
             entry(p.pltmsg, "host"),
             entry(p.stack_names, "host"),

@@ -250,10 +250,6 @@ struct PlinfoServices {
     // Opens the input data set of the save file (SFOPEN); returns its unit,
     // 0 when none was found. With directory, the table of contents first.
     Hook<std::int32_t(bool directory)> sfopen{"plinfo.sfopen"};
-    // Checks the portable file just opened against the FORMAT it gives
-    // for its cases: false, with the refusal listed, when its lines are
-    // not the ones that FORMAT writes.
-    Hook<bool()> sfcheck{"plinfo.sfcheck"};
     // Reports the save-file input (SFIRPT).
     Hook<void()> sfirpt{"plinfo.sfirpt"};
     // The plotting note of the problem summary (PLTMSG).
