@@ -6,7 +6,7 @@
 
 #include "platform/kit/screen/screen.h"
 #include "platform/kit/widgets/textrows.h"
-#include "sx/core/sxscreen.h"
+#include "sx/core/sxrowsbox.h"
 #include "sx/core/sxtext.h"
 
 namespace zolm {
@@ -14,9 +14,6 @@ namespace zolm {
 namespace {
 
 constexpr int kNoticeWindow = 113;
-// The text width of the box: the screen less the frame and a blank column
-// on each side.
-constexpr std::size_t kWidth = 74;
 constexpr std::string_view kKeyLine = "<Press any key>";
 
 }  // namespace
@@ -31,7 +28,7 @@ void mx_notice(std::string_view text) {
         const std::size_t nl = std::min(text.find('\n', at), text.size());
         const std::string_view line = text.substr(at, nl - at);
         if (line.empty()) rows.emplace_back();
-        for (std::string& r : kit::break_rows(line, kWidth)) rows.push_back(std::move(r));
+        for (std::string& r : kit::break_rows(line, kRowsBoxWidth)) rows.push_back(std::move(r));
         at = nl + 1;
     }
     // The frame, the blank row and the key line take four rows of the
@@ -43,24 +40,7 @@ void mx_notice(std::string_view text) {
     }
     rows.emplace_back();
     rows.emplace_back(kKeyLine);
-    std::size_t width = 0;
-    for (const std::string& r : rows) width = std::max(width, r.size());
-    kit::Screen& scr = sx_kit();
-    kit::ScreenImage saved{};
-    scr.save(saved);
-    const int height = static_cast<int>(rows.size());
-    const int top = (kit::kRows - height - 2) / 2;
-    const int left = (kit::kCols - static_cast<int>(width) - 4) / 2;
-    scr.define_window(kNoticeWindow, top, left, top + height + 1, left + static_cast<int>(width) + 3,
-                      static_cast<std::uint8_t>(sxscreen().attr(kErr)), kit::kFrameDouble);
-    scr.clear_window(kNoticeWindow);
-    for (int r = 0; r < height; ++r) scr.write_at(kNoticeWindow, r, 1, rows[static_cast<std::size_t>(r)]);
-    scr.flush();
-    // Answered by a key typed after the box shows; keys typed ahead wait
-    // for after it.
-    scr.wait_answer_key();
-    scr.restore(saved);
-    scr.flush();
+    sx_rows_box(kNoticeWindow, rows, false);
 }
 
 }  // namespace zolm
