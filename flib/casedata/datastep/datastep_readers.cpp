@@ -31,6 +31,10 @@ namespace zolm {
 
 namespace {
 
+// The most variables whose values a record read ahead keeps for the
+// transformations evaluated there.
+constexpr std::int32_t kMostTargets = 256;
+
 using cases::CaseStatus;
 
 // What the problem reads, for the reader's messages.
@@ -288,8 +292,15 @@ private:
             keyboard_data(pr.input_unit))
             return;
         const readers::FieldRules rules{pr.mchar, pr.blank, pr.word26, pcmiss().word[0], pcmiss().word[1]};
+        // Room for the values of the variables the problem's
+        // transformations set, when it has any: they may be evaluated there.
+        const auto& tb = tranbk();
+        const bool transformed = !tb.entry.empty() && tb.entry[0].ncode > 0;
+        const std::int32_t nx = std::max(pr.ncasev, pr.ntotal);
+        const std::size_t room = transformed ? 4 * static_cast<std::size_t>(std::clamp(nx, 0, kMostTargets)) : 0;
         formst().ahead =
-            readers::start_fields_ahead(pr.input_unit, st.forq, pr.ninput, std::max(st.words_per_record, 1), rules);
+            readers::start_fields_ahead(pr.input_unit, st.forq, pr.ninput, std::max(st.words_per_record, 1), rules,
+                                        readers::kLeastAheadBytes, 0, room);
         if (formst().ahead) ahead_unit_ = pr.input_unit;
     }
 

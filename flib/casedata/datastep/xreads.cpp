@@ -5,6 +5,8 @@
 #include <string>
 
 #include "flib/casedata/datastep/datastep_readers.h"
+#include "flib/casedata/records/formrc_ahead.h"
+#include "flib/casedata/records/formst.h"
 #include "flib/casedata/transform/trans.h"
 #include "flib/instructions/paragraphs/grpidx.h"
 #include "flib/instructions/paragraphs/problem_code.h"
@@ -71,6 +73,9 @@ bool first_case(std::span<float> x, bool& leof) {
     if (st.reader) st.reader->close();
     st.reader = make_datastep_reader(pr.input_kind);
     st.trans = TransRun{};
+    st.trans_ahead.reset();
+    st.trans_ahead_offered = false;
+    st.trans_taken = 0;
     if (!st.reader->open()) {
         LINUP(0, 2);
         listing_line(" " + st.reader->status().message);
@@ -144,6 +149,50 @@ bool read_values(std::span<float> x, std::int32_t caseno, float& w, bool& leof) 
     return false;
 }
 
+// The problem's transformations, found where the data are read ahead.
+class TransformedAhead final : public readers::CaseWork {
+public:
+    explicit TransformedAhead(std::shared_ptr<const TransAhead> t) : t_(std::move(t)) {}
+    bool evaluate(const std::byte* values, std::size_t n, std::byte* out) const override {
+        return t_->evaluate(values, n, out);
+    }
+
+private:
+    std::shared_ptr<const TransAhead> t_;
+};
+
+// After the first case the transformations run: the reading ahead
+// evaluates them on each record it takes whole, when they are statements
+// whose values follow from the record's values alone and the input's
+// missing values are applied after them.
+void offer_transformations(std::span<const float> x) {
+    auto& st = caserd();
+    st.trans_ahead_offered = true;
+    const auto& pr = problm();
+    const auto& ahead = formst().ahead;
+    if (!ahead || pr.timing == 1 || pr.ninput < 1) return;
+    auto t = st.trans.ahead(x, pr.ninput);
+    if (!t) return;
+    if (ahead->set_case_work(std::make_shared<TransformedAhead>(t), 4 * t->targets().size()))
+        st.trans_ahead = std::move(t);
+}
+
+// The problem's transformations on the case: the values evaluated for it
+// where its record was read ahead, when there are any, else the run.
+void transform(std::span<float> x, std::int32_t caseno, float& w) {
+    auto& st = caserd();
+    const FORMST& fs = formst();
+    if (st.trans_ahead && fs.taken_whole != nullptr && fs.ahead) {
+        if (const std::byte* out = fs.ahead->case_results(fs.taken_whole);
+            out != nullptr && st.trans.take(x, caseno, w, *st.trans_ahead, out)) {
+            ++st.trans_taken;
+            return;
+        }
+    }
+    st.trans.run(x, caseno, w);
+    if (!st.trans_ahead_offered) offer_transformations(x);
+}
+
 }  // namespace
 
 void XREADS(std::span<float> x, bool& leof, float& w) {
@@ -178,13 +227,14 @@ void XREADS(std::span<float> x, bool& leof, float& w) {
     const std::int32_t k = pcunits().problem_count();
     bool rejected = false;
     if (pr.ninput != 0) {
+        formst().taken_whole = nullptr;
         if (!read_values(x, caseno, w, leof)) return;
         rejected = w == -10.0f && pr.input_kind >= 2;
     }
     if (!rejected) {
         if (pr.timing == 1 && pr.ninput > 0) MISVAL(pr.ninput, x, st.xmis, st.xmin, st.xmax);
         if (tb.hook == 1) TRANSF(x, caseno, k, w, pr.ncasev, m);
-        if (!tb.entry.empty() && tb.entry[0].ncode > 0) st.trans.run(x, caseno, w);
+        if (!tb.entry.empty() && tb.entry[0].ncode > 0) transform(x, caseno, w);
         if (pr.timing == 0) MISVAL(pr.ntotal, x, st.xmis, st.xmin, st.xmax);
         if (w >= 0.0f) {
             ++tb.cases[1];

@@ -55,6 +55,11 @@ struct CASERD {
     bool stacked_known = false;
     std::unique_ptr<cases::CaseReader> reader;
     TransRun trans;  // the problem's transformations, made ready at its first case
+    // The transformations evaluated where the data are read ahead, once
+    // offered to the reading ahead after the first case.
+    std::shared_ptr<const TransAhead> trans_ahead;
+    bool trans_ahead_offered = false;
+    std::int64_t trans_taken = 0;  // cases whose values were found there
 };
 CASERD& caserd();
 

@@ -213,6 +213,7 @@ void Walk::take_whole_record() {
         !ahead.take_whole(ahead_, a_.x.data()))
         return;
     active();
+    s_.taken_whole = ahead_;
     i_ = a_.nv;
     record_field_ = ahead.spots();
     a_.column = plan->column;

@@ -18,7 +18,8 @@ constexpr std::size_t kMostFields = 256;
 
 }  // namespace
 
-FieldsAhead::FieldsAhead(std::span<const std::int32_t> forq, std::int32_t nv, std::int32_t nw, const FieldRules& rules)
+FieldsAhead::FieldsAhead(std::span<const std::int32_t> forq, std::int32_t nv, std::int32_t nw, const FieldRules& rules,
+                         std::size_t room)
     : nw_(std::max(nw, 1)), rules_(rules) {
     const auto word = [&](std::size_t pos) -> std::int32_t { return pos <= forq.size() ? forq[pos - 1] : 0; };
     const std::int64_t area = std::int64_t{nw_} * 8;
@@ -76,6 +77,20 @@ FieldsAhead::FieldsAhead(std::span<const std::int32_t> forq, std::int32_t nv, st
     // that tells all did.
     extra_ = spots_.empty() ? 0 : (spots_.size() * 5 + 1 + 3) / 4 * 4;
     plan_whole(forq, nv);
+    // A record taken whole: a flag (in a word of its own) and the case
+    // work's results.
+    if (whole_ && room > 0) {
+        results_at_ = extra_;
+        room_ = (room + 3) / 4 * 4;
+        extra_ += 4 + room_;
+    }
+}
+
+bool FieldsAhead::set_case_work(std::shared_ptr<const CaseWork> work, std::size_t need) const {
+    if (!work || results_at_ == 0 || need > room_ || work_.load(std::memory_order_relaxed) != nullptr) return false;
+    owned_work_ = std::move(work);
+    work_.store(owned_work_.get(), std::memory_order_release);
+    return true;
 }
 
 void FieldsAhead::plan_whole(std::span<const std::int32_t> forq, std::int32_t nv) {
@@ -128,6 +143,7 @@ std::size_t FieldsAhead::prepare(char* line, std::size_t size, std::byte* extra)
     // blanks after its end.
     auto* ok = reinterpret_cast<unsigned char*>(extra) + spots_.size() * 4;
     std::memset(ok, 0, spots_.size() + 1);
+    if (results_at_ != 0) extra[results_at_] = std::byte{0};
     char area[8 * 1024];
     const auto chars = static_cast<std::size_t>(nw_) * 8;
     const char* rec = line;
@@ -150,6 +166,11 @@ std::size_t FieldsAhead::prepare(char* line, std::size_t size, std::byte* extra)
         }
     }
     ok[spots_.size()] = whole_ && converted == spots_.size() ? 1 : 0;
+    if (results_at_ != 0 && ok[spots_.size()] != 0) {
+        if (const CaseWork* work = work_.load(std::memory_order_acquire);
+            work != nullptr && work->evaluate(extra, spots_.size(), extra + results_at_ + 4))
+            extra[results_at_] = std::byte{1};
+    }
     return size;
 }
 
@@ -164,8 +185,8 @@ bool FieldsAhead::serves(std::int32_t nw, const FieldRules& r) const {
 
 std::shared_ptr<const FieldsAhead> start_fields_ahead(std::int32_t unit, std::span<const std::int32_t> forq,
                                                       std::int32_t nv, std::int32_t nw, const FieldRules& rules,
-                                                      std::int64_t least, int threads) {
-    auto work = std::make_shared<const FieldsAhead>(forq, nv, nw, rules);
+                                                      std::int64_t least, int threads, std::size_t room) {
+    auto work = std::make_shared<const FieldsAhead>(forq, nv, nw, rules, room);
     if (!run_units().start_read_ahead(unit, work, least, threads)) return nullptr;
     return work;
 }

@@ -8,6 +8,7 @@
 // one, it converts itself as before.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -20,6 +21,17 @@
 
 namespace zolm::readers {
 
+// Work on the values of a record whose fields all converted ahead, done
+// there as well: it leaves its results for the one who reads the case.
+class CaseWork {
+public:
+    virtual ~CaseWork() = default;
+    // The record's n values at values (4 bytes each): its results into out
+    // (at most the room the FieldsAhead was made with); false when it has
+    // none for this record.
+    virtual bool evaluate(const std::byte* values, std::size_t n, std::byte* out) const = 0;
+};
+
 // One numeric field of the record converted ahead.
 struct FieldSpot {
     std::int32_t column, width, decimals, scale;
@@ -28,8 +40,10 @@ struct FieldSpot {
 class FieldsAhead final : public units::LineWork {
 public:
     // The fields of the first record of the compiled format forq for nv
-    // variables, a record area of 8 x nw characters.
-    FieldsAhead(std::span<const std::int32_t> forq, std::int32_t nv, std::int32_t nw, const FieldRules& rules);
+    // variables, a record area of 8 x nw characters; room: bytes a record
+    // taken whole keeps for the results of a CaseWork.
+    FieldsAhead(std::span<const std::int32_t> forq, std::int32_t nv, std::int32_t nw, const FieldRules& rules,
+                std::size_t room = 0);
     std::size_t extra_size() const override { return extra_; }
     std::size_t prepare(char* line, std::size_t size, std::byte* extra) const override;
 
@@ -70,6 +84,17 @@ public:
         return true;
     }
 
+    // The work done on each record taken whole from here on, on the
+    // threads that read ahead; set once, by the thread that reads the
+    // lines, and kept as long as this. False when there is no room for its
+    // results (need bytes) or a work was set before.
+    bool set_case_work(std::shared_ptr<const CaseWork> work, std::size_t need) const;
+    // The results the case work left with the record of extra, or null.
+    const std::byte* case_results(const std::byte* extra) const {
+        if (results_at_ == 0 || extra[results_at_] == std::byte{0}) return nullptr;
+        return extra + results_at_ + 4;
+    }
+
 private:
     void plan_whole(std::span<const std::int32_t> forq, std::int32_t nv);
 
@@ -79,6 +104,11 @@ private:
     std::int32_t nw_;
     FieldRules rules_;
     std::size_t extra_;
+    // Where a record's case-work flag lies in its extra (0: no room), the
+    // results 4 bytes after it, and the room for them.
+    std::size_t results_at_ = 0, room_ = 0;
+    mutable std::shared_ptr<const CaseWork> owned_work_;
+    mutable std::atomic<const CaseWork*> work_{nullptr};
 };
 
 // The fewest bytes a file must still hold to be read ahead: below it the
@@ -89,9 +119,10 @@ inline constexpr std::int64_t kLeastAheadBytes = 1 << 20;
 // when it pays (at least least bytes left, a second hardware thread), on
 // threads threads (0: as many as pay): the work, kept by the caller for
 // its walks, or nullptr. A fuzz target lowers least to drive small inputs
-// through the reading ahead.
+// through the reading ahead. room: as FieldsAhead's.
 std::shared_ptr<const FieldsAhead> start_fields_ahead(std::int32_t unit, std::span<const std::int32_t> forq,
                                                       std::int32_t nv, std::int32_t nw, const FieldRules& rules,
-                                                      std::int64_t least = kLeastAheadBytes, int threads = 0);
+                                                      std::int64_t least = kLeastAheadBytes, int threads = 0,
+                                                      std::size_t room = 0);
 
 }  // namespace zolm::readers

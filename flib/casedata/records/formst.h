@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -53,6 +54,10 @@ struct FORMST {
     // The fields converted ahead of the walk (formrc_ahead.h), when the
     // data unit is read ahead.
     std::shared_ptr<const readers::FieldsAhead> ahead;
+    // The results of the record a case was last taken whole from (its
+    // extra, valid until the next record is read), set by the walk; the
+    // case reader's caller clears it before each case.
+    const std::byte* taken_whole = nullptr;
 };
 
 // The run's reader state; start_formst() gives it its start values.

@@ -4,12 +4,17 @@
 #include "datastep_support.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "flib/casedata/datastep/readcr.h"
+#include "flib/casedata/datastep/xreads.h"
+#include "flib/casedata/transform/trans.h"
 #include "flib/instructions/reader/records.h"
 #include "flib/runtime/base/wsarrays.h"
+#include "flib/runtime/run/flunit.h"
 
 using namespace zolm;
 using test::CMAX;
@@ -198,6 +203,75 @@ TEST(DataStep, GroupingVariableCountsItsCategories) {
     EXPECT_NE(out.find("\n                               FEMALE          3"), std::string::npos) << out;
     // The case whose SEX has no category stays out of the statistics.
     EXPECT_FLOAT_EQ(DataStepRun::real(NCNT, 2), 5.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// A data file large enough to be read ahead, its records taken whole and
+// the problem's transformations evaluated there: every case on the scratch
+// file, the statistics and the listing (the notes of the cases whose
+// statements would give one, their case numbers) are what the
+// transformations give run case by case, word by word.
+TEST(DataStep, TransformationsEvaluatedAheadGiveWhatTheRunGives) {
+    std::string data;
+    for (int i = 0; i < 100000; ++i) {
+        std::string line;
+        for (int j = 0; j < 6; ++j) {
+            double v = ((i * 37 + j * 101) % 20000) / 10.0 - 999.0;
+            if (j == 0) v = i % 1009 == 0 ? -std::fabs(v) / 2 - 1 : std::fabs(v);
+            if (j == 1 && i % 997 == 0) v = 0;
+            char f[16];
+            std::snprintf(f, sizeof f, "%8.3f", v);
+            line += f;
+        }
+        if (i == 5000) line.replace(8, 8, "  12x.45");
+        if (i == 7000) line.replace(16, 8, "        ");
+        data += line + "\n";
+    }
+    struct Seen {
+        std::vector<std::vector<std::uint8_t>> scratch;
+        std::vector<double> stats;
+        std::string listing;
+    };
+    std::vector<Seen> seen;
+    for (const bool ahead : {true, false}) {
+        SCOPED_TRACE(ahead ? "evaluated ahead" : "run word by word");
+        DataStepRun run;
+        run.write("big.dat", data);
+        run.instructions(
+            "/PROBLEM TITLE = 'AHEAD'.\n/INPUT VARIABLES = 6. FORMAT = '(6F8.3)'. FILE = 'big.dat'. ERRORS = 50.\n"
+            "/VARIABLE NAMES = V1, V2, V3, V4, V5, V6.\n"
+            "/TRANSFORM S1 = V1 + V2. S2 = V3 / V2. S3 = LOG(V1). S4 = V4 ** 2 - S1.\n"
+            "  V5 = SQRT(ABS(V5)) + (S2 GT 1). S5 = (V6 GT 0) AND (V1 LT 100).\n/END\n");
+        auto a = run.args(false);
+        tranwk().plans = ahead;
+        ASSERT_TRUE(run.newdat(a)) << run.listing();
+        if (ahead && !caserd().trans_ahead) GTEST_SKIP() << "nothing is read ahead on this machine";
+        EXPECT_EQ(caserd().trans_ahead != nullptr, ahead);
+        // Most cases were found ahead.
+        if (ahead) {
+            EXPECT_GT(caserd().trans_taken, 50000);
+        }
+        Seen s;
+        for (std::vector<std::uint8_t> r; run_units().read_record(a.scratch, r) == 0;) s.scratch.push_back(r);
+        for (const std::int32_t j : {NCNT, SUMW, XMIN, XMAX})
+            for (std::int32_t i = 1; i <= 11; ++i) s.stats.push_back(DataStepRun::real(j, i));
+        for (const std::int32_t j : {MEAN, SSD})
+            for (std::int32_t i = 1; i <= 11; ++i) s.stats.push_back(DataStepRun::dbl(j, i));
+        s.listing = run.listing();
+        seen.push_back(std::move(s));
+    }
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].scratch.size(), 100001u);
+    EXPECT_TRUE(seen[0].scratch == seen[1].scratch);
+    EXPECT_EQ(seen[0].stats, seen[1].stats);
+    EXPECT_EQ(seen[0].listing, seen[1].listing);
+    // The notes of the logarithm and the division among the cases found
+    // ahead.
+    for (const char* note : {"* CASE9082 * NON-POSITIVE LOG ARGUMENT", "* CASE9971 * ATTEMPT TO DIVIDE BY ZERO."})
+        EXPECT_NE(seen[0].listing.find(note), std::string::npos) << note;
 }
 
 }  // namespace

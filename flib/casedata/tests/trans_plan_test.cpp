@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "flib/instructions/reader/records.h"
@@ -298,6 +299,180 @@ TEST(TransRun, TakesTheBlockAfreshAfterChanges) {
     EXPECT_EQ(direct[2][3], M);  // the work value missing again
     EXPECT_EQ(direct[4][3], 15.0f);
     EXPECT_EQ(direct[5], (std::vector<float>{2, 4, 0, 8, 9}));
+}
+
+}  // namespace
+
+namespace {
+
+// The grid's cases, or the bases', with the block's plan evaluated apart
+// from the run on a thread of its own, each case's values taken from there
+// where it gave them, else run: nv, the variables read for the case.
+std::vector<Outcome> run_apart(const std::string& statements, std::vector<std::vector<float>> cases, std::size_t& taken,
+                               bool wide = false) {
+    TransSession s;
+    problm().add_count = 0;
+    if (wide) {
+        workspace_startup(false, kWorkspaceWords, {}, {});
+        RETYPE(-21, 3);
+    }
+    if (!s.load(statements)) return {};
+    tranwk().plans = true;
+    TransRun run;
+    std::vector<Outcome> out;
+    // The first case makes the run ready; the run's cases are held in one
+    // place, as the data step holds them.
+    std::vector<float> x = cases.front();
+    Outcome first;
+    first.w = 1.0f;
+    run.run(x, 1, first.w);
+    first.x = x;
+    first.listing = s.listing;
+    s.listing.clear();
+    out.push_back(first);
+    const auto ahead = run.ahead(x, 4);
+    EXPECT_NE(ahead, nullptr) << statements;
+    if (!ahead) return {};
+    // Evaluated on another thread, all before the run takes any.
+    const std::size_t n = ahead->targets().size();
+    std::vector<std::byte> results(cases.size() * 4 * n);
+    std::vector<char> found(cases.size(), 0);
+    std::thread([&] {
+        for (std::size_t i = 1; i < cases.size(); ++i)
+            found[i] =
+                ahead->evaluate(reinterpret_cast<const std::byte*>(cases[i].data()), 4, results.data() + i * 4 * n);
+    }).join();
+    taken = 0;
+    for (std::size_t i = 1; i < cases.size(); ++i) {
+        Outcome o;
+        x = cases[i];
+        float w = 1.0f;
+        const auto kase = static_cast<std::int32_t>(i + 1);
+        if (found[i] != 0 && run.take(x, kase, w, *ahead, results.data() + i * 4 * n)) {
+            ++taken;
+        } else {
+            run.run(x, kase, w);
+        }
+        o.x = x;
+        o.w = w;
+        o.listing = s.listing;
+        s.listing.clear();
+        out.push_back(std::move(o));
+    }
+    return out;
+}
+
+// The same cases word by word.
+std::vector<Outcome> run_words(const std::string& statements, const std::vector<std::vector<float>>& cases,
+                               bool wide = false) {
+    TransSession s;
+    problm().add_count = 0;
+    if (wide) {
+        workspace_startup(false, kWorkspaceWords, {}, {});
+        RETYPE(-21, 3);
+    }
+    if (!s.load(statements)) return {};
+    tranwk().plans = false;
+    std::vector<Outcome> out;
+    std::int32_t kase = 0;
+    for (const auto& c : cases) {
+        Outcome o;
+        o.x = c;
+        o.w = 1.0f;
+        TRANS(o.x, ++kase, 0, o.w, 1);
+        o.listing = s.listing;
+        s.listing.clear();
+        out.push_back(std::move(o));
+    }
+    return out;
+}
+
+std::vector<std::vector<float>> grid_and_bases() {
+    std::vector<float> values{0, 1, -1, 0.5f, 2, -3.25f, 1e30f, M, 2 * M, -2 * M, 100, 1e-30f};
+    for (std::uint32_t field = 0; field < 256; field += 3) {
+        for (const std::uint32_t bits : {field << 23 | 0x123457u, 0x80000000u | field << 23 | 0x400000u}) {
+            float v;
+            std::memcpy(&v, &bits, sizeof v);
+            values.push_back(v);
+        }
+    }
+    std::vector<std::vector<float>> cases;
+    for (const float a : values)
+        for (const float b : {0.0f, 1.0f, -1.0f, 0.5f, 2.0f, M, -2 * M, 1e30f, 3.0f})
+            cases.push_back({a, b, a - b, -99});
+    return cases;
+}
+
+// Blocks whose cases follow from the values read alone, evaluated apart
+// from the run, on another thread: every case's values bit for bit, its
+// weight and its notes are what the word-by-word run gives; a case whose
+// step would give a note or delete it is run, and says so as the run does.
+TEST(TransAhead, CasesEvaluatedApartAreWhatTheRunGives) {
+    const char* blocks[] = {
+        "X = A + B. C = A * B - C / 100.",
+        "X = SQRT(ABS(A)) + LOG(ABS(B) + 1). C = LN(A). B = LOG(B).",
+        "X = A / B. C = A ** B. B = A MOD B.",
+        "X = A ** 2. C = (A + B) ** 2. B = C ** 5 + A ** 64 - 2 ** A.",
+        "X = EXP(A) + SIN(B) + COS(A) + TAN(B) + ATAN(A) + ASIN(B) + ACOS(A) + INT(B) + SIGN(A).",
+        "X = A LT B. C = A GE XMIS. B = (A - 1) EQ XMIS.",
+        "X = TOOBIG GT A. C = A EQ TOOSMALL.",
+        "X = A AND B. C = (A EQ 0) OR B.",
+        "X = (A GT 0) OR (B LT 0). C = NOT (A EQ B). B = NOT A.",
+        "X = -(A - B). C = ABS(A) * B. B = -A / B.",
+    };
+    const auto cases = grid_and_bases();
+    for (const bool wide : {false, true}) {
+        for (const char* b : blocks) {
+            SCOPED_TRACE(std::string(b) + (wide ? " (wide)" : ""));
+            std::size_t taken = 0;
+            const auto apart = run_apart(b, cases, taken, wide);
+            const auto words = run_words(b, cases, wide);
+            ASSERT_EQ(apart.size(), cases.size());
+            ASSERT_EQ(words.size(), cases.size());
+            // Cases are taken from the values found apart.
+            EXPECT_GT(taken, 0u);
+            for (std::size_t i = 0; i < cases.size(); ++i) {
+                const Outcome &p = apart[i], &q = words[i];
+                ASSERT_EQ(std::memcmp(p.x.data(), q.x.data(), p.x.size() * sizeof(float)), 0)
+                    << "case " << i + 1 << ": " << cases[i][0] << " " << cases[i][1];
+                ASSERT_EQ(p.w, q.w) << "case " << i + 1;
+                ASSERT_EQ(p.listing, q.listing) << "case " << i + 1;
+            }
+        }
+    }
+}
+
+// Only a block whose every value comes from the case's values read (nv of
+// them) and the values it set before is evaluated apart.
+TEST(TransAhead, OnlyBlocksOfTheValuesReadAreEvaluatedApart) {
+    struct Row {
+        const char* block;
+        std::int32_t nv;
+        std::vector<std::int32_t> targets;  // empty: not evaluated apart
+    };
+    const Row rows[] = {
+        {"X = A + B. C = X * 2.", 2, {3, 2}}, {"C = X * 2. X = A + B.", 2, {}},  // X read before it is set
+        {"C = X * 2. X = A + B.", 4, {2, 3}}, {"X = A. X = X + B.", 2, {3}},    {"X = KASE.", 4, {}},
+        {"USE = A. X = 1.", 4, {}},           {"WA = A + 1. X = WA.", 4, {}},  // a work value
+        {"IF (A GT 0) THEN X = 1.", 4, {}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.block);
+        TransSession s;
+        problm().add_count = 0;
+        ASSERT_TRUE(s.load(r.block));
+        TransRun run;
+        std::vector<float> x{1, 2, 3, 4};
+        float w = 1.0f;
+        run.run(x, 1, w);
+        const auto ahead = run.ahead(x, r.nv);
+        if (r.targets.empty()) {
+            EXPECT_EQ(ahead, nullptr);
+        } else {
+            ASSERT_NE(ahead, nullptr);
+            EXPECT_EQ(std::vector<std::int32_t>(ahead->targets().begin(), ahead->targets().end()), r.targets);
+        }
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -116,6 +117,17 @@ struct Arrays<double> {
     return whole_power_base_fits(a, std::fabs(b), log_m);
 }
 
+// The work values a block's machine keeps (entry 0 unused) and the room of
+// its value stack.
+std::size_t work_size(const TRANBK::Entry& e) {
+    return static_cast<std::size_t>(std::clamp(e.nnames, kReservedNames, kMaxNames)) + 1;
+}
+std::size_t stack_size(const TRANBK::Entry& e) {
+    // RANK needs as much room again as its arguments, which the code holds.
+    const std::int64_t ncode = std::max(e.ncode, 0);
+    return static_cast<std::size_t>(std::clamp<std::int64_t>(e.work, ncode, 2 * ncode)) + 2;
+}
+
 // The interpreter on one block. Made for one call, or kept for a run of
 // cases whose plan it runs (TransRun). Wide: the block's constants are
 // 8-byte reals.
@@ -134,15 +146,13 @@ public:
         nx_ = static_cast<std::int64_t>(x.size());
         ncons_ = std::min<std::int64_t>(e.ncons, static_cast<std::int64_t>(e.cons.size()));
         auto& work = Arrays<Real>::work(arrays);
-        const auto nwork = static_cast<std::size_t>(std::clamp(e.nnames, kReservedNames, kMaxNames)) + 1;
+        const std::size_t nwork = work_size(e);
         if (work.size() < nwork) {
             work.resize(nwork, m_);
             ++tranwk().changes;
         }
         auto& stack = Arrays<Real>::stack(arrays);
-        // RANK needs as much room again as its arguments, which the code holds.
-        const std::int64_t ncode = std::max(e.ncode, 0);
-        const auto cap = static_cast<std::size_t>(std::clamp<std::int64_t>(e.work, ncode, 2 * ncode)) + 2;
+        const std::size_t cap = stack_size(e);
         if (stack.size() < cap) {
             stack.resize(cap);
             ++tranwk().changes;
@@ -170,6 +180,20 @@ public:
     }
     // The call has ended (the code does not fit the block).
     bool ended() const { return done_; }
+    // The plan on the case, each step Quick (see step_on): false, nothing
+    // said, where a step would give a note, delete the case or end it.
+    // For a case evaluated apart from the run of the cases.
+    bool run_quick(const TransPlan& plan);
+    // What next_case does for a case but run the steps: the case number
+    // and the weight, for a case whose values were found apart.
+    void took(std::int32_t kase, float& w) {
+        kase_ = kase;
+        w_ = &w;
+        wk_[kNameUse] = static_cast<Real>(w);
+        set_bound_case_number();
+        if (wk_[kNameUse] == m_) wk_[kNameUse] = 0;
+        w = static_cast<float>(wk_[kNameUse]);
+    }
     // The constants a plan reads, taken once for a run of cases: they stay
     // as compiled, but for the case number, which each case sets. The
     // plan's slots then become addresses, fixed for the run: the case x
@@ -201,11 +225,20 @@ private:
     static bool step(Machine& m, const TransPlan::Step& st) {
         return m.step_on<K, C>(&m.slot(st.a), &m.slot(st.b), &m.slot(st.out));
     }
+    template <TransPlan::Kind K, std::int32_t C>
+    static bool quick_step(Machine& m, const TransPlan::Step& st) {
+        return m.step_on<K, C, false, false, true>(&m.slot(st.a), &m.slot(st.b), &m.slot(st.out));
+    }
     using StepFn = bool (*)(Machine&, const TransPlan::Step&);
     template <std::size_t... I>
     static constexpr std::array<StepFn, sizeof...(I)> step_table(std::index_sequence<I...>) {
         return {&Machine::step<static_cast<TransPlan::Kind>(I / TransPlan::kCodes),
                                TransPlan::op_code(I / TransPlan::kCodes, I % TransPlan::kCodes)>...};
+    }
+    template <std::size_t... I>
+    static constexpr std::array<StepFn, sizeof...(I)> quick_table(std::index_sequence<I...>) {
+        return {&Machine::quick_step<static_cast<TransPlan::Kind>(I / TransPlan::kCodes),
+                                     TransPlan::op_code(I / TransPlan::kCodes, I % TransPlan::kCodes)>...};
     }
     // A step of a run of cases, its slots as addresses. The steps are
     // threaded: each handler goes on to the next step's handler itself, and
@@ -378,6 +411,22 @@ private:
     }
     void bind(const TransPlan& plan);
     void run_bound();
+    // The case number into its constant slot, when the block has one, for
+    // the bound steps.
+    void set_bound_case_number() {
+        if (!case_slot_) return;
+        // As set_case_constant, the value read back as constant() reads it.
+        auto& slot = e_.cons[kConstCase - 1];
+        if constexpr (Wide) {
+            const double d = kase_;
+            std::memcpy(slot.data(), &d, sizeof d);
+            cv_[kConstCase] = static_cast<Real>(d);
+        } else {
+            const float f = static_cast<float>(kase_);
+            std::memcpy(slot.data(), &f, sizeof f);
+            cv_[kConstCase] = static_cast<Real>(f);
+        }
+    }
     enum class Last : std::uint8_t { none, variable, constant, work };
 
     Real constant(std::int64_t j) const {
@@ -665,6 +714,27 @@ void Machine<Real, Wide>::run_plan(const TransPlan& plan) {
 }
 
 template <class Real, bool Wide>
+bool Machine<Real, Wide>::run_quick(const TransPlan& plan) {
+    static constexpr auto kQuick = quick_table(std::make_index_sequence<TransPlan::kOps>{});
+    if (cv_ == nullptr) take_constants(Arrays<Real>::consts(arrays_));
+    wk_[kNameUse] = static_cast<Real>(*w_);
+    special_ = false;
+    using Source = TransPlan::Source;
+    base_[static_cast<std::size_t>(Source::variable)] = x_.data();
+    base_[static_cast<std::size_t>(Source::constant)] = cv_;
+    base_[static_cast<std::size_t>(Source::work)] = wk_;
+    base_[static_cast<std::size_t>(Source::stack)] = s_;
+    base_[static_cast<std::size_t>(Source::none)] = &sink_;
+    for (const TransPlan::Step& st : plan.steps) {
+        if (st.reserved) special_ = true;
+        if (!kQuick[st.op](*this, st)) return false;
+    }
+    if (wk_[kNameUse] == m_) wk_[kNameUse] = 0;
+    *w_ = static_cast<float>(wk_[kNameUse]);
+    return true;
+}
+
+template <class Real, bool Wide>
 void Machine<Real, Wide>::bind(const TransPlan& plan) {
     static constexpr auto kBound = bound_table<false>(std::make_index_sequence<TransPlan::kOps>{});
     static constexpr auto kBoundFixed = bound_table<true>(std::make_index_sequence<TransPlan::kOps>{});
@@ -768,19 +838,7 @@ void Machine<Real, Wide>::bind(const TransPlan& plan) {
 template <class Real, bool Wide>
 void Machine<Real, Wide>::run_bound() {
     wk_[kNameUse] = static_cast<Real>(*w_);
-    if (case_slot_) {
-        // As set_case_constant, the value read back as constant() reads it.
-        auto& slot = e_.cons[kConstCase - 1];
-        if constexpr (Wide) {
-            const double d = kase_;
-            std::memcpy(slot.data(), &d, sizeof d);
-            cv_[kConstCase] = static_cast<Real>(d);
-        } else {
-            const float f = static_cast<float>(kase_);
-            std::memcpy(slot.data(), &f, sizeof f);
-            cv_[kConstCase] = static_cast<Real>(f);
-        }
-    }
+    set_bound_case_number();
     for (const Bound* st = bound_.data(); st != nullptr;) st = st->fn(*this, *st);
 }
 
@@ -800,7 +858,10 @@ bool Machine<Real, Wide>::step_on(const Real* a, const Real* b, Real* out) {
     } else if constexpr (K == Kind::logical_not) {
         special_ = false;
         const Real v = *a;
-        if (not_logical(v)) return logic_fault();
+        if (not_logical(v)) {
+            if constexpr (Quick) return false;
+            return logic_fault();
+        }
         *out = v == 0 ? Real(1) : v == 1 ? Real(0) : m_;
     } else if constexpr (K == Kind::clear || K == Kind::pop) {
         special_ = false;
@@ -935,7 +996,10 @@ bool Machine<Real, Wide>::apply_binary(std::int32_t c, Real a, Real b, Real& out
                     r = integral ? whole_power(da, static_cast<std::int64_t>(db)) : std::exp(db * std::log(da));
                 }
             }
-            if (bad) td::power_note(kase_, da, db);
+            if (bad) {
+                if constexpr (Quick) return false;
+                td::power_note(kase_, da, db);
+            }
             out = bad ? m_ : bounded(static_cast<Real>(r));
             break;
         }
@@ -1349,6 +1413,8 @@ struct TransRun::Ready {
     TransPlan own;
     std::optional<Machine<float, false>> narrow;
     std::optional<Machine<float, true>> wide;
+    // Tells this machine from every other made in the program's life.
+    std::uint64_t serial = 0;
 
     // The shared records, which stay where they are for the program's life.
     const TRANBK* tb = &tranbk();
@@ -1360,6 +1426,13 @@ struct TransRun::Ready {
                entry->generation == generation && entry->code.data() == code && entry->ncode == ncode;
     }
 };
+
+namespace {
+std::uint64_t next_serial() {
+    static std::atomic<std::uint64_t> serial{0};
+    return ++serial;
+}
+}  // namespace
 
 TransRun::TransRun() = default;
 TransRun::~TransRun() = default;
@@ -1410,9 +1483,137 @@ void TransRun::run(std::span<float> x, std::int32_t kase, float& w) {
     made->ncode = e->ncode;
     made->nx = x.size();
     made->xdata = x.data();
+    made->serial = next_serial();
     ready_ = std::move(made);
     if (ready_->plan == nullptr) return run_block(x, kase, w, 1);
     run(x, kase, w);
+}
+
+// What a TransAhead holds: copies of the block, its arrays and its plan as
+// the run made them, and the case's shape.
+struct TransAhead::Made {
+    std::uint64_t serial = 0;  // of the run's machine it was made from
+    bool wide = false;
+    TRANBK::Entry entry;
+    TRANWK::Block arrays;
+    std::size_t nx = 0, nv = 0;
+    std::vector<std::int32_t> targets;
+};
+
+TransAhead::TransAhead(std::unique_ptr<Made> made) : made_(std::move(made)) {}
+TransAhead::~TransAhead() = default;
+
+std::span<const std::int32_t> TransAhead::targets() const { return made_->targets; }
+
+namespace {
+
+// A machine of a thread's own on its own copies of a block, for the cases
+// a TransAhead evaluates on that thread.
+struct AheadCase {
+    std::uint64_t serial = 0;  // of the run's machine the copies come from
+    TRANBK::Entry entry;
+    TRANWK::Block arrays;
+    std::vector<float> x;
+    float w = 1.0f;
+    std::optional<Machine<float, false>> narrow;
+    std::optional<Machine<float, true>> wide;
+};
+
+}  // namespace
+
+bool TransAhead::evaluate(const std::byte* values, std::size_t n, std::byte* out) const {
+    const Made& m = *made_;
+    if (n != m.nv) return false;
+    thread_local AheadCase c;
+    if (c.serial != m.serial) {
+        c.narrow.reset();
+        c.wide.reset();
+        c.entry = m.entry;
+        c.arrays = m.arrays;
+        c.x.assign(m.nx, pcmiss().word[0]);
+        // The copies are as large as the machine needs: it resizes nothing
+        // and so touches no shared record.
+        if (m.wide) {
+            c.wide.emplace(c.x, 0, c.w, 1, c.entry, c.arrays);
+        } else {
+            c.narrow.emplace(c.x, 0, c.w, 1, c.entry, c.arrays);
+        }
+        c.serial = m.serial;
+    }
+    std::memcpy(c.x.data(), values, 4 * n);
+    c.w = 1.0f;
+    const bool done = m.wide ? c.wide->run_quick(c.arrays.plan) : c.narrow->run_quick(c.arrays.plan);
+    if (!done || c.w != 1.0f) return false;
+    for (std::size_t j = 0; j < m.targets.size(); ++j)
+        std::memcpy(out + 4 * j, &c.x[static_cast<std::size_t>(m.targets[j])], 4);
+    return true;
+}
+
+std::shared_ptr<const TransAhead> TransRun::ahead(std::span<const float> x, std::int32_t nv) const {
+    const Ready* r = ready_.get();
+    if (r == nullptr || !r->current(x) || r->plan == nullptr || nv < 1 || static_cast<std::size_t>(nv) > x.size())
+        return nullptr;
+    const TransPlan& plan = *r->plan;
+    using Source = TransPlan::Source;
+    // Every step reads the case's values, variables the plan set before,
+    // constants but the case number, or the stack, and writes a case
+    // variable, the stack or nothing.
+    std::vector<bool> set(x.size(), false);
+    std::vector<std::int32_t> targets;
+    auto readable = [&](const TransPlan::Operand& o) {
+        switch (o.source) {
+            case Source::variable:
+                return o.index >= 0 && static_cast<std::size_t>(o.index) < x.size() &&
+                       (o.index < nv || set[static_cast<std::size_t>(o.index)]);
+            case Source::constant:
+                return o.index != kConstCase;
+            case Source::stack:
+            case Source::none:
+                return true;
+            case Source::work:
+                return false;
+        }
+        return false;
+    };
+    for (const TransPlan::Step& st : plan.steps) {
+        if (!readable(st.a) || !readable(st.b)) return nullptr;
+        if (st.out.source == Source::variable) {
+            if (st.out.index < 0 || static_cast<std::size_t>(st.out.index) >= x.size()) return nullptr;
+            if (!set[static_cast<std::size_t>(st.out.index)]) {
+                set[static_cast<std::size_t>(st.out.index)] = true;
+                targets.push_back(st.out.index);
+            }
+        } else if (st.out.source != Source::stack && st.out.source != Source::none) {
+            return nullptr;
+        }
+    }
+    auto made = std::make_unique<TransAhead::Made>();
+    made->serial = r->serial;
+    made->wide = r->wide.has_value();
+    made->entry = *r->entry;
+    made->arrays = tranwk().block[0];
+    made->arrays.plan = plan;
+    made->nx = x.size();
+    made->nv = static_cast<std::size_t>(nv);
+    made->targets = std::move(targets);
+    // The machine made on the copies must find them large enough.
+    if (made->arrays.work.size() < work_size(made->entry) || made->arrays.stack.size() < stack_size(made->entry))
+        return nullptr;
+    return std::make_shared<const TransAhead>(std::move(made));
+}
+
+bool TransRun::take(std::span<float> x, std::int32_t kase, float& w, const TransAhead& ahead, const std::byte* out) {
+    Ready* r = ready_.get();
+    if (r == nullptr || !r->current(x) || r->plan == nullptr || r->serial != ahead.made_->serial) return false;
+    const auto& targets = ahead.made_->targets;
+    for (std::size_t j = 0; j < targets.size(); ++j)
+        std::memcpy(&x[static_cast<std::size_t>(targets[j])], out + 4 * j, 4);
+    if (r->narrow) {
+        r->narrow->took(kase, w);
+    } else {
+        r->wide->took(kase, w);
+    }
+    return true;
 }
 
 TRANWK& tranwk() {

@@ -16,6 +16,7 @@
 // (the weight comes back as -100, the end-of-data mark).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -60,6 +61,8 @@ void TRANT(std::span<double> X, std::int32_t KASE, std::int32_t K, float& W, std
 // again. A new compile (the block's generation), another case length or
 // work values cleared make the next case take them afresh. Code words
 // changed in place without a new compile are not seen: TRANS sees them.
+class TransAhead;
+
 class TransRun {
 public:
     TransRun();
@@ -68,12 +71,48 @@ public:
     TransRun& operator=(TransRun&&) noexcept;
     void run(std::span<float> x, std::int32_t kase, float& w);
 
+    // The run's plan as it stands for the case x, to be evaluated apart
+    // from the run on cases whose first nv variables are read: null when
+    // no plan is ready for x, or the plan is not one whose cases can be
+    // found apart (see TransAhead).
+    std::shared_ptr<const TransAhead> ahead(std::span<const float> x, std::int32_t nv) const;
+    // The case x as run() would leave it, from the values ahead evaluated
+    // for it (its targets' values at out): false, nothing done, when the
+    // run is no longer the one ahead was made from.
+    bool take(std::span<float> x, std::int32_t kase, float& w, const TransAhead& ahead, const std::byte* out);
+
 private:
     // The first case, or one after something the machine was made with
     // changed: the machine is made afresh.
     void start(std::span<float> x, std::int32_t kase, float& w);
     struct Ready;
     std::unique_ptr<Ready> ready_;
+};
+
+// A run's plan evaluated apart from the run, by any thread, on cases of its
+// own: the plan of a run of cases whose every step reads only the case's
+// first nv variables, variables the plan set before, constants other than
+// the case number and the value stack, and writes only case variables (no
+// work value, weight, deletion or case number is read or set). Such a plan
+// gives a case's values from the values read for it alone. A step that
+// would give a note, delete the case or end it leaves the case to the run.
+class TransAhead {
+public:
+    ~TransAhead();
+    // The variables the plan sets (0-based), in the order evaluate gives
+    // their values: 4 bytes each.
+    std::span<const std::int32_t> targets() const;
+    // The plan on a case whose first variables are the n values at values
+    // (4 bytes each, n the nv made for): their targets' values into out;
+    // false where a step would give a note, delete the case or end it.
+    bool evaluate(const std::byte* values, std::size_t n, std::byte* out) const;
+
+    struct Made;
+    explicit TransAhead(std::unique_ptr<Made> made);
+
+private:
+    friend class TransRun;
+    std::unique_ptr<Made> made_;
 };
 
 }  // namespace zolm
