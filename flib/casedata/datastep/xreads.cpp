@@ -179,9 +179,7 @@ void offer_transformations(std::span<const float> x) {
 
 // The problem's transformations on the case: the values evaluated for it
 // where its record was read ahead, when there are any, else the run.
-void transform(std::span<float> x, std::int32_t caseno, float& w) {
-    auto& st = caserd();
-    const FORMST& fs = formst();
+void transform(CASERD& st, const FORMST& fs, std::span<float> x, std::int32_t caseno, float& w) {
     if (st.trans_ahead && fs.taken_whole != nullptr && fs.ahead) {
         if (const std::byte* out = fs.ahead->case_results(fs.taken_whole);
             out != nullptr && st.trans.take(x, caseno, w, *st.trans_ahead, out)) {
@@ -226,15 +224,16 @@ void XREADS(std::span<float> x, bool& leof, float& w) {
     const std::int32_t caseno = tb.cases[0] + 1;
     const std::int32_t k = pcunits().problem_count();
     bool rejected = false;
+    FORMST& fs = formst();
     if (pr.ninput != 0) {
-        formst().taken_whole = nullptr;
+        fs.taken_whole = nullptr;
         if (!read_values(x, caseno, w, leof)) return;
         rejected = w == -10.0f && pr.input_kind >= 2;
     }
     if (!rejected) {
         if (pr.timing == 1 && pr.ninput > 0) MISVAL(pr.ninput, x, st.xmis, st.xmin, st.xmax);
         if (tb.hook == 1) TRANSF(x, caseno, k, w, pr.ncasev, m);
-        if (!tb.entry.empty() && tb.entry[0].ncode > 0) transform(x, caseno, w);
+        if (!tb.entry.empty() && tb.entry[0].ncode > 0) transform(st, fs, x, caseno, w);
         if (pr.timing == 0) MISVAL(pr.ntotal, x, st.xmis, st.xmin, st.xmax);
         if (w >= 0.0f) {
             ++tb.cases[1];

@@ -1498,6 +1498,9 @@ struct TransAhead::Made {
     TRANWK::Block arrays;
     std::size_t nx = 0, nv = 0;
     std::vector<std::int32_t> targets;
+    // The targets are variables one after another from the first (the
+    // usual new variables): their values go into the case in one copy.
+    bool in_a_row = false;
 };
 
 TransAhead::TransAhead(std::unique_ptr<Made> made) : made_(std::move(made)) {}
@@ -1595,6 +1598,9 @@ std::shared_ptr<const TransAhead> TransRun::ahead(std::span<const float> x, std:
     made->arrays.plan = plan;
     made->nx = x.size();
     made->nv = static_cast<std::size_t>(nv);
+    made->in_a_row = true;
+    for (std::size_t j = 0; j < targets.size(); ++j)
+        made->in_a_row = made->in_a_row && targets[j] == targets[0] + static_cast<std::int32_t>(j);
     made->targets = std::move(targets);
     // The machine made on the copies must find them large enough.
     if (made->arrays.work.size() < work_size(made->entry) || made->arrays.stack.size() < stack_size(made->entry))
@@ -1604,10 +1610,15 @@ std::shared_ptr<const TransAhead> TransRun::ahead(std::span<const float> x, std:
 
 bool TransRun::take(std::span<float> x, std::int32_t kase, float& w, const TransAhead& ahead, const std::byte* out) {
     Ready* r = ready_.get();
-    if (r == nullptr || !r->current(x) || r->plan == nullptr || r->serial != ahead.made_->serial) return false;
-    const auto& targets = ahead.made_->targets;
-    for (std::size_t j = 0; j < targets.size(); ++j)
-        std::memcpy(&x[static_cast<std::size_t>(targets[j])], out + 4 * j, 4);
+    const TransAhead::Made& m = *ahead.made_;
+    if (r == nullptr || r->serial != m.serial || !r->current(x)) return false;
+    const auto& targets = m.targets;
+    if (m.in_a_row) {
+        if (!targets.empty()) std::memcpy(&x[static_cast<std::size_t>(targets[0])], out, 4 * targets.size());
+    } else {
+        for (std::size_t j = 0; j < targets.size(); ++j)
+            std::memcpy(&x[static_cast<std::size_t>(targets[j])], out + 4 * j, 4);
+    }
     if (r->narrow) {
         r->narrow->took(kase, w);
     } else {
