@@ -26,6 +26,8 @@
 #include "dataentry/screens/kiwin.h"
 #include "dataentry/screens/kixcheck.h"
 #include "dataentry/store/kidch.h"
+#include "dataentry/store/kifamily.h"
+#include "dataentry/store/kikept.h"
 #include "dataentry/store/kiport.h"
 #include "dataentry/store/kisave.h"
 #include "platform/kit/files/files.h"
@@ -397,6 +399,19 @@ void save_as(Session& s) {
             }
         }
     }
+    // A file there that its owner made read-only, or its previous copy, is
+    // left as it is: said before any question.
+    for (const auto& [file, kept] :
+         {std::pair{dch, previous_copy(dch, ".DAK")}, std::pair{kia, previous_copy(kia, ".BAK")}}) {
+        const auto found = kit::resolve_name(file);
+        if (!found) continue;
+        auto refused = kit::read_only_refusal(file, *found);
+        if (!refused && kit::regular_target(*found).ok) refused = kept_refusal(file, kept);
+        if (refused) {
+            s.msgbox(*refused);
+            return;
+        }
+    }
     if ((kit::file_exists(dch) || kit::file_exists(kia)) &&
         !ask_yes(s, "Replace the data file " + copy.name + "? (y/n)"))
         return;
@@ -415,6 +430,15 @@ bool error_file_free(Session& s) {
         s.msgbox(*refused);
         return false;
     }
+    // Nor into a file of the data file open, or one its owner made read-only.
+    if (const auto refused = family_refusal(kErrorFile, s.f)) {
+        s.msgbox(*refused + " The import did not run.");
+        return false;
+    }
+    if (read_only_own_name(kErrorFile, kErrorFile)) {
+        s.msgbox(std::string(kErrorFile) + " is read-only: the import did not run.");
+        return false;
+    }
     const FoundFile found = error_file_found(kErrorFile);
     if (found == FoundFile::none || found == FoundFile::own) return true;
     if (ask_yes(s, replace_found_question(kErrorFile))) return true;
@@ -430,6 +454,10 @@ bool scratch_free(Session& s, const WrittenFiles& written, const char* name, Pri
     const std::string local = kit::local_name(name).value_or(name);
     if (const auto refused = kit::own_refusal(local, local, kit::FileKind::person)) {
         s.msgbox(*refused);
+        return false;
+    }
+    if (const auto refused = family_refusal(name, s.f)) {
+        s.msgbox(*refused + " Nothing was printed.");
         return false;
     }
     if (written.ours(name)) return true;

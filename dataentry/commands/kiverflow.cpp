@@ -28,7 +28,7 @@ void flush(Session& s) {
     const std::string text = std::move(s.report.text);
     s.report.text.clear();
     if (!s.report_open) return;
-    if (auto st = verappend(vername(s.f.name), text, asker(s)); !st) {
+    if (auto st = verappend(vername(s.f.name), text, asker(s), &s.f); !st) {
         s.bell();
         s.msgbox(st.message);
         s.report_open = false;

@@ -11,6 +11,8 @@
 #include "dataentry/logic/kidate.h"
 #include "dataentry/logic/kiown.h"
 #include "dataentry/logic/kivalue.h"
+#include "dataentry/store/kifamily.h"
+#include "dataentry/store/kikept.h"
 #include "platform/kit/base/clock.h"
 #include "platform/kit/base/cp437.h"
 #include "platform/kit/base/trim.h"
@@ -175,10 +177,14 @@ VerStamp verstamp() {
 }
 
 kit::Status verappend(const std::string& name, std::string_view text,
-                      const std::function<bool(const std::string& question)>& ask) {
+                      const std::function<bool(const std::string& question)>& ask, const DataFile* open) {
     std::string all;
     const std::string local = kit::local_name(name).value_or(name);
     if (auto refused = kit::own_refusal(local, local, kit::FileKind::person)) return kit::Status::failure(*refused);
+    if (open) {
+        if (auto refused = family_refusal(name, *open)) return kit::Status::failure(*refused);
+    }
+    if (auto refused = read_only_own_name(name, name)) return kit::Status::failure(*refused + ".");
     const FoundFile found = report_found(name);
     if (found == FoundFile::other)
         return kit::Status::failure(name + " is not a file: the report is not written there.");

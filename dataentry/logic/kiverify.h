@@ -55,8 +55,10 @@ VerStamp verstamp();
 // Appends text to the report file through a new file renamed over the old.
 // Anything under the name that is not a report of ki's (a file of another
 // kind, a link, a device) is replaced only when ask (given the question)
-// says so, and never written through; otherwise nothing is written.
+// says so, and never written through; otherwise nothing is written. A name
+// that gives a file of the data file open (by a link of either kind) and a
+// report made read-only by its owner are refused before any question.
 kit::Status verappend(const std::string& name, std::string_view text,
-                      const std::function<bool(const std::string& question)>& ask = {});
+                      const std::function<bool(const std::string& question)>& ask = {}, const DataFile* open = nullptr);
 
 }  // namespace zolm::ki

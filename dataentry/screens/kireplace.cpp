@@ -70,24 +70,11 @@ std::string free_copy_name(const std::string& target) {
 
 }  // namespace
 
-bool is_own_family(const std::string& name, const DataFile& open) {
-    const std::string dch = definition_path(open), kia = case_path(open);
-    const auto where = [](const std::string& n) {
-        std::error_code ec;
-        const auto p = std::filesystem::weakly_canonical(kit::local_name(n).value_or(n), ec);
-        return ec ? std::filesystem::path(n) : p;
-    };
-    const auto typed = where(name);
-    for (const std::string& own : {dch, kia, previous_copy(dch, ".DAK"), previous_copy(kia, ".BAK")})
-        if (kit::same_file(name, own) || typed == where(own)) return true;
-    return false;
-}
-
 bool may_write_typed(const std::string& name, const DataFile& open, const kit::WorkLock& owner, kit::WorkLock& held,
                      const Settings& s, kit::FileKind writes) {
     if (name.find_first_not_of(' ') == std::string::npos) return true;
-    if (is_own_family(name, open)) {
-        msgbox(name + " is a file of the open data file: it is not written.", s);
+    if (const auto refused = family_refusal(name, open)) {
+        msgbox(*refused, s);
         return false;
     }
     // That program would replace it at its next save, or lose its cases to it.
@@ -99,6 +86,15 @@ bool may_write_typed(const std::string& name, const DataFile& open, const kit::W
     // straight through, and a directory is the writer's to refuse.
     const auto found = kit::resolve_name(name);
     if (!found || !kit::regular_target(*found)) return true;
+    // The copy of the old file is kept under a name of ki's: one the person
+    // made read-only there is left as it is, and said before any question.
+    const std::string kept = free_copy_name(*found);
+    if (!kept.empty()) {
+        if (const auto refused = kept_refusal(name, kept)) {
+            msgbox(*refused, s);
+            return false;
+        }
+    }
     const auto ask = [&s](const std::string& question) {
         std::string answer;
         return askline(7, 10, 40, question, answer, 1, s) == 1 && !answer.empty() &&
@@ -113,7 +109,6 @@ bool may_write_typed(const std::string& name, const DataFile& open, const kit::W
         return false;
     }
     if (!check.existed) return true;
-    const std::string kept = free_copy_name(*found);
     if (kept.empty()) {
         msgbox("Every name for the copy of " + name + " holds a file of the package: it is not written.", s);
         return false;

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "dataentry/store/kifamily.h"
 #include "dataentry/store/kiset.h"
 #include "dataentry/store/kivars.h"
 #include "platform/kit/files/kinds.h"
@@ -17,11 +18,6 @@ namespace zolm::ki {
 // NAME (whose NAME.BAK holds its previous cases), the whole name with ".BAK"
 // added.
 std::string kept_copy_name(const std::string& target);
-
-// Whether name gives a file of the open data file's family (its definition
-// and case files and their previous copies), there or not yet, by any
-// spelling or through links.
-bool is_own_family(const std::string& name, const DataFile& open);
 
 // Whether the file named may be written: nothing is there, or the person
 // answers y to "Replace NAME? (y/n)" and the old file was copied aside.

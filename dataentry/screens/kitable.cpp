@@ -37,14 +37,6 @@ std::size_t last_starting(const std::vector<Variable>& vars, std::size_t from, i
 
 }  // namespace
 
-std::string case_path(const DataFile& f) {
-    std::string path = f.name;
-    path.resize(kit::trim_right(path).size());
-    path += ".KIA";
-    if (auto found = kit::resolve_name(path)) return *found;
-    return path;
-}
-
 bool cases_on_disk(const DataFile& f) {
     const auto found = kit::resolve_name(case_path(f));
     std::error_code ec;
@@ -116,7 +108,7 @@ kit::Status veropen(Session& s, bool opened) {
         declined = a.empty() || (a[0] != 'y' && a[0] != 'Y');
         return !declined;
     };
-    const kit::Status written = verappend(report, s.report.text, ask);
+    const kit::Status written = verappend(report, s.report.text, ask, &s.f);
     s.report_open = written.ok;
     s.report.text.clear();
     // A file under the report's name that the person keeps leaves no place

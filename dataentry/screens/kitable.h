@@ -15,6 +15,7 @@
 #include "dataentry/logic/kiexpr.h"
 #include "dataentry/logic/kiverify.h"
 #include "dataentry/screens/kioption.h"
+#include "dataentry/store/kidch.h"
 #include "dataentry/store/kiset.h"
 #include "dataentry/store/kistore.h"
 #include "dataentry/store/kivars.h"
@@ -124,9 +125,6 @@ struct Session {
     std::string blank_record() const { return std::string(static_cast<std::size_t>(f.reclen), '\x01'); }
 };
 
-// The case file of a data file: its name without trailing blanks and
-// ".KIA"; an existing file matched without regard to case.
-std::string case_path(const DataFile& f);
 // Whether f's case file on disk holds any bytes of cases.
 bool cases_on_disk(const DataFile& f);
 

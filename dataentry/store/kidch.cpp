@@ -291,6 +291,12 @@ std::string definition_path(const DataFile& f) {
     return path;
 }
 
+std::string case_path(const DataFile& f) {
+    const std::string path = std::string(kit::trim_right(f.name)) + ".KIA";
+    if (auto found = kit::resolve_name(path)) return *found;
+    return path;
+}
+
 std::string previous_copy(const std::string& path, const char* type) {
     const std::size_t base = base_start(path);
     const auto dot = path.find('.', base);

@@ -39,6 +39,9 @@ kit::Status format_definition(const DataFile& f, std::vector<std::uint8_t>& out)
 // The definition file's name for f: the name without trailing blanks and
 // ".DCH"; an existing file matched without regard to case.
 std::string definition_path(const DataFile& f);
+// The case file of a data file: its name without trailing blanks and
+// ".KIA"; an existing file matched without regard to case.
+std::string case_path(const DataFile& f);
 // The previous copy of a data file's file: its name with the type replaced.
 std::string previous_copy(const std::string& path, const char* type);
 

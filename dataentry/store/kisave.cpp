@@ -1,6 +1,8 @@
 #include "dataentry/store/kisave.h"
 
 #include <filesystem>
+#include <initializer_list>
+#include <optional>
 #include <vector>
 
 #include "dataentry/store/kidch.h"
@@ -16,13 +18,28 @@ namespace {
 
 // The previous copy of a regular file that is about to be replaced; a
 // device or a name that does not exist yet has none.
-kit::Status keep_previous(const std::string& target, const char* type) {
+struct Previous {
+    std::string from, to;
+};
+std::optional<Previous> previous(const std::string& target, const char* type) {
     const auto found = kit::resolve_name(target);
     std::error_code ec;
-    if (!found || !std::filesystem::is_regular_file(*found, ec)) return {};
-    // The previous copy's name is the program's: a link planted there is
-    // replaced, never written through.
-    return keep_copy(*found, previous_copy(*found, type));
+    if (!found || !std::filesystem::is_regular_file(*found, ec)) return std::nullopt;
+    return Previous{*found, previous_copy(*found, type)};
+}
+
+// Keeps the previous copies, all or none: a name among them that may not
+// be written (a read-only file there) is refused before any copy is made.
+// The previous copy's name is the program's: a link planted there is
+// replaced, never written through.
+kit::Status keep_previous(std::initializer_list<std::optional<Previous>> copies) {
+    for (const auto& c : copies)
+        if (c)
+            if (const auto refused = kept_refusal(c->from, c->to)) return kit::Status::failure(*refused);
+    for (const auto& c : copies)
+        if (c)
+            if (auto s = keep_copy(c->from, c->to); !s) return s;
+    return {};
 }
 
 // Definitions read only in part are never written: a save would drop the
@@ -50,8 +67,7 @@ kit::Status save_copy(const DataFile& copy, CaseStore& store, const std::string&
     if (auto s = definition_bytes(copy, dch); !s) return s;
     if (auto s = kia.begin(case_file, kit::FileKind::data_file); !s) return s;
     if (store.write_cases(kia.file()) < 0) return kit::Status::failure(store.message());
-    if (auto s = keep_previous(dch.target(), ".DAK"); !s) return s;
-    if (auto s = keep_previous(kia.target(), ".BAK"); !s) return s;
+    if (auto s = keep_previous({previous(dch.target(), ".DAK"), previous(kia.target(), ".BAK")}); !s) return s;
     if (auto s = dch.commit(); !s) return s;
     return kia.commit();
 }
@@ -75,12 +91,10 @@ kit::Status save_files(DataFile* f, CaseStore* store) {
         if (auto s = kia.begin(store->file(), kit::FileKind::data_file); !s) return s;
         if (store->write_cases(kia.file()) < 0) return kit::Status::failure(store->message());
     }
-    if (defs) {
-        if (auto s = keep_previous(dch.target(), ".DAK"); !s) return s;
-    }
-    if (cases) {
-        if (auto s = keep_previous(kia.target(), ".BAK"); !s) return s;
-    }
+    if (auto s = keep_previous({defs ? previous(dch.target(), ".DAK") : std::nullopt,
+                                cases ? previous(kia.target(), ".BAK") : std::nullopt});
+        !s)
+        return s;
     if (defs) {
         if (auto s = dch.commit(); !s) return s;
         f->changed = 0;

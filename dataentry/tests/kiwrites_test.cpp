@@ -103,6 +103,103 @@ TEST(KiWrites, SaveAsNeverWritesThroughALinkIntoADataFile) {
     }
 }
 
+// A file that ki writes under a name of its own (the previous copy a save
+// keeps, the copy an export keeps, the verification report, the import's
+// error file) that its owner made read-only is left as it is, as every
+// writer leaves such a file: said before any question, nothing written.
+TEST(KiWrites, AReadOnlyFileUnderAKeptOrOwnNameIsNeverReplaced) {
+    const struct {
+        const char* file;  // made read-only
+        std::string keys;
+        const char* says;
+    } cases[] = {
+        {"demo.BAK", "<Alt-O>demo<Enter><Ctrl-End><Down>70<Enter>3<Enter><Alt-S>",
+         "demo.BAK, the copy kept of demo.KIA, is read-only: nothing was written"},
+        {"demo.DAK", "<Alt-O>demo<Enter><Ctrl-End><Down>70<Enter>3<Enter><Alt-S>",
+         "demo.DAK, the copy kept of demo.DCH, is read-only: nothing was written"},
+        {"demo.DAK", "<Alt-O>demo<Enter><Alt-A><Del><Del><Del>years<Enter><Alt-S><Alt-S>",
+         "demo.DAK, the copy kept of demo.DCH, is read-only: nothing was written"},
+        {"b.BAK", "<Alt-O>demo<Enter><Ctrl-S>b<Enter>",
+         "b.BAK, the copy kept of b.KIA, is read-only: nothing was written"},
+        {"x.BAK", "<Alt-O>demo<Enter><Alt-F3>x.txt<Enter>",
+         "x.BAK, the copy kept of x.txt, is read-only: nothing was written"},
+        {"demo.ver", "<Alt-O>demo<Enter><Alt-V>",
+         "demo.ver is read-only: nothing was written. The differences of this period are not reported."},
+        {"errfile.txt", "<Alt-O>demo<Enter><Alt-J>y<Enter>in.txt<Enter>",
+         "errfile.txt is read-only: the import did not run."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        KiRun ki;
+        ASSERT_EQ(ki.run(kMakeDemo), 0);
+        ASSERT_EQ(ki.run("<Alt-O>demo<Enter><Ctrl-End><Down>60<Enter>3<Enter><Alt-S><Esc><Esc>"), 0);
+        fs::copy_file(ki.dir / "demo.DCH", ki.dir / "b.DCH");
+        fs::copy_file(ki.dir / "demo.KIA", ki.dir / "b.KIA");
+        ki.dir.put("x.txt", "my notes\n");
+        ki.dir.put("in.txt", "1 2\n");
+        if (std::string(c.file) == "demo.ver") ki.dir.put(c.file, "\n          Verification  10:46:03 12/16/26 \n");
+        else if (std::string(c.file) == "errfile.txt") ki.dir.put(c.file, "");
+        else if (!fs::exists(ki.dir / c.file)) ki.dir.put(c.file, "my own copy\n");
+        fs::permissions(ki.dir / c.file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        const std::string before = text(ki, c.file), kia = text(ki, "demo.KIA"), dch = text(ki, "demo.DCH");
+        EXPECT_EQ(ki.run(c.keys), 3);
+        EXPECT_NE(ki.boxed().find(c.says), std::string::npos) << ki.boxed();
+        EXPECT_FALSE(ki.shows("(y/n)"));
+        EXPECT_EQ(text(ki, c.file), before);
+        EXPECT_EQ(fs::status(ki.dir / c.file).permissions() & fs::perms::all,
+                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        EXPECT_EQ(text(ki, "demo.KIA"), kia);
+        EXPECT_EQ(text(ki, "demo.DCH"), dch);
+        EXPECT_EQ(text(ki, "x.txt"), "my notes\n");
+    }
+}
+
+// No road writes through a link of either kind into the open data file's
+// files, one not made yet included (demo.BAK before a save keeps one): the
+// copy, an export, the verification report, the import's error file and a
+// printed report's scratch file refuse it before any question.
+TEST(KiWrites, NoRoadWritesThroughALinkIntoTheOpenDataFile) {
+    const struct {
+        const char* link;
+        const char* to;
+        bool hard;
+        std::string keys;
+    } cases[] = {
+        {"fam.KIA", "demo.BAK", false, "<Ctrl-S>fam<Enter>"},
+        {"fam.DCH", "demo.BAK", false, "<Ctrl-S>fam<Enter>"},
+        {"lnk.txt", "demo.BAK", false, "<Alt-F3>lnk.txt<Enter>"},
+        {"lnk.txt", "demo.BAK", false, "<Alt-F2>lnk.txt<Enter>"},
+        {"demo.ver", "demo.KIA", false, "<Alt-V>"},
+        {"demo.ver", "demo.DCH", true, "<Alt-V>"},
+        {"errfile.txt", "demo.KIA", false, "<Alt-J>y<Enter>in.txt<Enter>"},
+        {"errfile.txt", "demo.KIA", true, "<Alt-J>y<Enter>in.txt<Enter>"},
+        {"descript.fil", "demo.DCH", false, "<Alt-F5>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.link) + (c.hard ? " hard " : " ") + c.keys);
+        KiRun ki;
+        ASSERT_EQ(ki.run(kMakeDemo), 0);
+        ASSERT_FALSE(fs::exists(ki.dir / "demo.BAK"));
+        ki.dir.put("in.txt", "1 2\n");
+        ki.dir.put("print.sh", "/bin/cat \"$1\" >> printed.txt\n");
+        if (c.hard) fs::create_hard_link(ki.dir / c.to, ki.dir / c.link);
+        else fs::create_symlink(c.to, ki.dir / c.link);
+        const std::string to = text(ki, c.to), kia = text(ki, "demo.KIA");
+        const std::string keys = "<Alt-O>demo<Enter>" + c.keys;
+        EXPECT_EQ(ki.run(keys, "ZOLMPRINT='/bin/sh ./print.sh'"), 3);
+        EXPECT_NE(ki.boxed().find(std::string(c.link) + " is a file of the open data file: it is not written."),
+                  std::string::npos)
+            << ki.boxed();
+        EXPECT_FALSE(ki.shows("(y/n)"));
+        EXPECT_EQ(ki.run(keys + "y<Enter>y<Enter><Enter>", "ZOLMPRINT='/bin/sh ./print.sh'"), 3);
+        EXPECT_EQ(text(ki, c.to), to);
+        EXPECT_EQ(text(ki, "demo.KIA"), kia);
+        EXPECT_FALSE(fs::exists(ki.dir / "printed.txt"));
+        if (c.hard) EXPECT_EQ(fs::hard_link_count(ki.dir / c.link), 2u);
+        else EXPECT_TRUE(fs::is_symlink(ki.dir / c.link));
+    }
+}
+
 // The exports onto a file of the person's ask "Replace NAME? (y/n)"; "n"
 // leaves it, "y" writes the export and keeps the old file as NAME.BAK.
 TEST(KiWrites, ExportsOntoAnExistingFileAsk) {
