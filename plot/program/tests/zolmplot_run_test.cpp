@@ -1658,6 +1658,42 @@ TEST_F(PlotProgramRun, BarChartTitleGoesBelowItsCategoryLabels) {
     EXPECT_LT(titleEnd, s.height - 2);
 }
 
+// A quantile plot of three variables, one panel each, shown on a terminal
+// (texts in characters): every panel carries the name of its own variable
+// upright beside its own Y axis, the first left of the axis, the others in
+// their own panels (left of their axes lies the neighbouring panel).
+TEST_F(PlotProgramRun, EachQuantilePanelNamesItsOwnVariable) {
+    std::ofstream(dir / "ZOLMPLOT.CFG", std::ios::binary) << host_test::graphics_config("VGA.DRV");
+    env = "TERM=xterm ZOLM_SCREEN_TERMINAL=plain";
+    // Quantile Plot of HEIGHT, WEIGHT and SCORE.
+    EXPECT_EQ(run(open_charts() + "<Down><Down><Down><Down><Down><Down><Down><Enter>"
+                                  "<Space><Down><Space><Down><Down><Space><Enter>"),
+              3)
+        << slurp(dir / "console.txt");
+    const auto rows = testkit::terminal_rows(slurp(dir / "dump.txt.term"));
+    std::string shown;
+    for (const std::string& r : rows) shown += r + "\n";
+    // The column in which a name reads down, or -1.
+    const auto column_of = [&rows](const std::string& name) {
+        for (std::size_t c = 0; c < 80; ++c) {
+            std::string column;
+            for (const std::string& r : rows) column += c < r.size() ? r[c] : ' ';
+            if (column.find(name) != std::string::npos) return static_cast<int>(c);
+        }
+        return -1;
+    };
+    // The page's 10 inches across 80 columns; the panels 8 / 3 inches wide
+    // from 1 inch: the Y axis of panel k stands in column axis(k).
+    const auto axis = [](int k) { return static_cast<int>(8 * (1 + 8.0 * (k - 1) / 3)); };
+    const int height = column_of("HEIGHT"), weight = column_of("WEIGHT"), score = column_of("SCORE");
+    EXPECT_GE(height, 0) << shown;
+    EXPECT_LT(height, axis(1)) << shown;
+    EXPECT_GT(weight, axis(2)) << shown;
+    EXPECT_LT(weight, axis(3)) << shown;
+    EXPECT_GT(score, axis(3)) << shown;
+    EXPECT_LT(score, axis(3) + 8 * 8 / 3) << shown;
+}
+
 // A copy of the plot program in dir with its drivers and configuration,
 // the chart data file charts.por, scratch files in dir/scratch and the
 // printer command devout the given shell script.
