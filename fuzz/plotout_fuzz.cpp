@@ -70,8 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         (void)plotout::Play(src, driver.Signature(), copy, false, 0, [](int) {});
     }
     {
-        // The texts a screen shows, and the test for a plot file of the
-        // plot programs.
+        // The texts a screen shows, and the tests for a plot file of the
+        // plot programs and for a driver file.
         kit::MemorySource src(bytes);
         gkit::DevPlotReader reader(src);
         gkit::DevLabelReader labels;
@@ -80,6 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             while (reader.Next(r) == gkit::DevPlotStatus::kRecord) (void)labels.Take(r.opcode, r.Word(0), r.Word(1));
         kit::MemorySource again(bytes);
         (void)plotout::IsProgramsPlotFile(again);
+        (void)plotout::IsDeviceDriverFile(again);
     }
     {
         kit::MemorySource src(bytes);

@@ -166,6 +166,13 @@ int RunDevout(const std::vector<std::string>& args, std::ostream& err, const Pau
         err << "ERROR: Cannot find plot file \"" << plotName << "\"\n";
         return 4;
     }
+    // A driver file begins with its own signature, as the plot files made
+    // for it do: it is no plot file of any driver.
+    if (IsDeviceDriverFile(*plot)) {
+        err << "ERROR: Inconsistent driver and plot file.\n";
+        TellPlotFileKind(*plot, plotName, err);
+        return 4;
+    }
     // The screen shows the picture before it pauses at its end.
     auto* onScreen = dynamic_cast<ScreenDevice*>(device.get());
     const PauseFn pauseShown = [&pauseFn, onScreen](int seconds) {

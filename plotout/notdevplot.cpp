@@ -1,10 +1,15 @@
 // A plot file of the plot programs given as a device plot file.
 #include "plotout/notdevplot.h"
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdint>
+#include <span>
 #include <string_view>
+#include <vector>
 
+#include "platform/gkit/driver.h"
 #include "platform/kit/files/kinds.h"
 #include "platform/kit/files/names.h"
 
@@ -25,6 +30,28 @@ bool IsProgramsPlotFile(kit::ByteSource& source) {
         b[n + 8] | (b[n + 9] << 8) | (b[n + 10] << 16) | (static_cast<std::uint32_t>(b[n + 11]) << 24);
     const std::string_view word(reinterpret_cast<const char*>(&b[n + 20]), 4);
     return kind == 1 && (word == "V2.0" || word == "$..$");
+}
+
+bool IsDeviceDriverFile(kit::ByteSource& source) {
+    if (!source.seek(0)) return false;
+    std::vector<std::uint8_t> b(gkit::kDriverMaxSize + 5);
+    b.resize(source.read(b.data(), b.size()));
+    const std::int64_t size = source.size();
+    if (!source.seek(0) || b.size() < 10) return false;
+    // The first image: its header's length and the pen table after it.
+    const std::size_t image = static_cast<std::size_t>(b[8] | b[9] << 8) + gkit::kPenTableSize;
+    if (image > gkit::kDriverMaxSize || image > b.size()) return false;
+    gkit::DriverImage driver;
+    if (driver.Load(std::span<const std::uint8_t>(b.data(), image)) < 0) return false;
+    // It names the device implementation it is bound to, in letters and
+    // digits, as a driver does and a picture's records never do.
+    const std::string device = driver.Device();
+    if (std::string_view(reinterpret_cast<const char*>(b.data()), 5) != "ZPLOT" || device.empty() ||
+        !std::all_of(device.begin(), device.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }))
+        return false;
+    // The whole file, or the first of the library's images.
+    return size == static_cast<std::int64_t>(image) ||
+           (b.size() >= image + 5 && std::string_view(reinterpret_cast<const char*>(b.data()) + image, 5) == "ZPLOT");
 }
 
 void TellPlotFileKind(kit::ByteSource& source, const std::string& name, std::ostream& err) {

@@ -17,6 +17,13 @@ namespace zolm::plotout {
 // go back to its start (a pipe).
 bool IsProgramsPlotFile(kit::ByteSource& source);
 
+// Whether the source, read again from its start, is a device driver file
+// (one driver image, or the driver library's images one after another)
+// rather than a device plot file: it begins with the signature of the
+// driver it is, as the plot files made for that driver do. The source is
+// left at its start. False for a source that cannot go back to its start.
+bool IsDeviceDriverFile(kit::ByteSource& source);
+
 // Writes the two lines on such a file to err; for HP-GL, PostScript or a
 // file of another of the package's kinds, a line saying what it is;
 // nothing for any other file.

@@ -372,11 +372,10 @@ void GGTEXT(float h, int angle, std::int16_t pen, std::string_view text, int n, 
             y += dy;
         }
     }
-    // The text as characters, for a screen that shows it in text cells:
-    // exponent marks dropped, a text with symbols left to its strokes.
-    std::string plain;
-    for (const char c : text.substr(0, static_cast<std::size_t>(n)))
-        if (c != '^' && c != '~') plain += c;
+    // The text as characters, for a screen that shows it in text cells
+    // (its raised and lowered parts marked), a text with symbols left to
+    // its strokes.
+    const std::string plain = gg_cell_text(text.substr(0, static_cast<std::size_t>(n)));
     if (plain.find('\\') == std::string::npos && plain.find_first_not_of(' ') != std::string::npos) {
         if (!vertical) {
             kit.NoteLabel(startX - adv[1], startY - box[1] / 2, startX - adv[1] + box[0], startY + box[1] / 2, false,

@@ -75,6 +75,21 @@ std::string GGS10X(std::int32_t iexp, bool qshort) {
     return text;
 }
 
+std::string gg_cell_text(std::string_view text) {
+    std::string shown;
+    int level = 0;
+    for (const char c : text) {
+        if (c == '^') {
+            if (level++ >= 0) shown += '^';
+        } else if (c == '~') {
+            if (level-- <= 0) shown += '_';
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
+}
+
 std::int32_t GGSTRLEN(std::string_view text, std::int32_t n) {
     std::int32_t last = std::min<std::int32_t>(n, static_cast<std::int32_t>(text.size()));
     while (last > 0 && static_cast<unsigned char>(text[static_cast<std::size_t>(last - 1)]) <= 32) --last;

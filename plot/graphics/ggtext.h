@@ -22,6 +22,12 @@ std::vector<std::string> gg_axis_numbers(double start, double step, int steps, s
 // sign and digits, the lowering control "~", and "]" in the long form. Only
 // the exponent's low 16 bits count.
 std::string GGS10X(std::int32_t iexp, bool qshort);
+// A text as characters, for a screen that shows texts in character cells:
+// a raise above the line ("^") stays "^" and a lowering below it ("~")
+// becomes "_", so that "[x10^21~]" reads "[x10^21]" and a subscript
+// "H~2^O" reads "H_2O"; the marks that bring the text back to its line
+// are dropped.
+std::string gg_cell_text(std::string_view text);
 // Position (from 1) of the last character of text(1:n) above a blank, or 0.
 std::int32_t GGSTRLEN(std::string_view text, std::int32_t n);
 // The value of character i (from 1) of text: "1".."9" 1..9, letters of

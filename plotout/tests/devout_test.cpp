@@ -386,6 +386,20 @@ TEST(Devout, Errors) {
     }
 }
 
+// A device plot file whose first records read as a driver's header length
+// and whose size matches it (opcodes 2 and 5: 0x0502 + 256 bytes) is still
+// a plot file: it plays.
+TEST(Devout, APlotFileOfADriversLengthPlays) {
+    DevoutRun d;
+    std::string plot = kSig + "\x02\x05" + std::string("\x01\x00\x02\x00", 4);
+    while (plot.size() < 0x0502 + 256 - 1) plot += '\0';
+    plot += '\x03';
+    WriteFile(d.plot, plot);
+    std::ostringstream err;
+    EXPECT_EQ(RunDevout({d.plot, d.hp, "nul"}, err, [](int) {}), 0);
+    EXPECT_EQ(err.str(), "");
+}
+
 // A plot file that cannot be read to its end is a failure for every kind of
 // output: no file is made or changed and nothing goes to the printer.
 TEST(Devout, ReadErrorIsAFailureForEveryOutput) {

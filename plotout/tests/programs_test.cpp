@@ -201,6 +201,31 @@ TEST_F(Programs, APlotFileOfThePlotProgramsIsNamed) {
         EXPECT_EQ(RunCommand("cd " + dir.path() + " && " + bin + "/" + c.command, dir / "log"), 4) << c.command;
         EXPECT_EQ(ReadFile(dir / "log"), c.says) << c.command;
     }
+    // A driver file begins with the signature of the plot files made for
+    // it: given as devout's plot file, with itself as the driver (or the
+    // driver library with its first driver), it is refused as what it is,
+    // on every output, before anything is played or written.
+    const std::string library = ReadFile(bin + "/DRIVERS.DRV");
+    ASSERT_GT(library.size(), 10u);
+    const std::size_t first = static_cast<unsigned char>(library[8]) + 256u * static_cast<unsigned char>(library[9]);
+    WriteFile(dir / "DRIVERS.DRV", library);
+    WriteFile(dir / "first.drv", library.substr(0, first + 256));
+    WriteFile(dir / "VGA.DRV", ReadFile(bin + "/VGA.DRV"));
+    const std::string driver = " is a device driver of the package, not a device plot file.\n";
+    const struct {
+        std::string command, plot;
+    } drivers[] = {
+        {"devout hp.drv hp.drv out.dev", "hp.drv"},
+        {"devout hp.drv hp.drv LPT1", "hp.drv"},
+        {"devout VGA.DRV VGA.DRV NUL 0", "VGA.DRV"},
+        {"devout DRIVERS.DRV first.drv NUL 0", "DRIVERS.DRV"},
+    };
+    for (const auto& c : drivers) {
+        EXPECT_EQ(RunCommand("cd " + dir.path() + " && " + bin + "/" + c.command, dir / "log"), 4) << c.command;
+        EXPECT_EQ(ReadFile(dir / "log"), "ERROR: Inconsistent driver and plot file.\n\"" + c.plot + "\"" + driver)
+            << c.command;
+        EXPECT_FALSE(std::filesystem::exists(dir / "out.dev"));
+    }
     // A device plot file that is damaged is only damaged.
     WriteFile(dir / "bad.dev", std::string(kHpglSig.begin(), kHpglSig.end()) + "\x02\x13");
     EXPECT_EQ(RunCommand("cd " + dir.path() + " && " + bin + "/pageout bad.dev bad.ps", dir / "log"), 4);

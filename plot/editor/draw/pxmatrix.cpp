@@ -282,6 +282,10 @@ public:
             const float gap = page_.Vspace / most;
             xband_ = page_.hchar(1) + page_.hchar(2) + page_.hchar(3) + 3 * page_.Vspace;
             yband_ = std::min(s.axsiz(1, 1), (6 * page_.hchar(2) + page_.hchar(3) + page_.hchar(1)) * r + 3 * gap);
+            // A frame ends a character short of the next frame's band, so
+            // that the Y label at the band's left edge stands beside its own
+            // frame, clear of this one's side and its ticks.
+            apart_ = page_.hchar(2) * r + gap;
             width_ = (s.axsiz(1, 1) + 2 * s.axsiz(3, 1) + s.axsiz(2, 1)) / static_cast<float>(m.nppx);
             left_ = 0;
         }
@@ -417,7 +421,7 @@ private:
         static_cast<GGSIZES&>(g) = page_;
         g.axsiz(1, 1) = static_cast<float>(ipx - 1) * width_ + left_ + yband_;
         g.axsiz(1, 2) = static_cast<float>(m_.nppy - ipy) * height_ + bottom_ + xband_;
-        g.axsiz(2, 1) = width_ - yband_ - 2 * g.axsiz(3, 1);
+        g.axsiz(2, 1) = width_ - yband_ - apart_ - 2 * g.axsiz(3, 1);
         g.axsiz(2, 2) = height_ - xband_ - 2 * g.axsiz(3, 2);
         const PxFrame f = px_frame();
         px_frame_sides(f);
@@ -525,6 +529,7 @@ private:
     std::array<int, 6> last_{};
     bool own_ = false;  // each frame with its own axes and labels
     float title_y_ = 0, bottom_ = 0, left_ = 0, xband_ = 0, yband_ = 0, height_ = 1, width_ = 1;
+    float apart_ = 0;  // room kept right of each frame
 };
 
 // The debugging lines of the matrix (debug level above 2) on the console.

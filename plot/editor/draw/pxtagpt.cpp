@@ -15,6 +15,7 @@
 #include "plot/graphics/ggdraw.h"
 #include "plot/graphics/ggrecords.h"
 #include "plot/graphics/ggscreen.h"
+#include "plot/graphics/ggtext.h"
 #include "plot/graphics/pltndx.h"
 #include "sx/core/sxkeys.h"
 
@@ -82,9 +83,7 @@ void PXGETTAG(std::string_view message, std::string& tag, int& count, int& funct
         // message's own (the same start and row): characters are wider
         // than the strokes, and a tag noted apart from the message would
         // land on the message's last characters.
-        std::string shown;
-        for (const char c : message)
-            if (c != '^' && c != '~') shown += c;
+        const std::string shown = gg_cell_text(message);
         auto note = [&] {
             gg_new_pen(g.Pencode[2]);
             const auto typed = static_cast<std::size_t>(count);

@@ -146,6 +146,18 @@ TEST(GgText, FactorTexts) {
     EXPECT_EQ(GGS10X(65535, true), "10^-1~");
 }
 
+// Raised and lowered parts written in character cells.
+TEST(GgText, CellTexts) {
+    const struct {
+        const char* text;
+        const char* shown;
+    } cases[] = {
+        {"[x10^-3~]", "[x10^-3]"}, {"10^12~", "10^12"}, {"H~2^O", "H_2O"},
+        {"a^b^c~~d", "a^b^cd"},    {"x~~1^^", "x__1"},  {"PLAIN 1.5", "PLAIN 1.5"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(gg_cell_text(c.text), c.shown) << c.text;
+}
+
 TEST(GgText, TickLabelNumbers) {
     EXPECT_EQ(GGFTOA(2.0f), "2");
     EXPECT_EQ(GGFTOA(-40.0f), "-40");

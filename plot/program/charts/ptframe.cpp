@@ -517,7 +517,14 @@ void DOLABL(ChartCanvas& c, int i, int j) {
     while (yt.size() > 1 && c.text_size(yt, kLabelHeight, 90)[1] > h - gap) yt.pop_back();
     c.pen(chart_ink());
     if (i == 0 || j == std::max(v.Ny, 1)) c.text(at[0] + w / 2, at[1] - xBelow, xt, kLabelHeight, 0, 0, 1);
-    if (i <= 1) c.text(at[0] - yLeft, at[1] + h / 2, yt, kLabelHeight, 90, 0, -1);
+    if (i <= 1) {
+        c.text(at[0] - yLeft, at[1] + h / 2, yt, kLabelHeight, 90, 0, -1);
+    } else if (v.Ptype == kQuantilePlot) {
+        // Each panel of a quantile plot shows a variable of its own. Left
+        // of a panel's Y axis lies its neighbour: the name stands a
+        // character right of the axis, in its own panel.
+        c.text(at[0] + 2 * gap + c.text_size(yt, kLabelHeight, 90)[0], at[1] + h / 2, yt, kLabelHeight, 90, 0, -1);
+    }
     c.pen(0);
 }
 

@@ -786,7 +786,9 @@ int strokes_inside(const std::vector<Stroke>& strokes, const Box& b) {
 // plot's scale and points, as 3 a row does: frame by frame, the same
 // strokes inside the frame, never another variable's scale that leaves it
 // with "NO POINTS IN RANGE".
-TEST_F(PlotFileRun, AMatrixLaidOutInOtherRowsKeepsEachPlotsScale) {
+// A batch run's matrix of plots of three variables against three, kept
+// in m.PLT in dir; whether the run ended well.
+bool matrix_plot_file(const fs::path& dir) {
     std::string data;
     for (int i = 0; i < 12; ++i)
         data += std::to_string(1 + i % 2) + " " + std::to_string(148 + 2 * i) + " " +
@@ -803,7 +805,11 @@ TEST_F(PlotFileRun, AMatrixLaidOutInOtherRowsKeepsEachPlotsScale) {
     batch.env = "ZOLMCFG=ZOLM90.CFG";
     batch.keys_file.clear();
     batch.timeout = 60;
-    ASSERT_EQ(testkit::run_program(batch), 0) << slurp(dir / "out.txt");
+    return testkit::run_program(batch) == 0;
+}
+
+TEST_F(PlotFileRun, AMatrixLaidOutInOtherRowsKeepsEachPlotsScale) {
+    ASSERT_TRUE(matrix_plot_file(dir)) << slurp(dir / "out.txt");
     // All nine plots exported as HP-GL, 3 frames a row (one page), then 2
     // a row in pages of 4 rows (two files, the name's sequence character
     // after its base name).
@@ -845,6 +851,39 @@ TEST_F(PlotFileRun, AMatrixLaidOutInOtherRowsKeepsEachPlotsScale) {
     for (std::size_t k = 0; k < 9; ++k) {
         EXPECT_GT(three[k], 0) << "plot " << k + 1;
         EXPECT_EQ(two[k], three[k]) << "plot " << k + 1;
+    }
+}
+
+// The same matrix laid out 2 frames a row, each frame with its own axes
+// and labels: the Y label of a frame in the right column stands beside its
+// own frame, clear of the side (and the ticks) of the frame to its left.
+TEST_F(PlotFileRun, AMatrixFramesYLabelStandsBesideItsOwnFrame) {
+    ASSERT_TRUE(matrix_plot_file(dir)) << slurp(dir / "out.txt");
+    EXPECT_EQ(run("<Enter>m.PLT<Enter>+++++++++<F2>H" + erase_offered(dir) + (dir / "w.HGL").string() +
+                  "<Enter><Bksp>2<Enter><Enter><Enter><Enter>"),
+              3)
+        << slurp(dir / "console.txt");
+    const auto strokes = exported_strokes(slurp(dir / "w1.HGL"), false);
+    const std::vector<Box> boxes = frame_boxes(strokes, 2);
+    ASSERT_EQ(boxes.size(), 8u);
+    for (std::size_t k = 0; k < boxes.size(); k += 2) {
+        const Box& left = boxes[k];
+        const Box& right = boxes[k + 1];
+        ASSERT_LT(left.x1, right.x0);
+        // The strokes between the two frames at the height of their row
+        // (the left frame's ticks start on its side).
+        float nearest = 1e30f;
+        int between = 0;
+        for (const Stroke& s : strokes) {
+            const float x0 = std::min(s.x0, s.x1), x1 = std::max(s.x0, s.x1);
+            if (x0 <= left.x1 + 0.5f || x1 >= right.x0 - 0.5f) continue;
+            if (std::min(s.y0, s.y1) <= left.y0 || std::max(s.y0, s.y1) >= left.y1) continue;
+            ++between;
+            nearest = std::min(nearest, x0);
+        }
+        EXPECT_GT(between, 0) << "row " << k / 2 + 1;
+        // At least 0.05 inch (51 plotter units) from the left frame's side.
+        EXPECT_GE(nearest - left.x1, 51) << "row " << k / 2 + 1;
     }
 }
 
@@ -923,6 +962,31 @@ TEST_F(PlotFileRun, DevoutWritesTheExportedPlotsTextsAsCharacters) {
         for (const auto& c : cases)
             EXPECT_NE(c.in.find(c.text), std::string::npos) << term << ", " << c.what << "\n" << shown;
     }
+}
+
+// A run's plot of values in the tens of sexillions, shown on a terminal in
+// braille cells: the Y axis's power-of-ten factor, a superscript in the
+// strokes, is written in characters with its exponent mark, as a person
+// reads it ("[x1021]" read as a number of its own).
+TEST_F(PlotFileRun, TheScaleFactorReadsAsAPowerOfTenInCharacters) {
+    std::ofstream(dir / "b.dat") << "1 2.1e20\n2 3.9e20\n3 6.2e20\n4 7.8e20\n5 10.1e20\n";
+    std::ofstream(dir / "b.inp") << "/PROBLEM TITLE IS 'BIG'.\n"
+                                    "/INPUT VARIABLES = 2. FORMAT IS FREE. FILE IS 'b.dat'.\n"
+                                    "/VARIABLE NAMES = X, Y.\n"
+                                    "/PLOT XVAR = X. YVAR = Y. SIZE = 30, 12. FILE = b.\n/END\n/FINISH\n";
+    testkit::ProgramRun batch;
+    batch.dir = dir.string();
+    batch.command = testkit::shell_quote(testkit::program_path("zolm")) + " ZA b.inp /B";
+    batch.env = "ZOLMCFG=ZOLM90.CFG";
+    batch.keys_file.clear();
+    batch.timeout = 60;
+    ASSERT_EQ(testkit::run_program(batch), 0);
+    env = "TERM=xterm ZOLM_SCREEN_TERMINAL=plain";
+    EXPECT_EQ(run("<Enter>b.PLT<Enter><F6>"), 3) << slurp(dir / "console.txt");
+    std::string shown;
+    for (const std::string& r : testkit::terminal_rows(slurp(dir / "dump.txt.term"))) shown += r + "\n";
+    EXPECT_NE(shown.find("[x10^21]"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("[x1021]"), std::string::npos) << shown;
 }
 
 TEST_F(PlotFileRun, WideTickLabelsKeepClearOfTheAxis) {
@@ -1592,6 +1656,42 @@ TEST_F(PlotProgramRun, BarChartTitleGoesBelowItsCategoryLabels) {
     ASSERT_GT(titleEnd, 0);
     EXPECT_LT(labelsEnd, titleTop);
     EXPECT_LT(titleEnd, s.height - 2);
+}
+
+// A quantile plot of three variables, one panel each, shown on a terminal
+// (texts in characters): every panel carries the name of its own variable
+// upright beside its own Y axis, the first left of the axis, the others in
+// their own panels (left of their axes lies the neighbouring panel).
+TEST_F(PlotProgramRun, EachQuantilePanelNamesItsOwnVariable) {
+    std::ofstream(dir / "ZOLMPLOT.CFG", std::ios::binary) << host_test::graphics_config("VGA.DRV");
+    env = "TERM=xterm ZOLM_SCREEN_TERMINAL=plain";
+    // Quantile Plot of HEIGHT, WEIGHT and SCORE.
+    EXPECT_EQ(run(open_charts() + "<Down><Down><Down><Down><Down><Down><Down><Enter>"
+                                  "<Space><Down><Space><Down><Down><Space><Enter>"),
+              3)
+        << slurp(dir / "console.txt");
+    const auto rows = testkit::terminal_rows(slurp(dir / "dump.txt.term"));
+    std::string shown;
+    for (const std::string& r : rows) shown += r + "\n";
+    // The column in which a name reads down, or -1.
+    const auto column_of = [&rows](const std::string& name) {
+        for (std::size_t c = 0; c < 80; ++c) {
+            std::string column;
+            for (const std::string& r : rows) column += c < r.size() ? r[c] : ' ';
+            if (column.find(name) != std::string::npos) return static_cast<int>(c);
+        }
+        return -1;
+    };
+    // The page's 10 inches across 80 columns; the panels 8 / 3 inches wide
+    // from 1 inch: the Y axis of panel k stands in column axis(k).
+    const auto axis = [](int k) { return static_cast<int>(8 * (1 + 8.0 * (k - 1) / 3)); };
+    const int height = column_of("HEIGHT"), weight = column_of("WEIGHT"), score = column_of("SCORE");
+    EXPECT_GE(height, 0) << shown;
+    EXPECT_LT(height, axis(1)) << shown;
+    EXPECT_GT(weight, axis(2)) << shown;
+    EXPECT_LT(weight, axis(3)) << shown;
+    EXPECT_GT(score, axis(3)) << shown;
+    EXPECT_LT(score, axis(3) + 8 * 8 / 3) << shown;
 }
 
 // A copy of the plot program in dir with its drivers and configuration,
