@@ -5,7 +5,8 @@
 // not written. A character field holds its text without a terminating zero,
 // so a text as long as the field keeps its last character. Missing values
 // (empty cells, and numbers that are not finite) are written blank, a
-// logical one as "?".
+// logical one as "?"; a date of the day a blank date field reads as
+// (DateToDay(0, 0, 0)) is written blank too.
 #include "convert/filters/biff_bytes.h"
 #include "convert/filters/dbase.h"
 #include "convert/filters/dfile.h"
@@ -233,7 +234,8 @@ bool PutField(char* place, const OutField& fd, const DFileCell& c) {
             return true;
         case 'D': {
             if (!NumericValue(c, &v, &present)) return false;
-            if (!present) return true;
+            // The day a blank date field reads as is written blank again.
+            if (!present || v == static_cast<double>(DateToDay(0, 0, 0))) return true;
             int day = 0, month = 0, year = 0;
             DateGetDay(v, &day, &month, &year);
             if (year < 0 || year > 9999) return false;
