@@ -1,13 +1,12 @@
 // dBASE filter: format probe and reader.
 //
-// A field's bytes become a cell of its column's type. A blank numeric or
-// memo field, a logical field holding "?" (or anything but a yes or no
+// A field's bytes become a cell of its column's type. A blank numeric, date
+// or memo field, a logical field holding "?" (or anything but a yes or no
 // letter) and a number or date that cannot be read are missing values: they
 // are stored as empty cells carrying the column's attributes, never as 0 or
 // as a made-up day; the texts of a number or date field that are no numbers
-// or no dates are noted once for the field. A blank date field is the day
-// of year 0, month 0, day 0, as dBASE reads its digits (DateToDay(0, 0, 0)).
-// Every whole record is a row: the cells of a record
+// or no dates are noted once for the field. Every whole record is a row: the
+// cells of a record
 // marked deleted carry the deleted flag, and the caller decides what to do
 // with them, so the rows keep the record numbers of the file.
 #include "convert/filters/biff_bytes.h"
@@ -226,11 +225,8 @@ void FieldValue(const Field& fd, const char* p, DFileCell& c, DbaseCodepage page
             const std::string_view s = FieldText(p, fd.length);
             if (fd.flags & kFmtDateDMY) {
                 int year = 0, month = 0, day = 0;
-                if (s.empty()) {
-                    c.doubleValue = static_cast<double>(DateToDay(0, 0, 0));
-                    c.type = kCellDouble;
-                } else if (s.size() == 8 && Digits(s.substr(0, 4), &year) && Digits(s.substr(4, 2), &month) &&
-                           Digits(s.substr(6, 2), &day) && CalendarDate(day, month, year)) {
+                if (s.size() == 8 && Digits(s.substr(0, 4), &year) && Digits(s.substr(4, 2), &month) &&
+                    Digits(s.substr(6, 2), &day) && CalendarDate(day, month, year)) {
                     c.doubleValue = static_cast<double>(DateToDay(day, month, year));
                     c.type = kCellDouble;
                 }

@@ -5,8 +5,7 @@
 // not written. A character field holds its text without a terminating zero,
 // so a text as long as the field keeps its last character. Missing values
 // (empty cells, and numbers that are not finite) are written blank, a
-// logical one as "?"; a date of the day a blank date field reads as
-// (DateToDay(0, 0, 0)) is written blank too.
+// logical one as "?".
 #include "convert/filters/biff_bytes.h"
 #include "convert/filters/dbase.h"
 #include "convert/filters/dfile.h"
@@ -234,8 +233,7 @@ bool PutField(char* place, const OutField& fd, const DFileCell& c) {
             return true;
         case 'D': {
             if (!NumericValue(c, &v, &present)) return false;
-            // The day a blank date field reads as is written blank again.
-            if (!present || v == static_cast<double>(DateToDay(0, 0, 0))) return true;
+            if (!present) return true;
             int day = 0, month = 0, year = 0;
             DateGetDay(v, &day, &month, &year);
             if (year < 0 || year > 9999) return false;

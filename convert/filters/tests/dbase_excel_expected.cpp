@@ -82,11 +82,7 @@ std::string Describe(const DFileCell& c) {
 // as the PC set holds them (a letter it lacks is "?").
 bool Matches(const DFileCell& c, const CsvField& f, bool trim) {
     const std::string text = c.type == kCellText ? (trim ? std::string(kit::trim(c.text)) : std::string(c.text)) : "";
-    // A blank dBASE date field is the day of year 0, month 0, day 0, where
-    // the other programs give an empty cell.
-    if (f.text.empty())
-        return c.type == kCellEmpty || (c.type == kCellText && text.empty()) ||
-               (c.type == kCellDouble && FormatHasDate(c.flags) && c.doubleValue == DateToDay(0, 0, 0));
+    if (f.text.empty()) return c.type == kCellEmpty || (c.type == kCellText && text.empty());
     if (f.quoted) return c.type == kCellText && text == kit::utf8_to_pc(f.text);
     if (f.text == "TRUE" || f.text == "FALSE")
         return c.type == kCellInteger && (c.flags & kFmtLogical) && c.intValue == (f.text == "TRUE" ? 1 : 0);

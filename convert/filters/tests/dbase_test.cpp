@@ -217,16 +217,12 @@ TEST_F(Dbase, FieldValuesAndMissingValues) {
         EXPECT_FALSE(Cell(0, col).flags & kFmtDeleted) << col;
     }
     EXPECT_STREQ(Cell(2, 0).text, "Bo    ");
-    for (int col : {1, 3, 4}) {
+    for (int col : {1, 2, 3, 4}) {
         SCOPED_TRACE(col);
         const DFileCell c = Cell(2, static_cast<std::uint32_t>(col));
         EXPECT_EQ(c.type, kCellEmpty) << "a blank field or \"?\" is a missing value";
         EXPECT_EQ(c.width, fields[static_cast<std::size_t>(col)].length);
     }
-    // A blank date is the day of year 0, month 0, day 0.
-    EXPECT_EQ(Cell(2, 2).type, kCellDouble);
-    EXPECT_EQ(Cell(2, 2).doubleValue, 1721025.0);
-    EXPECT_EQ(Cell(2, 2).flags, 0x800040u);
     ASSERT_EQ(rows, 4u);
     EXPECT_EQ(Cell(3, 1).type, kCellEmpty) << "asterisks are no number";
     EXPECT_EQ(Cell(3, 2).type, kCellEmpty) << "day 0 of month 0 is no date";
@@ -236,7 +232,7 @@ TEST_F(Dbase, FieldValuesAndMissingValues) {
 
 // A number field's text that is no number, and a date field's that is no
 // date, is a missing value, noted once for its field with how many there
-// are and the first; blank numbers are missing without a word.
+// are and the first; blanks are missing without a word.
 TEST_F(Dbase, TextsThatAreNoNumbersOrNoDatesAreNotedOncePerField) {
     const std::vector<FieldDef> fields = {{"A", 'N', 5, 1}, {"B", 'F', 4, 0}, {"C", 'N', 3, 0}, {"D", 'D', 8, 0}};
     const auto rec = [&fields](std::vector<std::string> values) {
@@ -264,7 +260,7 @@ TEST_F(Dbase, TextsThatAreNoNumbersOrNoDatesAreNotedOncePerField) {
          {std::pair{1, 0}, {2, 0}, {3, 0}, {1, 1}, {1, 2}, {1, 3}, {3, 3}, {4, 3}, {5, 3}, {6, 3}})
         EXPECT_EQ(Cell(static_cast<std::uint32_t>(row), static_cast<std::uint32_t>(col)).type, kCellEmpty)
             << row << "," << col;
-    EXPECT_EQ(Cell(0, 3).doubleValue, DateToDay(0, 0, 0)) << "a blank date";
+    EXPECT_EQ(Cell(0, 3).type, kCellEmpty) << "a blank date";
     EXPECT_EQ(Cell(2, 3).doubleValue, DateToDay(4, 7, 1991));
     EXPECT_EQ(Cell(7, 3).doubleValue, DateToDay(29, 2, 2024));
     char notes[600] = {};
@@ -562,8 +558,7 @@ TEST_F(DbaseWriter, RecordsRoundTripWithMissingValuesAndDeletedRecords) {
         EXPECT_EQ(rows, 4u) << "the deleted record is read back in its row";
         EXPECT_EQ(Cell(0, 1).doubleValue, -1234.5);
         EXPECT_EQ(Cell(0, 3).doubleValue, DateToDay(4, 7, 1991));
-        for (std::uint32_t c : {1, 2, 4}) EXPECT_EQ(Cell(1, c).type, kCellEmpty) << c;
-        EXPECT_EQ(Cell(1, 3).doubleValue, DateToDay(0, 0, 0)) << "a blank date field is read as day 0";
+        for (std::uint32_t c = 1; c < 5; ++c) EXPECT_EQ(Cell(1, c).type, kCellEmpty) << c;
         EXPECT_STREQ(Cell(2, 0).text, "gone ");
         EXPECT_TRUE(Cell(2, 0).flags & kFmtDeleted);
         EXPECT_FALSE(Cell(3, 0).flags & kFmtDeleted);
@@ -645,17 +640,6 @@ TEST_F(DbaseWriter, ValuesThatDoNotFitAreErrorsAndKeepTheOldFile) {
     Put(w, 0, 0, kCellText, 0, "abcdef");
     ASSERT_EQ(DFileClose(w), 1);
     EXPECT_EQ(dir.read("keep.dbf").substr(32 + 32 + 2), " abc");
-}
-
-// The day a blank date field reads as goes back as a blank field.
-TEST_F(DbaseWriter, TheDayOfABlankDateIsWrittenBlank) {
-    DFileHandle* w = Create("blank.dbf", "DBF3", {{"D", kCellDouble, 8, 0, kFmtDateDMY}});
-    Put(w, 0, 0, kCellDouble, DateToDay(0, 0, 0), "", kFmtDateDMY);
-    ASSERT_EQ(DFileClose(w), 1) << LastError();
-    const std::string s = dir.read("blank.dbf");
-    EXPECT_EQ(s.substr(32 + 32 + 2, 9), std::string(9, ' '));
-    ASSERT_EQ(Open(s), 1);
-    EXPECT_EQ(Cell(0, 0).doubleValue, DateToDay(0, 0, 0));
 }
 
 TEST_F(DbaseWriter, Dbase2HeaderAndRoundTrip) {
