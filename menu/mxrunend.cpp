@@ -62,8 +62,12 @@ std::optional<std::string> mx_run_failure(const std::string& listing, const kit:
 
 std::optional<std::string> mx_listing_failure(std::string_view text, bool failed) {
     // A listing appended to holds earlier runs: this run's part begins at
-    // its last heading.
-    if (const std::size_t at = text.rfind("ZOLM STATISTICAL SOFTWARE"); at != std::string_view::npos) {
+    // the names of its files, which a run lists once at its start, or,
+    // in a listing without them, at its last heading (each problem of a
+    // run has its own heading).
+    std::size_t at = text.rfind("ZOLM Program Output File:");
+    if (at == std::string_view::npos) at = text.rfind("ZOLM STATISTICAL SOFTWARE");
+    if (at != std::string_view::npos) {
         const std::size_t line = text.rfind('\n', at);
         text.remove_prefix(line == std::string_view::npos ? 0 : line + 1);
     }
@@ -73,28 +77,44 @@ std::optional<std::string> mx_listing_failure(std::string_view text, bool failed
         lines.push_back(bare(text.substr(at, nl - at)));
         at = nl + 1;
     }
-    for (auto l = lines.cbegin(); l != lines.cend(); ++l)
+    // The message that decided how the run ended. A FAILURE stops the run
+    // at once. A run the error decision stopped says so under the message
+    // it stopped on: the last error above the stop, or, under the strict
+    // error level, its first WARNING. A run that went on to its end failed
+    // at its last error (a data error is a case read wrong; a save file not
+    // written after it is what failed), and at its first data error when
+    // it has no other (the summary lines of the problem may follow it).
+    // Without the run's exit code, only a message the run stopped on
+    // counts: PROGRAM TERMINATED after it.
+    using Line = std::vector<std::string>::const_iterator;
+    const auto is_error = [](const std::string& l) {
+        return l.starts_with("***") && (l.find("ERROR") != std::string::npos || l.starts_with("*** MISTAKE ***"));
+    };
+    const auto is_data_error = [](const std::string& l) { return l.starts_with("++ D A T A   E R R O R"); };
+    const auto is_warning = [](const std::string& l) { return l.starts_with("*** WARNING ***"); };
+    for (Line l = lines.cbegin(); l != lines.cend(); ++l)
         if (l->find("*** FAILURE ***") != std::string::npos) return whole_message(lines, l);
-    // The run's first error, wherever it stands (the summary lines of the
-    // problem may follow the end). Without the run's exit code, only an
-    // error the run stopped on counts: PROGRAM TERMINATED after it.
-    // A MISTAKE the error decision stopped on and a data error count as
-    // errors too.
-    const auto error = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
-        return (l.starts_with("***") && (l.find("ERROR") != std::string::npos || l.starts_with("*** MISTAKE ***"))) ||
-               l.starts_with("++ D A T A   E R R O R");
-    });
-    if (error == lines.end()) {
-        // A WARNING stops the run only under the strict error level, which
-        // the stop says: the run's first WARNING is the one it stopped on.
-        if (std::find(lines.begin(), lines.end(), "NOTE:  ERRLEV IS STRICT") == lines.end()) return std::nullopt;
-        const auto warning = std::find_if(lines.begin(), lines.end(),
-                                          [](const std::string& l) { return l.starts_with("*** WARNING ***"); });
-        if (warning == lines.end()) return std::nullopt;
-        return whole_message(lines, warning);
+    const bool strict = std::find(lines.cbegin(), lines.cend(), "NOTE:  ERRLEV IS STRICT") != lines.cend();
+    const Line stop = std::find(lines.cbegin(), lines.cend(), "SEE ERROR MESSAGE ABOVE.");
+    const auto last_of = [](Line from, Line to, const auto& is) {
+        Line found = to;
+        for (Line l = from; l != to; ++l)
+            if (is(*l)) found = l;
+        return found;
+    };
+    const auto any_error = [&](const std::string& l) { return is_error(l) || is_data_error(l); };
+    Line decided = lines.cend();
+    if (stop != lines.cend()) {
+        decided = last_of(lines.cbegin(), stop, any_error);
+        if (decided == stop) decided = strict ? std::find_if(lines.cbegin(), stop, is_warning) : lines.cend();
+        if (decided == stop) decided = lines.cend();
+    } else {
+        decided = last_of(lines.cbegin(), lines.cend(), is_error);
+        if (decided == lines.cend()) decided = std::find_if(lines.cbegin(), lines.cend(), is_data_error);
     }
-    if (!failed && std::find(error, lines.end(), "PROGRAM TERMINATED") == lines.end()) return std::nullopt;
-    return whole_message(lines, error);
+    if (decided == lines.cend()) return std::nullopt;
+    if (!failed && std::find(decided, lines.cend(), "PROGRAM TERMINATED") == lines.cend()) return std::nullopt;
+    return whole_message(lines, decided);
 }
 
 }  // namespace zolm

@@ -22,12 +22,17 @@ namespace zolm {
 std::optional<std::string> mx_run_failure(const std::string& listing, const kit::FileStamp& started,
                                           std::optional<int> status = std::nullopt, const std::string& work = "");
 
-// The same for the listing's text (its last run's part): its first
-// "*** FAILURE ***" line, else its first "*** ... ERROR", "*** MISTAKE ***"
-// or "++ D A T A   E R R O R" line, wherever it stands; when failed is false (the exit code is not known) only one that
-// "PROGRAM TERMINATED" follows. The lines under that line that belong to
-// it (up to an empty line, a new page or the next message) come with it,
-// each after a line end.
+// The same for the listing's text (its last run's part): the message that
+// decided how the run ended. Its first "*** FAILURE ***" line; else, when
+// the error decision stopped the run ("SEE ERROR MESSAGE ABOVE."), the
+// last "*** ... ERROR", "*** MISTAKE ***" or "++ D A T A   E R R O R" line
+// above the stop (its first "*** WARNING ***" when the strict error level
+// stopped it on one); else its last "*** ... ERROR" or "*** MISTAKE ***"
+// line, wherever it stands; else its first data error. When failed is
+// false (the exit code is not known) only one that "PROGRAM TERMINATED"
+// follows. The lines under that line that belong to it (up to an empty
+// line, a new page or the next message) come with it, each after a line
+// end.
 std::optional<std::string> mx_listing_failure(std::string_view text, bool failed = false);
 
 }  // namespace zolm

@@ -4,8 +4,9 @@
 // or memo field, a logical field holding "?" (or anything but a yes or no
 // letter) and a number or date that cannot be read are missing values: they
 // are stored as empty cells carrying the column's attributes, never as 0 or
-// as a made-up day; the texts of a number field that are no numbers are
-// noted once for the field. Every whole record is a row: the cells of a record
+// as a made-up day; the texts of a number or date field that are no numbers
+// or no dates are noted once for the field. Every whole record is a row: the
+// cells of a record
 // marked deleted carry the deleted flag, and the caller decides what to do
 // with them, so the rows keep the record numbers of the file.
 #include "convert/filters/biff_bytes.h"
@@ -239,8 +240,9 @@ void FieldValue(const Field& fd, const char* p, DFileCell& c, DbaseCodepage page
     }
 }
 
-// The texts of a number field that are no number: read as missing values
-// and noted once for the field, with how many and the first.
+// The texts of a number field that are no number, and of a date field that
+// are no date: read as missing values and noted once for the field, with
+// how many and the first.
 struct NotNumbers {
     std::uint32_t count = 0;
     std::uint32_t firstRecord = 0;  // from 1
@@ -251,9 +253,12 @@ void NoteNotNumbers(DFileHandle* h, const std::vector<Field>& fields, const std:
     for (std::size_t j = 0; j < found.size(); ++j) {
         const NotNumbers& n = found[j];
         if (n.count == 0) continue;
+        const bool date = (fields[j].flags & kFmtDateDMY) != 0;
         DFileNote(h->fileName + ": field " + fields[j].name + ": " + std::to_string(n.count) +
-                  (n.count == 1 ? " value is no number and is read as missing"
-                                : " values are no numbers and are read as missing") +
+                  (n.count == 1
+                       ? (date ? " value is no date" : " value is no number") + std::string(" and is read as missing")
+                       : (date ? " values are no dates" : " values are no numbers") +
+                             std::string(" and are read as missing")) +
                   " (first: record " + std::to_string(n.firstRecord) + ", \"" +
                   kit::shown_text(n.first, kit::TextSet::pc) + "\")");
     }
@@ -434,7 +439,8 @@ int DbaseRead(DFileHandle* h) {
                     MemoValue(h, fd, rec + fd.offset, memo, cell, page, lost);
                 } else {
                     FieldValue(fd, rec + fd.offset, cell, page, lost);
-                    if (cell.type == kCellEmpty && fd.columnType == kCellDouble && fd.flags == 0) {
+                    if (cell.type == kCellEmpty && fd.columnType == kCellDouble &&
+                        (fd.flags == 0 || (fd.flags & kFmtDateDMY))) {
                         const std::string_view text = FieldText(rec + fd.offset, fd.length);
                         NotNumbers& n = notNumbers[static_cast<std::size_t>(j)];
                         if (!text.empty() && n.count++ == 0) {

@@ -120,6 +120,22 @@ TEST(RunFeedback, AFailedRunIsShownOnTheMenu) {
     EXPECT_NE(boxed.row(at + 2).find("THE MOST COMMON REASONS FOR UNREAD TEXT ARE:"), std::string::npos);
     EXPECT_NE(boxed.row(at + 7).find("- MUTUALLY EXCLUSIVE COMMANDS."), std::string::npos);
     EXPECT_NE(boxed.row(at + 9).find("<Press any key>"), std::string::npos) << strict.dump_text("dump.2");
+    // A save file that cannot be written after data errors the run went on
+    // past: the failed save is what the menu shows, not the first data
+    // error.
+    Road save;
+    testkit::write_text(save.work.dir + "/bad.dat", "   1.0 152.0  45.2\n   1.0 1x0.5  52.0\n");
+    fs::create_directories(save.work.dir + "/folder");
+    testkit::write_text(save.work.dir + "/s.inp",
+                        "/PROBLEM TITLE IS 'S'.\n/INPUT VARIABLES ARE 3. FORMAT IS '(3F6.1)'. FILE IS 'bad.dat'.\n"
+                        "/VARIABLE NAMES ARE A, B, C.\n/SAVE FILE IS 'folder'. NEW. CODE IS S.\n/END\n");
+    testkit::write_text(save.work.dir + "/ZOLM90.CFG",
+                        "SETRUN : 1Input  2Output 3Rmode  4Vmode  0Omode  0Unused 0Unused 0Unused\n");
+    save.key_script_per_start({"zolmmenu"}, {"<Enter><Enter><Wait>s.inp<Enter>", "<Wait>"});
+    EXPECT_EQ(save.zolm(""), 3) << save.console;
+    const std::string failed = save.dump_text("dump.2");
+    EXPECT_NE(failed.find("***  ERROR  *** THE OUTPUT FILE CANNOT BE CREATED."), std::string::npos) << failed;
+    EXPECT_EQ(failed.find("D A T A"), std::string::npos) << failed;
     // A run that ends as it should brings the menu back without a word.
     Road ok;
     testkit::write_text(ok.work.dir + "/ZOLM90.CFG",

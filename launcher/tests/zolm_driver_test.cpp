@@ -497,6 +497,17 @@ TEST(Driver, AFailedRunSaysSoOnTheErrors) {
         EXPECT_EQ(errors_of("ZA IN=data.inp OUT=data.out " + std::string(mode), 1),
                   "zolm: ZA ended with exit code 1; listing " + d.work.dir +
                       "/data.out: ++ D A T A   E R R O R(S)  IN CASE NO.     2\n");
+        // A save that fails after data errors the run went on past: the
+        // failed save is named, not the first data error.
+        std::filesystem::create_directories(d.work.dir + "/folder");
+        testkit::write_text(d.work.dir + "/save.inp",
+                            "/PROBLEM TITLE IS 'S'.\n/INPUT VARIABLES = 3. FORMAT IS '(3F6.1)'. FILE IS "
+                            "'bad.dat'.\n/VARIABLE NAMES = A, B, C.\n/SAVE FILE IS 'folder'. NEW. CODE IS S.\n/END\n");
+        const std::string saved = errors_of("ZA IN=save.inp OUT=save.out " + std::string(mode), 4);
+        const std::string said = "zolm: ZA ended with exit code 4; listing " + d.work.dir +
+                                 "/save.out: ***  ERROR  *** THE OUTPUT FILE CANNOT BE CREATED.\nFILE NAME IS     " +
+                                 d.work.dir + "/folder\ncannot write " + d.work.dir + "/folder: Is a directory\n";
+        EXPECT_TRUE(saved.ends_with(said)) << saved;
         // Appended to a listing that holds an older run's failure (and
         // written afresh over one, under Overwrite): the line names this
         // run's error.

@@ -230,10 +230,10 @@ TEST_F(Dbase, FieldValuesAndMissingValues) {
     EXPECT_EQ(Cell(3, 4).type, kCellEmpty);
 }
 
-// A number field's text that is no number is a missing value, noted once
-// for its field with how many there are and the first; blanks are missing
-// without a word, and so is a date that is no date.
-TEST_F(Dbase, TextsThatAreNoNumbersAreNotedOncePerField) {
+// A number field's text that is no number, and a date field's that is no
+// date, is a missing value, noted once for its field with how many there
+// are and the first; blanks are missing without a word.
+TEST_F(Dbase, TextsThatAreNoNumbersOrNoDatesAreNotedOncePerField) {
     const std::vector<FieldDef> fields = {{"A", 'N', 5, 1}, {"B", 'F', 4, 0}, {"C", 'N', 3, 0}, {"D", 'D', 8, 0}};
     const auto rec = [&fields](std::vector<std::string> values) {
         std::string r(1, ' ');
@@ -246,20 +246,30 @@ TEST_F(Dbase, TextsThatAreNoNumbersAreNotedOncePerField) {
     const std::string bytes = BuildDbf(0x03, fields,
                                        {
                                            rec({" 12.5", "   1", "  1", ""}),
-                                           rec({"  abc", "  x ", "   ", "00000000"}),
+                                           rec({"  abc", "  x ", "   ", "20231341"}),
                                            rec({"*****", "   2", " -2", "19910704"}),
-                                           rec({"1.2.3", "   3", "  3", ""}),
+                                           rec({"1.2.3", "   3", "  3", "2023AB01"}),
+                                           rec({"  1.5", "   4", "  4", "."}),
+                                           rec({"  2.5", "   5", "  5", "00000000"}),
+                                           rec({"  3.5", "   6", "  6", "20230229"}),
+                                           rec({"  4.5", "   7", "  7", "20240229"}),
                                        });
     ASSERT_EQ(Open(bytes), 1) << LastError();
     EXPECT_EQ(Cell(0, 0).doubleValue, 12.5);
-    for (const auto& [row, col] : {std::pair{1, 0}, {2, 0}, {3, 0}, {1, 1}, {1, 2}})
+    for (const auto& [row, col] :
+         {std::pair{1, 0}, {2, 0}, {3, 0}, {1, 1}, {1, 2}, {1, 3}, {3, 3}, {4, 3}, {5, 3}, {6, 3}})
         EXPECT_EQ(Cell(static_cast<std::uint32_t>(row), static_cast<std::uint32_t>(col)).type, kCellEmpty)
             << row << "," << col;
+    EXPECT_EQ(Cell(0, 3).type, kCellEmpty) << "a blank date";
+    EXPECT_EQ(Cell(2, 3).doubleValue, DateToDay(4, 7, 1991));
+    EXPECT_EQ(Cell(7, 3).doubleValue, DateToDay(29, 2, 2024));
     char notes[600] = {};
     DFileGetNotes(notes, sizeof notes);
     EXPECT_STREQ(notes,
                  "table.dbf: field A: 3 values are no numbers and are read as missing (first: record 2, \"abc\")\n"
-                 "table.dbf: field B: 1 value is no number and is read as missing (first: record 2, \"x\")\n");
+                 "table.dbf: field B: 1 value is no number and is read as missing (first: record 2, \"x\")\n"
+                 "table.dbf: field D: 5 values are no dates and are read as missing (first: record 2, "
+                 "\"20231341\")\n");
 }
 
 // A file of another program with its seventh of nine records deleted: nine
