@@ -3,15 +3,19 @@
 
 #include <fcntl.h>
 #include <sys/statvfs.h>
+#include <unistd.h>
 
 #include <pthread.h>
 #include <signal.h>
 
 #include <array>
 #include <bit>
+#include <cerrno>
 #include <condition_variable>
 #include <cstring>
+#include <memory>
 #include <mutex>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -92,12 +96,18 @@ bool room_to_spare(int fd) {
 }  // namespace
 
 // Writes the blocks handed to it, one after another from where the records
-// start, on a thread of its own, and sends each on to the disk: the data
-// step only gathers the records.
+// start, on a thread of its own, sends each on to the disk and makes sure of
+// what it has written every so often: the data step only fills the blocks.
+// Filled blocks wait their turn in a queue, so that the data step goes on
+// while the writer waits for the disk; a written block is filled again.
 class AheadWriter {
 public:
-    AheadWriter(kit::File& file, std::int64_t at, std::size_t block_bytes)
-        : file_(file), end_(at), sent_(at), pending_(block_bytes), work_(block_bytes) {
+    // Records of up to record_bytes are gathered into blocks, the last
+    // record of a block begun before kBlockBytes.
+    AheadWriter(kit::File& file, std::int64_t at, std::size_t record_bytes)
+        : file_(file), block_bytes_(kBlockBytes + record_bytes), end_(at), sent_(at), synced_(at) {
+        free_.reserve(kBlocks);
+        fill_ = make_block();
         // The thread takes no signals: each goes to a thread that handles it.
         sigset_t all, old;
         sigfillset(&all);
@@ -121,63 +131,139 @@ public:
     AheadWriter(const AheadWriter&) = delete;
     AheadWriter& operator=(const AheadWriter&) = delete;
 
-    // Hands over the first used bytes of block, which receives an empty one
-    // of the same size; false once a write has failed or the disk runs short.
-    bool hand(std::vector<std::uint8_t>& block, std::size_t used) {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] { return !has_pending_ || failed_; });
+    // The block the data step fills.
+    std::uint8_t* block() const { return fill_.get(); }
+    // Hands over the first used bytes of the block filled, and takes an
+    // empty one (a written one, or a new one while there are fewer than
+    // kBlocks); false once a write has failed or the disk runs short, or
+    // when there is no memory for a block.
+    bool hand(std::size_t used) {
+        {
+            std::unique_lock lock(mutex_);
+            if (failed_) return false;
+            queue_[(head_ + count_) % kBlocks] = {std::move(fill_), used};
+            ++count_;
+            changed_.notify_all();
+            changed_.wait(lock, [this] { return !free_.empty() || blocks_ < kBlocks || failed_; });
+            if (failed_) return false;
+            if (!free_.empty()) {
+                fill_ = std::move(free_.back());
+                free_.pop_back();
+                return true;
+            }
+        }
+        fill_ = make_block();
+        return fill_ != nullptr;
+    }
+    // Hands over the first used bytes of the block filled (none when used
+    // is 0) as the last: the writer makes sure of the rest on the disk once
+    // it has written them, and gives the blocks back. False once a write
+    // has failed or the disk runs short.
+    bool last(std::size_t used) {
+        std::lock_guard lock(mutex_);
         if (failed_) return false;
-        std::swap(block, pending_);
-        pending_used_ = used;
-        has_pending_ = true;
+        if (used > 0) {
+            queue_[(head_ + count_) % kBlocks] = {std::move(fill_), used};
+            ++count_;
+        }
+        ended_ = true;
         changed_.notify_all();
         return true;
     }
-    // Waits until every block handed over is written; false if one was not.
+    // Waits until every block handed over is written and, after last(), on
+    // the disk; false if one was not.
     bool finish() {
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] { return (!has_pending_ && !writing_) || failed_; });
+        changed_.wait(lock, [this] { return (count_ == 0 && !writing_ && (!ended_ || done_)) || failed_; });
         return !failed_;
     }
 
 private:
+    // At most so many blocks, the one the data step fills among them: their
+    // memory is all the writer takes.
+    static constexpr std::size_t kBlocks = 16;
+    // What is written is made sure of on the disk after each so many bytes,
+    // so that the commit has little left to wait for.
+    static constexpr std::int64_t kSyncBytes = std::int64_t{8} << 20;
+
+    using Block = std::unique_ptr<std::uint8_t[]>;
+    struct Queued {
+        Block block;
+        std::size_t used = 0;
+    };
+
+    // A new block, its bytes left as they come: each is written before it
+    // is read. Null when there is no memory for it.
+    Block make_block() {
+        ++blocks_;
+        return Block(new (std::nothrow) std::uint8_t[block_bytes_]);
+    }
+
     void run() {
         for (;;) {
-            std::size_t used = 0;
+            Queued work;
+            bool rest = false;
             {
                 std::unique_lock lock(mutex_);
-                changed_.wait(lock, [this] { return has_pending_ || stopping_; });
-                if (!has_pending_ || failed_) return;
-                std::swap(pending_, work_);
-                used = pending_used_;
-                has_pending_ = false;
+                changed_.wait(lock, [this] { return count_ > 0 || stopping_ || (ended_ && !done_); });
+                if (stopping_) return;
+                if (count_ > 0) {
+                    work = std::move(queue_[head_]);
+                    head_ = (head_ + 1) % kBlocks;
+                    --count_;
+                } else {
+                    rest = true;
+                }
                 writing_ = true;
+            }
+            const bool ok = rest ? sync() : write(work.block.get(), work.used);
+            std::vector<Block> written;
+            {
+                std::lock_guard lock(mutex_);
+                writing_ = false;
+                if (work.block) free_.push_back(std::move(work.block));
+                // With the last block written the blocks go here, not in
+                // the data step.
+                if (rest) {
+                    done_ = true;
+                    written.swap(free_);
+                }
+                if (!ok) failed_ = true;
                 changed_.notify_all();
             }
-            const bool ok = write(used);
-            std::lock_guard lock(mutex_);
-            writing_ = false;
-            if (!ok) failed_ = true;
-            changed_.notify_all();
+            if (!ok) return;
         }
     }
-    bool write(std::size_t used) {
-        if (!file_.write_at(static_cast<std::uint64_t>(end_), std::as_bytes(std::span(work_).first(used))))
-            return false;
+    bool write(const std::uint8_t* block, std::size_t used) {
+        if (!file_.write_at(static_cast<std::uint64_t>(end_), std::as_bytes(std::span(block, used)))) return false;
         end_ += static_cast<std::int64_t>(used);
-        // Sent on to the disk now, so that the commit has little left to wait for.
+        // Sent on to the disk now, and made sure of now and then, so that
+        // the commit has little left to wait for.
         ::sync_file_range(file_.descriptor(), sent_, end_ - sent_, SYNC_FILE_RANGE_WRITE);
         sent_ = end_;
+        if (end_ - synced_ >= kSyncBytes && !sync()) return false;
         return room_to_spare(file_.descriptor());
+    }
+    // A failure to make sure of what is written is a failed write; a file
+    // system that keeps no such promise has nothing to wait for.
+    bool sync() {
+        if (synced_ == end_) return true;
+        if (::fdatasync(file_.descriptor()) != 0 && errno != EINVAL) return false;
+        synced_ = end_;
+        return true;
     }
 
     kit::File& file_;
-    std::int64_t end_, sent_;
+    const std::size_t block_bytes_;
+    std::int64_t end_, sent_, synced_;
     std::mutex mutex_;
     std::condition_variable changed_;
-    std::vector<std::uint8_t> pending_, work_;
-    std::size_t pending_used_ = 0;
-    bool has_pending_ = false, writing_ = false, stopping_ = false, failed_ = false;
+    Block fill_;                         // the block the data step fills
+    std::array<Queued, kBlocks> queue_;  // blocks waiting to be written, from head_
+    std::size_t head_ = 0, count_ = 0;
+    std::vector<Block> free_;  // written blocks, to be filled again
+    std::size_t blocks_ = 0;   // blocks made so far
+    bool writing_ = false, stopping_ = false, failed_ = false, ended_ = false, done_ = false;
     std::thread thread_;
 };
 
@@ -187,7 +273,6 @@ void save_ahead_drop() {
     a.file.abandon();
     a.on = false;
     a.used = 0;
-    a.block = {};
 }
 
 void save_ahead_begin(std::int32_t ntotal) {
@@ -203,14 +288,15 @@ void save_ahead_begin(std::int32_t ntotal) {
     }
     a.values = ntotal;
     a.cases = 0;
-    // A block holds whole records, the last one begun before its end.
-    const std::size_t bytes = kBlockBytes + 16 + 4 * static_cast<std::size_t>(ntotal);
+    a.used = 0;
     try {
-        a.block.assign(bytes, 0);
-        a.used = 0;
-        a.writer = std::make_shared<AheadWriter>(a.file.file(), a.at, bytes);
+        a.writer = std::make_shared<AheadWriter>(a.file.file(), a.at, 16 + 4 * static_cast<std::size_t>(ntotal));
     } catch (...) {
         save_ahead_drop();  // no room or no thread: the save goes the usual way
+        return;
+    }
+    if (!a.writer->block()) {
+        save_ahead_drop();
         return;
     }
     a.on = true;
@@ -227,7 +313,7 @@ void save_ahead_case(float w, std::span<const float> x) {
     std::array<std::uint8_t, 4> lead{}, trail{};
     const int nl = units::put_leading_marker(length, true, lead);
     const int nt = units::put_trailing_marker(length, nl, trail);
-    std::uint8_t* p = a.block.data() + a.used;
+    std::uint8_t* p = a.writer->block() + a.used;
     std::memcpy(p, lead.data(), static_cast<std::size_t>(nl));
     p += nl;
     std::memset(p, 0, 4);
@@ -245,7 +331,7 @@ void save_ahead_case(float w, std::span<const float> x) {
     a.used += static_cast<std::size_t>(nl) + length + static_cast<std::size_t>(nt);
     ++a.cases;
     if (a.used >= kBlockBytes) {
-        if (!a.writer->hand(a.block, a.used)) save_ahead_drop();
+        if (!a.writer->hand(a.used)) save_ahead_drop();
         a.used = 0;
     }
 }
@@ -253,13 +339,12 @@ void save_ahead_case(float w, std::span<const float> x) {
 void save_ahead_end(bool whole) {
     SaveAhead& a = sfwork().ahead;
     if (!a.on) return;
-    if (!whole || (a.used > 0 && !a.writer->hand(a.block, a.used)) || !a.writer->finish()) {
+    // The writer finishes while the report is written; the save waits for it.
+    if (!whole || !a.writer->last(a.used)) {
         save_ahead_drop();
         return;
     }
     a.used = 0;
-    a.writer.reset();
-    a.block = {};
 }
 
 bool save_ahead_take(std::int32_t unit, std::int32_t values, std::int32_t& saved) {
@@ -278,6 +363,9 @@ bool save_ahead_take(std::int32_t unit, std::int32_t values, std::int32_t& saved
         w.rewrite.direct() || run_units().flush(unit) != units::IOS_OK ||
         run_units().position(unit, at) != units::IOS_OK || at != a.at)
         return false;
+    // Every record written and on the disk.
+    if (!a.writer || !a.writer->finish()) return false;
+    a.writer.reset();
     std::vector<std::byte> head(static_cast<std::size_t>(a.at));
     const auto got = w.rewrite.file().read_at(0, head);
     if (!got || *got != head.size() || !a.file.file().write_at(0, head)) return false;
