@@ -25,9 +25,10 @@ std::optional<std::string> mx_run_failure(const std::string& listing, const kit:
 // The same for the listing's text (its last run's part): its first
 // "*** FAILURE ***" line, else its first "*** ... ERROR", "*** MISTAKE ***"
 // or "++ D A T A   E R R O R" line, wherever it stands; when failed is false (the exit code is not known) only one that
-// "PROGRAM TERMINATED" follows. The lines under that line that belong to
+// "PROGRAM TERMINATED" follows. The line above it that names its paragraph
+// (the unread text of a paragraph) and the lines under it that belong to
 // it (up to an empty line, a new page or the next message) come with it,
-// each after a line end.
+// each line after a line end.
 std::optional<std::string> mx_listing_failure(std::string_view text, bool failed = false);
 
 }  // namespace zolm

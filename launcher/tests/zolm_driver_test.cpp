@@ -404,9 +404,11 @@ TEST(Driver, ABatchRunWithAnErrorInItsListingEndsWithTheHostsCode) {
 const char* const kStrictWarning =
     "/CONTROL ERRORS = STR.\n/END\n/PROBLEM TITLE IS 'W'.\n/INPUT VARIABLES = 3. FORMAT IS '(3F6.1)'. "
     "FILE IS 'example.dat'.\n/VARIABLE NAMES = A, B, C. BOGUS = 3.\n/END\n";
-// The warning as the listing has it, all its lines.
+// The warning as the listing has it, all its lines, with the line above it
+// that names the paragraph.
 const char* const kStrictWarningLines =
-    "*** WARNING ***     IN PARAGRAPH\nBOGUS = 3.\nTHE MOST COMMON REASONS FOR UNREAD TEXT ARE:\n"
+    "VARIABLE  THE FOLLOWING TEXT WAS NOT READ:\n*** WARNING ***     IN PARAGRAPH\nBOGUS = 3.\nTHE MOST COMMON REASONS "
+    "FOR UNREAD TEXT ARE:\n"
     "- MISSPELLED NAME OF PARAGRAPH, COMMAND, VARIABLE, ETC.,\n- COMMAND IN THE WRONG PARAGRAPH,\n"
     "- COMMAND OR PARAGRAPH REPEATED UNEXPECTEDLY,\n- COMMAND OR PARAGRAPH NOT AVAILABLE IN THIS PROGRAM,\n"
     "- MUTUALLY EXCLUSIVE COMMANDS.";
