@@ -715,6 +715,31 @@ TEST(Driver, ProgramsStartedByHandKeepToTheDirectorysLock) {
     EXPECT_NE(d.in_work("mine.out").find("HEIGHT AND WEIGHT OF TWELVE PUPILS"), std::string::npos);
 }
 
+// The editor's work file named as the instructions, on the command line or
+// in a start-up file a host is started with: nothing runs, no listing is
+// written, and the refusal says what the file is.
+TEST(Driver, TheEditorsWorkFileIsNeverRunAsInstructions) {
+    Driver d;
+    // A work file whose first line record reads as instructions.
+    std::string work(82, '\0');
+    work += std::string("\x16\x00/PROBLEM TITLE IS 'W'.", 24) + std::string(58, ' ');
+    testkit::write_text(d.work.dir + "/ZOLMEDIT.TMP", work);
+    EXPECT_EQ(d.zolm("ZA IN=ZOLMEDIT.TMP OUT=w.out /Q", "<Wait><Enter>"), 4) << d.console;
+    EXPECT_NE(d.console.find("Input (Instruction) File is the Editor's Work File --   " + d.work.dir + "/ZOLMEDIT.TMP"),
+              std::string::npos)
+        << d.console;
+    EXPECT_FALSE(d.work_has("w.out"));
+    testkit::write_text(d.work.dir + "/ZOLMINIT.INI",
+                        "ZA01G02R02V01M00E01D\n" + d.work.dir + "/zolmedit.tmp\n" + d.work.dir + "/w.out\n");
+    EXPECT_EQ(d.run_line(d.prog("zolmgrp1"), "", d.work.dir, "DNEWS='" + d.dir.dir + "'"), 4) << d.console;
+    EXPECT_NE(d.console.find("Input File cannot be opened: " + d.work.dir +
+                             "/zolmedit.tmp is the editor's work file, not instructions"),
+              std::string::npos)
+        << d.console;
+    EXPECT_FALSE(d.work_has("w.out"));
+    EXPECT_EQ(testkit::read_text(d.work.dir + "/ZOLMEDIT.TMP"), work);
+}
+
 // The process number a run wrote into the directory's lock file, waited
 // for up to ten seconds.
 bool lock_names(const std::string& dir, pid_t pid) {
