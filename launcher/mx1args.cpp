@@ -8,6 +8,7 @@
 #include "flib/runtime/base/pcstuff.h"
 #include "flib/runtime/base/pcunits.h"
 #include "flib/runtime/run/pcinifil.h"
+#include "flib/runtime/run/pcsetups.h"
 #include "menu/mx2.h"
 #include "platform/kit/base/trim.h"
 #include "platform/kit/files/files.h"
@@ -93,14 +94,21 @@ public:
         return true;
     }
 
-    // After the last word: the instruction file must exist, and a batch
-    // run needs one.
+    // After the last word: the instruction file must exist and be no work
+    // file of the editor, and a batch run needs one.
     bool finish() {
         PCSTUFF& s = pcstuff();
         put_text(s.INFILE, infile_);
         put_text(s.OUTFILE, outfile_);
         if (!infile_.empty() && !kit::file_exists(infile_)) {
             r_.error_line1 = "Cannot access Input (Instruction) File --";
+            r_.error_line2 = "  " + infile_;
+            return false;
+        }
+        // The editor's work file holds its lines as records, never
+        // instructions.
+        if (!infile_.empty() && pc_editor_work_file(infile_)) {
+            r_.error_line1 = "Input (Instruction) File is the Editor's Work File --";
             r_.error_line2 = "  " + infile_;
             return false;
         }

@@ -17,11 +17,18 @@ namespace {
 // A listing line without the blanks around it.
 std::string bare(std::string_view line) { return std::string(kit::trim_left(kit::trim_right(line, " \r"))); }
 
-// The message that begins at line `at`, with the lines under it that
-// belong to it, as the listing has them: up to an empty line, a new page,
-// or the next message ("***" or "++ ").
+// Whether a listing line names the paragraph of the message under it: the
+// unread text of a paragraph is named so ("VARIABLE  THE FOLLOWING TEXT WAS
+// NOT READ:") on the line above its message.
+bool names_paragraph(const std::string& line) { return line.ends_with("THE FOLLOWING TEXT WAS NOT READ:"); }
+
+// The message that begins at line `at`, with the line above it that names
+// its paragraph and the lines under it that belong to it, as the listing
+// has them: up to an empty line, a new page, or the next message ("***" or
+// "++ ").
 std::string whole_message(const std::vector<std::string>& lines, std::vector<std::string>::const_iterator at) {
     std::string out = *at;
+    if (at != lines.begin() && names_paragraph(*(at - 1))) out = *(at - 1) + "\n" + out;
     for (auto l = at + 1; l != lines.end(); ++l) {
         if (l->empty() || l->find('\f') != std::string::npos || l->starts_with("***") || l->starts_with("++ ")) break;
         out += "\n" + *l;

@@ -30,7 +30,8 @@ std::optional<std::string> mx_run_failure(const std::string& listing, const kit:
 // stopped it on one); else its last "*** ... ERROR" or "*** MISTAKE ***"
 // line, wherever it stands; else its first data error. When failed is
 // false (the exit code is not known) only one that "PROGRAM TERMINATED"
-// follows. The lines under that line that belong to it (up to an empty
+// follows. The line above it that names its paragraph (the unread text of
+// a paragraph) and the lines under it that belong to it (up to an empty
 // line, a new page or the next message) come with it, each after a line
 // end.
 std::optional<std::string> mx_listing_failure(std::string_view text, bool failed = false);

@@ -214,6 +214,76 @@ TEST(EditorKeep, DamagedWorkFilesGiveBackTheirLines) {
     std::cout << table;
 }
 
+// A line record as the line store writes it.
+Bytes line_record(const std::string& text) {
+    return Bytes{static_cast<char>(text.size()), '\0'} + text + Bytes(80 - text.size(), ' ');
+}
+
+// A text whose lines were written out of its order (a line inserted
+// between two kept ones), left as a crash leaves the work file, and EDIT
+// again: the lines come back in the text's order as far as the saved line
+// index gives it, and the lines whose place is lost follow them, said so
+// on the message line; a text emptied by NeW leaves no line of the old one
+// to come back with the new.
+TEST(EditorKeep, RecoveredLinesKeepTheTextsOrder) {
+    MenuEditor d;
+    ASSERT_EQ(d.edit("one<Enter>two<Enter>three<Up><Up><End><Enter>inserted<Down><Down><End><Enter>four"), 3)
+        << d.console;
+    const Bytes whole = read_bytes(d.work_file());
+    const auto typed = saved_text(whole);
+    ASSERT_TRUE(typed.has_value());
+    const std::vector<std::string> text = {"one", "two", "inserted", "three", "four"};
+    ASSERT_EQ(*typed, text);
+    const std::size_t state = static_cast<std::size_t>(word(whole, 0)) * kRecord;
+    ASSERT_EQ(state, 6 * kRecord);  // the lines' records 1 to 5, "inserted" the fourth
+    // A line written over the state's start since it was saved, the header
+    // no longer naming the state as whole (a crash in the middle of a key).
+    Bytes since = whole;
+    since[4] = since[5] = '\0';
+    since.replace(state, kRecord, line_record("five"));
+    struct Case {
+        const char* damage;
+        Bytes bytes;
+        std::vector<std::string> back;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"index cut in its third entry",
+         whole.substr(0, state + kStateFixed + 5),
+         {"one", "two", "three", "inserted", "four"},
+         "5 lines recovered, 3 put at the end;"},
+        {"a line written since the state",
+         since,
+         {"one", "two", "inserted", "three", "four", "five"},
+         "6 lines recovered, 1 put at the end;"},
+        {"header gone",
+         Bytes(6, '\0') + whole.substr(6),
+         {"one", "two", "three", "inserted", "four"},
+         "5 lines recovered in written order;"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.damage);
+        write_bytes(d.work_file(), c.bytes);
+        ASSERT_EQ(d.edit(""), 3) << d.console;
+        const testkit::ScreenDump shown = testkit::ScreenDump::read(d.path("dump.txt"));
+        EXPECT_TRUE(shown.shows(std::string("Work file damaged: ") + c.said)) << shown.text();
+        EXPECT_EQ(saved_text(read_bytes(d.work_file())), c.back) << shown.text();
+    }
+    // Twenty lines, NeW without saving them, two new lines; the header then
+    // lost: only the new lines come back.
+    std::string keys;
+    for (int i = 1; i <= 20; ++i) keys += "old " + std::to_string(i) + "<Enter>";
+    fs::remove(d.work_file());
+    ASSERT_EQ(d.edit(keys + "<F2>wnnew 1<Enter>new 2"), 3) << d.console;
+    Bytes emptied = read_bytes(d.work_file());
+    emptied.replace(0, 6, Bytes(6, '\0'));
+    write_bytes(d.work_file(), emptied);
+    ASSERT_EQ(d.edit(""), 3) << d.console;
+    const testkit::ScreenDump shown = testkit::ScreenDump::read(d.path("dump.txt"));
+    EXPECT_TRUE(shown.shows("Work file damaged: 2 lines recovered in written order;")) << shown.text();
+    EXPECT_EQ(saved_text(read_bytes(d.work_file())), (std::vector<std::string>{"new 1", "new 2"})) << shown.text();
+}
+
 }  // namespace
 }  // namespace launch_test
 

@@ -115,6 +115,9 @@ TEST(RunFeedback, AFailedRunIsShownOnTheMenu) {
     int at = 0;
     while (at < 25 && boxed.row(at).find(warning) == std::string::npos) ++at;
     ASSERT_LT(at, 15) << strict.dump_text("dump.2");
+    // The line above it names the paragraph the unread text stood in.
+    EXPECT_EQ(boxed.row(at - 1).find("VARIABLE  THE FOLLOWING TEXT WAS NOT READ:"), boxed.row(at).find(warning))
+        << strict.dump_text("dump.2");
     EXPECT_EQ(boxed.row(at + 1).find("BOGUS = 3."), boxed.row(at).find(warning)) << strict.dump_text("dump.2");
     // The lines under it, as the listing has them, and the key line.
     EXPECT_NE(boxed.row(at + 2).find("THE MOST COMMON REASONS FOR UNREAD TEXT ARE:"), std::string::npos);

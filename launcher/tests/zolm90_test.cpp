@@ -10,8 +10,8 @@ namespace {
 
 struct Launch : ProgramDir {
     Launch()
-        : ProgramDir({"zolm90"},
-                     {"zolmgrp3", "zolmxa3.ovl", "RUN1.INP", "it's \"here\".INP", "a,b.INP", "données Ü.INP"}) {}
+        : ProgramDir({"zolm90"}, {"zolmgrp3", "zolmxa3.ovl", "RUN1.INP", "it's \"here\".INP", "a,b.INP",
+                                  "données Ü.INP", "ZOLMEDIT.TMP"}) {}
     // The start-up file with the directory written as <D>.
     std::string startup() const {
         std::string t = read("ZOLMINIT.INI");
@@ -70,6 +70,10 @@ TEST(Launcher, CommandLines) {
         {"XA OUT IN RUN1", 0, kKept, "Invalid Command Line Argument \"IN\"", kArgLine2},
         {"XA RUN1 A B", 0, kKept, "Invalid Command Line Argument \"B\"", kArgLine2},
         {"XA RUN2", 0, kKept, "Cannot access Input (Instruction) File --", "  <D>/RUN2.INP"},
+        // The editor's work file is no instruction file, under any spelling.
+        {"XA ZOLMEDIT.TMP", 0, kKept, "Input (Instruction) File is the Editor's Work File --", "  <D>/ZOLMEDIT.TMP"},
+        {"XA IN zolmedit.tmp /I", 0, kKept, "Input (Instruction) File is the Editor's Work File --",
+         "  <D>/zolmedit.tmp"},
         {"ZZ RUN1", 0, kKept, "Invalid ZOLM Program Name \"ZZ\", or Program Not Installed", nullptr},
         {"XAB", 0, kKept, "Invalid ZOLM Program Name \"XAB\", or Program Not Installed", nullptr},
         {"KI/D", 21, kKept, nullptr, nullptr},

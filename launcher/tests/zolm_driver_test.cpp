@@ -404,9 +404,11 @@ TEST(Driver, ABatchRunWithAnErrorInItsListingEndsWithTheHostsCode) {
 const char* const kStrictWarning =
     "/CONTROL ERRORS = STR.\n/END\n/PROBLEM TITLE IS 'W'.\n/INPUT VARIABLES = 3. FORMAT IS '(3F6.1)'. "
     "FILE IS 'example.dat'.\n/VARIABLE NAMES = A, B, C. BOGUS = 3.\n/END\n";
-// The warning as the listing has it, all its lines.
+// The warning as the listing has it, all its lines, with the line above it
+// that names the paragraph.
 const char* const kStrictWarningLines =
-    "*** WARNING ***     IN PARAGRAPH\nBOGUS = 3.\nTHE MOST COMMON REASONS FOR UNREAD TEXT ARE:\n"
+    "VARIABLE  THE FOLLOWING TEXT WAS NOT READ:\n*** WARNING ***     IN PARAGRAPH\nBOGUS = 3.\nTHE MOST COMMON REASONS "
+    "FOR UNREAD TEXT ARE:\n"
     "- MISSPELLED NAME OF PARAGRAPH, COMMAND, VARIABLE, ETC.,\n- COMMAND IN THE WRONG PARAGRAPH,\n"
     "- COMMAND OR PARAGRAPH REPEATED UNEXPECTEDLY,\n- COMMAND OR PARAGRAPH NOT AVAILABLE IN THIS PROGRAM,\n"
     "- MUTUALLY EXCLUSIVE COMMANDS.";
@@ -722,6 +724,31 @@ TEST(Driver, ProgramsStartedByHandKeepToTheDirectorysLock) {
     EXPECT_EQ(d.in_work("ZOLMINIT.INI").substr(0, 21), "ZA01G02R01V01M00E01D\n");
     EXPECT_EQ(d.run_line(d.prog("zolmgrp1"), "", d.work.dir, "DNEWS='" + d.dir.dir + "'"), 0) << d.console;
     EXPECT_NE(d.in_work("mine.out").find("HEIGHT AND WEIGHT OF TWELVE PUPILS"), std::string::npos);
+}
+
+// The editor's work file named as the instructions, on the command line or
+// in a start-up file a host is started with: nothing runs, no listing is
+// written, and the refusal says what the file is.
+TEST(Driver, TheEditorsWorkFileIsNeverRunAsInstructions) {
+    Driver d;
+    // A work file whose first line record reads as instructions.
+    std::string work(82, '\0');
+    work += std::string("\x16\x00/PROBLEM TITLE IS 'W'.", 24) + std::string(58, ' ');
+    testkit::write_text(d.work.dir + "/ZOLMEDIT.TMP", work);
+    EXPECT_EQ(d.zolm("ZA IN=ZOLMEDIT.TMP OUT=w.out /Q", "<Wait><Enter>"), 4) << d.console;
+    EXPECT_NE(d.console.find("Input (Instruction) File is the Editor's Work File --   " + d.work.dir + "/ZOLMEDIT.TMP"),
+              std::string::npos)
+        << d.console;
+    EXPECT_FALSE(d.work_has("w.out"));
+    testkit::write_text(d.work.dir + "/ZOLMINIT.INI",
+                        "ZA01G02R02V01M00E01D\n" + d.work.dir + "/zolmedit.tmp\n" + d.work.dir + "/w.out\n");
+    EXPECT_EQ(d.run_line(d.prog("zolmgrp1"), "", d.work.dir, "DNEWS='" + d.dir.dir + "'"), 4) << d.console;
+    EXPECT_NE(d.console.find("Input File cannot be opened: " + d.work.dir +
+                             "/zolmedit.tmp is the editor's work file, not instructions"),
+              std::string::npos)
+        << d.console;
+    EXPECT_FALSE(d.work_has("w.out"));
+    EXPECT_EQ(testkit::read_text(d.work.dir + "/ZOLMEDIT.TMP"), work);
 }
 
 // The process number a run wrote into the directory's lock file, waited

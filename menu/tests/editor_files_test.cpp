@@ -285,8 +285,10 @@ TEST(EditorFiles, ADamagedWorkFileIsKeptAsideAndItsLinesRecovered) {
         const char* note;
     };
     const Case cases[] = {
+        // Cut before its line index: the lines in the order they were
+        // written, said so.
         {"cut to two thirds", [](const std::string& b) { return b.substr(0, b.size() * 2 / 3); }, "one|two|three",
-         "Work file damaged: 3 lines recovered; old file kept as ZOLMEDIT.TMP-2.BAD"},
+         "Work file damaged: 3 lines recovered in written order; kept as ZOLM...TMP-2.BAD"},
         {"a byte of the header changed",
          [](const std::string& b) {
              std::string d = b;

@@ -9,6 +9,7 @@
 
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include "flib/runtime/base/pcstuff.h"
 #include "flib/runtime/base/reset.h"
@@ -240,8 +241,11 @@ bool sx_take_record(std::int32_t& record) {
         return false;
     }
     // The saved state lies at the record about to be taken: the header
-    // stops naming it first, so that a start never reads a state that a
-    // line has half overwritten.
+    // stops naming it as valid first, so that a start never takes over a
+    // state that a line has half overwritten. It still says where that
+    // state lies and how long its text is, so that the lines of a work file
+    // left so come back in the order of the state's line index, as far as
+    // the lines written since leave it whole.
     if (v.Kept) {
         // Nor is it written over without room for the line and the state
         // that replaces it at the end: a full disk leaves the text kept.
@@ -249,12 +253,30 @@ bool sx_take_record(std::int32_t& record) {
             work_error(err, "SXPUTLIN");
             return false;
         }
-        const std::array<std::uint8_t, kWorkRecord> none{};
-        if (const int err = sx_write_work(0, none); err != 0) {
+        std::array<std::uint8_t, kWorkRecord> head{};
+        const std::int32_t at = sx_read_work(0, head) == 0 ? static_cast<std::int16_t>(head[0] | (head[1] << 8)) : 0;
+        const bool named = at == v.Nexrec;
+        std::fill(head.begin() + (named ? 4 : 0), head.end(), std::uint8_t{0});
+        if (const int err = sx_write_work(0, head); err != 0) {
             work_error(err, "SXPUTLIN");
             return false;
         }
         v.Kept = false;
+        // Records taken again from the first on (the text was emptied): the
+        // lines and the state of the text kept go from the work file as its
+        // first record is written over, so that no line of it is ever taken
+        // for a line of the new text.
+        if (at > v.Nexrec) {
+            if (::ftruncate(work().file.descriptor(), static_cast<off_t>(std::int64_t{v.Nexrec} * kWorkRecord)) != 0) {
+                work_error(errno, "SXPUTLIN");
+                return false;
+            }
+            work().reserved = 0;
+            if (const int err = sx_reserve_work(1); err != 0) {
+                work_error(err, "SXPUTLIN");
+                return false;
+            }
+        }
     }
     record = v.Nexrec++;
     return true;

@@ -34,26 +34,61 @@ std::optional<std::string> line_record(std::span<const std::uint8_t> bytes, std:
     return text;
 }
 
-// The lines in the order of the saved line index, when the header names
-// one that can be read whole and names line records only.
-std::optional<std::vector<std::string>> by_index(std::span<const std::uint8_t> bytes, std::size_t most) {
+constexpr std::size_t kViewAt = 324;  // the state's /SXVIEW/, behind SXSCREEN
+constexpr std::size_t kViewBytes = 250;
+constexpr std::size_t kFilsizAt = 14, kNexrecAt = 16;  // within /SXVIEW/
+
+// The text in the order of the saved line index the header names, when
+// there is one to go by: a state whose own record of where it lies and how
+// long the text is agrees with the header (unless lines written since lie
+// over it). Records written since the state was saved lie from its start
+// on, each a whole line record: they overwrite the state, and index entries
+// under them are lost, as are entries beyond a cut; the entries left must
+// each name a line record of their own.
+std::optional<SxRecovered> by_index(std::span<const std::uint8_t> bytes, std::size_t most) {
     if (bytes.size() < kWorkRecord) return std::nullopt;
     const std::int32_t start = word(bytes, 0), count = word(bytes, 2);
-    if (start < 1 || count < 1 || static_cast<std::size_t>(count) > most) return std::nullopt;
-    const std::size_t at = static_cast<std::size_t>(start) * kWorkRecord + kIndexAt;
-    if (at + 2 * static_cast<std::size_t>(count) > bytes.size()) return std::nullopt;
-    std::vector<std::string> lines;
-    std::vector<bool> named(static_cast<std::size_t>(start), false);
-    for (std::int32_t i = 0; i < count; ++i) {
-        const std::int32_t r = word(bytes, at + 2 * static_cast<std::size_t>(i));
-        // An index naming a record twice is no index to go by.
-        if (r < 1 || r >= start || named[static_cast<std::size_t>(r)]) return std::nullopt;
-        named[static_cast<std::size_t>(r)] = true;
-        auto text = line_record(bytes, r);
-        if (!text) return std::nullopt;
-        lines.push_back(std::move(*text));
+    if (start < 1 || count < 1 || static_cast<std::size_t>(start) * kWorkRecord > bytes.size()) return std::nullopt;
+    // The lines written since: whole line records from the state's start on.
+    std::int32_t since = start;
+    while (since < kMaxRecord && line_record(bytes, since)) ++since;
+    const std::size_t state = static_cast<std::size_t>(start) * kWorkRecord;
+    const std::size_t written = static_cast<std::size_t>(since) * kWorkRecord;
+    // A state no line was written over names itself: one that does not is
+    // not the state the header names (a stale one), and gives no order.
+    if (state + kViewAt + kViewBytes <= bytes.size() && state + kViewAt >= written) {
+        const auto view = bytes.subspan(state + kViewAt, kViewBytes);
+        if (word(view, kNexrecAt) != start || word(view, kFilsizAt) != count) return std::nullopt;
     }
-    return lines;
+    SxRecovered out;
+    out.ordered = true;
+    std::vector<bool> named(static_cast<std::size_t>(start), false);
+    bool whole = true;
+    for (std::int32_t i = 0; i < count; ++i) {
+        const std::size_t at = state + kIndexAt + 2 * static_cast<std::size_t>(i);
+        if (at + 2 > bytes.size() || at < written) {
+            whole = false;
+            continue;
+        }
+        // An entry there to read that names no line record of its own is
+        // damage in the index itself: no index to go by.
+        const std::int32_t r = word(bytes, at);
+        auto text = r >= 1 && r < start && !named[static_cast<std::size_t>(r)] ? line_record(bytes, r) : std::nullopt;
+        if (!text) return std::nullopt;
+        named[static_cast<std::size_t>(r)] = true;
+        if (out.lines.size() < most) out.lines.push_back(std::move(*text));
+    }
+    if (out.lines.empty()) return std::nullopt;
+    out.placed = out.lines.size();
+    // The lines whose place is lost: those the index no longer names when
+    // it is not whole (a line deleted before the state was saved among
+    // them), then those written since.
+    if (!whole)
+        for (std::int32_t r = 1; r < start && out.lines.size() < most; ++r)
+            if (!named[static_cast<std::size_t>(r)])
+                if (auto text = line_record(bytes, r)) out.lines.push_back(std::move(*text));
+    for (std::int32_t r = start; r < since && out.lines.size() < most; ++r) out.lines.push_back(*line_record(bytes, r));
+    return out;
 }
 
 }  // namespace
@@ -69,19 +104,24 @@ bool sx_line_record_sound(std::span<const std::uint8_t> record) {
     return true;
 }
 
-std::vector<std::string> sx_recover_lines(std::span<const std::uint8_t> bytes, std::size_t most) {
-    if (auto lines = by_index(bytes, most)) return std::move(*lines);
-    // Records are taken in increasing order: the header, when it still
-    // names where the saved state starts, bounds the records in use.
+SxRecovered sx_recover_text(std::span<const std::uint8_t> bytes, std::size_t most) {
+    if (auto text = by_index(bytes, most)) return std::move(*text);
+    // No index to go by: the line records in the order they were written.
+    // The header, when it still names where the saved state starts, bounds
+    // the records in use.
     std::size_t records = std::min<std::size_t>(bytes.size() / kWorkRecord, kMaxRecord);
     if (bytes.size() >= kWorkRecord) {
         const std::int32_t start = word(bytes, 0);
         if (start > 1 && static_cast<std::size_t>(start) < records) records = static_cast<std::size_t>(start);
     }
-    std::vector<std::string> lines;
-    for (std::size_t r = 1; r < records && lines.size() < most; ++r)
-        if (auto text = line_record(bytes, static_cast<std::int32_t>(r))) lines.push_back(std::move(*text));
-    return lines;
+    SxRecovered out;
+    for (std::size_t r = 1; r < records && out.lines.size() < most; ++r)
+        if (auto text = line_record(bytes, static_cast<std::int32_t>(r))) out.lines.push_back(std::move(*text));
+    return out;
+}
+
+std::vector<std::string> sx_recover_lines(std::span<const std::uint8_t> bytes, std::size_t most) {
+    return sx_recover_text(bytes, most).lines;
 }
 
 }  // namespace zolm

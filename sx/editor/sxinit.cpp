@@ -311,7 +311,8 @@ bool keep_damaged(std::size_t most, std::vector<std::string>& lines, std::string
         why = std::strerror(err);
         return false;
     }
-    lines = sx_recover_lines(bytes, most);
+    SxRecovered found = sx_recover_text(bytes, most);
+    lines = std::move(found.lines);
     std::string kept;
     if (kit::Status st = sx_set_work_aside(kept); !st) {
         why = st.message;
@@ -321,12 +322,18 @@ bool keep_damaged(std::size_t most, std::vector<std::string>& lines, std::string
     // The copy lies beside the work file: its own name says which it is.
     const std::size_t base = kept.find_last_of('/');
     const std::string shown = base == std::string::npos ? kept : kept.substr(base + 1);
+    // Lines whose place in the text is not known are said so: at the end of
+    // the text, or, with no index to go by, in the order they were written.
+    const std::size_t unplaced = lines.size() - found.placed;
+    const std::string how = unplaced == 0 || (!found.ordered && lines.size() == 1) ? ""
+                            : !found.ordered                                       ? " in written order"
+                                             : ", " + std::to_string(unplaced) + " put at the end";
     const std::string head =
         "Work file damaged: " + (lines.empty() ? std::string("no line") : std::to_string(lines.size())) +
         (lines.size() == 1 ? " line"
          : lines.empty()   ? ""
                            : " lines") +
-        " recovered; old file kept as ";
+        " recovered" + how + (how.empty() ? "; old file kept as " : "; kept as ");
     note = head + kit::fit_middle(shown, 79 > head.size() + 12 ? 79 - head.size() : 12);
     return true;
 }

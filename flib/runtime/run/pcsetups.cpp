@@ -75,6 +75,9 @@ kit::Status setups_open_input(const PCSTUFF& s, const std::string& infile, const
         if (kit::Status st = pc_own_run_file(runfile); !st) return st;
     }
     if (infile.empty()) return kit::Status::success();
+    if (pc_editor_work_file(infile))
+        return kit::Status::failure("Input File cannot be opened: " + infile +
+                                    " is the editor's work file, not instructions");
     if (s.EDITMODE == 2 && s.MENUMODE == 1) {
         if (!kit::copy_file(infile, runfile).ok)
             return kit::Status::failure("Cannot copy " + infile + " to runfile: " + runfile);
@@ -116,6 +119,15 @@ bool plot_capable(std::string_view code) {
     static constexpr std::array<std::string_view, 11> kCodes = {"XF", "XK", "XM", "XQ", "XS", "XY",
                                                                 "YP", "YU", "ZD", "YW", "ZG"};
     return std::find(kCodes.begin(), kCodes.end(), code) != kCodes.end();
+}
+
+bool pc_editor_work_file(const std::string& name) {
+    const PCSTUFF& s = pcstuff();
+    const std::size_t slash = name.find_last_of("/\\");
+    const std::string_view base =
+        slash == std::string::npos ? std::string_view(name) : std::string_view(name).substr(slash + 1);
+    return kit::same_name_nocase(base, "ZOLMEDIT.TMP") ||
+           kit::same_file(name, trimmed(s.SCRPATH) + "ZOLMEDIT" + trimmed(s.SCRTYPE));
 }
 
 void PCSETUPS(std::span<std::int32_t> colors, bool& error) {

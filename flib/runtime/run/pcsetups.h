@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace zolm {
@@ -26,6 +27,12 @@ void GETCOR(std::int32_t spare, std::int32_t& memory, std::int32_t& result);
 void SETPLT(std::int32_t line_size, std::int32_t page_length);
 // Stops the console tee and closes its file.
 void ENDTEE();
+
+// Whether name gives the editor's work file: the file the configuration
+// makes it (SCRPATH + "ZOLMEDIT" + SCRTYPE), or one under its standard name
+// "ZOLMEDIT.TMP" in any folder. It holds the editor's lines as binary
+// records and is never run as instructions.
+bool pc_editor_work_file(const std::string& name);
 
 // The eleven program codes that can draw plots.
 bool plot_capable(std::string_view code);
