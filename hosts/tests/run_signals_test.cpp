@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -210,6 +211,70 @@ TEST(RunSignals, AnInteractiveRunPausedAtAPageEndsItsListingWithTheStopLine) {
         std::string last = listing.substr(listing.rfind('\n') + 1);
         last.erase(0, last.find_first_not_of(' '));
         EXPECT_EQ(last, "*** FAILURE *** RUN STOPPED BY A SIGNAL: " + std::string(::strsignal(sig))) << listing;
+    }
+}
+
+// Whether strace can run a program here (it is installed and may trace).
+bool strace_works() { return std::system("strace -o /dev/null true >/dev/null 2>&1") == 0; }
+
+// A signal that comes while the save file is put in place (once the new
+// file is complete: just before its rename over the old name, or just
+// after it) lets the save finish and be told: the file is there, the
+// listing says it was completed with its cases, and only then that the run
+// was stopped; the run ends by the signal, and no new file is left beside.
+// strace sends the signal at the chosen system call.
+TEST(RunSignals, ASignalWhileTheSaveFileIsPutInPlaceLetsTheListingSayItIsWritten) {
+    if (!strace_works()) GTEST_SKIP() << "strace cannot trace here";
+    struct Case {
+        const char* at;  // the system call and its count: the commit's flush
+        const char* when;
+        bool before;  // the signal comes before the rename onto the name
+    };
+    // The new file is renamed twice: taken over by the file being written,
+    // then put in place, just after the commit's flush to disk.
+    const Case cases[] = {{"fsync", "1", true}, {"rename", "2", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.at);
+        LongRun r(3000);
+        const std::string trace_file = fs::path(r.path("")).parent_path().string() + "/" +
+                                       fs::path(r.path("")).parent_path().filename().string() + ".trace";
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            if (::chdir(r.path("").c_str()) != 0) ::_exit(126);
+            ::unsetenv("DNEWS");
+            ::unsetenv("ZOLMCFG");
+            if (!std::freopen("console.txt", "w", stdout) || !std::freopen("/dev/null", "r", stdin)) ::_exit(126);
+            ::dup2(STDOUT_FILENO, STDERR_FILENO);
+            const std::string inject = std::string("inject=") + c.at + ":signal=SIGTERM:when=" + c.when;
+            ::execlp("strace", "strace", "-o", trace_file.c_str(), "-e", "trace=rename,fsync", "-e", inject.c_str(),
+                     "./zolmgrp1", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ASSERT_GT(pid, 0);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        const std::string trace = testkit::read_text(trace_file);
+        fs::remove(trace_file);
+        // The signal came where it was meant to.
+        const auto onto = trace.find("/s.sav\") = 0");
+        const auto sent = trace.find("--- SIGTERM");
+        ASSERT_NE(onto, std::string::npos) << trace;
+        ASSERT_NE(sent, std::string::npos) << trace;
+        EXPECT_EQ(sent < onto, c.before) << trace;
+        // The run ends by the signal (strace ends as its program did).
+        EXPECT_TRUE((WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) ||
+                    (WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGTERM))
+            << status;
+        const std::string listing = r.read("run.out");
+        const auto completed = listing.find("ZOLM    FILE HAS BEEN COMPLETED.");
+        const auto written = listing.find("NUMBER OF CASES WRITTEN TO FILE     3000");
+        const auto stopped =
+            listing.find("*** FAILURE *** RUN STOPPED BY A SIGNAL: " + std::string(::strsignal(SIGTERM)));
+        EXPECT_NE(completed, std::string::npos) << listing;
+        EXPECT_NE(written, std::string::npos) << listing;
+        ASSERT_NE(stopped, std::string::npos) << listing;
+        EXPECT_LT(written, stopped) << listing;
+        EXPECT_EQ(r.left_over(), "s.sav ");
     }
 }
 

@@ -420,32 +420,37 @@ const char* const kStrictWarningLines =
 // A run that ends well adds nothing there.
 // The driver told to end (SIGTERM, a hang-up) while its run reads a long
 // data file: the run stops in order as it would were it told itself (its
-// listing says so), never running on alone after the driver is gone.
+// listing says so), never running on alone after the driver is gone. So
+// does a signal to the whole process group, as a terminal or a job
+// controller sends it, which reaches the run twice: from the sender, and
+// from the driver's end.
 TEST(Driver, ASignalToTheDriverStopsItsRun) {
     if (!zolm::kit::find_program("setsid")) GTEST_SKIP() << "setsid is not installed";
-    for (const char* sig : {"TERM", "HUP"}) {
-        SCOPED_TRACE(sig);
-        Driver d;
-        testkit::write_text(d.work.dir + "/long.inp",
-                            "/PROBLEM TITLE IS 'LONG'.\n/INPUT VARIABLES = 2. FORMAT IS FREE. FILE IS 'long.dat'.\n"
-                            "/VARIABLE NAMES = X, Y.\n/SAVE FILE IS 's.sav'. NEW. CODE IS S.\n/END\n/FINISH\n");
-        std::string data;
-        for (int i = 0; i < 2000000; ++i) data += std::to_string(i % 7) + " " + std::to_string(i % 13) + "\n";
-        testkit::write_text(d.work.dir + "/long.dat", data);
-        // The signal goes to the driver once the host under it has set up
-        // its run: its listing is open (the listing's lock is there).
-        const std::string script =
-            "env -u ZOLM_SCREEN DNEWS='" + d.dir.dir + "' setsid " + d.prog("zolm") +
-            " ZA IN=long.inp OUT=long.out /Q 2>err.txt & drv=$!\n"
-            "i=0; while [ ! -e .long.out.lock ] && [ $i -lt 6000 ]; do sleep 0.01; i=$((i+1)); done\n"
-            "kill -" +
-            std::string(sig) +
-            " $drv; wait $drv\n"
-            "i=0; while ! grep -q 'PROGRAM TERMINATED' long.out && [ $i -lt 3000 ]; do sleep 0.01; i=$((i+1)); done\n";
-        d.run_line("sh -c " + testkit::shell_quote(script), "", d.work.dir);
-        const std::string listing = d.in_work("long.out");
-        EXPECT_NE(listing.find("RUN STOPPED BY A SIGNAL"), std::string::npos) << listing.substr(0, 400);
-    }
+    for (const char* target : {"$drv", "-$drv"})
+        for (const char* sig : {"TERM", "HUP"}) {
+            SCOPED_TRACE(std::string(sig) + " to " + target);
+            Driver d;
+            testkit::write_text(d.work.dir + "/long.inp",
+                                "/PROBLEM TITLE IS 'LONG'.\n/INPUT VARIABLES = 2. FORMAT IS FREE. FILE IS 'long.dat'.\n"
+                                "/VARIABLE NAMES = X, Y.\n/SAVE FILE IS 's.sav'. NEW. CODE IS S.\n/END\n/FINISH\n");
+            std::string data;
+            for (int i = 0; i < 2000000; ++i) data += std::to_string(i % 7) + " " + std::to_string(i % 13) + "\n";
+            testkit::write_text(d.work.dir + "/long.dat", data);
+            // The signal goes to the driver once the host under it has set up
+            // its run: its listing is open (the listing's lock is there).
+            const std::string script =
+                "env -u ZOLM_SCREEN DNEWS='" + d.dir.dir + "' setsid " + d.prog("zolm") +
+                " ZA IN=long.inp OUT=long.out /Q 2>err.txt & drv=$!\n"
+                "i=0; while [ ! -e .long.out.lock ] && [ $i -lt 6000 ]; do sleep 0.01; i=$((i+1)); done\n"
+                "kill -" +
+                std::string(sig) + " " + target +
+                "; wait $drv\n"
+                "i=0; while ! grep -q 'PROGRAM TERMINATED' long.out && [ $i -lt 3000 ]; do sleep 0.01; i=$((i+1)); "
+                "done\n";
+            d.run_line("sh -c " + testkit::shell_quote(script), "", d.work.dir);
+            const std::string listing = d.in_work("long.out");
+            EXPECT_NE(listing.find("RUN STOPPED BY A SIGNAL"), std::string::npos) << listing.substr(0, 400);
+        }
 }
 
 TEST(Driver, AFailedRunSaysSoOnTheErrors) {

@@ -16,6 +16,7 @@
 #include "flib/runtime/run/flunit.h"
 #include "flib/runtime/run/listing.h"
 #include "flib/runtime/run/trace.h"
+#include "platform/kit/base/ending.h"
 #include "platform/units/iostat.h"
 
 namespace zolm {
@@ -88,6 +89,10 @@ void SFREPO() {
         return;
     }
     const std::int32_t unit = sf.write_unit;
+    // The data set's end, the file put in place and the lines that say how
+    // it went are one step: a run told to end meanwhile stops after them,
+    // so that its listing says whether the file was written.
+    kit::OrderlyEndHeld whole;
     if (sf.save_form == 1) {
         sf::UnitChannel channel(unit);
         sf::note_status(sfwork().writer.end(channel, sf.per_record + (pr.append_len > 0 ? 1 : 0) + 1));

@@ -130,8 +130,12 @@ struct ChildSlot {
 };
 std::array<ChildSlot, kChildSlots> g_children;
 
+// The signal passed on to the children already (0: none).
+std::atomic<int> g_passed_on{0};
+
 void pass_to_children(int sig) noexcept {
     const pid_t self = ::getpid();
+    g_passed_on.store(sig);
     for (ChildSlot& c : g_children) {
         const pid_t pid = c.pid.load();
         if (pid > 0 && c.owner.load() == self) ::kill(pid, sig);
@@ -160,8 +164,12 @@ void end_children(int sig) noexcept {
         const pid_t child = c.pid.load();
         if (child <= 0 || c.owner.load() != self) continue;
         c.pid.store(0);
-        if ((sig == SIGHUP || sig == SIGINT) && child_ended(child, 100)) continue;
-        ::kill(child, sig);
+        // A child that has the signal already is not sent it again: from
+        // the same sender it would ask the child to end at once, without
+        // its own orderly end.
+        const bool passed = g_passed_on.load() == sig;
+        if ((sig == SIGHUP || sig == SIGINT || passed) && child_ended(child, 100)) continue;
+        if (!passed) ::kill(child, sig);
         ::kill(child, SIGCONT);
         if (child_ended(child, 200)) continue;
         ::kill(child, SIGKILL);
@@ -185,9 +193,12 @@ std::vector<std::pair<int, std::function<void()>>>& actions() {
 int g_next_action = 1;
 std::atomic<int> g_action_count{0};
 std::atomic<int> g_running_actions{0};
+std::atomic<int> g_end_held{0};  // OrderlyEndHeld scopes open
 bool g_actions_ran = false;
 std::atomic<pid_t> g_action_owner{0};
 volatile std::sig_atomic_t g_pending = 0;
+// Who sent the pending signal (0: the system, as a terminal's keys do).
+std::atomic<pid_t> g_pending_from{0};
 // The wake-up pipe: reading and writing end, both non-blocking.
 std::atomic<int> g_wake_read{-1};
 std::atomic<int> g_wake_write{-1};
@@ -214,13 +225,30 @@ void hand_on(int sig) noexcept {
 
 bool orderly_kind(int sig) { return sig == SIGHUP || sig == SIGINT || sig == SIGTERM; }
 
-void on_signal(int sig) {
+// The sender of a signal as the system gives it: a process, or 0 for the
+// system itself (a terminal's keys, its hang-up).
+pid_t sender_of(const siginfo_t* info) {
+    if (info == nullptr || info->si_code == SI_KERNEL) return 0;
+    return info->si_pid;
+}
+
+// Whether sig, coming while an orderly end is pending, asks for nothing
+// more: only the pending signal sent again by the same sender (a person
+// who asks again) ends the program at once. A stop reaches a program by
+// more than one road at once: a signal to its process group comes also
+// through a parent program that passes it on, the terminal hangs up when
+// the shell in it goes, and a closed terminal hangs up more than once (the
+// terminal to its foreground programs, the shell to its jobs, the window to
+// its group); these are the same stop, and the actions go on.
+bool same_stop(int sig, pid_t from) {
+    if (g_pending == 0 || g_action_owner.load() != ::getpid()) return false;
+    return sig == SIGHUP || (orderly_kind(sig) && (sig != g_pending || from != g_pending_from.load()));
+}
+
+void on_signal(int sig, siginfo_t* info, void*) {
     const int saved = errno;
-    // A closed terminal hangs up more than once (the terminal to its
-    // foreground programs, the shell to its jobs, the window to its
-    // group): a hang-up after the first ending signal asks for nothing
-    // more, and the program's actions go on.
-    if (sig == SIGHUP && g_pending != 0 && g_action_owner.load() == ::getpid()) {
+    const pid_t from = sender_of(info);
+    if (same_stop(sig, from)) {
         errno = saved;
         return;
     }
@@ -228,6 +256,7 @@ void on_signal(int sig) {
         g_action_owner.load() == ::getpid()) {
         // The program ends at its next key wait, after its actions (or
         // after those already running).
+        g_pending_from.store(from);
         g_pending = sig;
         wake_key_wait();
         pass_to_children(sig);
@@ -245,7 +274,10 @@ void on_signal(int sig) {
 void on_alarm(int) {
     const int saved = errno;
     const int sig = g_pending;
-    if (sig != 0 && g_action_owner.load() == ::getpid()) {
+    if (sig != 0 && g_action_owner.load() == ::getpid() && g_end_held.load() > 0) {
+        // A held step finishes first; the grace time starts again.
+        ::alarm(kOrderlySeconds);
+    } else if (sig != 0 && g_action_owner.load() == ::getpid()) {
         clean_up_for(sig);
         hand_on(sig);
         sigset_t just;
@@ -264,10 +296,10 @@ std::once_flag g_install_once;
 void install() {
     std::atexit(at_exit_removal);
     struct sigaction sa {};
-    sa.sa_handler = on_signal;
+    sa.sa_sigaction = on_signal;
     // Calls under way go on (a wait for a child, a read); a key wait's
     // poll() returns all the same and looks at the pending signal.
-    sa.sa_flags = SA_RESTART;
+    sa.sa_flags = SA_RESTART | SA_SIGINFO;
     sigemptyset(&sa.sa_mask);
     for (int sig : kSignals) sigaddset(&sa.sa_mask, sig);
     for (std::size_t i = 0; i < kSignals.size(); ++i) {
@@ -515,7 +547,7 @@ void wait_for_bytes(int fd) {
 bool wait_for_room(int fd) {
     // The ending actions' own writes (the listing's last lines): the
     // reader is given a second, and the program's end is not held up.
-    if (g_running_actions.load() != 0) {
+    if (g_running_actions.load() != 0 || (g_end_held.load() > 0 && pending_signal() != 0)) {
         pollfd p = {fd, POLLOUT, 0};
         int n = 0;
         while ((n = ::poll(&p, 1, 1000)) < 0 && errno == EINTR) {
@@ -563,10 +595,15 @@ void run_ending_actions() {
     g_running_actions.store(0);
 }
 
+OrderlyEndHeld::OrderlyEndHeld() { g_end_held.fetch_add(1); }
+
+OrderlyEndHeld::~OrderlyEndHeld() { g_end_held.fetch_sub(1); }
+
 void end_if_signalled() {
     const int sig = pending_signal();
-    // An action that waits for a key goes on: the end comes after it.
-    if (sig == 0 || g_running_actions.load() != 0) return;
+    // An action that waits for a key goes on: the end comes after it; so
+    // does a held step.
+    if (sig == 0 || g_running_actions.load() != 0 || g_end_held.load() > 0) return;
     run_ending_actions();
     end_by(sig);
 }

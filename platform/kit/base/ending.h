@@ -14,9 +14,12 @@
 //   program's next key wait, its next wait for the bytes of a FIFO or for
 //   room in one (wait_for_bytes, wait_for_room) or a call of
 //   end_if_signalled runs them and
-//   then ends the program as the signal would have. A second signal while
-//   one is pending ends the program at once, except a hang-up: a closed
-//   terminal sends it more than once.
+//   then ends the program as the signal would have. The pending signal
+//   sent again by the same sender (a person who asks again) ends the
+//   program at once; the others that come meanwhile are the same stop come
+//   by another road (a process group's signal passed on by a parent
+//   program too, the hang-up of a terminal whose shell went, a closed
+//   terminal's hang-up sent more than once) and change nothing.
 //
 // A signal that was ignored when the program started (nohup) stays
 // ignored. A forked child never removes its parent's files, restores its
@@ -90,6 +93,22 @@ int pending_signal();
 // Where the program may stop (a key wait): when a terminating signal came,
 // runs the ending actions and ends the program as the signal would have.
 void end_if_signalled();
+// Holds off the orderly end for its lifetime: a step that must finish and
+// be told whole (a file put in place and the listing's lines that say so)
+// is not cut by a signal that comes meanwhile. end_if_signalled does
+// nothing while one is held; the grace time of a busy program starts again
+// when it runs out meanwhile; a write that waits for room in a FIFO gives
+// up after a second, as the ending actions' writes do. The pending signal
+// is taken at the first stop after the last one goes. A held step must not
+// wait for input.
+class OrderlyEndHeld {
+public:
+    OrderlyEndHeld();
+    ~OrderlyEndHeld();
+    OrderlyEndHeld(const OrderlyEndHeld&) = delete;
+    OrderlyEndHeld& operator=(const OrderlyEndHeld&) = delete;
+};
+
 // Runs the ending actions now, once (a program that ends for another
 // reason that loses its user's work, such as a closed terminal).
 void run_ending_actions();

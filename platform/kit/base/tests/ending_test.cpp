@@ -12,8 +12,11 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
+#include <utility>
+#include <vector>
 
 using namespace zolm::kit;
 using testkit::read_text;
@@ -203,6 +206,95 @@ TEST(Ending, AHangUpThatComesAgainLetsTheActionsFinish) {
     t.put("go", "");
     EXPECT_EQ(p.end(0), SIGHUP);
     EXPECT_EQ(read_text(t / "saved"), "yes");
+}
+
+// Sends sig to pid from a process of its own, as a parent program that
+// passes a signal on, or a second sender, does.
+void send_from_another(pid_t pid, int sig) {
+    const pid_t sender = ::fork();
+    if (sender == 0) {
+        ::kill(pid, sig);
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(sender, &status, 0);
+}
+
+// One stop that reaches the program by several roads at once (the signal
+// to its process group, passed on again by a parent program; the hang-up of
+// the terminal whose shell went) lets the actions finish, and the program
+// ends by the first signal; only the first signal sent again by its own
+// sender ends it at once (ABusyProgramEndsAllTheSame).
+TEST(Ending, OneStopComingByManyRoadsLetsTheActionsFinish) {
+    struct Case {
+        int first;
+        std::vector<std::pair<int, bool>> then;  // a signal, and whether another process sends it
+    };
+    const Case cases[] = {
+        {SIGTERM, {{SIGHUP, false}, {SIGTERM, true}}},
+        {SIGHUP, {{SIGTERM, false}, {SIGTERM, true}}},
+        {SIGINT, {{SIGINT, true}, {SIGTERM, false}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::strsignal(c.first));
+        TempDir t;
+        Program p;
+        ASSERT_TRUE(p.start([&] {
+            add_ending_action([&] {
+                t.put("started", "");
+                while (!fs::exists(t / "go")) ::usleep(1000);
+                t.put("saved", "yes");
+            });
+            return true;
+        }));
+        ::kill(p.pid, c.first);
+        while (!fs::exists(t / "started")) ::usleep(1000);
+        for (const auto& [sig, other] : c.then) {
+            if (other) send_from_another(p.pid, sig);
+            else ::kill(p.pid, sig);
+            ASSERT_TRUE(testkit::signal_taken(p.pid, sig));
+        }
+        t.put("go", "");
+        EXPECT_EQ(p.end(0), c.first);
+        EXPECT_EQ(read_text(t / "saved"), "yes");
+    }
+}
+
+// A held step (a file put in place and the lines that say so) is not cut
+// by a signal: the stops inside it pass, and the grace time that runs out
+// meanwhile starts again; the first stop after it ends the program in
+// order, its actions run.
+TEST(Ending, AHeldStepFinishesBeforeTheSignalEndsTheProgram) {
+    TempDir t;
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        add_ending_action([&] { t.put("saved", t.read("step")); });
+        {
+            OrderlyEndHeld whole;
+            t.put("ready", "");
+            while (!fs::exists(t / "go")) {
+                end_if_signalled();
+                ::usleep(1000);
+            }
+            // Longer than the grace time.
+            for (int i = 0; i < 300; ++i) {
+                end_if_signalled();
+                ::usleep(10000);
+            }
+            t.put("step", "done");
+        }
+        end_if_signalled();
+        ::_exit(0);
+    }
+    while (!fs::exists(t / "ready")) ::usleep(1000);
+    ::kill(pid, SIGTERM);
+    ASSERT_TRUE(testkit::signal_taken(pid, SIGTERM));
+    t.put("go", "");
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    EXPECT_EQ(read_text(t / "saved"), "done");
 }
 
 // Started under nohup: the hang-up stays ignored, the program and its files

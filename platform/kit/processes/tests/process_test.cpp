@@ -279,4 +279,30 @@ TEST(Ending, AChildProgramIsEndedAndWaitedFor) {
     if (::kill(child, 0) == 0) ::kill(child, SIGKILL);
 }
 
+// A program with an orderly end passes the signal on to its child once:
+// sent again from the same sender, it would ask the child, a program of the
+// package, to end at once, without its own orderly end. The child here
+// takes every TERM it gets and goes on, and is ended in the end.
+TEST(Ending, AChildIsPassedTheSignalOnce) {
+    TempDir t;
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        add_ending_action([] {});
+        const std::string got = t / "got";
+        const std::string pidfile = t / "child.pid";
+        (void)run_program(std::vector<std::string>{
+            "/bin/sh", "-c",
+            "trap 'echo TERM >> \"" + got + "\"' TERM; echo $$ > '" + pidfile + "'; while :; do sleep 0.05; done"});
+        ::_exit(0);
+    }
+    for (int i = 0; i < 500 && read_text(t / "child.pid").empty(); ++i) ::usleep(10000);
+    ASSERT_FALSE(read_text(t / "child.pid").empty());
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+    EXPECT_EQ(read_text(t / "got"), "TERM\n");
+}
+
 }  // namespace
