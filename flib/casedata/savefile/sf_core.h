@@ -85,8 +85,7 @@ struct SaveAhead {
     std::int64_t at = 0;  // where the records start: the length of the description
     std::int32_t values = 0;
     std::int32_t cases = 0;
-    std::vector<std::uint8_t> block;  // records gathered for the writer
-    std::size_t used = 0;             // bytes of block in use
+    std::size_t used = 0;  // bytes of the writer's block in use
     std::shared_ptr<AheadWriter> writer;
 };
 
