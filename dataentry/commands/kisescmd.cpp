@@ -420,25 +420,32 @@ void save_as(Session& s) {
 
 namespace {
 
-// Whether the import may write its error file: nothing is there, or an
-// error file of ki's (this run's or an earlier one's, told by its lines), or
-// the person says the file found there may be replaced. "n" says that the
-// import did not run.
-bool error_file_free(Session& s) {
+// Whether the import's error file is refused whatever the person answers:
+// it is, or leads to, a file of the package's or of the data file open, or
+// its owner made it read-only. Said at once, before any question.
+bool error_file_refused(Session& s) {
     const std::string local = kit::local_name(kErrorFile).value_or(kErrorFile);
     if (const auto refused = kit::own_refusal(local, local, kit::FileKind::person)) {
         s.msgbox(*refused);
-        return false;
+        return true;
     }
-    // Nor into a file of the data file open, or one its owner made read-only.
     if (const auto refused = family_refusal(kErrorFile, s.f)) {
         s.msgbox(*refused + " The import did not run.");
-        return false;
+        return true;
     }
     if (read_only_own_name(kErrorFile, kErrorFile)) {
         s.msgbox(std::string(kErrorFile) + " is read-only: the import did not run.");
-        return false;
+        return true;
     }
+    return false;
+}
+
+// Whether the import may write its error file: it is not refused, and
+// nothing is there, or an error file of ki's (this run's or an earlier
+// one's, told by its lines), or the person says the file found there may be
+// replaced. "n" says that the import did not run.
+bool error_file_free(Session& s) {
+    if (error_file_refused(s)) return false;
     const FoundFile found = error_file_found(kErrorFile);
     if (found == FoundFile::none || found == FoundFile::own) return true;
     if (ask_yes(s, replace_found_question(kErrorFile))) return true;
@@ -446,20 +453,31 @@ bool error_file_free(Session& s) {
     return false;
 }
 
-// Whether a printed report may write its scratch file: nothing is there,
-// or the file this run wrote, or one ki wrote (an earlier run's, told by its
-// contents), or the person says the file found there may be replaced. "n"
-// says that nothing was printed.
-bool scratch_free(Session& s, const WrittenFiles& written, const char* name, PrintedReport report) {
+// Whether a printed report's scratch file is refused whatever the person
+// answers: it is, or leads to, a file of the package's or of the data file
+// open, or its owner made it read-only. Said at once, before any question.
+bool scratch_refused(Session& s, const char* name) {
     const std::string local = kit::local_name(name).value_or(name);
     if (const auto refused = kit::own_refusal(local, local, kit::FileKind::person)) {
         s.msgbox(*refused);
-        return false;
+        return true;
     }
     if (const auto refused = family_refusal(name, s.f)) {
         s.msgbox(*refused + " Nothing was printed.");
-        return false;
+        return true;
     }
+    if (read_only_own_name(name, name)) {
+        s.msgbox(std::string(name) + " is read-only: nothing was printed.");
+        return true;
+    }
+    return false;
+}
+
+// Whether a printed report may write its scratch file (not refused):
+// nothing is there, or the file this run wrote, or one ki wrote (an earlier
+// run's, told by its contents), or the person says the file found there may
+// be replaced. "n" says that nothing was printed.
+bool scratch_free(Session& s, const WrittenFiles& written, const char* name, PrintedReport report) {
     if (written.ours(name)) return true;
     const FoundFile found = print_file_found(name, report);
     if (found == FoundFile::none || found == FoundFile::own) return true;
@@ -468,11 +486,13 @@ bool scratch_free(Session& s, const WrittenFiles& written, const char* name, Pri
     return false;
 }
 
-// A printed report through its scratch file: asked for when the printer is
-// not ready and when the scratch file's name is taken by a file not ki's.
+// A printed report through its scratch file: a scratch file that cannot be
+// written is said first; then asked for when the printer is not ready and
+// when the scratch file's name is taken by a file not ki's.
 template <typename Print>
 void print_command(Session& s, RunState& run, bool listing, const char* scratch, PrintedReport report, Print print) {
-    if (!printer_check(s, listing) || !scratch_free(s, run.written, scratch, report)) return;
+    if (scratch_refused(s, scratch) || !printer_check(s, listing) || !scratch_free(s, run.written, scratch, report))
+        return;
     const ReportResult r = print();
     if (r.written) run.written.note(scratch);
     show_result(s, r);
@@ -623,6 +643,10 @@ void switch_file(Session& s, const KiWindows& w, int key) {
     // A row keyed again is compared before the file may be let go.
     if (!verleave(s)) return;
     s.port_state = 0;
+    // The import after a port file writes the error file: one that cannot
+    // be written is said before any question.
+    const bool from_port = key != key::kAltO && key != key::kAltN;
+    if (from_port && error_file_refused(s)) return;
     char answer = 'N';
     if (!s.f.verify) {
         answer = 'n';
@@ -740,6 +764,8 @@ void import_cases(Session& s, RunState& run) {
     s.port_state = 0;
     // Alt-F9 asked about the error file before it made the data file.
     const bool agreed = std::exchange(s.errfile_agreed, false) && port_mode;
+    // An error file that cannot be written is said before any question.
+    if (!agreed && error_file_refused(s)) return;
     if (s.f.no_cases != 1 && s.store.count() > 0 && !ask_yes(s, "Append to this file, continue? (y/n)")) return;
     std::string name = s.port_name;
     if (!port_mode) {

@@ -1,5 +1,7 @@
 #include "dataentry/commands/kiverflow.h"
 
+#include <utility>
+
 #include "dataentry/logic/kireport.h"
 #include "dataentry/logic/kiverify.h"
 #include "dataentry/screens/kikeys.h"
@@ -91,11 +93,20 @@ void stop(Session& s) {
     readrow(s);
     end_period(s, false);
     s.report.column_line = true;
+    // Only a report this period wrote is offered for printing, and only
+    // from where it was written: a link or another file found under its
+    // name now is said before the question, and nothing is read from it.
+    if (!std::exchange(s.report_written, false)) return;
+    const std::string report = vername(s.f.name);
+    if (const auto refused = verprint_refusal(report, s.f)) {
+        s.msgbox(*refused);
+        return;
+    }
     // Without a print command the copy would only be kept in a file: the
     // printer counts as not ready, and printing goes on only when asked to.
     if (yes(s, "Print verification report? (y/n)") &&
         (kit::printer_ready() || yes(s, "Printer not ready. continue? (y/n)")))
-        for (const std::string& m : prncopy(vername(s.f.name)).messages) s.msgbox(m);
+        for (const std::string& m : prncopy(report).messages) s.msgbox(m);
 }
 
 }  // namespace
@@ -145,6 +156,7 @@ void verquit(Session& s) {
 
 void verclose(Session& s) {
     if (s.f.verify) end_period(s, true);
+    s.report_written = false;
 }
 
 }  // namespace zolm::ki

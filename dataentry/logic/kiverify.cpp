@@ -209,4 +209,17 @@ kit::Status verappend(const std::string& name, std::string_view text,
     return kit::rewrite_own_file(name, all);
 }
 
+std::optional<std::string> verprint_refusal(const std::string& name, const DataFile& open) {
+    if (auto refused = family_refusal(name, open)) return *refused + " Nothing was printed.";
+    switch (report_found(name)) {
+        case FoundFile::other:
+            return name + " is not a file: nothing was printed.";
+        case FoundFile::link:
+        case FoundFile::foreign:
+            return name + " is not a verification report: nothing was printed.";
+        default:
+            return std::nullopt;
+    }
+}
+
 }  // namespace zolm::ki

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -60,5 +61,11 @@ VerStamp verstamp();
 // report made read-only by its owner are refused before any question.
 kit::Status verappend(const std::string& name, std::string_view text,
                       const std::function<bool(const std::string& question)>& ask = {}, const DataFile* open = nullptr);
+
+// Why the report under name is not printed: it is read only where a
+// report of ki's stands, never through a link, from a file of another kind
+// or a device, nor from a file of the data file open (by a link of either
+// kind); said as the writes say it, with "nothing was printed".
+std::optional<std::string> verprint_refusal(const std::string& name, const DataFile& open);
 
 }  // namespace zolm::ki

@@ -110,6 +110,7 @@ kit::Status veropen(Session& s, bool opened) {
     };
     const kit::Status written = verappend(report, s.report.text, ask, &s.f);
     s.report_open = written.ok;
+    s.report_written = written.ok;
     s.report.text.clear();
     // A file under the report's name that the person keeps leaves no place
     // for the differences: nothing is verified.

@@ -95,6 +95,7 @@ struct Session {
     bool errfile_agreed = false;              // the import next may write the error file: asked already
     VerifyReport report;                      // the verification report's period, while verifying
     bool report_open = false;                 // the report could be written
+    bool report_written = false;              // this period wrote its report: it may be printed at the end
     bool pending = false;                     // a verification difference shown and not yet settled
     std::size_t diffvar = 0;                  // the variable that difference was found in
     std::string keynote;                      // shown below the key bar while verifying
@@ -149,7 +150,7 @@ kit::Status setup_table(Session& s);
 // found under the report's name is asked about; when the person keeps it,
 // the failure names it and verification does not start. A report that
 // cannot be written otherwise is said in a message box, with why; the
-// period goes on without it (report_open false).
+// period goes on without it (report_open and report_written false).
 kit::Status veropen(Session& s, bool opened);
 
 // Takes lock on the data file name for this session, unless held holds it

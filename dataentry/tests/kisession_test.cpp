@@ -328,7 +328,8 @@ TEST_F(SessionTest, VerificationGoesOnWithoutAReportThatCannotBeWritten) {
                   std::string::npos)
             << box;
         bells = 0;
-        play(open, start + "<Enter><Right>5<Enter><Down><Esc>n<Enter><Esc>");
+        // No report was written: printing it is not offered at the end.
+        play(open, start + "<Enter><Right>5<Enter><Down><Esc><Esc>");
         EXPECT_EQ(bells, 3);  // the report, the difference, the difference left
         EXPECT_TRUE(std::filesystem::is_directory(dir / "T.ver"));
     }

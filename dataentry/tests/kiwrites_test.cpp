@@ -105,8 +105,9 @@ TEST(KiWrites, SaveAsNeverWritesThroughALinkIntoADataFile) {
 
 // A file that ki writes under a name of its own (the previous copy a save
 // keeps, the copy an export keeps, the verification report, the import's
-// error file) that its owner made read-only is left as it is, as every
-// writer leaves such a file: said before any question, nothing written.
+// error file, a printed report's scratch file) that its owner made
+// read-only is left as it is, as every writer leaves such a file: said
+// before any question, nothing written or printed.
 TEST(KiWrites, AReadOnlyFileUnderAKeptOrOwnNameIsNeverReplaced) {
     const struct {
         const char* file;  // made read-only
@@ -125,8 +126,10 @@ TEST(KiWrites, AReadOnlyFileUnderAKeptOrOwnNameIsNeverReplaced) {
          "x.BAK, the copy kept of x.txt, is read-only: nothing was written"},
         {"demo.ver", "<Alt-O>demo<Enter><Alt-V>",
          "demo.ver is read-only: nothing was written. The differences of this period are not reported."},
-        {"errfile.txt", "<Alt-O>demo<Enter><Alt-J>y<Enter>in.txt<Enter>",
-         "errfile.txt is read-only: the import did not run."},
+        {"errfile.txt", "<Alt-O>demo<Enter><Alt-J>", "errfile.txt is read-only: the import did not run."},
+        {"descript.fil", "<Alt-O>demo<Enter><Alt-F5>", "descript.fil is read-only: nothing was printed."},
+        {"datatabl.fil", "<Alt-O>demo<Enter><Alt-F6>", "datatabl.fil is read-only: nothing was printed."},
+        {"dataform.fil", "<Alt-O>demo<Enter><F6><Alt-P>", "dataform.fil is read-only: nothing was printed."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keys);
@@ -137,14 +140,16 @@ TEST(KiWrites, AReadOnlyFileUnderAKeptOrOwnNameIsNeverReplaced) {
         fs::copy_file(ki.dir / "demo.KIA", ki.dir / "b.KIA");
         ki.dir.put("x.txt", "my notes\n");
         ki.dir.put("in.txt", "1 2\n");
+        ki.dir.put("print.sh", "/bin/cat \"$1\" >> printed.txt\n");
         if (std::string(c.file) == "demo.ver") ki.dir.put(c.file, "\n          Verification  10:46:03 12/16/26 \n");
         else if (std::string(c.file) == "errfile.txt") ki.dir.put(c.file, "");
         else if (!fs::exists(ki.dir / c.file)) ki.dir.put(c.file, "my own copy\n");
         fs::permissions(ki.dir / c.file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
         const std::string before = text(ki, c.file), kia = text(ki, "demo.KIA"), dch = text(ki, "demo.DCH");
-        EXPECT_EQ(ki.run(c.keys), 3);
+        EXPECT_EQ(ki.run(c.keys, "ZOLMPRINT='/bin/sh ./print.sh'"), 3);
         EXPECT_NE(ki.boxed().find(c.says), std::string::npos) << ki.boxed();
         EXPECT_FALSE(ki.shows("(y/n)"));
+        EXPECT_FALSE(fs::exists(ki.dir / "printed.txt"));
         EXPECT_EQ(text(ki, c.file), before);
         EXPECT_EQ(fs::status(ki.dir / c.file).permissions() & fs::perms::all,
                   fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
@@ -171,8 +176,9 @@ TEST(KiWrites, NoRoadWritesThroughALinkIntoTheOpenDataFile) {
         {"lnk.txt", "demo.BAK", false, "<Alt-F2>lnk.txt<Enter>"},
         {"demo.ver", "demo.KIA", false, "<Alt-V>"},
         {"demo.ver", "demo.DCH", true, "<Alt-V>"},
-        {"errfile.txt", "demo.KIA", false, "<Alt-J>y<Enter>in.txt<Enter>"},
-        {"errfile.txt", "demo.KIA", true, "<Alt-J>y<Enter>in.txt<Enter>"},
+        {"errfile.txt", "demo.KIA", false, "<Alt-J>"},
+        {"errfile.txt", "demo.KIA", true, "<Alt-J>"},
+        {"errfile.txt", "demo.DCH", false, "<Alt-F9>"},
         {"descript.fil", "demo.DCH", false, "<Alt-F5>"},
     };
     for (const auto& c : cases) {
@@ -461,6 +467,52 @@ TEST(KiWrites, TheReportNeverGoesThroughALinkOrIntoAForeignFile) {
     }
 }
 
+// The verification report is printed only when the period wrote it, and
+// only from where it was written: a link to the open data file's files
+// under its name (planted before the period, so that no report was
+// written, or during it) never sends the data file to the printer.
+TEST(KiWrites, TheReportIsNeverPrintedThroughALink) {
+    const struct {
+        const char* to;
+        bool hard;
+        bool during;        // the link is made while the period runs
+        const char* stop;   // the keys that end the period and pass the boxes before the last
+        const char* print;  // the keys that end the period and answer "y" to every question
+        const char* says;   // said when the period ends, or nothing
+    } cases[] = {
+        {"demo.KIA", false, false, "<Alt-V>", "<Alt-V>y<Enter>y<Enter>", nullptr},
+        {"demo.DCH", true, false, "<Alt-V>", "<Alt-V>y<Enter>y<Enter>", nullptr},
+        {"demo.KIA", false, true, "<Alt-V><Enter>", "<Alt-V>y<Enter>y<Enter>",
+         "demo.ver is a file of the open data file: it is not written. Nothing was printed."},
+        // "n" to replacing the link with the end line; the box says the end
+        // line was not written.
+        {"victim", false, true, "<Alt-V>n<Enter><Enter>", "<Alt-V>n<Enter>y<Enter>y<Enter>",
+         "demo.ver is not a verification report: nothing was printed."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.to) + (c.hard ? " hard" : "") + (c.during ? " during" : ""));
+        KiRun ki;
+        ASSERT_EQ(ki.run(kMakeDemo), 0);
+        ki.dir.put("victim", "my notes\n");
+        ki.dir.put("print.sh", "/bin/cat \"$1\" >> printed.txt\n");
+        const std::string link =
+            std::string("<Alt-D>/bin/ln ") + (c.hard ? "-f " : "-sf ") + c.to + " demo.ver<Enter>exit<Enter>";
+        // A link there before the period: Alt-V says so in a box (Enter).
+        const std::string period = "<Alt-O>demo<Enter>" + (c.during ? "<Alt-V>" + link : link + "<Alt-V><Enter>");
+        const std::string to = text(ki, c.to), kia = text(ki, "demo.KIA");
+        EXPECT_EQ(ki.run(period + c.stop, "ZOLMPRINT='/bin/sh ./print.sh'"), 3);
+        if (c.says) {
+            EXPECT_NE(ki.boxed().find(c.says), std::string::npos) << ki.boxed();
+        }
+        EXPECT_FALSE(ki.shows("(y/n)")) << ki.boxed();
+        fs::remove(ki.dir / "demo.ver");
+        EXPECT_EQ(ki.run(period + c.print, "ZOLMPRINT='/bin/sh ./print.sh'"), 3);
+        EXPECT_FALSE(fs::exists(ki.dir / "printed.txt"));
+        EXPECT_EQ(text(ki, c.to), to);
+        EXPECT_EQ(text(ki, "demo.KIA"), kia);
+    }
+}
+
 // No write of ki goes onto a name that is, or leads through a link to,
 // one of the package's own files (a folder's configuration, data entry's
 // hand-over file): Ctrl-S, the verification report and the import's error
@@ -475,7 +527,7 @@ TEST(KiWrites, NoWriteGoesThroughALinkToAFileOfThePackage) {
         {"x.KIA", "KIDEF.KI", "<Alt-O>demo<Enter><Ctrl-S>x<Enter>"},
         {"x.DAK", "ZOLM90.CFG", "<Alt-O>demo<Enter><Ctrl-S>x<Enter>"},
         {"demo.ver", "ZOLM90.CFG", "<Alt-V>demo<Enter>"},
-        {"errfile.txt", "ZOLM90.CFG", "<Alt-O>demo<Enter><Alt-J>y<Enter>in.txt<Enter>"},
+        {"errfile.txt", "ZOLM90.CFG", "<Alt-O>demo<Enter><Alt-J>"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.link);
