@@ -5,10 +5,10 @@
 // letter) and a number or date that cannot be read are missing values: they
 // are stored as empty cells carrying the column's attributes, never as 0 or
 // as a made-up day; the texts of a number or date field that are no numbers
-// or no dates are noted once for the field. Every whole record is a row: the
-// cells of a record
-// marked deleted carry the deleted flag, and the caller decides what to do
-// with them, so the rows keep the record numbers of the file.
+// or no dates are noted once for the field (those of records marked deleted
+// are not). Every whole record is a row: the cells of a record marked
+// deleted carry the deleted flag, and the caller decides what to do with
+// them, so the rows keep the record numbers of the file.
 #include "convert/filters/biff_bytes.h"
 #include "convert/filters/dbase.h"
 #include "convert/filters/dbase_codepage.h"
@@ -241,8 +241,8 @@ void FieldValue(const Field& fd, const char* p, DFileCell& c, DbaseCodepage page
 }
 
 // The texts of a number field that are no number, and of a date field that
-// are no date: read as missing values and noted once for the field, with
-// how many and the first.
+// are no date, in the records not marked deleted: read as missing values and
+// noted once for the field, with how many and the first.
 struct NotNumbers {
     std::uint32_t count = 0;
     std::uint32_t firstRecord = 0;  // from 1
@@ -443,7 +443,9 @@ int DbaseRead(DFileHandle* h) {
                         (fd.flags == 0 || (fd.flags & kFmtDateDMY))) {
                         const std::string_view text = FieldText(rec + fd.offset, fd.length);
                         NotNumbers& n = notNumbers[static_cast<std::size_t>(j)];
-                        if (!text.empty() && n.count++ == 0) {
+                        // A deleted record is no case of what is made of
+                        // the file: its values are not noted.
+                        if (!deleted && !text.empty() && n.count++ == 0) {
                             n.firstRecord = row + 1;
                             n.first = text;
                         }

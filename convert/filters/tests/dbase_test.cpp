@@ -272,6 +272,27 @@ TEST_F(Dbase, TextsThatAreNoNumbersOrNoDatesAreNotedOncePerField) {
                  "\"20231341\")\n");
 }
 
+// A record marked deleted is no case of what is made of the file: its texts
+// that are no numbers or no dates are not counted, nor named as the first.
+TEST_F(Dbase, TextsOfDeletedRecordsAreNotNoted) {
+    const std::vector<FieldDef> fields = {{"ID", 'N', 3, 0}, {"D", 'D', 8, 0}};
+    const std::string bytes =
+        BuildDbf(0x03, fields, {"*  x20231341", "   2abcdefgh", "*  y20200101", "   420200101", "   ?20200101"});
+    ASSERT_EQ(Open(bytes), 1) << LastError();
+    EXPECT_NE(Cell(0, 0).flags & kFmtDeleted, 0u) << "the deleted record keeps its row";
+    char notes[600] = {};
+    DFileGetNotes(notes, sizeof notes);
+    EXPECT_STREQ(notes,
+                 "table.dbf: field ID: 1 value is no number and is read as missing (first: record 5, \"?\")\n"
+                 "table.dbf: field D: 1 value is no date and is read as missing (first: record 2, \"abcdefgh\")\n");
+
+    // With every bad value in deleted records, nothing is noted.
+    ASSERT_EQ(Open(BuildDbf(0x03, fields, {"*  120231341", "   220200101"})), 1) << LastError();
+    char none[600] = {};
+    DFileGetNotes(none, sizeof none);
+    EXPECT_STREQ(none, "");
+}
+
 // A file of another program with its seventh of nine records deleted: nine
 // rows, the seventh flagged, every date a date (also the first Gregorian
 // day, 15 October 1582, and days between 1582 and 1752).
