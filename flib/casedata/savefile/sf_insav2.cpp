@@ -19,6 +19,7 @@
 #include "flib/runtime/run/flunit.h"
 #include "flib/runtime/run/listing.h"
 #include "flib/runtime/run/trace.h"
+#include "platform/kit/base/ending.h"
 #include "platform/units/iostat.h"
 
 namespace zolm {
@@ -40,6 +41,9 @@ void each_case(std::int32_t l, std::int32_t raw, std::int32_t more, bool second,
     std::span<const std::uint8_t> rec;
     const auto ntotal = std::min(static_cast<std::size_t>(std::max(pr.ntotal, 0)), x.size());
     for (;;) {
+        // A run told to end stops here, between cases, as the data step
+        // does: the save under way is given up in order.
+        kit::end_if_signalled();
         if (cases.read(rec) != units::IOS_OK) break;
         sf::RecordIn r(rec);
         float use = 0.0f;

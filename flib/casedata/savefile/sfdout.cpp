@@ -19,6 +19,7 @@
 #include "flib/runtime/base/problm.h"
 #include "flib/runtime/base/wsarrays.h"
 #include "flib/runtime/run/listing.h"
+#include "platform/kit/base/ending.h"
 #include "platform/units/iostat.h"
 
 namespace zolm {
@@ -256,6 +257,8 @@ void CaseWriter::write(float w, std::span<float> x) {
 }
 
 void SFDOUT(float w, std::span<float> x, std::int32_t n) {
+    // A run told to end stops before the record, between cases.
+    kit::end_if_signalled();
     if (w < 0.0f) return;
     CaseWriter(n).write(w, x);
 }
