@@ -71,7 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     {
         // The texts a screen shows, and the tests for a plot file of the
-        // plot programs and for a driver file.
+        // plot programs, for a driver file and for a file too short for a
+        // signature.
         kit::MemorySource src(bytes);
         gkit::DevPlotReader reader(src);
         gkit::DevLabelReader labels;
@@ -81,6 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         kit::MemorySource again(bytes);
         (void)plotout::IsProgramsPlotFile(again);
         (void)plotout::IsDeviceDriverFile(again);
+        (void)plotout::TellShortPlotFile(again, "fuzz", err);
     }
     {
         kit::MemorySource src(bytes);

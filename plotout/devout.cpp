@@ -189,6 +189,8 @@ int RunDevout(const std::vector<std::string>& args, std::ostream& err, const Pau
             return 4;
         case kDevReadWrite:
             err << "ERROR: Read/Write error.\n";
+            // A file too short for its signature is named as such.
+            TellShortPlotFile(*plot, plotName, err);
             return 4;
         case kPlayTruncated:
             err << "ERROR: Unexpected end of file while reading \"" << plotName << "\"\n";

@@ -143,6 +143,11 @@ int PenoutTranslate(gkit::DevPlotReader& reader, const DriverImage& driver, Text
 }
 
 int RunPenout(const std::vector<std::string>& args, std::ostream& err, const gkit::SourceOpener& openPlot) {
+    // A fourth argument is no part of the command line.
+    if (args.size() > 3) {
+        err << "Invalid number of parameters.\n" << kUsage << '\n';
+        return 4;
+    }
     DriverImage driver;
     if (!StartWithDriver(args, kUsage, driver, err)) return 4;
     const std::string& plotName = args[0];
@@ -150,6 +155,13 @@ int RunPenout(const std::vector<std::string>& args, std::ostream& err, const gki
     const auto plot = openPlot(plotName);
     if (!plot) {
         err << "ERROR: Cannot open plot file \"" << plotName << "\"\n";
+        return 4;
+    }
+    // A driver file begins with its own signature, as the plot files made
+    // for it do: it is no plot file of any driver.
+    if (IsDeviceDriverFile(*plot)) {
+        err << "ERROR: Inconsistent driver and plot file.\n";
+        TellPlotFileKind(*plot, plotName, err);
         return 4;
     }
     gkit::DevPlotReader reader(*plot);

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/gkit/devplot.h"
 #include "platform/gkit/driver.h"
 #include "platform/kit/files/kinds.h"
 #include "platform/kit/files/names.h"
@@ -54,7 +55,23 @@ bool IsDeviceDriverFile(kit::ByteSource& source) {
            (b.size() >= image + 5 && std::string_view(reinterpret_cast<const char*>(b.data()) + image, 5) == "ZPLOT");
 }
 
+bool TellShortPlotFile(kit::ByteSource& source, const std::string& name, std::ostream& err) {
+    // Read again rather than sized: a device tells no size.
+    std::array<std::uint8_t, gkit::kDevSignatureSize> b{};
+    if (!source.seek(0)) return false;
+    const std::size_t size = source.read(b.data(), b.size());
+    if (size >= b.size() || source.failed()) return false;
+    if (size == 0) {
+        err << "\"" << name << "\" is empty, not a device plot file.\n";
+    } else {
+        err << "\"" << name << "\" ends after " << size << (size == 1 ? " byte" : " bytes") << ", before the "
+            << gkit::kDevSignatureSize << " of a device plot file's signature.\n";
+    }
+    return true;
+}
+
 void TellPlotFileKind(kit::ByteSource& source, const std::string& name, std::ostream& err) {
+    if (TellShortPlotFile(source, name, err)) return;
     if (IsProgramsPlotFile(source)) {
         err << "\"" << name << "\" is a plot file of the plot programs, which zolmplot opens, not a device plot file.\n"
             << "zolmplot makes a device plot file at each Print or export: the last is kept as ZOLMPLOT&.TMP in the "
@@ -71,6 +88,9 @@ void TellPlotFileKind(kit::ByteSource& source, const std::string& name, std::ost
         what = "HP-GL (as penout writes it)";
     } else if (head.starts_with("%!PS")) {
         what = "PostScript";
+    } else if (IsDeviceDriverFile(source)) {
+        // Known by its contents under any name.
+        what = kit::kind_words(kit::FileKind::device_driver);
     } else {
         const kit::FileKind kind = kit::file_kind(kit::local_name(name).value_or(name));
         if (kind == kit::FileKind::person || kind == kit::FileKind::none || kind == kit::FileKind::device_plot_file)

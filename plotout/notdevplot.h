@@ -24,7 +24,14 @@ bool IsProgramsPlotFile(kit::ByteSource& source);
 // left at its start. False for a source that cannot go back to its start.
 bool IsDeviceDriverFile(kit::ByteSource& source);
 
-// Writes the two lines on such a file to err; for HP-GL, PostScript or a
+// A file shorter than a device plot file's signature (8 bytes): writes a
+// line to err saying that it is empty or where it ends, and gives true;
+// false, writing nothing, for a longer file, one that cannot be read again
+// from its start (a pipe) or one that fails to read.
+bool TellShortPlotFile(kit::ByteSource& source, const std::string& name, std::ostream& err);
+
+// Writes the line of TellShortPlotFile on a file too short for a signature;
+// otherwise the two lines on such a file to err; for a device driver, HP-GL, PostScript or a
 // file of another of the package's kinds, a line saying what it is;
 // nothing for any other file.
 void TellPlotFileKind(kit::ByteSource& source, const std::string& name, std::ostream& err);

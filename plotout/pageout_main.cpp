@@ -30,8 +30,9 @@ int main(int argc, char** argv) {
     const PageoutServices services = compose_pageout();
     // An output that is an input, a file that is not this program's own
     // output, or a file another program holds, is refused before anything
-    // is written.
-    if (args.size() > 1) {
+    // is written (a command line with more arguments is refused with the
+    // usage line).
+    if (args.size() == 2) {
         if (const auto refusal =
                 zolm::plotout::OutputRefused(args[1], {args[0]}, zolm::plotout::OwnOutput::postscript)) {
             services.err << *refusal << "\n";

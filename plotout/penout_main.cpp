@@ -26,8 +26,9 @@ int main(int argc, char** argv) {
     const PenoutServices services = compose_penout();
     // An output that is an input, a file that is not this program's own
     // output, or a file another program holds, is refused before anything
-    // is written.
-    if (args.size() > 2) {
+    // is written (a command line with more arguments is refused with the
+    // usage line).
+    if (args.size() == 3) {
         if (const auto refusal =
                 zolm::plotout::OutputRefused(args[2], {args[0], args[1]}, zolm::plotout::OwnOutput::hpgl)) {
             services.err << *refusal << "\n";

@@ -197,7 +197,7 @@ bool HoldsDriverName(const gkit::DevSignature& signature) {
 
 int RunPageout(const std::vector<std::string>& args, std::FILE* stdoutSink, std::ostream& err,
                const gkit::SourceOpener& openPlot) {
-    if (args.empty()) {
+    if (args.empty() || args.size() > 2) {
         err << "USAGE: pageout PlotFile [OutputFile]\n";
         return 4;
     }
@@ -217,6 +217,7 @@ int RunPageout(const std::vector<std::string>& args, std::FILE* stdoutSink, std:
     gkit::DevSignature signature{};
     if (!reader.ReadSignature(signature)) {
         err << "ERROR: " << (reader.Failed() ? "cannot read" : "invalid") << " plot file \"" << plotName << "\"\n";
+        if (!reader.Failed()) TellShortPlotFile(*plot, plotName, err);
         return 4;
     }
     // pageout needs no driver, but a device plot file still opens with the

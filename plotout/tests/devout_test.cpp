@@ -370,7 +370,10 @@ TEST(Devout, Errors) {
         {{d.plot, d.screen, "LPT2"}, "ERROR: Unable to initialize output device \"LPT2\"\n"},
         {{d.plot, ps, "PRN"}, "ERROR: Inconsistent driver and plot file.\n"},
         {{d.dir / "none.dev", d.hp, out}, "ERROR: Cannot find plot file \"" + (d.dir / "none.dev") + "\"\n"},
-        {{shortPlot, d.hp, out}, "ERROR: Read/Write error.\n"},
+        {{shortPlot, d.hp, out},
+         "ERROR: Read/Write error.\n\"" + shortPlot +
+             "\" ends after 3 bytes, before the 8 of a device plot file's "
+             "signature.\n"},
         {{other, d.hp, out}, "ERROR: Inconsistent driver and plot file.\n"},
         {{cut, d.hp, out}, "ERROR: Unexpected end of file while reading \"" + cut + "\"\n"},
         {{d.plot, d.hp, d.dir / "no/dir/out.dev"},

@@ -193,7 +193,10 @@ TEST(Pageout, CommandLineErrors) {
         {{dir / "short.dev", dir / "no/dir/out.ps"},
          "ERROR: cannot open output file \"" + (dir / "no/dir/out.ps") + "\": cannot write a new file beside " +
              (dir / "no/dir/out.ps") + ": No such file or directory\n"},
-        {{dir / "short.dev", dir / "out.ps"}, "ERROR: invalid plot file \"" + (dir / "short.dev") + "\"\n"},
+        {{dir / "short.dev", dir / "out.ps"},
+         "ERROR: invalid plot file \"" + (dir / "short.dev") + "\"\n\"" + (dir / "short.dev") +
+             "\" ends after 5 bytes, before the 8 of a device plot file's signature.\n"},
+        {{dir / "short.dev", dir / "out.ps", dir / "out.ps"}, "USAGE: pageout PlotFile [OutputFile]\n"},
         {{dir / "zeros.dev", dir / "out.ps"}, "ERROR: invalid plot file \"" + (dir / "zeros.dev") + "\"\n"},
         {{dir / "blank.dev"}, "ERROR: invalid plot file \"" + (dir / "blank.dev") + "\"\n"},
         {{"/dev/zero", dir / "out.ps"}, "ERROR: invalid plot file \"/dev/zero\"\n"},

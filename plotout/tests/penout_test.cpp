@@ -94,7 +94,11 @@ TEST(Penout, ErrorsBeforeTranslationLeaveTheOldOutput) {
          kSig,
          "ERROR: Cannot open plot file \"" + (p.dir / "none.dev") + "\"\n"},
         {{p.plot, p.driver, p.out}, "ZPLOTXX1", "ERROR: Inconsistent driver and plot file.\n"},
-        {{p.plot, p.driver, p.out}, "ZPLOT", "ERROR: Inconsistent driver and plot file.\n"},
+        {{p.plot, p.driver, p.out},
+         "ZPLOT",
+         "ERROR: Inconsistent driver and plot file.\n\"" + p.plot +
+             "\" ends after 5 bytes, before the 8 of a device plot file's signature.\n"},
+        {{p.plot, p.driver, p.out, p.out}, kSig, "Invalid number of parameters.\n" + usage},
         {{p.plot, p.driver, p.dir / "no/such/dir/out"},
          kSig,
          "ERROR: Cannot open output file \"" + (p.dir / "no/such/dir/out") + "\": cannot write a new file beside " +

@@ -215,16 +215,20 @@ TEST_F(Programs, APlotFileOfThePlotProgramsIsNamed) {
     const struct {
         std::string command, plot;
     } drivers[] = {
-        {"devout hp.drv hp.drv out.dev", "hp.drv"},
-        {"devout hp.drv hp.drv LPT1", "hp.drv"},
-        {"devout VGA.DRV VGA.DRV NUL 0", "VGA.DRV"},
-        {"devout DRIVERS.DRV first.drv NUL 0", "DRIVERS.DRV"},
+        {"devout hp.drv hp.drv out.dev", "hp.drv"},     {"devout hp.drv hp.drv LPT1", "hp.drv"},
+        {"devout VGA.DRV VGA.DRV NUL 0", "VGA.DRV"},    {"devout DRIVERS.DRV first.drv NUL 0", "DRIVERS.DRV"},
+        {"devout copy.dev hp.drv out.dev", "copy.dev"}, {"penout hp.drv hp.drv out.hgl", "hp.drv"},
+        {"penout VGA.DRV VGA.DRV out.hgl", "VGA.DRV"},  {"penout DRIVERS.DRV first.drv out.hgl", "DRIVERS.DRV"},
+        {"penout copy.dev hp.drv out.hgl", "copy.dev"},
     };
+    // A driver's copy under another name is known by its contents.
+    WriteFile(dir / "copy.dev", ReadFile(dir / "hp.drv"));
     for (const auto& c : drivers) {
         EXPECT_EQ(RunCommand("cd " + dir.path() + " && " + bin + "/" + c.command, dir / "log"), 4) << c.command;
         EXPECT_EQ(ReadFile(dir / "log"), "ERROR: Inconsistent driver and plot file.\n\"" + c.plot + "\"" + driver)
             << c.command;
         EXPECT_FALSE(std::filesystem::exists(dir / "out.dev"));
+        EXPECT_FALSE(std::filesystem::exists(dir / "out.hgl"));
     }
     // A device plot file that is damaged is only damaged.
     WriteFile(dir / "bad.dev", std::string(kHpglSig.begin(), kHpglSig.end()) + "\x02\x13");
@@ -235,6 +239,9 @@ TEST_F(Programs, APlotFileOfThePlotProgramsIsNamed) {
 TEST_F(Programs, ExitCodesAndOutputs) {
     WriteFile(dir / "bad.dev", std::string(kHpglSig.begin(), kHpglSig.end()) + "\x02\x13");
     WriteFile(dir / "cut.dev", std::string(kHpglSig.begin(), kHpglSig.end()) + "\x02\x05\x01");
+    WriteFile(dir / "empty.dev", "");
+    WriteFile(dir / "short.dev", "ZPLOT");
+    WriteFile(dir / "sig.dev", std::string(kHpglSig.begin(), kHpglSig.end()));
     WriteFile(dir / "old.hpgl", "SP1;old");
     const std::string oldPs = "%!PS-Adobe-3.0\n%%Creator: pageout\nold";  // pageout's earlier output
     WriteFile(dir / "old.ps", oldPs);
@@ -258,6 +265,29 @@ TEST_F(Programs, ExitCodesAndOutputs) {
         {"pageout cut.dev cut.ps", 4, "ERROR: unexpected end of file \"cut.dev\"\n"},
         {"penout cut.dev hp.drv cut.hpgl", 4, "ERROR: Unexpected end of file while reading \"cut.dev\"\n"},
         {"pageout .", 4, "ERROR: cannot open plot file \".\"\n"},
+        // A plot file shorter than its signature is refused as empty or
+        // cut; one of the signature alone is an empty plot and plays.
+        {"devout empty.dev hp.drv e.copy", 4,
+         "ERROR: Read/Write error.\n\"empty.dev\" is empty, not a device plot file.\n"},
+        {"penout empty.dev hp.drv e.hpgl", 4,
+         "ERROR: Inconsistent driver and plot file.\n\"empty.dev\" is empty, not a device plot file.\n"},
+        {"pageout empty.dev e.ps", 4,
+         "ERROR: invalid plot file \"empty.dev\"\n\"empty.dev\" is empty, not a device plot file.\n"},
+        {"pageout short.dev s.ps", 4,
+         "ERROR: invalid plot file \"short.dev\"\n\"short.dev\" ends after 5 bytes, before the 8 of a device plot "
+         "file's signature.\n"},
+        {"devout short.dev hp.drv s.copy", 4,
+         "ERROR: Read/Write error.\n\"short.dev\" ends after 5 bytes, before the 8 of a device plot file's "
+         "signature.\n"},
+        {"devout sig.dev hp.drv Nul", 0, ""},
+        // Arguments beyond a program's command line are refused, except
+        // devout's after the pause, which it ignores.
+        {"pageout p.dev x.ps extra", 4, "USAGE: pageout PlotFile [OutputFile]\n"},
+        {"pageout p.dev p.dev extra", 4, "USAGE: pageout PlotFile [OutputFile]\n"},
+        {"penout p.dev hp.drv x.hpgl extra", 4,
+         "Invalid number of parameters.\nUsage : penout PlotFile DriverFile OutputFile\n"},
+        {"penout a b c d", 4, "Invalid number of parameters.\nUsage : penout PlotFile DriverFile OutputFile\n"},
+        {"devout p.dev hp.drv Nul 0 extra", 0, ""},
         // An output that is an input is refused before anything is written.
         {"pageout p.dev ./p.dev", 4,
          "ERROR: output file \"./p.dev\" is the input file \"p.dev\": nothing was written\n"},
@@ -283,7 +313,8 @@ TEST_F(Programs, ExitCodesAndOutputs) {
     EXPECT_EQ(ReadFile(dir / "copy.dev").size(), ReadFile(dir / "p.dev").size() - 8);
     EXPECT_EQ(ReadFile(dir / "p.hpgl"), ReadFile(ZOLM_TEST_DATA "/golden.hpgl"));
     // A refused plot file leaves no output behind, and an old one as it was.
-    for (const char* name : {"mem.dev", "mem.hpgl", "mem.ps", "bad.ps", "bad.hpgl", "bad.copy", "cut.ps", "cut.hpgl"})
+    for (const char* name : {"mem.dev", "mem.hpgl", "mem.ps", "bad.ps", "bad.hpgl", "bad.copy", "cut.ps", "cut.hpgl",
+                             "e.copy", "e.hpgl", "e.ps", "s.ps", "s.copy", "x.ps", "x.hpgl"})
         EXPECT_FALSE(std::filesystem::exists(dir / name)) << name;
     EXPECT_EQ(ReadFile(dir / "old.hpgl"), "SP1;old");
     EXPECT_EQ(ReadFile(dir / "old.ps"), oldPs);
