@@ -131,7 +131,10 @@ bool is_code(double v, float missing) {
 // Writes one field; true when a number's field holds asterisks although
 // the value is no missing code: the value is lost.
 bool data_field(const units::FmtCode& c, int scale, const float& x, float missing, std::string& out) {
-    const double v = x;
+    // A number that is no value (an infinity, NaN) is written as the missing
+    // code, which every reader takes back as missing; a text keeps its bytes.
+    const float num = c.op == units::FmtOp::Alpha || std::isfinite(x) ? x : missing;
+    const double v = num;
     out.clear();
     switch (c.op) {
         case units::FmtOp::Int:
@@ -142,7 +145,7 @@ bool data_field(const units::FmtCode& c, int scale, const float& x, float missin
             }
             break;
         case units::FmtOp::Fixed:
-            fixed_field(x, c.w, c.d, scale, missing, out);
+            fixed_field(num, c.w, c.d, scale, missing, out);
             break;
         case units::FmtOp::Exp:
         case units::FmtOp::ExpD:

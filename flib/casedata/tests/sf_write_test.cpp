@@ -4,10 +4,14 @@
 // portable file and the refusal of a file that is not a save file.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <limits>
+
 #include "flib/casedata/savefile/plinpx.h"
 #include "flib/casedata/savefile/sf_formread.h"
 #include "flib/casedata/savefile/sfwrite.h"
 #include "flib/instructions/paragraphs/sfstat.h"
+#include "flib/runtime/base/missing.h"
 #include "flib/runtime/base/numconv.h"
 #include "formrc_support.h"
 #include "sf_support.h"
@@ -395,6 +399,45 @@ TEST(SaveFileWriter, MissingCodesReadBackAsCodesInEveryFieldWidth) {
             ASSERT_EQ(b.formrc(1), kCaseRead) << line << " " << fields[k];
             EXPECT_EQ(b.x[0], cases[i].back[k]) << line << " " << fields[k];
         }
+    }
+}
+
+// A value that is no number (an infinity, NaN) is written in every text
+// form as the missing code, which the next problem reads back as missing,
+// never as a word its reader refuses; an A field keeps a text's four bytes
+// even when they spell such a value.
+TEST(SaveFileWriter, ValuesThatAreNoNumberAreWrittenAsMissing) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::string text("AB\x80\xFF", 4);  // the bytes of a NaN
+    float text_value;
+    std::memcpy(&text_value, text.data(), 4);
+    struct Form {
+        std::int32_t kind;
+        const char* write;  // the output FORMAT of kind 5
+        const char* read;
+    };
+    const Form forms[] = {{3, "", "(3F8.3)"}, {4, "", "(3G16.6)"}, {5, "(I12,E14.5,F10.2,A4)", "(I12,E14.5,F10.2)"}};
+    for (const Form& f : forms) {
+        std::string line;
+        {
+            SfRun run;
+            run.problem({"A", "B", "C", "D"}, "odd.dat", f.kind);
+            if (f.kind == 5) ws::assign_text(ws::FOUT, f.write);
+            SFTDOT();
+            write_cases({{inf, -inf, std::numeric_limits<float>::quiet_NaN(), text_value}});
+            SFREPO();
+            line = read_file(run.path("odd.dat"));
+        }
+        for (const char* word : {"Inf", "inf", "NaN", "nan"})
+            EXPECT_EQ(line.find(word), std::string::npos) << f.kind << ": " << line;
+        if (f.kind == 5) {
+            EXPECT_NE(line.find(text), std::string::npos) << line;
+        }
+        test::ReaderBench b(3);
+        b.format(f.read);
+        b.data = {line.substr(0, line.find('\n'))};
+        ASSERT_EQ(b.formrc(1), kCaseRead) << f.kind << ": " << line;
+        for (std::size_t i = 0; i < 3; ++i) EXPECT_TRUE(is_missing(b.x[i], kM)) << f.kind << ": " << line;
     }
 }
 

@@ -90,6 +90,51 @@ TEST(TransformCompiler, ConstantsAreKeptInDoublePrecision) {
     EXPECT_EQ(value(3), -2 * static_cast<double>(3.2452e32f));
 }
 
+// A number is rounded to the run's precision: one beyond its range is a
+// word that cannot be read (error 6), never an infinity; one too small for
+// it becomes 0 (or the nearest value held).
+TEST(TransformCompiler, NumbersBeyondTheRangeOfTheRunsValues) {
+    struct Case {
+        const char* number;
+        bool double_precision;
+        std::int32_t error;
+        double value;
+    };
+    const Case cases[] = {
+        {"1E99", false, 6, 0},         {"3.5E38", false, 6, 0},     {"3.4E38", false, 0, 3.4e38f},
+        {"1E-99", false, 0, 0},        {"1E-40", false, 0, 1e-40f}, {"1E99", true, 0, 1e99},
+        {"1.5E308", true, 0, 1.5e308}, {"1E999", true, 6, 0},       {"1E-999", true, 0, 0},
+    };
+    for (const Case& k : cases) {
+        for (const std::string form : {"X = A + %.", "IF (A GT %) THEN X = 1."}) {
+            TransformSession s;
+            if (k.double_precision) {
+                workspace_startup(false, kWorkspaceWords, {}, {});
+                RETYPE(-21, 3);
+            }
+            const std::string text = std::string(form).replace(form.find('%'), 1, k.number);
+            const Compiled c = s.compile(text);
+            ASSERT_EQ(c.error, k.error) << text << (k.double_precision ? " double" : " single");
+            if (k.error != 0) {
+                // The error stands at the number's last character.
+                EXPECT_EQ(c.errpos - c.stmt, static_cast<std::int32_t>(text.find(k.number) + std::strlen(k.number) - 1))
+                    << text;
+                continue;
+            }
+            const auto& e = tranbk().entry[0];
+            double v;
+            if (k.double_precision) {
+                std::memcpy(&v, e.cons[4].data(), 8);
+            } else {
+                float f;
+                std::memcpy(&f, e.cons[4].data(), 4);
+                v = f;
+            }
+            EXPECT_EQ(v, k.value) << text;
+        }
+    }
+}
+
 TEST(TransformCompiler, SingleConstantsAndRawSlots) {
     TransformSession s;
     const Compiled c = s.compile("X = RNDU(0) + CHAR(AB). TEXT('HELLO').");

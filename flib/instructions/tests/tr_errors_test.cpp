@@ -77,8 +77,9 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"X = LINT(A, B).", 50}, ErrorCase{"X = REC(A, B).", 51}, ErrorCase{"FILL(A, B, C).", 52},
         ErrorCase{"TEXT('ABC'.", 53}, ErrorCase{"FILL(A, B + 1).", 54},
         // Conditions start with an operand; a minus after ** is not unary.
-        ErrorCase{"IF (GT A) THEN X = 1.", 13}, ErrorCase{"X = A ** -B.", 8},
-        ErrorCase{"X = SQRT(A). Y = A + 1 $", 13}),
+        ErrorCase{"IF (GT A) THEN X = 1.", 13}, ErrorCase{"X = A ** -B.", 8}, ErrorCase{"X = SQRT(A). Y = A + 1 $", 13},
+        // A number beyond the range of the run's values cannot be read.
+        ErrorCase{"X = 1E99.", 6}, ErrorCase{"IF (A GT -1E39) THEN X = 1.", 6}),
     kit_test::case_names([](const ErrorCase& c) { return "error " + std::to_string(c.error) + " " + c.statements; }));
 
 TEST(TransformErrors, StatementIsShownWithMarker) {

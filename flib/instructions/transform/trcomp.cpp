@@ -228,6 +228,7 @@ void RDTRAN(std::int32_t nv, std::int32_t& error, std::int32_t& stmt, std::int32
     ctx.constants = &cons.value;
     ctx.const_limit = space.limit;
     ctx.new_variables = new_vars;
+    ctx.double_precision = space.double_precision;
     trdetail::StatementCompiler sc(ctx, cons, code, space.code, e.name);
     if (const auto err = sc.run(pos, stmt); err != 0) return fail(err, pos);
     cons.fit();

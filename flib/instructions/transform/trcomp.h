@@ -32,8 +32,9 @@ struct ArgContext {
     std::int32_t name_limit = 3000;
     std::vector<double>* constants = nullptr;  // constant values (1-based: entry k-1)
     std::int32_t const_limit = 3000;
-    bool new_variables = false;  // new names become case variables
-    bool in_condition = false;   // a single "=" is EQ
+    bool new_variables = false;     // new names become case variables
+    bool in_condition = false;      // a single "=" is EQ
+    bool double_precision = false;  // the run holds 64-bit values (else a number must fit a float)
     // Results of the last call besides the code word.
     std::int32_t start = 0;       // first character of the word
     bool ends_statement = false;  // a number's last period ended the statement

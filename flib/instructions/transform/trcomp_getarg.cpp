@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <string>
 
 #include "flib/instructions/reader/gethng.h"
@@ -64,16 +65,30 @@ void reserved_word_message(std::string_view word4) {
     GETSER(3);
 }
 
-// A number's value read in double precision from its characters.
-double number_value(const std::string& word, float fallback) {
+// A number's value read in double precision from its characters; false when
+// the run's values cannot hold it. A number too small for them reads as 0
+// (or the nearest value they hold), as any number is rounded to them.
+bool number_value(const std::string& word, float fallback, bool double_precision, double& v) {
     std::string s = word;
     if (!s.empty() && s.back() == '.') s.pop_back();
     if (!s.empty() && s.front() == '+') s.erase(0, 1);
     if (!s.empty() && s.front() == '.') s.insert(0, "0");
-    double v = 0;
+    const bool negative = !s.empty() && s.front() == '-';
+    v = 0;
     const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (r.ec != std::errc() || r.ptr != s.data() + s.size()) return fallback;
-    return v;
+    if (r.ec == std::errc::result_out_of_range) {
+        // Beyond the double range: the exponent's sign tells too large from
+        // too small, the digits before it being far fewer than 300.
+        const auto e = s.find('E');
+        if (e == std::string::npos || s.compare(e + 1, 1, "-") != 0) return false;
+        v = negative ? -0.0 : 0.0;
+        return true;
+    }
+    if (r.ec != std::errc() || r.ptr != s.data() + s.size()) v = fallback;
+    // The largest float plus half its last place: beyond it a number rounds
+    // to no float at all.
+    constexpr double kFloatBound = 0x1.ffffffp+127;
+    return double_precision || std::fabs(v) < kFloatBound;
 }
 
 }  // namespace
@@ -112,7 +127,12 @@ void GETARG(ArgContext& ctx, std::int32_t& code, std::int32_t& pos, std::int32_t
                     n.kind == kSpecial && n.start <= ctx.bound && n.word != "(" && n.word != "." && n.word != ";";
                 ctx.ends_statement = !op;
             }
-            cons.push_back(number_value(t.word, t.value));
+            double v = 0;
+            if (!number_value(t.word, t.value, ctx.double_precision, v)) {
+                status = 6;
+                return;
+            }
+            cons.push_back(v);
             code = -(kConstBase + static_cast<std::int32_t>(cons.size()));
             return;
         }
