@@ -6,6 +6,7 @@
 
 #include "flib/runtime/base/pcstuff.h"
 #include "flib/runtime/base/pcunits.h"
+#include "flib/runtime/run/pcsetups.h"
 #include "menu/mxfname.h"
 #include "menu/mxformmove.h"
 #include "menu/mxoutin.h"
@@ -142,6 +143,13 @@ bool run_dialog(const std::vector<const Field*>& fields, bool& confirmed) {
                 if (f.kind == kInput && !text.empty() && text != trimmed(s.INFILE)) {
                     std::int16_t result = 1;
                     MXFNINP(text, trimmed(s.INPPATH) + "*" + trimmed(s.INPTYPE), row, col, result);
+                    // The editor's work file holds its lines as records,
+                    // never instructions: the run would stop at its set-up.
+                    if (result != 1 && pc_editor_work_file(text)) {
+                        SXERR("Input (Instruction) File is the Editor's Work File -- " +
+                              text.substr(text.find_last_of("/\\") + 1));
+                        result = 1;
+                    }
                     if (result == 1 || !put_text(s.INFILE, text)) again = true;
                 } else if (f.kind == kOutput && !text.empty() && text != trimmed(s.OUTFILE)) {
                     std::int16_t result = 1;

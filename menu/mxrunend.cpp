@@ -22,15 +22,37 @@ std::string bare(std::string_view line) { return std::string(kit::trim_left(kit:
 // NOT READ:") on the line above its message.
 bool names_paragraph(const std::string& line) { return line.ends_with("THE FOLLOWING TEXT WAS NOT READ:"); }
 
+// Whether a listing line is one of the data step's per-case lines, which
+// no message goes on into: a note on a case ("* CASE   4 * ...") or a row
+// of the case table (its case number first).
+bool per_case(const std::string& line) {
+    if (line.starts_with("* CASE")) return true;
+    const std::size_t digits = line.find_first_not_of("0123456789");
+    return digits != 0 && (digits == std::string::npos || line[digits] == ' ');
+}
+
 // The message that begins at line `at`, with the line above it that names
 // its paragraph and the lines under it that belong to it, as the listing
-// has them: up to an empty line, a new page, or the next message ("***" or
-// "++ ").
+// has them: up to an empty line, a new page, the next message ("***" or
+// "++ ") or a per-case line. A message that the instruction text could not
+// be read past has that text on the line above it and the paragraph it
+// deleted on its last line.
 std::string whole_message(const std::vector<std::string>& lines, std::vector<std::string>::const_iterator at) {
     std::string out = *at;
-    if (at != lines.begin() && names_paragraph(*(at - 1))) out = *(at - 1) + "\n" + out;
+    const bool unreadable = at->starts_with("*** ERROR DETECTED WHEN READING");
+    if (at != lines.begin()) {
+        const std::string& above = *(at - 1);
+        if (names_paragraph(above) || (unreadable && !above.empty() && above.find('\f') == std::string::npos))
+            out = above + "\n" + out;
+    }
+    bool deleted = false;
     for (auto l = at + 1; l != lines.end(); ++l) {
-        if (l->empty() || l->find('\f') != std::string::npos || l->starts_with("***") || l->starts_with("++ ")) break;
+        if (unreadable && !deleted && l->starts_with("***") && l->ends_with("PARAGRAPH IS DELETED.")) {
+            deleted = true;
+        } else if (l->empty() || l->find('\f') != std::string::npos || l->starts_with("***") || l->starts_with("++ ") ||
+                   per_case(*l)) {
+            break;
+        }
         out += "\n" + *l;
     }
     return out;
@@ -95,6 +117,9 @@ std::optional<std::string> mx_listing_failure(std::string_view text, bool failed
     // counts: PROGRAM TERMINATED after it.
     using Line = std::vector<std::string>::const_iterator;
     const auto is_error = [](const std::string& l) {
+        // A case the data step's transformations deleted is a note on that
+        // case, which the run goes on past.
+        if (l.starts_with("*** TRANSFORMATION ERROR - ON CASE")) return false;
         return l.starts_with("***") && (l.find("ERROR") != std::string::npos || l.starts_with("*** MISTAKE ***"));
     };
     const auto is_data_error = [](const std::string& l) { return l.starts_with("++ D A T A   E R R O R"); };

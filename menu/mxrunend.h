@@ -30,9 +30,13 @@ std::optional<std::string> mx_run_failure(const std::string& listing, const kit:
 // stopped it on one); else its last "*** ... ERROR" or "*** MISTAKE ***"
 // line, wherever it stands; else its first data error. When failed is
 // false (the exit code is not known) only one that "PROGRAM TERMINATED"
-// follows. The line above it that names its paragraph (the unread text of
-// a paragraph) and the lines under it that belong to it (up to an empty
-// line, a new page or the next message) come with it, each after a line
+// follows. A case the transformations deleted ("*** TRANSFORMATION ERROR
+// - ON CASE") is a note on that case, never the deciding message. The line
+// above it that names its paragraph (the unread text of a paragraph) or
+// holds the instruction text it could not read past, and the lines under
+// it that belong to it (up to an empty line, a new page, the next message
+// or a per-case line: a note on a case, a row of the case table; the
+// paragraph such text deleted included) come with it, each after a line
 // end.
 std::optional<std::string> mx_listing_failure(std::string_view text, bool failed = false);
 

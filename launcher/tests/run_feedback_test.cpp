@@ -148,6 +148,64 @@ TEST(RunFeedback, AFailedRunIsShownOnTheMenu) {
     EXPECT_EQ(ok.dump_text("dump.2").find("<Press any key>"), std::string::npos) << ok.dump_text("dump.2");
 }
 
+// The menu's notice names the message that decided the run as the
+// driver's line does: a case the transformations deleted is a note on that
+// case (the data error decided the run), and instruction text that could
+// not be read past comes with the text above it and the paragraph it
+// deleted.
+TEST(RunFeedback, TheMenuNamesTheMessageThatDecidedTheRun) {
+    const std::string batch = "SETRUN : 1Input  2Output 3Rmode  4Vmode  0Omode  0Unused 0Unused 0Unused\n";
+    Road del;
+    testkit::write_text(del.work.dir + "/d.dat",
+                        "    1.00    0.00\n  1.2.3     1.00\n    5.00    1.00\n   -3.00    1.00\n");
+    testkit::write_text(del.work.dir + "/c.inp",
+                        "/PROBLEM TITLE IS 'C'.\n/INPUT VARIABLES ARE 2. FORMAT IS '(2F8.2)'. FILE IS 'd.dat'.\n"
+                        "/VARIABLE NAMES ARE A, C.\n/TRANSFORM\n IF (KASE EQ 3) THEN Z = A AND 1.\n L = LOG(A).\n"
+                        "/END\n/FINISH\n");
+    testkit::write_text(del.work.dir + "/ZOLM90.CFG", batch);
+    del.key_script_per_start({"zolmmenu"}, {"<Enter><Enter><Wait>c.inp<Enter>", "<Wait>"});
+    EXPECT_EQ(del.zolm(""), 3) << del.console;
+    const std::string deleted = del.dump_text("dump.2");
+    EXPECT_NE(deleted.find(" ++ D A T A   E R R O R(S)  IN CASE NO.     2  <Press any key>"), std::string::npos)
+        << deleted;
+    EXPECT_EQ(deleted.find("TRANSFORMATION"), std::string::npos) << deleted;
+    Road unread;
+    testkit::write_text(unread.work.dir + "/m.inp",
+                        "/PROBLEM TITLE IS 'A'.\n/INPUT VARIABLES ARE 3. FORMAT IS '(3F6.1)'. FILE IS 'example.dat'.\n"
+                        "/VARIABLE NAMES ARE SEX, HEIGHT, WEIGHT. MAXIMUM = 1, 2, 3 ,, ; = .\n/END\n/FINISH\n");
+    testkit::write_text(unread.work.dir + "/ZOLM90.CFG", batch);
+    unread.key_script_per_start({"zolmmenu"}, {"<Enter><Enter><Wait>m.inp<Enter>", "<Wait>"});
+    EXPECT_EQ(unread.zolm(""), 3) << unread.console;
+    const auto box = testkit::ScreenDump::read(unread.path("dump.2"));
+    const std::string first = "*** ERROR DETECTED WHEN READING AT THE END OF THE";
+    int row = 1;
+    while (row < 24 && box.row(row).find(first) == std::string::npos) ++row;
+    ASSERT_LT(row, 22) << unread.dump_text("dump.2");
+    const std::size_t col = box.row(row).find(first);
+    EXPECT_EQ(box.row(row - 1).find("/         NAMES ARE SEX, HEIGHT, WEIGHT. MAXIMUM = 1, 2, 3 ,,"), col)
+        << unread.dump_text("dump.2");
+    EXPECT_EQ(box.row(row + 1).find("ABOVE TEXT.  THE ERROR MAY HAVE OCCURRED BEFORE THIS POINT."), col);
+    EXPECT_EQ(box.row(row + 2).find("*** VAR PARAGRAPH IS DELETED."), col) << unread.dump_text("dump.2");
+    EXPECT_NE(box.row(row + 4).find("<Press any key>"), std::string::npos) << unread.dump_text("dump.2");
+}
+
+// RUN refuses the editor's work file as the instructions, as the launcher
+// does, before anything runs: the name is asked again.
+TEST(RunFeedback, RunRefusesTheEditorsWorkFile) {
+    Road d;
+    testkit::write_text(d.work.dir + "/ZOLMEDIT.TMP", std::string(82, '\0'));
+    testkit::write_text(d.work.dir + "/ZOLM90.CFG",
+                        "SETRUN : 1Input  2Output 3Rmode  4Vmode  0Omode  0Unused 0Unused 0Unused\n");
+    d.key_script_per_start({"zolmmenu"}, {"<Enter><Enter><Wait>zolmedit.tmp<Enter><Wait>"});
+    EXPECT_EQ(d.zolm(""), 3) << d.console;
+    EXPECT_EQ(d.read("started"), "1\n") << d.console;
+    EXPECT_NE(d.dump_text("dump.1").find("Input (Instruction) File is the Editor's Work File -- ZOLMEDIT.TMP"),
+              std::string::npos)
+        << d.dump_text("dump.1");
+    EXPECT_FALSE(d.work_has("ZOLMEDIT.OUT"));
+    EXPECT_FALSE(d.work_has("zolmedit.OUT"));
+}
+
 // `zolm ZA example.inp /I`, N (no more pauses) at the first page of the
 // listing, then F6 in the editor: the run no longer pauses, and the
 // status line says where its output went; the output file holds the

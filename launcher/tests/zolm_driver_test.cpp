@@ -504,6 +504,26 @@ TEST(Driver, AFailedRunSaysSoOnTheErrors) {
         EXPECT_EQ(errors_of("ZA IN=data.inp OUT=data.out " + std::string(mode), 1),
                   "zolm: ZA ended with exit code 1; listing " + d.work.dir +
                       "/data.out: ++ D A T A   E R R O R(S)  IN CASE NO.     2\n");
+        // A case the transformations deleted is a note on that case: the
+        // data error decided the run.
+        testkit::write_text(d.work.dir + "/del.dat",
+                            "    1.00    0.00\n  1.2.3     1.00\n    5.00    1.00\n   -3.00    1.00\n");
+        testkit::write_text(d.work.dir + "/del.inp",
+                            "/PROBLEM TITLE IS 'C'.\n/INPUT VARIABLES ARE 2. FORMAT IS '(2F8.2)'. FILE IS 'del.dat'.\n"
+                            "/VARIABLE NAMES ARE A, C.\n/TRANSFORM\n IF (KASE EQ 3) THEN Z = A AND 1.\n L = LOG(A).\n"
+                            "/END\n/FINISH\n");
+        EXPECT_EQ(errors_of("ZA IN=del.inp OUT=del.out " + std::string(mode), 1),
+                  "zolm: ZA ended with exit code 1; listing " + d.work.dir +
+                      "/del.out: ++ D A T A   E R R O R(S)  IN CASE NO.     2\n");
+        // Instruction text that could not be read past: the text above the
+        // message and the paragraph it deleted come with it.
+        testkit::write_text(d.work.dir + "/unread.inp", head + " MAXIMUM = 1, 2, 3 ,, ; = .\n/END\n/FINISH\n");
+        EXPECT_EQ(errors_of("ZA IN=unread.inp OUT=unread.out " + std::string(mode), 4),
+                  "zolm: ZA ended with exit code 4; listing " + d.work.dir +
+                      "/unread.out: /         NAMES = A, B, C. MAXIMUM = 1, 2, 3 ,,\n"
+                      "*** ERROR DETECTED WHEN READING AT THE END OF THE\n"
+                      "ABOVE TEXT.  THE ERROR MAY HAVE OCCURRED BEFORE THIS POINT.\n"
+                      "*** VAR PARAGRAPH IS DELETED.\n");
         // A save that fails after data errors the run went on past: the
         // failed save is named, not the first data error.
         std::filesystem::create_directories(d.work.dir + "/folder");
@@ -533,6 +553,27 @@ TEST(Driver, AFailedRunSaysSoOnTheErrors) {
         EXPECT_EQ(
             refused.rfind("zolm90: Output example.inp is the input file: nothing ran, the file is unchanged.\n", 0), 0u)
             << refused;
+    }
+}
+
+// A message ends where the listing's message ends: the data step's
+// per-case lines under it (a note on a case, a row of the case table) are
+// not part of it. A stand-in host writes the listing and ends with 4.
+TEST(Driver, AFailedRunsMessageStopsAtTheCasesUnderIt) {
+    Driver d;
+    d.write("zolmgrp1", "#!/bin/sh\ncp listing.txt \"$(sed -n '3{s/^ *//;s/ *$//;p;q;}' ZOLMINIT.INI)\"\nexit 4\n");
+    fs::permissions(d.path("zolmgrp1"), fs::perms::owner_all);
+    const std::string message = "***  ERROR  *** THE OUTPUT FILE CANNOT BE WRITTEN.\nFILE NAME IS     s.sav\n";
+    const std::string under[] = {"  * CASE   4 * NON-POSITIVE LOG ARGUMENT:  -3.0000\n    4     -3.00      1.00\n",
+                                 "    4     -3.00      1.00\n    5      2.00      1.00\n"};
+    for (int i = 0; i < 2; ++i) {
+        testkit::write_text(d.work.dir + "/listing.txt", "PROGRAM INSTRUCTIONS\n    1      1.00      0.00\n " +
+                                                             message + under[i] + "\nPROGRAM TERMINATED\n");
+        const std::string out = "s" + std::to_string(i) + ".out";
+        EXPECT_EQ(d.zolm("ZA IN=example.inp OUT=" + out + " /Q", ""), 4) << d.console;
+        EXPECT_TRUE(
+            d.console.ends_with("zolm: ZA ended with exit code 4; listing " + d.work.dir + "/" + out + ": " + message))
+            << d.console;
     }
 }
 
