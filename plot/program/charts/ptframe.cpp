@@ -55,11 +55,6 @@ std::string label_text(float v) {
     return buf;
 }
 
-// The numbers of one axis, start + k step for k = 0..steps, in one form.
-std::vector<std::string> axis_numbers(float start, float step, int steps) {
-    return gg_axis_numbers(static_cast<double>(start), static_cast<double>(step), steps);
-}
-
 // Line k of a hatch pattern: its direction and offset step, in inches.
 struct Hatch {
     float angle;
@@ -285,6 +280,48 @@ void chart_frame(const std::function<void(ChartCanvas&)>& draw) {
     ptflags().Inhard = false;
 }
 
+std::vector<std::string> chart_axis_numbers(float start, float step, int steps) {
+    const double st = std::fabs(static_cast<double>(step));
+    // The step's own last digit (at most seven digits, a single's worth):
+    // every tick stands on a multiple of it, so the values are taken there,
+    // without the noise that single precision leaves far from 0.
+    double unit = 0;
+    if (st > 0 && std::isfinite(st)) {
+        unit = std::pow(10.0, std::floor(std::log10(st)));
+        for (int k = 0; k < 7; ++k) {
+            const double q = st / unit;
+            if (std::fabs(q - std::round(q)) <= 1e-5 * q) break;
+            unit /= 10;
+        }
+    }
+    std::vector<double> v;
+    double big = 0;
+    const double tiny = st * 1e-3;
+    for (int k = 0; k <= std::max(steps, 0); ++k) {
+        double x = static_cast<double>(start) + static_cast<double>(step) * k;
+        if (unit > 0 && std::fabs(x / unit) < 1e15) x = std::round(x / unit) * unit;
+        if (!std::isfinite(x) || std::fabs(x) <= tiny) x = 0;
+        v.push_back(x);
+        big = std::max(big, std::fabs(x));
+    }
+    const bool exponent = big >= 1e6 || (big > 0 && big < 1e-3);
+    // The fewest decimals that write every number as it is (within a
+    // thousandth of a step).
+    std::vector<std::string> out;
+    for (int d = 0; d <= 12; ++d) {
+        out.clear();
+        bool exact = true;
+        for (const double x : v) {
+            char buf[64];
+            std::snprintf(buf, sizeof buf, exponent ? "%.*e" : "%.*f", d, x);
+            exact = exact && std::fabs(std::strtod(buf, nullptr) - x) <= tiny;
+            out.emplace_back(buf);
+        }
+        if (exact) break;
+    }
+    return out;
+}
+
 ChartAxis chart_axis(float lo, float hi, int intervals, bool widen) {
     float span = hi - lo;
     if (span == 0 || !std::isfinite(span)) {
@@ -377,8 +414,8 @@ void MAKELB(ChartCanvas& c, const ChartAxis& x, const ChartAxis& y, int i, int j
     const float xInset = apart;
     c.pen(0);
     c.pen(chart_ink());
-    const std::vector<std::string> xs = axis_numbers(x.start, x.step, x.steps);
-    const std::vector<std::string> ys = axis_numbers(y.start, y.step, y.steps);
+    const std::vector<std::string> xs = chart_axis_numbers(x.start, x.step, x.steps);
+    const std::vector<std::string> ys = chart_axis_numbers(y.start, y.step, y.steps);
     // Where number k of the X axis starts and ends, and how it is justified.
     const auto x_place = [&](int k) {
         const float px = at[0] + w * static_cast<float>(k) / static_cast<float>(x.steps);

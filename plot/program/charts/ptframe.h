@@ -86,6 +86,14 @@ struct ChartAxis {
     float end() const { return start + step * static_cast<float>(steps); }
 };
 ChartAxis chart_axis(float lo, float hi, int intervals, bool widen = true);
+// The numbers written at the ticks of an axis, start + k step for k =
+// 0..steps, in one form: each with the fewest decimals that write every
+// tick as it stands, or, when the largest is a million or more or all lie
+// below a thousandth, each in exponent form with the same mantissa
+// decimals; so every tick's number differs from its neighbours' however
+// small the values or narrow the span. A tick within a thousandth of a step
+// of 0 is 0.
+std::vector<std::string> chart_axis_numbers(float start, float step, int steps);
 
 // Says that the chart has nothing to draw ("no data") and ends it.
 void chart_no_data();

@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -818,6 +819,37 @@ TEST_F(ChartDraw, EachAxisWritesItsNumbersInOneForm) {
         std::string shown;
         for (const auto& l : picture.labels) shown += "[" + l.text + "@" + std::to_string(l.x0) + "]";
         EXPECT_EQ(forms.size(), 1u) << shown;
+    }
+}
+
+// However small the values or narrow the span, every number of the value
+// axis differs from the others and reads back within half a step of its
+// tick: values near 1e-20 once all read "0", the lowest tick of 1e-12 ..
+// 3e-12 "0.0e+00", and every tick of 1000001 .. 1000003 "1.0000e+06".
+TEST_F(ChartDraw, AxisNumbersReadBackAsTheirTicks) {
+    const std::vector<std::array<float, 2>> spans{{1e-20f, 3e-20f}, {1e-12f, 3e-12f},    {1000001.0f, 1000003.0f},
+                                                  {1e-4f, 3e-4f},   {1e21f, 3e21f},      {5.0f, 95.0f},
+                                                  {-3e-9f, 2e-9f},  {0.50001f, 0.50003f}};
+    for (const auto& [lo, hi] : spans) {
+        SCOPED_TRACE(testing::Message() << lo << " .. " << hi);
+        data({"V"}, {{lo}, {(lo + hi) / 2}, {hi}});
+        choose(1, {1});
+        draw_on_screen();
+        const ChartAxis axis = chart_axis(lo, hi, 5);
+        std::vector<std::string> numbers;  // the value axis' numbers, from the bottom up
+        for (const auto& l : picture.labels)
+            if (l.x0 < picture.width / 10 &&
+                l.y0 < picture.height * 7 / 8 + 10 &&  // left of the axis, above the X numbers
+                l.text.find_first_not_of("0123456789.-+e") == std::string::npos)
+                numbers.push_back(l.text);
+        ASSERT_EQ(numbers.size(), static_cast<std::size_t>(axis.steps + 1));
+        EXPECT_EQ(std::set<std::string>(numbers.begin(), numbers.end()).size(), numbers.size());
+        for (int k = 0; k <= axis.steps; ++k) {
+            const double tick = static_cast<double>(axis.start) + static_cast<double>(axis.step) * k;
+            EXPECT_NEAR(std::strtod(numbers[static_cast<std::size_t>(k)].c_str(), nullptr), tick,
+                        static_cast<double>(axis.step) / 2)
+                << numbers[static_cast<std::size_t>(k)];
+        }
     }
 }
 
