@@ -3,6 +3,8 @@
 #include <array>
 #include <cstddef>
 
+#include <sys/stat.h>
+
 #include "flib/runtime/base/filenames.h"
 #include "flib/runtime/base/pcstuff.h"
 #include "platform/kit/base/trim.h"
@@ -20,6 +22,9 @@ constexpr std::size_t kLongestRead = 4u << 20;
 std::string read_start(std::string_view name) {
     kit::File f;
     std::string text;
+    // Only a file on disk is read ahead: a pipe's text is the run's own.
+    struct stat st {};
+    if (::stat(std::string(name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return text;
     if (!f.open(name, kit::Access::read)) return text;
     std::array<std::byte, 65536> buf{};
     while (text.size() < kLongestRead) {
