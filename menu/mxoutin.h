@@ -8,7 +8,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
+
+#include "flib/runtime/run/runinputs.h"
 
 namespace zolm {
 
@@ -16,9 +17,5 @@ namespace zolm {
 // and type) may not be written: it is the instruction file input, or a file
 // named between quotation marks in its text. Nothing when it may.
 std::optional<std::string> run_output_refusal(std::string_view output, std::string_view input);
-
-// The texts between quotation marks (apostrophes or grave accents, on one
-// line) of instruction text: the names of the files it reads and writes.
-std::vector<std::string> instruction_quoted_names(std::string_view text);
 
 }  // namespace zolm

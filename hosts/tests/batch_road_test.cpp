@@ -300,10 +300,9 @@ TEST(BatchRoad, AnOutputNeverReplacesAnInput) {
     h.write("run.inp",
             "/PROBLEM TITLE IS 'SELF'.\n/INPUT VARIABLES = 2. FORMAT IS FREE. FILE IS 'd.dat'.\n"
             "/VARIABLE NAMES = X, Y.\n/END\n/FINISH\n");
-    EXPECT_NE(h.run(), 0);
-    const std::string out = h.read("d.dat");
-    EXPECT_EQ(out.substr(0, data.size()), data);
-    EXPECT_NE(out.find("THE INPUT FILE IS THE OUTPUT FILE OF THIS RUN.  IT IS NOT READ."), std::string::npos) << out;
+    // The listing named over the data file is refused before it is opened.
+    EXPECT_EQ(h.run(), 4);
+    EXPECT_EQ(h.read("d.dat"), data);
 }
 
 }  // namespace

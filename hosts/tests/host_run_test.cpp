@@ -65,6 +65,30 @@ TEST(HostRun, ProgramThatCannotRunLeavesNoListing) {
     }
 }
 
+// A start-up file written by hand whose listing is a file the run reads
+// (its instruction file, its data file as the instructions name it, or a
+// link to that file) is refused at set-up with exit code 4: the file is
+// not written, so the next run does not read listing text as cases.
+TEST(HostRun, ListingThatIsARunInputIsRefused) {
+    struct Case {
+        const char* listing;
+        const char* says;
+    };
+    for (const Case c : {Case{"run.dat", "is named in run.inp"}, Case{"run.inp", "Output File cannot be opened"},
+                         Case{"data.lnk", "is named in run.inp"}}) {
+        HostRun h("zolmgrp1", {"zolmza1.ovl"});
+        h.write("ZOLM90.CFG", kConfig);
+        fs::create_symlink("run.dat", h.path("data.lnk"));
+        h.write("ZOLMINIT.INI", "ZA01G02R03V01M00E01D\n" + h.path("run.inp") + "\n" + c.listing + "\n");
+        h.write("run.inp", kProblem);
+        const std::string data = h.read("run.dat");
+        EXPECT_EQ(h.run(), 4) << c.listing << "\n" << h.console;
+        EXPECT_NE(h.console.find(c.says), std::string::npos) << c.listing << "\n" << h.console;
+        EXPECT_EQ(h.read("run.dat"), data) << c.listing;
+        EXPECT_EQ(h.read("run.inp"), kProblem) << c.listing;
+    }
+}
+
 // The stand-in reads the PLOT paragraph's printer-plot commands: the
 // paragraph's own message shows it was read, and none of it is reported
 // as unread.

@@ -25,6 +25,7 @@
 #include "flib/runtime/run/pcconsole.h"
 #include "flib/runtime/run/pcfiles.h"
 #include "flib/runtime/run/pcinifil.h"
+#include "flib/runtime/run/runinputs.h"
 #include "flib/runtime/run/tee.h"
 #include "flib/runtime/run/trace.h"
 #include "platform/kit/base/status.h"
@@ -98,6 +99,11 @@ kit::Status setups_open_listing(const PCSTUFF& s, const std::string& infile, con
     };
     // Writing the listing over the instructions would destroy them.
     if (!infile.empty() && kit::same_file(infile, outfile)) return refused;
+    // Nor over a file the instructions read, such as their data file: the
+    // next run would read the listing as cases.
+    if (!infile.empty() && instruction_named_file(outfile, infile))
+        return kit::Status::failure("Output File cannot be opened: " + outfile + " is named in " +
+                                    infile.substr(infile.find_last_of("/\\") + 1) + ": nothing ran, it is unchanged.");
     // A listing goes only onto a listing or a person's text.
     if (const auto l = kit::resolve_name(outfile)) {
         if (const auto kind = kit::kind_refusal(*l, *l, kit::FileKind::listing))
