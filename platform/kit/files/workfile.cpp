@@ -64,7 +64,9 @@ std::string directory_resolved(const std::string& path) {
 
 bool stale_candidate(const std::string& full, struct stat& st, int grace) {
     if (::lstat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) return false;
-    return st.st_mtime <= std::time(nullptr) - grace;
+    // No grace: any age will do (a file stamped in the clock's next second
+    // is no younger than that).
+    return grace <= 0 || st.st_mtime <= std::time(nullptr) - grace;
 }
 
 // Removes full when nobody holds it.
