@@ -411,6 +411,16 @@ private:
     }
     void bind(const TransPlan& plan);
     void run_bound();
+    // The bases of a plan's slots: the case, the constants, the work
+    // values, the stack and the sink.
+    void set_bases() {
+        using Source = TransPlan::Source;
+        base_[static_cast<std::size_t>(Source::variable)] = x_.data();
+        base_[static_cast<std::size_t>(Source::constant)] = cv_;
+        base_[static_cast<std::size_t>(Source::work)] = wk_;
+        base_[static_cast<std::size_t>(Source::stack)] = s_;
+        base_[static_cast<std::size_t>(Source::none)] = &sink_;
+    }
     // The case number into its constant slot, when the block has one, for
     // the bound steps.
     void set_bound_case_number() {
@@ -699,12 +709,7 @@ void Machine<Real, Wide>::run_plan(const TransPlan& plan) {
     if (cv_ == nullptr) take_constants(Arrays<Real>::consts(arrays_));
     wk_[kNameUse] = static_cast<Real>(*w_);
     set_case_constant();
-    using Source = TransPlan::Source;
-    base_[static_cast<std::size_t>(Source::variable)] = x_.data();
-    base_[static_cast<std::size_t>(Source::constant)] = cv_;
-    base_[static_cast<std::size_t>(Source::work)] = wk_;
-    base_[static_cast<std::size_t>(Source::stack)] = s_;
-    base_[static_cast<std::size_t>(Source::none)] = &sink_;
+    set_bases();
     for (const TransPlan::Step& st : plan.steps) {
         if (st.reserved) special_ = true;
         if (!kSteps[st.op](*this, st)) return;
@@ -719,12 +724,7 @@ bool Machine<Real, Wide>::run_quick(const TransPlan& plan) {
     if (cv_ == nullptr) take_constants(Arrays<Real>::consts(arrays_));
     wk_[kNameUse] = static_cast<Real>(*w_);
     special_ = false;
-    using Source = TransPlan::Source;
-    base_[static_cast<std::size_t>(Source::variable)] = x_.data();
-    base_[static_cast<std::size_t>(Source::constant)] = cv_;
-    base_[static_cast<std::size_t>(Source::work)] = wk_;
-    base_[static_cast<std::size_t>(Source::stack)] = s_;
-    base_[static_cast<std::size_t>(Source::none)] = &sink_;
+    set_bases();
     for (const TransPlan::Step& st : plan.steps) {
         if (st.reserved) special_ = true;
         if (!kQuick[st.op](*this, st)) return false;
@@ -740,11 +740,7 @@ void Machine<Real, Wide>::bind(const TransPlan& plan) {
     static constexpr auto kBoundFixed = bound_table<true>(std::make_index_sequence<TransPlan::kOps>{});
     using Source = TransPlan::Source;
     using Kind = TransPlan::Kind;
-    base_[static_cast<std::size_t>(Source::variable)] = x_.data();
-    base_[static_cast<std::size_t>(Source::constant)] = cv_;
-    base_[static_cast<std::size_t>(Source::work)] = wk_;
-    base_[static_cast<std::size_t>(Source::stack)] = s_;
-    base_[static_cast<std::size_t>(Source::none)] = &sink_;
+    set_bases();
     bound_.clear();
     bound_.reserve(2 * plan.steps.size() + plan.steps.size() / kThread + 2);
     std::size_t threaded = 0;
