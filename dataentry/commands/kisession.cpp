@@ -39,11 +39,13 @@ void keep_keyed_row(Session& s) {
 // While a session runs, a signal that ends the program (the terminal
 // closed, a kill) or a terminal that goes away keeps what was keyed: the
 // row being keyed is stored and the data file is saved as Alt-S saves it,
-// the old case file kept as .BAK.
+// the old case file kept as .BAK. A verification period running is ended
+// first, as Quit ends it.
 class SaveOnEnding {
 public:
     explicit SaveOnEnding(Session& s)
         : id_(kit::add_ending_action([&s] {
+              verend(s);
               keep_keyed_row(s);
               if (s.read_only || (!s.store.modified() && s.f.changed != 1)) return;
               (void)save_command(s.f, &s.store, s.settings);

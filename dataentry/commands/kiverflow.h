@@ -27,6 +27,15 @@ bool verleave(Session& s);
 // session stays.
 void verquit(Session& s);
 
+// The program ends while verifying (a signal, the terminal gone), with no
+// one there to answer: the period ends as Quit ends it. A difference
+// standing on the row is written as leaving the row again would write it
+// (values keyed again but not yet compared are not: no one confirmed
+// them), then the end line, without a question or a message; the file is
+// no longer marked as verified, so that the definitions written at the end
+// leave no period running for the next start.
+void verend(Session& s);
+
 // The verified file is let go for another: the period's end line is
 // written and the report closed (the row has been left first).
 void verclose(Session& s);

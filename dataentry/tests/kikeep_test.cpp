@@ -9,6 +9,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 
 #include "dataentry/store/kidch.h"
 #include "dataentry/tests/kirun.h"
@@ -345,6 +346,49 @@ TEST(KiKeeping, ASignalSavesTheKeyedCases) {
         EXPECT_EQ(ki.run("<Alt-O>demo<Enter>"), 3);
         EXPECT_EQ(ki.row(5, 0, 21), "        60          3");
         EXPECT_EQ(ki.row(6, 0, 21), "        70          4");
+    }
+}
+
+// ki ended by a signal while verifying ends the period as quitting while
+// verifying does: a difference standing on the row is written, then the
+// end line. The file is no longer marked as verified (the next start opens
+// it for keying and adds no period of its own), and the cases stay as
+// stored.
+TEST(KiKeeping, ASignalEndsTheVerificationPeriod) {
+    static const std::regex stamp(R"(\d\d:\d\d:\d\d \d\d/\d\d/\d\d)");
+    const std::string head =
+        "\n          Verification  HH:MM:SS MM/DD/YY \n"
+        " Case            Variable           Old value           New value\n";
+    const std::string end = "\n          stop verifying HH:MM:SS MM/DD/YY \n";
+    const struct {
+        int sig;
+        const char* keys;  // after Alt-V
+        std::string report;
+    } cases[] = {
+        // Case 1's score keyed again as 6: the cursor stays on it.
+        {SIGHUP, "<Right>6<Enter>",
+         head + "\n    1                 score                    5                         6     " + end},
+        {SIGTERM, "<Right>6<Enter>",
+         head + "\n    1                 score                    5                         6     " + end},
+        {SIGHUP, "", "\n          Verification  HH:MM:SS MM/DD/YY \n" + end},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.sig) + " " + c.keys);
+        KiRun ki;
+        ASSERT_EQ(ki.run(kMakeDemo), 0);
+        const std::string stored = testkit::read_text(ki.dir / "demo.KIA");
+        const std::string kill = "kill -" + std::to_string(c.sig) + " $PPID<Enter>";
+        EXPECT_EQ(ki.run(std::string("<Alt-O>demo<Enter><Alt-V>") + c.keys + "<Alt-D>" + kill), 128 + c.sig);
+        const auto report = [&ki] {
+            return std::regex_replace(testkit::read_text(ki.dir / "demo.ver"), stamp, "HH:MM:SS MM/DD/YY");
+        };
+        EXPECT_EQ(report(), c.report);
+        EXPECT_EQ(testkit::read_text(ki.dir / "demo.KIA"), stored);
+        EXPECT_EQ(definitions(ki, "demo").verify, 0);
+        EXPECT_EQ(ki.run("<Alt-O>demo<Enter>"), 3);
+        EXPECT_EQ(ki.row(0, 40, 15), "  Autosave: Off");
+        EXPECT_EQ(ki.row(2, 0, 21), "        30          5");
+        EXPECT_EQ(report(), c.report);
     }
 }
 
