@@ -222,9 +222,10 @@ Bytes line_record(const std::string& text) {
 // A text whose lines were written out of its order (a line inserted
 // between two kept ones), left as a crash leaves the work file, and EDIT
 // again: the lines come back in the text's order as far as the saved line
-// index gives it, and the lines whose place is lost follow them, said so
-// on the message line; a text emptied by NeW leaves no line of the old one
-// to come back with the new.
+// index gives it (the state found where it lies when the header no longer
+// names it), and the lines whose place is lost follow them, said so on the
+// message line; a text emptied by NeW leaves no line of the old one to
+// come back with the new.
 TEST(EditorKeep, RecoveredLinesKeepTheTextsOrder) {
     MenuEditor d;
     ASSERT_EQ(d.edit("one<Enter>two<Enter>three<Up><Up><End><Enter>inserted<Down><Down><End><Enter>four"), 3)
@@ -241,6 +242,11 @@ TEST(EditorKeep, RecoveredLinesKeepTheTextsOrder) {
     Bytes since = whole;
     since[4] = since[5] = '\0';
     since.replace(state, kRecord, line_record("five"));
+    // A copy of the state behind the file, saying that it lies there.
+    const std::size_t copy = (whole.size() / kRecord + 1) * kRecord;
+    Bytes twice = whole + Bytes(copy - whole.size(), '\0') + whole.substr(state);
+    twice[copy + 324 + 16] = static_cast<char>(copy / kRecord);
+    twice[copy + 324 + 17] = static_cast<char>(copy / kRecord >> 8);
     struct Case {
         const char* damage;
         Bytes bytes;
@@ -256,8 +262,24 @@ TEST(EditorKeep, RecoveredLinesKeepTheTextsOrder) {
          since,
          {"one", "two", "inserted", "three", "four", "five"},
          "6 lines recovered, 1 put at the end;"},
+        // With the header's words lost, the state is found where it lies
+        // by its own record of where that is.
         {"header gone",
          Bytes(6, '\0') + whole.substr(6),
+         {"one", "two", "inserted", "three", "four"},
+         "5 lines recovered; old file kept"},
+        {"header naming lines for the state",
+         Bytes{3, 0, 2, 0, 0, 0} + whole.substr(6),
+         {"one", "two", "inserted", "three", "four"},
+         "5 lines recovered; old file kept"},
+        {"header gone, a line written since",
+         Bytes(6, '\0') + since.substr(6),
+         {"one", "two", "inserted", "three", "four", "five"},
+         "6 lines recovered, 1 put at the end;"},
+        // Two states that each name themselves: which was saved last
+        // cannot be told, and neither order is taken.
+        {"header gone, two states",
+         Bytes(6, '\0') + twice.substr(6),
          {"one", "two", "three", "inserted", "four"},
          "5 lines recovered in written order;"},
     };
@@ -280,7 +302,7 @@ TEST(EditorKeep, RecoveredLinesKeepTheTextsOrder) {
     write_bytes(d.work_file(), emptied);
     ASSERT_EQ(d.edit(""), 3) << d.console;
     const testkit::ScreenDump shown = testkit::ScreenDump::read(d.path("dump.txt"));
-    EXPECT_TRUE(shown.shows("Work file damaged: 2 lines recovered in written order;")) << shown.text();
+    EXPECT_TRUE(shown.shows("Work file damaged: 2 lines recovered; old file kept")) << shown.text();
     EXPECT_EQ(saved_text(read_bytes(d.work_file())), (std::vector<std::string>{"new 1", "new 2"})) << shown.text();
 }
 

@@ -25,8 +25,12 @@ bool sx_line_record_sound(std::span<const std::uint8_t> record);
 // deleted since is no longer named and does not come back). The lines
 // after them are the ones whose place is not known: lines written since
 // that index (behind it, over the state), and, when the index is not whole,
-// the line records it does not name, in the order they were written. With
-// no index to go by (ordered false), every line is one of those.
+// the line records it does not name, in the order they were written. A
+// header that names no state leaves the state found where it lies (one
+// that says so itself, when it is the only one): its index gives the order,
+// and every line record it does not name follows, since it may be an older
+// state than the one lost. With no index to go by (ordered false), every
+// line is one of those.
 struct SxRecovered {
     std::vector<std::string> lines;
     std::size_t placed = 0;
