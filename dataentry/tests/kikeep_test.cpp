@@ -392,6 +392,35 @@ TEST(KiKeeping, ASignalEndsTheVerificationPeriod) {
     }
 }
 
+// On a terminal the same: a hang-up while ki waits for a key, or the
+// window closed with hang-ups ignored, ends the period with the difference
+// standing on the row.
+TEST(KiKeeping, AHangUpOnATerminalEndsTheVerificationPeriod) {
+    static const std::regex stamp(R"(\d\d:\d\d:\d\d \d\d/\d\d/\d\d)");
+    for (const bool ignored : {false, true}) {
+        SCOPED_TRACE(ignored ? "window closed, hang-ups ignored" : "hang-up");
+        KiRun ki;
+        ASSERT_EQ(ki.run(kMakeDemo), 0);
+        ki_test::KiTerminal t;
+        ASSERT_TRUE(t.start(ki, ignored));
+        ASSERT_TRUE(t.open_demo()) << t.screen();
+        t.p.type("\x1bv");  // Alt-V
+        ASSERT_TRUE(t.shows("Verifying")) << t.screen();
+        t.p.type("\x1b[C6\r");  // Right, 6, Enter: the cursor stays on the difference
+        ASSERT_TRUE(t.shows("30          6")) << t.screen();
+        ASSERT_TRUE(t.p.wait_key_wait(30));
+        if (!ignored) t.p.signal(SIGHUP);
+        t.p.hang_up();
+        EXPECT_EQ(t.p.wait_end(30), ignored ? 4 : 128 + SIGHUP);
+        EXPECT_EQ(std::regex_replace(testkit::read_text(ki.dir / "demo.ver"), stamp, "HH:MM:SS MM/DD/YY"),
+                  "\n          Verification  HH:MM:SS MM/DD/YY \n"
+                  " Case            Variable           Old value           New value\n"
+                  "\n    1                 score                    5                         6     "
+                  "\n          stop verifying HH:MM:SS MM/DD/YY \n");
+        EXPECT_EQ(definitions(ki, "demo").verify, 0);
+    }
+}
+
 // Every command that leaves the row or the session keeps what was keyed
 // into it: case 2's age keyed as 99 (Enter), then the command. The row
 // then shows 99, and after the save that follows the file holds it.
