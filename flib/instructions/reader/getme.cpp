@@ -5,7 +5,9 @@
 #include "flib/runtime/base/messages.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "flib/instructions/reader/gethng.h"
@@ -33,7 +35,8 @@ enum Class { kCmd = 1, kNum = 2, kText = 3, kEq = 4, kComma = 5, kEnd = 6, kPara
 struct Tok {
     std::int32_t start = 0, last = 0, kind = kEndText;
     float value = 0;
-    std::string word;  // the token's first characters (blank-filled)
+    double number = 0;  // a number's value from all its characters, in double precision
+    std::string word;   // the token's first characters (blank-filled)
     bool special(char c) const { return kind == kSpecial && word[0] == c; }
     bool reserved(std::string_view w, std::int32_t n) const {
         if (kind != kName) return false;
@@ -63,6 +66,33 @@ std::string written_text(const Tok& t) {
     return out;
 }
 
+// The value of a number's characters (digits, one period, a sign, an
+// exponent after E or D that blanks may precede) in double precision: an
+// infinity beyond the double range, 0 below it. The scanner's float value
+// is the missing code for a number a float cannot hold, which must never
+// reach a value list.
+double number_value(std::string_view chars) {
+    std::string s;
+    for (const char c : chars) {
+        if (c == ' ' || c == '\t') continue;
+        s += (c == 'D' || c == 'd' || c == 'e') ? 'E' : c;
+    }
+    const bool negative = !s.empty() && s.front() == '-';
+    if (!s.empty() && (s.front() == '+' || s.front() == '-')) s.erase(0, 1);
+    if (!s.empty() && s.front() == '.') s.insert(0, "0");
+    double v = 0;
+    const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (r.ec == std::errc::result_out_of_range) {
+        const auto e = s.find('E');
+        v = e != std::string::npos && s.compare(e + 1, 1, "-") == 0 ? 0.0 : std::numeric_limits<double>::infinity();
+    }
+    return negative ? -v : v;
+}
+
+// The largest float plus half its last place: a number beyond it rounds to
+// no float at all.
+constexpr double kFloatBound = 0x1.ffffffp+127;
+
 // Texts longer than an item kept for a note: a sentence may hold many.
 constexpr std::size_t kLongTextsKept = 64;
 
@@ -86,6 +116,10 @@ private:
         t.start = p - len + 1;
         if (t.kind != kEndText && (st != 0 || t.start > bound_)) t.kind = kEndText;
         if (t.kind == kEndText) t.start = t.last = std::min(p, bound_ + 1);
+        if (t.kind == kNumber && t.start >= 1 && t.last <= ctlrdr().nchar) {
+            t.number = number_value(
+                std::string_view(b.text.data() + t.start - 1, static_cast<std::size_t>(t.last - t.start + 1)));
+        }
         return t;
     }
     std::int32_t structure(std::int32_t err, const Tok& at);
@@ -149,6 +183,12 @@ std::int32_t Reader::store_number(double v, const Tok& t) {
     if (rq_.form >= 3 && !rq_.mixed) {
         GETERR(rq_.para, rq_.key, t.name(), 0, 900);
         return 9;
+    }
+    // A real beyond a float cannot be held: refused, never stored as an
+    // infinity. (An integer beyond 32 bits is held to them, for the checks
+    // of counts and sizes that follow.)
+    if ((rq_.form == 2 || rq_.mixed) && !(std::fabs(v) < kFloatBound)) {
+        return value_error(geterr::kBeyondRange / 100, t);
     }
     if (rq_.check == 1 && v < 0) return value_error(5, t);
     if (rq_.check == 2 && v <= 0) return value_error(7, t);
@@ -328,7 +368,7 @@ std::int32_t Reader::run(std::int32_t pos, std::int32_t mark, std::int32_t bound
                 const Tok c = token(by.last + 1);
                 if (c.kind != kNumber) return structure(16, c);
                 if (state == kText && !rq_.range_step && wanted_) return value_error(10, c);
-                step = c.value;
+                step = c.number;
                 step_tok.word = c.word;
                 pos = c.last + 1;
             }
@@ -337,7 +377,7 @@ std::int32_t Reader::run(std::int32_t pos, std::int32_t mark, std::int32_t bound
             ranged = true;
             if (wanted_) {
                 if (state == kNum) {
-                    const double a = last_value.value, zz = z.value;
+                    const double a = last_value.number, zz = z.number;
                     if (step == 0 || (zz - a) / step < 0) {
                         if (step == 0) return value_error(10, by);
                     } else {
@@ -438,7 +478,7 @@ std::int32_t Reader::run(std::int32_t pos, std::int32_t mark, std::int32_t bound
                         }
                     }
                     if (wanted_ && in_values) {
-                        const std::int32_t st = cls == kNum ? store_number(t.value, t) : store_text(t);
+                        const std::int32_t st = cls == kNum ? store_number(t.number, t) : store_text(t);
                         if (st != 0) return st;
                     }
                     ranged = false;
