@@ -5,9 +5,7 @@
 #include "flib/runtime/base/messages.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
-#include <limits>
 #include <string>
 
 #include "flib/instructions/reader/gethng.h"
@@ -64,29 +62,6 @@ std::string written_text(const Tok& t) {
     }
     out.resize(kit::trim_right(out).size());
     return out;
-}
-
-// The value of a number's characters (digits, one period, a sign, an
-// exponent after E or D that blanks may precede) in double precision: an
-// infinity beyond the double range, 0 below it. The scanner's float value
-// is the missing code for a number a float cannot hold, which must never
-// reach a value list.
-double number_value(std::string_view chars) {
-    std::string s;
-    for (const char c : chars) {
-        if (c == ' ' || c == '\t') continue;
-        s += (c == 'D' || c == 'd' || c == 'e') ? 'E' : c;
-    }
-    const bool negative = !s.empty() && s.front() == '-';
-    if (!s.empty() && (s.front() == '+' || s.front() == '-')) s.erase(0, 1);
-    if (!s.empty() && s.front() == '.') s.insert(0, "0");
-    double v = 0;
-    const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (r.ec == std::errc::result_out_of_range) {
-        const auto e = s.find('E');
-        v = e != std::string::npos && s.compare(e + 1, 1, "-") == 0 ? 0.0 : std::numeric_limits<double>::infinity();
-    }
-    return negative ? -v : v;
 }
 
 // The largest float plus half its last place: a number beyond it rounds to
