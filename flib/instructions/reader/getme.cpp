@@ -208,12 +208,12 @@ std::int32_t Reader::subscript(std::int32_t& pos) {
     Tok v = token(open.last + 1);
     const Tok close = token(v.last + 1);
     if (!rq_.sub_ok) {
-        GETERR(rq_.para, rq_.key, rq_.key, v.kind == kNumber ? whole_clamped(v.value, kMinWhole, kMaxWhole) : 0, 13);
+        GETERR(rq_.para, rq_.key, rq_.key, v.kind == kNumber ? whole_clamped(v.number, kMinWhole, kMaxWhole) : 0, 13);
         return 13;
     }
     if (!close.special(')')) return value_error(12, v);
     const auto number =
-        v.kind == kNumber && v.value == std::floor(v.value) ? whole_in(v.value, kMinWhole, kMaxWhole) : std::nullopt;
+        v.kind == kNumber && v.number == std::floor(v.number) ? whole_in(v.number, kMinWhole, kMaxWhole) : std::nullopt;
     if (number) {
         out_.subscript = *number;
     } else if (v.kind == kName && rq_.sub_name) {
@@ -287,13 +287,13 @@ std::int32_t Reader::run(std::int32_t pos, std::int32_t mark, std::int32_t bound
                         // A tab: "(" n ")" makes the next value the n-th.
                         const Tok n = token(t.last + 1);
                         const Tok cl = token(n.last + 1);
-                        if (n.kind != kNumber || n.value != std::floor(n.value) || n.value < 1 || !cl.special(')')) {
+                        if (n.kind != kNumber || n.number != std::floor(n.number) || n.number < 1 || !cl.special(')')) {
                             if (wanted_) return value_error(17, n);
                             if (!cl.special(')')) return structure(14, t);
                             pos = cl.last + 1;
                             continue;
                         }
-                        if (wanted_) tab_ = static_cast<std::int32_t>(std::min<float>(n.value, kNoLimit + 1));
+                        if (wanted_) tab_ = static_cast<std::int32_t>(std::min<double>(n.number, kNoLimit + 1));
                         pos = cl.last + 1;
                         continue;
                     }
@@ -437,7 +437,7 @@ std::int32_t Reader::run(std::int32_t pos, std::int32_t mark, std::int32_t bound
                         const Tok op = token(pos);
                         if (op.special('*') && in_values) {
                             // n * value: the next value repeats n times.
-                            if (t.value < 1 || t.value != std::floor(t.value)) {
+                            if (t.number < 1 || t.number != std::floor(t.number)) {
                                 if (wanted_) return value_error(6, op);
                             }
                             const Tok v = token(op.last + 1);
@@ -446,7 +446,7 @@ std::int32_t Reader::run(std::int32_t pos, std::int32_t mark, std::int32_t bound
                                 pos = op.last + 1;
                                 continue;
                             }
-                            if (wanted_) rep_ = static_cast<std::int32_t>(std::min<float>(t.value, kNoLimit + 1));
+                            if (wanted_) rep_ = static_cast<std::int32_t>(std::min<double>(t.number, kNoLimit + 1));
                             star = true;
                             pos = op.last + 1;
                             continue;

@@ -126,6 +126,8 @@ INSTANTIATE_TEST_SUITE_P(
                      {},
                      " A NUMBER WITH A FRACTION WAS FOUND WHERE AN INTEGER IS REQUIRED."},
         SentenceCase{"CASE = 1E99.", "CASE", 1, -5, -3, 19, 0, {}, kBeyond},
+        SentenceCase{"CASE = 1, (1E-40) 2.", "CASE", 1, 0, -3, 17, 0, {}, " TAB VALUE MUST BE A SINGLE INTEGER."},
+        SentenceCase{"CASE = 1E-40*5.", "CASE", 1, 0, -3, 6, 0, {}, " ASTERISK (*) USED ILLEGALLY."},
         SentenceCase{"LINESIZE 100.", "LIN", 1, 1, -3, 1, 0, {}, " *** PRINT PARAGRAPH IS DELETED."},
         SentenceCase{
             "CASE = 1 2.", "CASE", 1, 0, -3, 1, 0, {}, " ABOVE TEXT.  THE ERROR MAY HAVE OCCURRED BEFORE THIS POINT."},
