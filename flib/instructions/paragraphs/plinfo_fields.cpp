@@ -168,11 +168,13 @@ void check_label_reads(const std::vector<std::int32_t>& read) {
 
 void size_record_buffer() {
     const auto& pr = problm();
-    const std::int32_t chars = std::max(pr.reclen, 1);
-    const std::int32_t per_word = std::max(pcunits()[2], 1);
-    std::int32_t words = (chars + per_word - 1) / per_word;
+    // In 64 bits: a record length near the largest integer must reach the
+    // workspace's refusal, not overflow into a size of no meaning.
+    const std::int64_t chars = std::max(pr.reclen, 1);
+    const std::int64_t per_word = std::max(pcunits()[2], 1);
+    std::int64_t words = (chars + per_word - 1) / per_word;
     if (chars <= pcunits().line_size()) words *= 2;
-    ws::resize(ws::RBUF, words);
+    ws::resize(ws::RBUF, static_cast<std::int32_t>(words));
 }
 
 }  // namespace zolm

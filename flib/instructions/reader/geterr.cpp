@@ -109,6 +109,10 @@ void GETERR(const Name8& para, const Name8& keyword, const Name8& name, std::int
         case kLogicalPeriod:
             listing_line(" PERIOD MUST FOLLOW LOGICAL COMMAND.");
             return;
+        case kBeyondRange:
+            listing_line(" A NUMBER MAY NOT LIE BEYOND THE LARGEST VALUE THE PROGRAM HOLDS,");
+            listing_line(" ABOUT 3.4E+38.");
+            return;
         default:
             break;
     }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 namespace zolm {
 
@@ -22,5 +23,12 @@ inline constexpr std::int32_t kLongestRun = 32767;
 // number only when units is positive.
 void GETHNG(std::span<const char> buf, std::int32_t& pos, float& value, std::span<char> word, std::int32_t units,
             std::int32_t& length, std::int32_t& kind, std::int32_t& status);
+
+// The value of a number token's characters (digits, one period, a sign, an
+// exponent after E or D that blanks may precede) in double precision: an
+// infinity beyond the double range, 0 below it. GETHNG's float value is the
+// missing code for a number a float cannot hold; a reader that stores
+// values takes this one and checks it.
+double number_value(std::string_view chars);
 
 }  // namespace zolm

@@ -3,6 +3,7 @@
 #include "flib/instructions/reader/getmac.h"
 #include "platform/kit/base/trim.h"
 
+#include <charconv>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -43,6 +44,8 @@ constexpr double kMaxRange = 100000;        // elements a TO range may make
 struct Tok {
     std::int32_t start = 0, last = 0, kind = kEndText;
     float value = 0;
+    double number = 0;  // a number's value from all its characters
+    std::string chars;  // a number's characters
     Name8 word{};
     bool special(char c) const { return kind == kSpecial && word[0] == c; }
     bool is(std::string_view w) const {  // an exact word of the macro language
@@ -60,6 +63,10 @@ public:
         GETHNG(std::span<const char>(s_), p, t.value, t.word, 8, len, t.kind, st);
         t.last = p;
         t.start = t.kind == kEndText ? p : p - len + 1;
+        if (t.kind == kNumber) {
+            t.chars = slice(t.start, t.last);
+            t.number = number_value(t.chars);
+        }
         return t;
     }
     std::string slice(std::int32_t from, std::int32_t to) const {
@@ -79,11 +86,22 @@ void correct_form(std::string_view message) {
     ctlrdr().load_status = kFailed;
 }
 
-std::string element_text(const Tok& t) {
-    if (t.kind != kNumber) return std::string(name_view(t.word));
+// The largest float plus half its last place.
+constexpr double kFloatBound = 0x1.ffffffp+127;
+
+std::string number_text(double v) {
     std::string b(12, ' ');
-    const double v = t.value;
-    if (std::isfinite(v) && v == std::floor(v) && std::fabs(v) < 1e9) {
+    if (!(std::fabs(v) < kFloatBound)) {
+        // Beyond what a value holds: written in full, for the reader of the
+        // copy to refuse, never as the missing code a float would make.
+        char e[32];
+        const auto r = std::to_chars(e, e + sizeof e, v, std::chars_format::scientific);
+        std::string text(e, r.ptr);
+        for (char& c : text) c = c == 'e' ? 'E' : c;
+        return text;
+    }
+    v = static_cast<float>(v);  // the value a reader of the copy holds
+    if (v == std::floor(v) && std::fabs(v) < 1e9) {
         const auto iv = static_cast<std::int32_t>(v);
         std::int32_t digits = 1;
         for (std::int64_t a = std::llabs(iv); a >= 10; a /= 10) ++digits;
@@ -91,15 +109,15 @@ std::string element_text(const Tok& t) {
         ITOA(b, iv, 1, digits);
         return b.substr(0, static_cast<std::size_t>(digits));
     }
-    FTOA(b, t.value, 1, 8);
+    FTOA(b, static_cast<float>(v), 1, 8);
     return std::string(kit::trim(b));
 }
 
-std::string number_text(double v) {
-    Tok t;
-    t.kind = kNumber;
-    t.value = static_cast<float>(v);
-    return element_text(t);
+std::string element_text(const Tok& t) {
+    if (t.kind != kNumber) return std::string(name_view(t.word));
+    // One beyond what a value holds is copied as written.
+    if (!(std::fabs(t.number) < kFloatBound)) return std::string(kit::trim(t.chars));
+    return number_text(t.number);
 }
 
 struct Loop {
@@ -150,10 +168,10 @@ bool read_header(const Text& txt, std::int32_t& pos, Loop& loop, bool& percent) 
                         correct_form("LIST CONTAINS A SPECIAL CHARACTER IN");
                         return false;
                     }
-                    step = c.value;
+                    step = c.number;
                     sep = txt.token(pos + 1);
                 }
-                const double a = el.value, z = b.value;
+                const double a = el.number, z = b.number;
                 const double count = step == 0 ? -1 : std::floor((z - a) / step + 1e-6) + 1;
                 // A range makes at most kMaxRange numbers; one running the
                 // wrong way makes none, but not absurdly so (bounds that are

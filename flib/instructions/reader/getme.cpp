@@ -33,7 +33,8 @@ enum Class { kCmd = 1, kNum = 2, kText = 3, kEq = 4, kComma = 5, kEnd = 6, kPara
 struct Tok {
     std::int32_t start = 0, last = 0, kind = kEndText;
     float value = 0;
-    std::string word;  // the token's first characters (blank-filled)
+    double number = 0;  // a number's value from all its characters, in double precision
+    std::string word;   // the token's first characters (blank-filled)
     bool special(char c) const { return kind == kSpecial && word[0] == c; }
     bool reserved(std::string_view w, std::int32_t n) const {
         if (kind != kName) return false;
@@ -63,6 +64,10 @@ std::string written_text(const Tok& t) {
     return out;
 }
 
+// The largest float plus half its last place: a number beyond it rounds to
+// no float at all.
+constexpr double kFloatBound = 0x1.ffffffp+127;
+
 // Texts longer than an item kept for a note: a sentence may hold many.
 constexpr std::size_t kLongTextsKept = 64;
 
@@ -86,6 +91,10 @@ private:
         t.start = p - len + 1;
         if (t.kind != kEndText && (st != 0 || t.start > bound_)) t.kind = kEndText;
         if (t.kind == kEndText) t.start = t.last = std::min(p, bound_ + 1);
+        if (t.kind == kNumber && t.start >= 1 && t.last <= ctlrdr().nchar) {
+            t.number = number_value(
+                std::string_view(b.text.data() + t.start - 1, static_cast<std::size_t>(t.last - t.start + 1)));
+        }
         return t;
     }
     std::int32_t structure(std::int32_t err, const Tok& at);
@@ -150,6 +159,12 @@ std::int32_t Reader::store_number(double v, const Tok& t) {
         GETERR(rq_.para, rq_.key, t.name(), 0, 900);
         return 9;
     }
+    // A real beyond a float cannot be held: refused, never stored as an
+    // infinity. (An integer beyond 32 bits is held to them, for the checks
+    // of counts and sizes that follow.)
+    if ((rq_.form == 2 || rq_.mixed) && !(std::fabs(v) < kFloatBound)) {
+        return value_error(geterr::kBeyondRange / 100, t);
+    }
     if (rq_.check == 1 && v < 0) return value_error(5, t);
     if (rq_.check == 2 && v <= 0) return value_error(7, t);
     put([&](std::int32_t idx) {
@@ -193,12 +208,12 @@ std::int32_t Reader::subscript(std::int32_t& pos) {
     Tok v = token(open.last + 1);
     const Tok close = token(v.last + 1);
     if (!rq_.sub_ok) {
-        GETERR(rq_.para, rq_.key, rq_.key, v.kind == kNumber ? whole_clamped(v.value, kMinWhole, kMaxWhole) : 0, 13);
+        GETERR(rq_.para, rq_.key, rq_.key, v.kind == kNumber ? whole_clamped(v.number, kMinWhole, kMaxWhole) : 0, 13);
         return 13;
     }
     if (!close.special(')')) return value_error(12, v);
     const auto number =
-        v.kind == kNumber && v.value == std::floor(v.value) ? whole_in(v.value, kMinWhole, kMaxWhole) : std::nullopt;
+        v.kind == kNumber && v.number == std::floor(v.number) ? whole_in(v.number, kMinWhole, kMaxWhole) : std::nullopt;
     if (number) {
         out_.subscript = *number;
     } else if (v.kind == kName && rq_.sub_name) {
@@ -272,13 +287,13 @@ std::int32_t Reader::run(std::int32_t pos, std::int32_t mark, std::int32_t bound
                         // A tab: "(" n ")" makes the next value the n-th.
                         const Tok n = token(t.last + 1);
                         const Tok cl = token(n.last + 1);
-                        if (n.kind != kNumber || n.value != std::floor(n.value) || n.value < 1 || !cl.special(')')) {
+                        if (n.kind != kNumber || n.number != std::floor(n.number) || n.number < 1 || !cl.special(')')) {
                             if (wanted_) return value_error(17, n);
                             if (!cl.special(')')) return structure(14, t);
                             pos = cl.last + 1;
                             continue;
                         }
-                        if (wanted_) tab_ = static_cast<std::int32_t>(std::min<float>(n.value, kNoLimit + 1));
+                        if (wanted_) tab_ = static_cast<std::int32_t>(std::min<double>(n.number, kNoLimit + 1));
                         pos = cl.last + 1;
                         continue;
                     }
@@ -328,7 +343,7 @@ std::int32_t Reader::run(std::int32_t pos, std::int32_t mark, std::int32_t bound
                 const Tok c = token(by.last + 1);
                 if (c.kind != kNumber) return structure(16, c);
                 if (state == kText && !rq_.range_step && wanted_) return value_error(10, c);
-                step = c.value;
+                step = c.number;
                 step_tok.word = c.word;
                 pos = c.last + 1;
             }
@@ -337,7 +352,7 @@ std::int32_t Reader::run(std::int32_t pos, std::int32_t mark, std::int32_t bound
             ranged = true;
             if (wanted_) {
                 if (state == kNum) {
-                    const double a = last_value.value, zz = z.value;
+                    const double a = last_value.number, zz = z.number;
                     if (step == 0 || (zz - a) / step < 0) {
                         if (step == 0) return value_error(10, by);
                     } else {
@@ -422,7 +437,7 @@ std::int32_t Reader::run(std::int32_t pos, std::int32_t mark, std::int32_t bound
                         const Tok op = token(pos);
                         if (op.special('*') && in_values) {
                             // n * value: the next value repeats n times.
-                            if (t.value < 1 || t.value != std::floor(t.value)) {
+                            if (t.number < 1 || t.number != std::floor(t.number)) {
                                 if (wanted_) return value_error(6, op);
                             }
                             const Tok v = token(op.last + 1);
@@ -431,14 +446,14 @@ std::int32_t Reader::run(std::int32_t pos, std::int32_t mark, std::int32_t bound
                                 pos = op.last + 1;
                                 continue;
                             }
-                            if (wanted_) rep_ = static_cast<std::int32_t>(std::min<float>(t.value, kNoLimit + 1));
+                            if (wanted_) rep_ = static_cast<std::int32_t>(std::min<double>(t.number, kNoLimit + 1));
                             star = true;
                             pos = op.last + 1;
                             continue;
                         }
                     }
                     if (wanted_ && in_values) {
-                        const std::int32_t st = cls == kNum ? store_number(t.value, t) : store_text(t);
+                        const std::int32_t st = cls == kNum ? store_number(t.number, t) : store_text(t);
                         if (st != 0) return st;
                     }
                     ranged = false;

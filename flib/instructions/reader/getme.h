@@ -10,7 +10,7 @@
 
 namespace zolm {
 
-// Statuses of GETME besides the error numbers 2 to 18.
+// Statuses of GETME besides the error numbers 2 to 19.
 inline constexpr std::int32_t kGetmeOk = 0;
 inline constexpr std::int32_t kGetmeDeleted = 1;
 
@@ -61,6 +61,7 @@ enum Code : std::int32_t {
     kValueToValue = 1600,   // 1601..1699: 'VALUE TO VALUE BY VALUE'
     kTabValue = 1700,       // a tab value that is not a single integer
     kLogicalPeriod = 1800,  // a logical command without its period
+    kBeyondRange = 1900,    // a number beyond the values the run holds
 };
 // An error of the family that starts at base (base + 1 .. base + 99).
 inline bool in_family(std::int32_t error, Code base) { return error > base && error < base + 100; }

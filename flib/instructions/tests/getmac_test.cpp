@@ -48,7 +48,14 @@ INSTANTIATE_TEST_SUITE_P(
                 "/VAR A = 1A. /VAR B = 2B. /END"},
         ForCase{"quoted symbol and element", "FOR 'S' ARE 'ONE', TWO. % /P T = 'S'. %\n/END\n",
                 "/P T = ONE. /P T = TWO. /END"},
-        ForCase{"case does not matter", "for x = a. % /var name = X. %\n/END\n", "/var name = a. /END"}),
+        ForCase{"case does not matter", "for x = a. % /var name = X. %\n/END\n", "/var name = a. /END"},
+        // A number beyond what a value holds is copied as written, for the
+        // reader of the copy to refuse, never as the missing code; a tiny
+        // one is the nearest value held.
+        ForCase{"numbers beyond the values held", "/VAR FOR M = -1E99, 1E-99, 2E-2, 1E999. % MIN = M. %\n/END\n",
+                "/VAR MIN = -1E99. MIN = 0. MIN = .020000. MIN = 1E999. /END"},
+        ForCase{"a range beyond the values held", "/VAR FOR M = 2E38 TO 5E38 BY 2E38. % MIN = M. %\n/END\n",
+                "/VAR MIN = 2000E35. MIN = 4E+38. /END"}),
     kit_test::case_names([](const ForCase& c) { return std::string(c.what); }));
 
 // A body that holds a whole problem, END and all: the load ends with the

@@ -47,6 +47,8 @@ struct SentenceCase {
     const char* message;        // a line of the listing ("" none)
 };
 
+constexpr const char* kBeyond = " A NUMBER MAY NOT LIE BEYOND THE LARGEST VALUE THE PROGRAM HOLDS,";
+
 class Sentences : public ::testing::TestWithParam<SentenceCase> {};
 
 TEST_P(Sentences, Read) {
@@ -105,6 +107,27 @@ INSTANTIATE_TEST_SUITE_P(
         SentenceCase{"CASE(2) = 1.", "CASE", 1, 0, -3, 13, 0, {}, " SUBSCRIPT IS NOT PERMITTED -     2"},
         SentenceCase{"CASE = 1, (X) 2.", "CASE", 1, 0, -3, 17, 0, {}, " TAB VALUE MUST BE A SINGLE INTEGER."},
         SentenceCase{"NEW = 1.", "NEW", 0, 0, -3, 18, 0, {}, " PERIOD MUST FOLLOW LOGICAL COMMAND."},
+        // Numbers beyond what the run's values hold are refused, never
+        // stored as the missing code or an infinity; tiny ones become 0 or
+        // the nearest value held.
+        SentenceCase{"VALUE = 3.4E38, 1E-40, -1E-99, 1E-999.", "VALU", 2, 0, -3, 0, 4, {3.4e38f, 1e-40f, 0, 0}, ""},
+        SentenceCase{"VALUE = 1, -1E99.", "VALU", 2, 0, -3, 19, 0, {}, kBeyond},
+        SentenceCase{"VALUE = 3.5E38.", "VALU", 2, 0, -3, 19, 0, {}, kBeyond},
+        SentenceCase{"VALUE = 1E999.", "VALU", -12, 0, -3, 19, 0, {}, kBeyond},
+        SentenceCase{"VALUE = 2E38 TO 1E39 BY 2E38.", "VALU", 2, 0, -3, 19, 0, {}, kBeyond},
+        SentenceCase{"VALUE = 1 TO 1E99 BY 1E98.", "VALU", 2, 0, -3, 19, 0, {}, kBeyond},
+        SentenceCase{"CASE = 1E-40.",
+                     "CASE",
+                     1,
+                     0,
+                     -3,
+                     2,
+                     0,
+                     {},
+                     " A NUMBER WITH A FRACTION WAS FOUND WHERE AN INTEGER IS REQUIRED."},
+        SentenceCase{"CASE = 1E99.", "CASE", 1, -5, -3, 19, 0, {}, kBeyond},
+        SentenceCase{"CASE = 1, (1E-40) 2.", "CASE", 1, 0, -3, 17, 0, {}, " TAB VALUE MUST BE A SINGLE INTEGER."},
+        SentenceCase{"CASE = 1E-40*5.", "CASE", 1, 0, -3, 6, 0, {}, " ASTERISK (*) USED ILLEGALLY."},
         SentenceCase{"LINESIZE 100.", "LIN", 1, 1, -3, 1, 0, {}, " *** PRINT PARAGRAPH IS DELETED."},
         SentenceCase{
             "CASE = 1 2.", "CASE", 1, 0, -3, 1, 0, {}, " ABOVE TEXT.  THE ERROR MAY HAVE OCCURRED BEFORE THIS POINT."},

@@ -69,6 +69,23 @@ TEST(ParaFields, FreeInputLabelsPrintAsTextAndRecordBuffer) {
     EXPECT_EQ(ws::size(ws::RBUF), 25) << "a record longer than a line gets no marker line";
 }
 
+// A record length near the largest integer (or a number beyond it, held to
+// it) is refused by the workspace with its message, never sized through an
+// overflow.
+TEST(ParaFields, RecordLengthBeyondTheWorkspaceIsRefused) {
+    for (const char* recl : {"2147483647", "1E99", "2147483000"}) {
+        ParaRun run;
+        run.write("cases.dat", "1 2\n");
+        run.instructions(std::string("/PROBLEM TITLE = 'HUGE'.\n/INPUT VARIABLES = 3. FORMAT = FREE. "
+                                     "FILE = 'cases.dat'. RECL = ") +
+                         recl + ".\n/END\n");
+        EXPECT_FALSE(run.plinfo()) << recl;
+        EXPECT_NE(run.listing().find("UNABLE TO ALLOCATE SUFFICIENT SPACE FOR ARRAY RBUF"), std::string::npos)
+            << recl << "\n"
+            << run.listing();
+    }
+}
+
 // A transformation that reads a variable read by an A field is reported;
 // one that only assigns to it, and program XF, are not.
 TEST(ParaFields, TextVariablesUsedInComputations) {

@@ -105,6 +105,38 @@ TEST(ParaVariables, ValuesNotAllowedAreReported) {
     EXPECT_EQ(problm().blank, 2);
 }
 
+// A limit beyond what the run's values hold is refused with the sentence
+// reader's message and leaves the variables without limits, never with the
+// missing code as a limit; a tiny one is kept as the nearest value held.
+TEST(ParaVariables, LimitsBeyondTheRunsValuesAreRefused) {
+    {
+        ParaRun run;
+        run.instructions(problem("VARIABLES = 2. FORMAT = FREE. CASES = 3.",
+                                 "NAMES = A, B. MINIMUM = -1E99, 0. MAXIMUM IS 1E-40, 3.5E38."));
+        run.plinfo();
+        const std::string l = run.listing();
+        for (const char* command : {"MIN", "MAX"}) {
+            EXPECT_NE(l.find(std::string("*** ERROR IN THE ") + command +
+                             " COMMAND OF THE VAR PARAGRAPH.\n"
+                             "A NUMBER MAY NOT LIE BEYOND THE LARGEST VALUE THE PROGRAM HOLDS,\n"
+                             "ABOUT 3.4E+38.\n"),
+                      std::string::npos)
+                << command << "\n"
+                << l;
+        }
+        const float m = pcmiss().word[0];
+        for (std::size_t i = 0; i < 2; ++i) {
+            EXPECT_EQ(ws::floats(ws::XMIN)[i], -2 * m) << i;
+            EXPECT_EQ(ws::floats(ws::XMAX)[i], 2 * m) << i;
+        }
+    }
+    ParaRun tiny;
+    tiny.instructions(problem("VARIABLES = 1. FORMAT = FREE. CASES = 3.", "MAXIMUM = 1E-40. MINIMUM = -1E-99."));
+    ASSERT_TRUE(tiny.plinfo()) << tiny.listing();
+    EXPECT_EQ(ws::floats(ws::XMAX)[0], 1e-40f);
+    EXPECT_EQ(ws::floats(ws::XMIN)[0], 0.0f);
+}
+
 // Names without a directory get the configured data path, names without a
 // type the configured type; a name with a directory is used as written.
 TEST(ParaInput, FileNameCompletionAndKinds) {

@@ -82,6 +82,39 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"X = 1E99.", 6}, ErrorCase{"IF (A GT -1E39) THEN X = 1.", 6}),
     kit_test::case_names([](const ErrorCase& c) { return "error " + std::to_string(c.error) + " " + c.statements; }));
 
+// OMIT and DELETE lists are read as the sentence reader reads whole
+// numbers: a value of the wrong kind gets that reader's message under the
+// command and the paragraph, and the report shows the statement without
+// another error's text.
+TEST(TransformErrors, CaseListValuesOfTheWrongKind) {
+    const struct {
+        const char* statements;
+        const char* message;
+    } cases[] = {
+        {"OMIT = 2.5.", " A NUMBER WITH A FRACTION WAS FOUND WHERE AN INTEGER IS REQUIRED."},
+        {"OMIT = 1E-40.", " A NUMBER WITH A FRACTION WAS FOUND WHERE AN INTEGER IS REQUIRED."},
+        {"DELETE = 3, A.", " THE CHARACTER 'A' WAS FOUND WHERE A NUMBER IS REQUIRED."},
+        {"OMIT = 'X'.", " THE CHARACTER 'X' WAS FOUND WHERE A NUMBER IS REQUIRED."},
+    };
+    for (const auto& k : cases) {
+        TransformSession s;
+        put_text(pcnews().name, kNews);
+        Compiled c = s.compile(std::string("X = 1. ") + k.statements);
+        ASSERT_NE(c.error, 0) << k.statements;
+        EXPECT_EQ(tranbk().entry[0].ncode, 0);
+        RDTERR(c.error, c.stmt, c.errpos, 1);
+        const std::string command = k.statements[0] == 'O' ? "OMIT" : "DELETE";
+        EXPECT_TRUE(s.has(" *** ERROR IN THE " + command + " COMMAND OF THE TRAN PARAGRAPH.\n" + k.message + "\n"))
+            << k.statements << "\n"
+            << s.listing;
+        EXPECT_FALSE(s.has("QUOTED TEXT")) << k.statements << "\n" << s.listing;
+        EXPECT_TRUE(s.has("       *  STATEMENT IN ERROR IS SHOWN BELOW  *\n " + std::string(k.statements)))
+            << k.statements << "\n"
+            << s.listing;
+        EXPECT_GE(ctlerr().highest, 3);
+    }
+}
+
 TEST(TransformErrors, StatementIsShownWithMarker) {
     TransformSession s;
     put_text(pcnews().name, kNews);

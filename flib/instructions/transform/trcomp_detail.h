@@ -11,6 +11,12 @@
 
 namespace zolm::trdetail {
 
+// The error of a case list (OMIT, DELETE) whose value the sentence reader's
+// rules refuse: the compiler gives that reader's message itself, and the
+// news file holds no text of its own for it, so that the error's report
+// shows the statement alone.
+inline constexpr std::int32_t kCaseListValue = 5;
+
 // How a constant's slot is filled.
 enum class Raw : std::uint8_t { value, seed, text, chars };
 
