@@ -36,10 +36,6 @@ std::string expand(std::string_view typed, std::string_view defspec) {
 // A file's name without its directory, as the message line shows it.
 std::string shown_base(const std::string& name) { return name.substr(name.find_last_of("/\\") + 1); }
 
-std::string held_by(long process) {
-    return process > 0 ? "process " + std::to_string(process) : std::string("another program");
-}
-
 // Why the disk of the existing file path has no room for a new listing in
 // its place: less free than the old file holds and a margin, or a limit
 // on the size of a file this program writes; nothing when it has room.
@@ -169,8 +165,8 @@ void mx_output_check(std::string& name, std::string_view defspec, int row, int c
         // the run's own wait that waits for it.)
         const auto holder = output_mode == 2 ? std::nullopt : kit::find_holder(*disk);
         if (holder) {
-            SXERR("Output " + shown_base(*disk) + " is held by " + held_by(holder->process) + none +
-                  ", it is unchanged.");
+            SXERR("Output " + shown_base(*disk) + " is in use by " +
+                  kit::holder_words(holder->process, holder->program) + none + ", it is unchanged.");
             result = 1;
             return;
         }
@@ -211,7 +207,8 @@ void MXFNOUT(std::string& name, std::string_view defspec, int row, int column, s
         if (own) SXERR("Output " + shown_base(name) + " is " + *own + ": nothing ran, it is unchanged.");
         else if (held.wrong_kind) SXERR(held.message);
         else
-            SXERR("Output " + shown_base(name) + " is held by " + held_by(held.holder ? held.holder->process : 0) +
+            SXERR("Output " + shown_base(name) + " is in use by " +
+                  kit::holder_words(held.holder ? held.holder->process : 0, held.holder ? held.holder->program : "") +
                   ": nothing ran, it is unchanged.");
         result = 1;
     } else if (const auto full = no_room_for_listing(name)) {

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "platform/gkit/devplot.h"
+#include "platform/kit/files/holders.h"
 #include "platform/kit/files/keepwrite.h"
 #include "platform/kit/files/kinds.h"
 #include "platform/kit/files/names.h"
@@ -140,8 +141,7 @@ std::optional<std::string> OutputIsHeld(const std::string& output, kit::FileKind
         if (const auto refusal = kit::kind_refusal(output, local, writes)) return "ERROR: " + *refusal;
         return std::nullopt;
     }
-    return "ERROR: output file \"" + output + "\" is in use by another program" +
-           (holder->process > 0 ? " (process " + std::to_string(holder->process) + ")" : std::string()) +
+    return "ERROR: output file \"" + output + "\" is in use by " + kit::holder_words(holder->process, holder->program) +
            ": nothing was written";
 }
 

@@ -9,6 +9,7 @@
 
 #include "platform/kit/base/trim.h"
 #include "platform/kit/files/bytesource.h"
+#include "platform/kit/files/holders.h"
 #include "platform/kit/files/names.h"
 #include "platform/kit/files/rewrite.h"
 #include "platform/kit/files/workfile.h"
@@ -134,8 +135,8 @@ kit::Status CommandFile::write(std::string_view text) {
             // read-only or full directory): the system's reason.
             const long other = owner_.holder();
             if (other > 0)
-                return kit::Status::failure(std::string("The file \"") + kCommandFile +
-                                            "\" is in use by another program (process " + std::to_string(other) + ").");
+                return kit::Status::failure(std::string("The file \"") + kCommandFile + "\" is in use by " +
+                                            kit::holder_words(other) + ".");
             return kit::Status::failure(cannot + taken.message + ".");
         }
         // A file under the name when the lock was free is not this

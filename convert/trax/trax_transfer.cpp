@@ -44,9 +44,7 @@ TransferResult Done(std::vector<std::string> details) {
 std::string CannotOpen(const std::string& name) { return cannot_open_message(name); }
 
 std::string HeldTarget(const std::string& name, const kit::Holder& holder) {
-    return "< " + name + " is in use by another program" +
-           (holder.process > 0 ? " (process " + std::to_string(holder.process) + ")" : std::string()) +
-           ", not written. >";
+    return "< " + name + " is in use by " + kit::holder_words(holder.process, holder.program) + ", not written. >";
 }
 
 // A file put under the target's name since the transfer began (while a

@@ -91,10 +91,7 @@ kit::Status take_data_file(kit::WorkLock& lock, const kit::WorkLock& held, const
 }
 
 std::string in_use_refusal(const std::string& file, long process) {
-    std::string who = kit::program_of(process);
-    if (process > 0) who += (who.empty() ? "process " : ", process ") + std::to_string(process);
-    return std::filesystem::path(file).filename().string() + " is in use by another program" +
-           (who.empty() ? std::string(".") : " (" + who + ").");
+    return std::filesystem::path(file).filename().string() + " is in use by " + kit::holder_words(process) + ".";
 }
 
 kit::Status veropen(Session& s, bool opened) {

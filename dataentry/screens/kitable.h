@@ -159,8 +159,7 @@ kit::Status veropen(Session& s, bool opened);
 kit::Status take_data_file(kit::WorkLock& lock, const kit::WorkLock& held, const std::string& name);
 
 // "NAME is in use by another program (PROGRAM, process N).": the file's
-// name without its folder, the holder's program name when the system tells
-// it, and its process number when known.
+// name without its folder and the holder in the kit's words (holder_words).
 std::string in_use_refusal(const std::string& file, long process);
 
 // 1 when a column at colpos of width fits on the screen from offset.

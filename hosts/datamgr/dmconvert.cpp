@@ -44,6 +44,7 @@
 #include "hosts/datamgr/dmstore.h"
 #include "platform/kit/base/trim.h"
 #include "platform/kit/files/bytesource.h"
+#include "platform/kit/files/holders.h"
 #include "platform/kit/files/keepwrite.h"
 #include "platform/kit/files/names.h"
 #include "platform/kit/files/replaceasked.h"
@@ -373,9 +374,9 @@ std::string hold_save_file(const Command& c, kit::WorkLock& lock) {
     const kit::WriteHold held =
         kit::wait_for_lock(lock, target, sf::kLockWaitSeconds, [](const std::string& line) { pc_say_at_once(line); });
     if (held) return "";
-    return "OUTPUT FILE " + shown_name(c.file) + " IS IN USE BY ANOTHER PROGRAM" +
-           (held.holder && held.holder->process > 0 ? " (PROCESS " + std::to_string(held.holder->process) + ")"
-                                                    : std::string()) +
+    return "OUTPUT FILE " + shown_name(c.file) + " IS IN USE BY " +
+           kit::holder_words_in_capitals(held.holder ? held.holder->process : 0,
+                                         held.holder ? held.holder->program : "") +
            ", SO NOTHING IS SAVED INTO IT.";
 }
 

@@ -31,6 +31,58 @@ std::vector<std::uint8_t> end_of_file_record() {
     return r;
 }
 
+// A source read through a buffer of its own. A save file is mostly small
+// records (a case of ten values is 44 bytes), and reading each one's
+// markers and words straight from the file costs a system call apiece:
+// millions of them for a large data set. The size is taken once; the file
+// is held while it is read.
+class BufferedReader : public kit::ByteSource {
+public:
+    explicit BufferedReader(kit::ByteSource& src) : src_(src), size_(src.size()), pos_(src.tell()) {}
+    std::size_t read(void* buf, std::size_t n) override {
+        auto* out = static_cast<std::uint8_t*>(buf);
+        std::size_t got = 0;
+        while (got < n) {
+            if (pos_ >= start_ && pos_ < start_ + static_cast<std::int64_t>(filled_)) {
+                const auto from = static_cast<std::size_t>(pos_ - start_);
+                const std::size_t take = std::min(n - got, filled_ - from);
+                std::memcpy(out + got, buf_.data() + from, take);
+                got += take;
+                pos_ += static_cast<std::int64_t>(take);
+                continue;
+            }
+            if (!src_.seek(pos_)) break;
+            if (n - got >= buf_.size()) {  // a long read goes straight through
+                const std::size_t r = src_.read(out + got, n - got);
+                got += r;
+                pos_ += static_cast<std::int64_t>(r);
+                break;
+            }
+            start_ = pos_;
+            filled_ = src_.read(buf_.data(), buf_.size());
+            if (filled_ == 0) break;
+        }
+        return got;
+    }
+    std::size_t write(const void*, std::size_t) override { return 0; }
+    bool seek(std::int64_t pos) override {
+        if (pos < 0) return false;
+        pos_ = pos;
+        return true;
+    }
+    std::int64_t tell() const override { return pos_; }
+    std::int64_t size() override { return size_; }
+    bool failed() const override { return src_.failed(); }
+
+private:
+    kit::ByteSource& src_;
+    std::int64_t size_;
+    std::int64_t pos_;
+    std::int64_t start_ = 0;  // the offset of buf_'s first byte
+    std::size_t filled_ = 0;  // the bytes of buf_ read
+    std::vector<std::uint8_t> buf_ = std::vector<std::uint8_t>(std::size_t{1} << 18);
+};
+
 bool copy_bytes(kit::ByteSource& src, std::int64_t from, std::int64_t to, kit::File& out) {
     std::array<std::uint8_t, 65536> buf;
     if (!src.seek(from)) return false;
@@ -50,7 +102,8 @@ std::string plan_other_data_sets(kit::ByteSource& src, const Name8& code, const 
     const std::string damaged =
         "OUTPUT FILE " + shown + " IS NOT A SAVE FILE OF THE PACKAGE OR IS DAMAGED: IT IS LEFT AS IT WAS.";
     kept = KeptRecords{};
-    cases::ByteChannel channel(src, true);
+    BufferedReader buffered(src);
+    cases::ByteChannel channel(buffered, true);
     std::vector<std::uint8_t> rec;
     std::int32_t w = 0;
     std::int64_t at = channel.where();

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "hosts/tests/host_run.h"
+#include "platform/kit/files/holders.h"
 #include "platform/kit/files/replaceasked.h"
 #include "platform/kit/files/workfile.h"
 
@@ -200,8 +201,8 @@ TEST(DataManagerSaves, HeldSaveFileIsWaitedFor) {
         const int rc = x.convert("'A.POR'. PORT. CODE IS 'A       '.", "'" + std::string(c.file) + "'. " + c.clause);
         let_go.join();
         EXPECT_EQ(rc, 0) << x.console << x.read("ZOLMTRAX.OUT");
-        EXPECT_NE(x.console.find("is in use by another program (process " + std::to_string(::getpid()) +
-                                 "): waiting for it at most 300 seconds ..."),
+        EXPECT_NE(x.console.find("is in use by another program (" + zolm::kit::program_of(::getpid()) + ", process " +
+                                 std::to_string(::getpid()) + "): waiting for it at most 300 seconds ..."),
                   std::string::npos)
             << x.console;
         EXPECT_NE(x.read("ZOLMTRAX.OUT").find("3 CASES CONVERTED."), std::string::npos);

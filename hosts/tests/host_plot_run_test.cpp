@@ -19,6 +19,7 @@
 #include "flib/outplots/plotfile_reader.h"
 #include "hosts/tests/graphics_config.h"
 #include "hosts/tests/host_run.h"
+#include "platform/kit/files/holders.h"
 #include "platform/kit/pictures/raster.h"
 #include "testkit/program_pty.h"
 
@@ -479,8 +480,9 @@ TEST(PlotRun, ABatchRunWaitsForAnotherWritingItsPlotFile) {
     writer.join();
     EXPECT_EQ(while_held, under_way) << "the file was written while another program held it";
     ASSERT_EQ(rc, 0) << second->console << second->read("run.out");
-    EXPECT_NE(second->console.find(first->path("run.PLT") + " is in use by another program (process " +
-                                   std::to_string(::getpid()) + "): waiting for it at most"),
+    EXPECT_NE(second->console.find(first->path("run.PLT") + " is in use by another program (" +
+                                   zolm::kit::program_of(::getpid()) + ", process " + std::to_string(::getpid()) +
+                                   "): waiting for it at most"),
               std::string::npos)
         << second->console;
     EXPECT_NE(second->read("run.out").find("--- Plot   2 has been added to PLOTFILE."), std::string::npos)
@@ -530,7 +532,7 @@ TEST(PlotRun, APlotFileThatIsTheRunsOwnListingIsRefusedAtOnce) {
         EXPECT_NE(listing.find("THE PLOT FILE IS A FILE THIS RUN READS OR WRITES.  THE PLOTS OF THIS PROBLEM ARE"),
                   std::string::npos)
             << listing;
-        EXPECT_EQ(listing.find("IN USE BY ANOTHER RUN"), std::string::npos) << listing;
+        EXPECT_EQ(listing.find("IN USE BY ANOTHER PROGRAM"), std::string::npos) << listing;
         EXPECT_EQ(h->read("run.inp"), instructions);
     }
 }

@@ -326,7 +326,7 @@ TEST(InteractiveRun, ASecondEditingRunInTheSameScratchDirectoryIsRefused) {
     // break it over two rows.
     std::string other = h.read("other.out") + h.read("other.dump");
     std::erase(other, '\n');
-    EXPECT_NE(other.find("ZOLMRUN&.TMP is in use by another program (process"), std::string::npos) << other;
+    EXPECT_NE(other.find("ZOLMRUN&.TMP is in use by another program (zolmgrp1, process"), std::string::npos) << other;
     EXPECT_EQ(h.read("ZOLMRUN&.TMP"), lines_of(lines));
     EXPECT_NE(h.read("run.out").find("NUMBER OF CASES READ"), std::string::npos);
     EXPECT_FALSE(fs::exists(h.path(".ZOLMRUN&.TMP.lock")));

@@ -173,7 +173,9 @@ TEST(RunSignals, EscOrCtrlCOnTheScreenLeavesAWaitForAHeldFile) {
         EXPECT_EQ(run.wait_end(30), 4) << run.output();
         ::close(held);
         const std::string listing = r.read("run.out");
-        EXPECT_NE(listing.find("THE SAVE FILE IS IN USE BY ANOTHER RUN"), std::string::npos) << listing;
+        EXPECT_NE(testkit::unwrapped(listing).find(testkit::unwrapped("THE SAVE FILE IS IN USE BY ANOTHER PROGRAM (")),
+                  std::string::npos)
+            << listing;
         // The listing says the wait was left, and by which key.
         EXPECT_NE(testkit::unwrapped(listing).find(testkit::unwrapped(std::string("the wait for it was left by ") +
                                                                       (key[0] == 27 ? "Esc" : "Ctrl-C"))),

@@ -14,6 +14,7 @@
 
 #include "launcher/tests/launch_support.h"
 #include "platform/kit/files/environ.h"
+#include "platform/kit/files/holders.h"
 #include "platform/kit/files/workfile.h"
 #include "sx/tests/tmux_session.h"
 #include "testkit/program_pty.h"
@@ -315,6 +316,7 @@ TEST(Driver, TheOutputFileAskedAboutIsTheFileWritten) {
 // file keeps its bytes and the refusal names the holder.
 TEST(Driver, OverwriteLeavesAFileAnotherProgramHolds) {
     const std::string pid = std::to_string(::getpid());
+    const std::string program = zolm::kit::program_of(::getpid());
     const struct {
         const char* omode;
         const char* out;
@@ -323,9 +325,11 @@ TEST(Driver, OverwriteLeavesAFileAnotherProgramHolds) {
         std::string says;
     } cases[] = {
         {"3Omode", "A\\example.OUT", "", "A/example.OUT",
-         "Output example.OUT is held by process " + pid + ": nothing ran, it is unchanged."},
+         "Output example.OUT is in use by another program (" + program + ", process " + pid +
+             "): nothing ran, it is unchanged."},
         {"1Omode", "A\\example.OUT", "<Enter>", "A/example.OUT",  // the box's Overwrite
-         "Output example.OUT is held by process " + pid + ": nothing ran, it is unchanged."},
+         "Output example.OUT is in use by another program (" + program + ", process " + pid +
+             "): nothing ran, it is unchanged."},
         {"3Omode", "survey.DCH", "", "survey.DCH",
          "Output survey.DCH is a ki data file: nothing ran, the file is unchanged."},
         {"3Omode", "survey.KIA", "", "survey.DCH",

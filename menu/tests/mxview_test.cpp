@@ -187,7 +187,9 @@ TEST_F(Viewer, SaveOntoAListingAnotherProgramHoldsIsSaidBeforeTheQuestion) {
         for (const auto& w : backend->waits) {
             for (int row = 0; row < 25; ++row) {
                 const std::string shown = row_text(w, row);
-                refused = refused || shown.find("is held by process " + std::to_string(child)) != std::string::npos;
+                // The row keeps the message's head and its end, which
+                // names the holder's process.
+                refused = refused || shown.find(", process " + std::to_string(child) + ")") != std::string::npos;
                 asked = asked || shown.find("already exists.") != std::string::npos;
             }
         }

@@ -59,7 +59,7 @@ struct OpenSpec {
     int lock_wait = -1;
     // Told once, as soon as the open must wait for that lock: the whole
     // line to put on the console at once, with its line end (" NAME is in
-    // use by another program (process N): waiting for it at most S seconds
+    // use by another program (PROGRAM, process N): waiting for it at most S seconds
     // ...", kit::wait_for_lock).
     std::function<void(const std::string& message)> on_wait;
     // What the unit holds the file as, said in its lock's record (a run's

@@ -502,7 +502,8 @@ TEST_F(Programs, SecondDevoutOntoAFileInUseIsRefused) {
     EXPECT_EQ(ReadFile(dir / "first.rc"), "0\n") << ReadFile(dir / "first.log");
     EXPECT_EQ(ReadFile(dir / "second.rc"), "4\n");
     const std::string said = ReadFile(dir / "second.log");
-    EXPECT_EQ(said.rfind("ERROR: output file \"new.out\" is in use by another program (process ", 0), 0u) << said;
+    EXPECT_EQ(said.rfind("ERROR: output file \"new.out\" is in use by another program (devout, process ", 0), 0u)
+        << said;
     EXPECT_NE(said.find("): nothing was written\n"), std::string::npos) << said;
     EXPECT_EQ(ReadFile(dir / "new.out").substr(0, 8), "ZPLOTHP1");
 }

@@ -47,8 +47,11 @@ TEST(TwoTraxRoad, TheSecondOnOneTargetIsRefusedNamingTheFirst) {
     second.keys = "x<Down><Enter>DB<Enter>x<Enter>../OUT<F6>";
     EXPECT_EQ(testkit::run_program(second), 3);
     const std::string shown = testkit::read_text(b / "dump.txt");
-    EXPECT_NE(unwrapped(shown).find(unwrapped("< ../OUT.POR is in use by another program (process " +
-                                              std::to_string(first.pid()) + "), not written. >")),
+    // The box's rows joined: the form's frame on either side left out.
+    std::string joined = unwrapped(shown);
+    for (std::size_t at; (at = joined.find("\u2551\u2551")) != std::string::npos;) joined.erase(at, 6);
+    EXPECT_NE(joined.find(unwrapped("< ../OUT.POR is in use by another program (trax, process " +
+                                    std::to_string(first.pid()) + "), not written. >")),
               std::string::npos)
         << shown;
     EXPECT_FALSE(fs::exists(out));

@@ -399,7 +399,7 @@ TEST(TraxRun, ASecondConverterInTheSameDirectoryIsRefusedTheCommandFile) {
         t.program + "' > second.out 2>&1 < /dev/null; fi\ncp ZOLMTRAX.INP seen.txt\necho ' FIRST' >> ZOLMTRAX.OUT");
     EXPECT_EQ(t.run(kSpss + "PEOPLE<Enter>x<Enter>OUT<F6><Enter>"), 3);
     const std::string second = t.read("second.dump");
-    EXPECT_NE(second.find("The file \"ZOLMTRAX.INP\" is in use by another program (process"), std::string::npos)
+    EXPECT_NE(second.find("The file \"ZOLMTRAX.INP\" is in use by another program (trax, process"), std::string::npos)
         << second;
     EXPECT_NE(t.read("seen.txt").find("'OUT.POR'"), std::string::npos) << t.read("seen.txt");
     EXPECT_EQ(t.read("seen.txt").find("OTHER"), std::string::npos) << t.read("seen.txt");

@@ -16,6 +16,7 @@
 #include "flib/runtime/run/pcfiles.h"
 #include "platform/kit/base/trim.h"
 #include "platform/kit/files/bytesource.h"
+#include "platform/kit/files/holders.h"
 #include "platform/kit/files/kinds.h"
 #include "platform/kit/files/names.h"
 #include "platform/kit/files/writepath.h"
@@ -237,11 +238,11 @@ bool hold_output(const std::string& file) {
         note_unwritten(file, "", s.message);
         return false;
     }
-    const long other = s.holder ? s.holder->process : 0;
     LINUP(0, s.left ? 5 : 4);
-    GETSEM(kError, "/ THE SAVE FILE IS IN USE BY ANOTHER RUN" +
-                       (other > 0 ? " (PROCESS " + std::to_string(other) + ")" : std::string()) +
-                       ", SO NOTHING IS SAVED.//");
+    GETSEM(kError,
+           "/ THE SAVE FILE IS IN USE BY " +
+               kit::holder_words_in_capitals(s.holder ? s.holder->process : 0, s.holder ? s.holder->program : "") +
+               ", SO NOTHING IS SAVED.//");
     FLPRNT(file);
     // The person left the wait: the listing says so, and by which key.
     if (s.left) listing_line(" " + s.message);

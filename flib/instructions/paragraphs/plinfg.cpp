@@ -25,6 +25,7 @@
 #include "platform/kit/base/ending.h"
 #include "platform/kit/base/trim.h"
 #include "platform/kit/files/bytesource.h"
+#include "platform/kit/files/holders.h"
 #include "platform/kit/files/keepwrite.h"
 #include "platform/kit/files/kinds.h"
 #include "platform/kit/files/names.h"
@@ -142,10 +143,10 @@ bool create_plot_file(std::string& name) {
             hold_plot_file(lock, name, kRunPlotLockWaitSeconds, [](const std::string& line) { pc_say_at_once(line); });
         !held) {
         if (held.own) return run_file_refused(name);
-        const long other = held.holder ? held.holder->process : 0;
         LINUP(5, 0);
-        GETSEM(kError, "/ THE PLOT FILE IS IN USE BY ANOTHER RUN" +
-                           (other > 0 ? " (PROCESS " + std::to_string(other) + ")" : std::string()) +
+        GETSEM(kError, "/ THE PLOT FILE IS IN USE BY " +
+                           kit::holder_words_in_capitals(held.holder ? held.holder->process : 0,
+                                                         held.holder ? held.holder->program : "") +
                            ", SO THIS PROBLEM IS NOT RUN.//");
         FLPRNT(name);
         listing_line(" " + held.message);

@@ -151,15 +151,21 @@ constexpr std::array<std::string_view, 4> kFamily = {".DCH", ".KIA", ".DAK", ".B
 
 }  // namespace
 
-std::string Holder::message() const {
-    return file + " is in use by another program" +
-           (process > 0 ? " (process " + std::to_string(process) + ")" : std::string());
+std::string holder_words(long process, std::string program) {
+    if (process <= 0) return "another program";
+    if (program.empty()) program = program_of(process);
+    return "another program (" + (program.empty() ? std::string() : program + ", ") + "process " +
+           std::to_string(process) + ")";
 }
 
-std::string Holder::named_message() const {
-    if (program.empty() || process <= 0) return message();
-    return file + " is in use by another program (" + program + ", process " + std::to_string(process) + ")";
+std::string holder_words_in_capitals(long process, std::string program) {
+    std::string words = holder_words(process, std::move(program));
+    for (char& c : words)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return words;
 }
+
+std::string Holder::message() const { return file + " is in use by " + holder_words(process, program); }
 
 std::optional<std::string> family_head(const std::string& path) {
     const std::size_t slash = path.rfind('/');

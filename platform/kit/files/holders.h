@@ -23,16 +23,22 @@ struct Holder {
     std::string program;              // its program name when the system tells it, else empty
     FileKind holds = FileKind::none;  // what it holds the file as, when its hold says (WorkLock::hold_as)
 
-    // "FILE is in use by another program (process N)".
+    // "FILE is in use by " and the holder's words (holder_words).
     std::string message() const;
-    // The same naming the program when the system tells it: "FILE is in
-    // use by another program (ki, process N)".
-    std::string named_message() const;
 };
 
 // The name the system gives the program of a process; empty when it tells
 // none (the process has ended, or process is 0).
 std::string program_of(long process);
+
+// The words every program names the holder of a file with: "another
+// program (ki, process 1234)"; "another program (process 1234)" when the
+// system tells no program name; "another program" when not even the process
+// is known (process 0 or less). The program's name is asked of the system
+// when none is given.
+std::string holder_words(long process, std::string program = {});
+// The same words in capitals, for a listing written in capitals.
+std::string holder_words_in_capitals(long process, std::string program = {});
 
 // Whether another program (not this one) holds the file path names: its own
 // lock, the lock of the data file family it belongs to, or a hold on the

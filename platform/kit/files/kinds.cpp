@@ -612,14 +612,14 @@ std::optional<std::string> held_refusal(const std::string& shown, const std::str
     if (writes != FileKind::data_file) {
         if (const auto head = family_head(path))
             if (const auto holder = find_holder(*head))
-                return shown + " is " + kind_words(FileKind::data_file) + " (" + holder->named_message() +
+                return shown + " is " + kind_words(FileKind::data_file) + " (" + holder->message() +
                        "): nothing was written";
     }
     // A file another program holds as one of the package's kinds is of that
     // kind before it holds a byte of it (a listing its run has not written
     // to yet): refused at once, never waited for.
     if (const auto holder = find_holder(path); holder && !kind_takes(holder->holds, writes))
-        return shown + " is " + kind_words(holder->holds) + " (" + holder->named_message() + "): nothing was written";
+        return shown + " is " + kind_words(holder->holds) + " (" + holder->message() + "): nothing was written";
     return std::nullopt;
 }
 
@@ -645,8 +645,7 @@ std::optional<std::string> kind_refusal(const std::string& shown, const std::str
         if (auto held = held_refusal(shown, path, writes)) return held;
     if (have == FileKind::person) {
         if (const auto holder = find_holder(path); holder && !kind_takes(holder->holds, writes))
-            return shown + " is " + kind_words(holder->holds) + " (" + holder->named_message() +
-                   "): nothing was written";
+            return shown + " is " + kind_words(holder->holds) + " (" + holder->message() + "): nothing was written";
     }
     // The text a person edits in a settings file goes back into it (a name
     // asked for text is refused a settings file before: write_refusal).

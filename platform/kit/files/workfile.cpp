@@ -218,8 +218,7 @@ Status WorkLock::take(const std::string& given) {
         case Outcome::held:
             holder_ = t.holder;
             busy_ = true;
-            return Status::failure(file + " is in use by another program" +
-                                   (t.holder > 0 ? " (process " + std::to_string(t.holder) + ")" : std::string()));
+            return Status::failure(file + " is in use by " + holder_words(t.holder));
         case Outcome::changing:
             busy_ = true;
             return Status::failure("cannot lock " + file + ": its lock file " + lock + " keeps changing");

@@ -34,7 +34,7 @@ namespace zolm::kit {
 // console (a screen program shows it its own way). Empty: nothing is said.
 using SayLine = std::function<void(const std::string& line)>;
 
-// " NAME is in use by another program (process N): waiting for it at most
+// " NAME is in use by another program (PROGRAM, process N): waiting for it at most
 // S seconds ...": the line said once when a wait starts.
 std::string waiting_line(const Holder& holder, int seconds);
 

@@ -14,6 +14,7 @@
 #include <span>
 #include <thread>
 
+#include "platform/kit/files/holders.h"
 #include "platform/kit/files/scratch.h"
 #include "platform/kit/files/tests/other_holder.h"
 #include "platform/kit/files/workfile.h"
@@ -794,7 +795,8 @@ TEST(UnitsLock, AnOpenThatMustWaitSaysSoAtOnce) {
     Units u;
     EXPECT_EQ(u.open(30, spec), IOS_SYSTEM);
     ASSERT_EQ(told.size(), 1u);
-    EXPECT_NE(told[0].find("is in use by another program (process " + std::to_string(other.pid()) + ")"),
+    EXPECT_NE(told[0].find("is in use by another program (" + kit::program_of(other.pid()) + ", process " +
+                           std::to_string(other.pid()) + ")"),
               std::string::npos)
         << told[0];
     EXPECT_NE(told[0].find(": waiting for it at most 1 seconds ..."), std::string::npos) << told[0];

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include <cctype>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -11,6 +12,7 @@
 
 #include "flib/outplots/plotfile_codec.h"
 #include "hosts/tests/host_run.h"
+#include "platform/kit/files/holders.h"
 #include "platform/kit/files/workfile.h"
 
 namespace {
@@ -110,8 +112,10 @@ TEST(PlotFileRun, APlotFileHeldPastTheWaitStopsTheProblem) {
     ASSERT_TRUE(other.take(h.path("held.plt")));
     EXPECT_EQ(h.run(), 4) << h.console;
     const std::string out = h.read("run.out");
-    EXPECT_NE(out.find("THE PLOT FILE IS IN USE BY ANOTHER RUN (PROCESS " + std::to_string(::getpid()) +
-                       "), SO THIS PROBLEM IS NOT RUN."),
+    std::string program = zolm::kit::program_of(::getpid());
+    for (char& c : program) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    EXPECT_NE(out.find("THE PLOT FILE IS IN USE BY ANOTHER PROGRAM (" + program + ", PROCESS " +
+                       std::to_string(::getpid()) + "), SO THIS PROBLEM IS NOT RUN."),
               std::string::npos)
         << out;
     EXPECT_EQ(out.find("PLOTS OF THIS PROBLEM ARE NOT KEPT"), std::string::npos) << out;

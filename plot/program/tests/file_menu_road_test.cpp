@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "hosts/tests/host_run.h"
+#include "platform/kit/files/holders.h"
 #include "platform/kit/files/workfile.h"
 #include "testkit/files.h"
 #include "testkit/program_run.h"
@@ -262,7 +263,8 @@ TEST_F(FileMenuRoad, ExportsRefuseBeforeAskingWhatTheirProgramWouldRefuse) {
         {"FIFO", "H", "f.hgl", std::nullopt, "f.hgl: not a regular file"},
         {"device", "c", "null.ps", std::nullopt, "null.ps: not a regular file"},
         {"folder", "H", "d.hgl", std::nullopt, "d.hgl: not a regular file"},
-        {"held", "c", "held.ps", std::nullopt, "in use by another program"},
+        {"held", "c", "held.ps", std::nullopt,
+         zolm::kit::program_of(::getpid()) + ", process " + std::to_string(::getpid()) + "): nothing was written"},
         {"plot file", "H", "other.plt", plots, "other.plt is a plot file of the package: nothing was written"},
         {"earlier export", "H", "old.hgl", "SP1;PU;\n", ""},
     };

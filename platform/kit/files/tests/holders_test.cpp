@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -29,6 +30,47 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// How every program names the holder pid: "another program (PROGRAM,
+// process N)", the name the system gives its program.
+std::string named(long pid) {
+    const std::string program = program_of(pid);
+    EXPECT_FALSE(program.empty()) << pid;
+    return "another program (" + program + ", process " + std::to_string(pid) + ")";
+}
+
+// The holder's words: its program and process, its process alone when the
+// system names no program (the process has ended), nothing more when not
+// even the process is known; in capitals for a listing.
+TEST(Holders, TheHolderIsNamedInTheSameWordsEverywhere) {
+    const long ended = [] {
+        const pid_t child = ::fork();
+        if (child == 0) ::_exit(0);
+        ::waitpid(child, nullptr, 0);
+        return static_cast<long>(child);
+    }();
+    const std::string program = program_of(::getpid());
+    ASSERT_FALSE(program.empty());
+    const std::string me = std::to_string(::getpid());
+    struct Case {
+        long process;
+        std::string program, words;
+    } const table[] = {
+        {::getpid(), "", "another program (" + program + ", process " + me + ")"},
+        {::getpid(), "ki", "another program (ki, process " + me + ")"},
+        {ended, "", "another program (process " + std::to_string(ended) + ")"},
+        {0, "ki", "another program"},
+        {-1, "", "another program"},
+    };
+    for (const Case& c : table) {
+        EXPECT_EQ(holder_words(c.process, c.program), c.words);
+        std::string upper = c.words;
+        for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        EXPECT_EQ(holder_words_in_capitals(c.process, c.program), upper);
+    }
+    EXPECT_EQ((Holder{"/d/f.sav", ::getpid(), "ki", FileKind::none}).message(),
+              "/d/f.sav is in use by another program (ki, process " + me + ")");
+}
+
 TEST(Holders, AHeldFileIsSeenUnderEveryNameItGoesBy) {
     TempDir t;
     t.put("example.OUT", "listing so far\n");
@@ -42,10 +84,7 @@ TEST(Holders, AHeldFileIsSeenUnderEveryNameItGoesBy) {
         const auto h = find_holder(name);
         ASSERT_TRUE(h) << name;
         EXPECT_EQ(h->process, other.pid()) << name;
-        EXPECT_EQ(h->message().find(" is in use by another program (process " + std::to_string(other.pid()) + ")") !=
-                      std::string::npos,
-                  true)
-            << h->message();
+        EXPECT_EQ(h->message(), h->file + " is in use by " + named(other.pid()));
     }
     // The hard link cannot be locked by its own name while the file is held.
     WorkLock mine;
@@ -118,7 +157,7 @@ TEST(WritePath, AHeldFileIsRefusedAtOnceNamingItsHolderAndLeftAsItWas) {
         EXPECT_FALSE(h) << name;
         ASSERT_TRUE(h.holder);
         EXPECT_EQ(h.holder->process, ki.pid());
-        EXPECT_NE(h.message.find("(process " + std::to_string(ki.pid()) + ")"), std::string::npos) << h.message;
+        EXPECT_NE(h.message.find(named(ki.pid())), std::string::npos) << h.message;
         EXPECT_FALSE(lock.held());
         EXPECT_FALSE(remove_held(lock, name));
         EXPECT_FALSE(rename_held(lock, t / "survey.DCH", name));
@@ -129,7 +168,7 @@ TEST(WritePath, AHeldFileIsRefusedAtOnceNamingItsHolderAndLeftAsItWas) {
         EXPECT_FALSE(rename_file(t / "other.txt", name)) << name;
         const Status rewritten = rewrite_file(name, std::string_view("a stranger's bytes"));
         EXPECT_FALSE(rewritten) << name;
-        EXPECT_NE(rewritten.message.find("(process " + std::to_string(ki.pid()) + ")"), std::string::npos);
+        EXPECT_NE(rewritten.message.find(named(ki.pid())), std::string::npos) << rewritten.message;
     }
     EXPECT_EQ(read_text(t / "survey.KIA"), "cases");
     EXPECT_EQ(read_text(t / "survey.DCH"), "definitions");
@@ -184,6 +223,7 @@ TEST(LockWait, TheWaitIsSaidAtOnceAndEndsWhenTheHolderLetsGo) {
     OtherHolder other(t / "example.OUT");
     ASSERT_TRUE(other.taken());
     const long pid = other.pid();
+    const std::string holder = named(pid);  // asked while it runs
     std::vector<std::string> said;
     WorkLock lock;
     // The line comes before the wait ends: the holder is let go only once
@@ -195,8 +235,7 @@ TEST(LockWait, TheWaitIsSaidAtOnceAndEndsWhenTheHolderLetsGo) {
     EXPECT_TRUE(s);
     EXPECT_TRUE(lock.held());
     ASSERT_EQ(said.size(), 1u);
-    EXPECT_EQ(said[0], " " + t / "hard.OUT" + " is in use by another program (process " + std::to_string(pid) +
-                           "): waiting for it at most 300 seconds ...")
+    EXPECT_EQ(said[0], " " + t / "hard.OUT" + " is in use by " + holder + ": waiting for it at most 300 seconds ...")
         << said[0];
 }
 
@@ -209,8 +248,7 @@ TEST(LockWait, AHolderThatStaysIsGivenUpOnWithTheReason) {
     WorkLock lock;
     const Status s = wait_for_lock(lock, t / "save.sav", 1, [&](const std::string& line) { said.push_back(line); });
     EXPECT_FALSE(s);
-    EXPECT_EQ(s.message,
-              t / "save.sav" + " is in use by another program (process " + std::to_string(other.pid()) + ")");
+    EXPECT_EQ(s.message, t / "save.sav" + " is in use by " + named(other.pid()));
     EXPECT_EQ(said.size(), 1u);
     EXPECT_FALSE(lock.held());
 }
@@ -271,10 +309,7 @@ TEST(LockWait, AMemberOfAHeldDataFileIsRefusedAtOnce) {
     t.put("kd.BAK", "an earlier copy of the cases\n");
     OtherHolder other(t / "kd.DCH");
     ASSERT_TRUE(other.taken());
-    const std::string program = program_of(other.pid());
-    ASSERT_FALSE(program.empty());
-    const std::string named =
-        "in use by another program (" + program + ", process " + std::to_string(other.pid()) + ")";
+    const std::string holder = "in use by " + named(other.pid());
     for (const char* member : {"kd.KIA", "KD.DAK", "kd.bak"}) {
         SCOPED_TRACE(member);
         WriteRule rule;
@@ -287,7 +322,7 @@ TEST(LockWait, AMemberOfAHeldDataFileIsRefusedAtOnce) {
         EXPECT_FALSE(h);
         EXPECT_TRUE(h.wrong_kind);
         EXPECT_NE(h.message.find("data entry"), std::string::npos) << h.message;
-        EXPECT_NE(h.message.find(named), std::string::npos) << h.message;
+        EXPECT_NE(h.message.find(holder), std::string::npos) << h.message;
         EXPECT_FALSE(fs::exists(t / member));
     }
     for (const char* member : {"kd.BAK", "kd.KIA", "kd.DCH"}) {
@@ -295,7 +330,7 @@ TEST(LockWait, AMemberOfAHeldDataFileIsRefusedAtOnce) {
         const auto said = held_refusal(t / member, t / member, FileKind::save_file);
         ASSERT_TRUE(said);
         EXPECT_NE(said->find("data entry"), std::string::npos) << *said;
-        EXPECT_NE(said->find(named), std::string::npos) << *said;
+        EXPECT_NE(said->find(holder), std::string::npos) << *said;
     }
     EXPECT_FALSE(held_refusal(t / "kd.DCH", t / "kd.DCH", FileKind::data_file));
     EXPECT_EQ(t.read("kd.BAK"), "an earlier copy of the cases\n");

@@ -1,4 +1,5 @@
 #include "platform/kit/files/workfile.h"
+#include "platform/kit/files/holders.h"
 #include "platform/kit/files/rewrite.h"
 #include "platform/kit/files/scratch.h"
 
@@ -51,7 +52,8 @@ TEST(WorkLock, SecondOwnerIsRefusedNamingTheFileAndTheProcess) {
     EXPECT_EQ(mode_of(t / ".ZOLMEDIT.TMP.lock") & 0777, 0600u);
     const Status refused = b.take(file);
     EXPECT_FALSE(refused);
-    EXPECT_EQ(refused.message, file + " is in use by another program (process " + std::to_string(::getpid()) + ")");
+    EXPECT_EQ(refused.message, file + " is in use by another program (" + program_of(::getpid()) + ", process " +
+                                   std::to_string(::getpid()) + ")");
     EXPECT_TRUE(b.busy());
     EXPECT_TRUE(owned_work_file(file));
     a.release();
