@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 #include "flib/runtime/base/records.h"
 #include "flib/runtime/run/pcconsole.h"
@@ -281,45 +282,7 @@ void chart_frame(const std::function<void(ChartCanvas&)>& draw) {
 }
 
 std::vector<std::string> chart_axis_numbers(float start, float step, int steps) {
-    const double st = std::fabs(static_cast<double>(step));
-    // The step's own last digit (at most seven digits, a single's worth):
-    // every tick stands on a multiple of it, so the values are taken there,
-    // without the noise that single precision leaves far from 0.
-    double unit = 0;
-    if (st > 0 && std::isfinite(st)) {
-        unit = std::pow(10.0, std::floor(std::log10(st)));
-        for (int k = 0; k < 7; ++k) {
-            const double q = st / unit;
-            if (std::fabs(q - std::round(q)) <= 1e-5 * q) break;
-            unit /= 10;
-        }
-    }
-    std::vector<double> v;
-    double big = 0;
-    const double tiny = st * 1e-3;
-    for (int k = 0; k <= std::max(steps, 0); ++k) {
-        double x = static_cast<double>(start) + static_cast<double>(step) * k;
-        if (unit > 0 && std::fabs(x / unit) < 1e15) x = std::round(x / unit) * unit;
-        if (!std::isfinite(x) || std::fabs(x) <= tiny) x = 0;
-        v.push_back(x);
-        big = std::max(big, std::fabs(x));
-    }
-    const bool exponent = big >= 1e6 || (big > 0 && big < 1e-3);
-    // The fewest decimals that write every number as it is (within a
-    // thousandth of a step).
-    std::vector<std::string> out;
-    for (int d = 0; d <= 12; ++d) {
-        out.clear();
-        bool exact = true;
-        for (const double x : v) {
-            char buf[64];
-            std::snprintf(buf, sizeof buf, exponent ? "%.*e" : "%.*f", d, x);
-            exact = exact && std::fabs(std::strtod(buf, nullptr) - x) <= tiny;
-            out.emplace_back(buf);
-        }
-        if (exact) break;
-    }
-    return out;
+    return gg_axis_numbers(start, step, steps, std::numeric_limits<std::size_t>::max());
 }
 
 ChartAxis chart_axis(float lo, float hi, int intervals, bool widen) {
