@@ -165,6 +165,28 @@ TEST_F(PxDoPlot, MatrixOnTheScreen) {
     EXPECT_GT(stored(4).Ncurve, 0);
 }
 
+// A matrix of 2 to 4 frames in a row whose Y axes carry a power-of-ten
+// factor and a long Y-axis label (the row's first frame writes them), in a
+// narrow left margin: the factor keeps clear of the labels and of the
+// picture's edge, and no tick label lies under it.
+TEST_F(PxDoPlot, MatrixFactorKeepsClearOfTheYLabel) {
+    for (int n : {2, 3, 4}) {
+        ggstate().axsiz(1, 1) = 0.5f;  // a narrow left margin
+        small_plots(n);
+        for (std::int16_t k = 1; k <= n; ++k) {
+            PXHEADER h = stored(k);
+            h.Ylabel = text<24>("WEIGHT IN GRAMS PER LITR");
+            px_axis(h, 10, 2) = -21;
+            ASSERT_TRUE(write_header_record(k, h));
+        }
+        EXPECT_EQ(command(kDoShow, "<Enter><Esc>", static_cast<std::int16_t>(n)), kPlotCancel) << n;
+        const auto factors = shown_texts("[x10^-21");
+        EXPECT_FALSE(factors.empty()) << n;
+        for (const auto& f : factors) EXPECT_GE(f.x0, 0) << n;
+        EXPECT_EQ(texts_running_together(), "") << n << " frames";
+    }
+}
+
 // The group of plots a program wrote: a heading naming the groups and the
 // curves' symbols over the frames, each frame's X text under it.
 TEST_F(PxDoPlot, ProgramMatrixHeading) {
