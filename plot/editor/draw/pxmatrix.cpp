@@ -434,7 +434,7 @@ private:
         if (own_) px_frame_texts(f, parts, own_rooms(ipx, ipy), static_cast<float>(ipx - 1) * width_);
         else px_frame_texts(f, parts, label_rooms(ppx, ppy, ipx, ipy, k));
         if (program_ && h.Nptype <= 4) rgv_x_line(f, lastRow || own_);
-        if (ipy == 1 && ipx == 1) heading(f);
+        if (ipy == 1 && ipx == 1) heading(f, std::min({m_.nppx, m_.maxppx - ppx + 1, m_.nplot - k + 1}));
         // The plot keeps its own axes and settings; curves counted now
         // are stored.
         if (own.Ncurve != h.Ncurve || numpts != h.Numpts) {
@@ -462,12 +462,13 @@ private:
         const float x = f.origin[0] + g.axsiz(3, 1) + 0.5f * g.axsiz(2, 1);
         px_label(x, px_xlabel_baseline(f), g.hchar(3), 0, g.pencode(3), text, 0, 1);
     }
-    // The title over the page and, in a program matrix, the legend
-    // heading with the curves' symbols.
-    void heading(const PxFrame& f) {
+    // The title over the page, centred on the columns of frames the page
+    // shows (a last page may show fewer than the others), and, in a
+    // program matrix, the legend heading with the curves' symbols.
+    void heading(const PxFrame& f, int columns) {
         GGSTATE& g = ggstate();
         const PXHEADER& h = pxheader();
-        const float left = left_, right = left + width_ * static_cast<float>(m_.nppx);
+        const float left = left_, right = left + width_ * static_cast<float>(std::max(columns, 1));
         // The title's baseline is title_y_; its text hangs from its top.
         px_label(0.5f * (left + right), title_y_ + g.hchar(4), g.hchar(4), 0, g.pencode(4), px_used(h.Title), 0, 1);
         if (!program_ || h.Nptype > 4) return;

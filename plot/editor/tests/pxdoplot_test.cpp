@@ -187,6 +187,18 @@ TEST_F(PxDoPlot, MatrixFactorKeepsClearOfTheYLabel) {
     }
 }
 
+// A last page with fewer frames than the others (4 plots, 3 frames a
+// row, a row a page) has its title centred over the frame it shows, as
+// the first page has its over its three.
+TEST_F(PxDoPlot, MatrixLastPageCentresItsTitle) {
+    small_plots(4);
+    EXPECT_EQ(command(kDoShow, "3<Enter>1<Enter><Enter><Esc>", 4), kPlotCancel);
+    const auto title = shown_texts("Plot 4"), xlabel = shown_texts("X axis");
+    ASSERT_EQ(title.size(), 1u);
+    ASSERT_EQ(xlabel.size(), 1u);
+    EXPECT_NEAR((title[0].x0 + title[0].x1) / 2.0f, (xlabel[0].x0 + xlabel[0].x1) / 2.0f, 2);
+}
+
 // The group of plots a program wrote: a heading naming the groups and the
 // curves' symbols over the frames, each frame's X text under it.
 TEST_F(PxDoPlot, ProgramMatrixHeading) {
