@@ -468,7 +468,7 @@ void LEGNDD(ChartCanvas& c, std::span<const float> values, int n) {
     c.pen(0);
 }
 
-void DOLABL(ChartCanvas& c, int i, int j) {
+void DOLABL(ChartCanvas& c, int i, int j, std::span<const std::array<float, 2>> points) {
     const PTVARS& v = ptvars();
     const std::array<float, 4> box = panel_box(c, i, j);
     const std::array<float, 2> at{box[0], box[1]};
@@ -522,8 +522,28 @@ void DOLABL(ChartCanvas& c, int i, int j) {
     } else if (v.Ptype == kQuantilePlot) {
         // Each panel of a quantile plot shows a variable of its own. Left
         // of a panel's Y axis lies its neighbour: the name stands a
-        // character right of the axis, in its own panel.
-        c.text(at[0] + 2 * gap + c.text_size(yt, kLabelHeight, 90)[0], at[1] + h / 2, yt, kLabelHeight, 90, 0, -1);
+        // character right of the axis, in its own panel, in the middle of
+        // its height, or, where the panel's lowest points lie there, above
+        // or below them, where there is more room.
+        const std::array<float, 2> size = c.text_size(yt, kLabelHeight, 90);
+        const float reach = at[0] + 3 * gap + size[0] + kMarkHeight / 2;
+        float lo = 1.0e30f, hi = -1.0e30f;
+        for (const auto& p : points) {
+            if (at[0] + p[0] * w > reach) continue;
+            lo = std::min(lo, at[1] + p[1] * h - kMarkHeight / 2 - gap);
+            hi = std::max(hi, at[1] + p[1] * h + kMarkHeight / 2 + gap);
+        }
+        const float half = size[1] / 2, top = at[1] + h - gap, foot = at[1] + gap;
+        float middle = at[1] + h / 2;
+        if (lo <= hi && middle - half < hi && middle + half > lo) {
+            const float above = top - std::max(hi, foot), below = std::min(lo, top) - foot;
+            if (above >= below) {
+                middle = above >= size[1] ? top - half : top - above / 2;
+            } else {
+                middle = below >= size[1] ? foot + half : foot + below / 2;
+            }
+        }
+        c.text(at[0] + 2 * gap + size[0], middle, yt, kLabelHeight, 90, 0, -1);
     }
     c.pen(0);
 }
