@@ -89,6 +89,15 @@ std::array<float, 2> gg_text_box(std::string_view text, float h) {
     return {box[0], box[1]};
 }
 
+std::array<float, 2> gg_text_box(std::string_view text, float h, const std::array<float, 2>& cell, bool upright) {
+    float box[2] = {0, 0};
+    std::vector<float> adv;
+    GGTXTBOX(text, static_cast<int>(text.size()), upright ? 3 : 0, h, box, adv);
+    const auto n = static_cast<float>(gg_cell_text(text).size());
+    if (upright) return {std::max(box[0], cell[0]), std::max(box[1], n * cell[1])};
+    return {std::max(box[0], n * cell[0]), std::max(box[1], cell[1])};
+}
+
 void GGAXIS(float x0, float y0, float len, float spacing, std::int32_t dir, float offset, bool qlog) {
     const auto [s, nt] = major_ticks(len, spacing);
     GGSTATE& g = ggstate();
@@ -155,7 +164,7 @@ FactorBox gg_axis_labels(float x0, float y0, float len, float spacing, std::int3
     }
     // Labels keep this much room from each other along the side: one
     // character across a horizontal side, half a line up a vertical one.
-    const float apart = vertical ? 0.5f * h : gg_text_box("0", h)[0];
+    const float apart = vertical ? std::max(0.5f * h, room.cell[1] / 2) : gg_text_box("0", h, room.cell)[0];
     struct Placed {
         float px, py, lo, hi;
         std::array<float, 2> box;
@@ -172,7 +181,7 @@ FactorBox gg_axis_labels(float x0, float y0, float len, float spacing, std::int3
         std::string text = labels[k].substr(0, 16);
         const std::int32_t n = GGSTRLEN(text, static_cast<std::int32_t>(text.size()));
         if (n <= 0) continue;
-        const auto box = gg_text_box(std::string_view(text).substr(0, static_cast<std::size_t>(n)), h);
+        const auto box = gg_text_box(std::string_view(text).substr(0, static_cast<std::size_t>(n)), h, room.cell);
         // The label's extent along the side; one out of the room given is
         // left out.
         const float centre = vertical ? py : px;
@@ -204,7 +213,7 @@ FactorBox gg_axis_labels(float x0, float y0, float len, float spacing, std::int3
     const int fv = dir == 1 ? -1 : 1;
     if (iexp != 0) {
         factor = GGS10X(iexp, false);
-        const auto fb = gg_text_box(factor, h);
+        const auto fb = gg_text_box(factor, h, room.cell);
         const auto box_at = [&](float x, int j, float y) {
             const float left = x - static_cast<float>(j + 1) * fb[0] / 2;
             const float bottom = fv > 0 ? y - fb[1] : y;
@@ -229,6 +238,13 @@ FactorBox gg_axis_labels(float x0, float y0, float len, float spacing, std::int3
             }
         }
     }
+    // A text shown in character cells is centred on its strokes' box and
+    // wider than it: one justified at a side of its place moves in by half
+    // the difference, so that its characters start (or end) there.
+    const auto inset = [&](std::string_view text, float width, int j) {
+        if (j == 0 || room.cell[0] <= 0) return 0.0f;
+        return -static_cast<float>(j) * std::max(width - gg_text_box(text, h)[0], 0.0f) / 2;
+    };
     // Whether a label at x, justified j, would lie under the factor.
     const auto under_factor = [&](const Placed& l, float x, int j) {
         if (factor.empty() || !vertical) return false;
@@ -250,11 +266,11 @@ FactorBox gg_axis_labels(float x0, float y0, float len, float spacing, std::int3
             x = std::clamp(x, l.box[0] / 2, std::max(l.box[0] / 2, g.GGsize[0] - l.box[0] / 2));
         }
         if (under_factor(l, x, j)) continue;
-        GGMOVE(x, l.py, 0);
+        GGMOVE(x + inset(l.text.substr(0, static_cast<std::size_t>(l.n)), l.box[0], j), l.py, 0);
         GGTEXT(h, 0, g.Pencode[1], l.text, l.n, j, vjust);
     }
     if (!factor.empty()) {
-        GGMOVE(fx, fy, 0);
+        GGMOVE(fx + inset(factor, factorBox[2] - factorBox[0], fj), fy, 0);
         GGTEXT(h, 0, g.Pencode[1], factor, static_cast<int>(factor.size()), fj, fv);
     }
     GGMOVE(x0, y0, 0);

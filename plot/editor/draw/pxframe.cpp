@@ -99,12 +99,12 @@ bool px_frame_texts(const PxFrame& f, unsigned parts, const std::array<AxisLabel
     std::array<AxisLabelRoom, 2> rooms = given;
     rooms[1].left = std::max(rooms[1].left, ylabelLeft > 0 ? ylabelLeft : 0.0f);
     if ((parts & kTextYLabel) && !ylabel.empty()) {
-        float box[2] = {0, 0};
-        std::vector<float> adv;
-        GGTXTBOX(ylabel, static_cast<int>(ylabel.size()), 3, g.hchar(3), box, adv);
+        const auto box = gg_text_box(ylabel, g.hchar(3), rooms[1].cell, true);
         rooms[1].keepLo = ylabelY - box[1] / 2;
         rooms[1].keepHi = ylabelY + box[1] / 2;
-        rooms[1].keepRight = ylabelX + box[0] + gg_text_box("0", g.hchar(2))[0];
+        // A character's room right of it; where texts may be shown in
+        // cells, a cell and a half, as a text's cells fall on whole columns.
+        rooms[1].keepRight = ylabelX + box[0] + std::max(gg_text_box("0", g.hchar(2))[0], 1.5f * rooms[1].cell[0]);
     }
     FactorBox xfactor{};
     for (int i = 1; i <= 2; ++i) {
@@ -136,8 +136,8 @@ bool px_frame_texts(const PxFrame& f, unsigned parts, const std::array<AxisLabel
     if ((parts & kTextXLabel) && !xlabel.empty() && xfactor[2] > xfactor[0]) {
         // A long X label keeps a character's room from the X factor: it
         // moves left (not past the frame's band), else under the factor.
-        const auto box = gg_text_box(xlabel, g.hchar(3));
-        const float room = gg_text_box("0", g.hchar(3))[0];
+        const auto box = gg_text_box(xlabel, g.hchar(3), rooms[0].cell);
+        const float room = gg_text_box("0", g.hchar(3), rooms[0].cell)[0];
         if (yl > xfactor[1] && yl - box[1] < xfactor[3] && xl + box[0] / 2 + room > xfactor[0]) {
             const float left = xfactor[0] - room - box[0];
             if (left >= rooms[1].left) {

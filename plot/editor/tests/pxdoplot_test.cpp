@@ -159,7 +159,9 @@ TEST_F(PxDoPlot, MatrixOnTheScreen) {
     small_plots(4);
     EXPECT_EQ(command(kDoShow, "2<Enter><Enter><Esc>", 4), kPlotCancel);
     ASSERT_EQ(shown.width, 1000);
-    EXPECT_EQ(shown_hash("matrix.png"), 16188348946942459861u);
+    // The left frame's last X label gives way to the right frame's first, which
+    // it would meet in character cells.
+    EXPECT_EQ(shown_hash("matrix.png"), 5637651698506500661u);
     EXPECT_EQ(ggluns().Kpdev, 1);
     EXPECT_TRUE(sxscreen().Qchanged);  // the plots' curves were counted
     EXPECT_GT(stored(4).Ncurve, 0);
