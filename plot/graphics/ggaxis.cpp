@@ -60,7 +60,7 @@ float fitting_height(float px, float y0, float s, std::int64_t nt, std::int64_t 
     const auto room_at = [&](float y, float tall) {
         if (dir < 0) return g.GGsize[0] > 0 ? g.GGsize[0] - px : 1.0e30f;
         const bool beside = y + tall / 2 > room.keepLo && y - tall / 2 < room.keepHi;
-        return px - (beside ? room.keepRight : 0.0f);
+        return px - (beside ? room.keepRight : room.left);
     };
     const auto take = [&](std::string_view text, float y) {
         const auto box = gg_text_box(text, h);
@@ -87,6 +87,15 @@ std::array<float, 2> gg_text_box(std::string_view text, float h) {
     std::vector<float> adv;
     GGTXTBOX(text, static_cast<int>(text.size()), 0, h, box, adv);
     return {box[0], box[1]};
+}
+
+std::array<float, 2> gg_text_box(std::string_view text, float h, const std::array<float, 2>& cell, bool upright) {
+    float box[2] = {0, 0};
+    std::vector<float> adv;
+    GGTXTBOX(text, static_cast<int>(text.size()), upright ? 3 : 0, h, box, adv);
+    const auto n = static_cast<float>(gg_cell_text(text).size());
+    if (upright) return {std::max(box[0], cell[0]), std::max(box[1], n * cell[1])};
+    return {std::max(box[0], n * cell[0]), std::max(box[1], cell[1])};
 }
 
 void GGAXIS(float x0, float y0, float len, float spacing, std::int32_t dir, float offset, bool qlog) {
@@ -133,9 +142,9 @@ void GGAXLB(float x0, float y0, float len, float spacing, std::int32_t dir, floa
     gg_axis_labels(x0, y0, len, spacing, dir, offset, labels, nlab, iexp, AxisLabelRoom{});
 }
 
-void gg_axis_labels(float x0, float y0, float len, float spacing, std::int32_t dir, float offset,
-                    const std::vector<std::string>& labels, std::int32_t nlab, std::int32_t iexp,
-                    const AxisLabelRoom& room) {
+FactorBox gg_axis_labels(float x0, float y0, float len, float spacing, std::int32_t dir, float offset,
+                         const std::vector<std::string>& labels, std::int32_t nlab, std::int32_t iexp,
+                         const AxisLabelRoom& room) {
     const auto [s, nt] = major_ticks(len, spacing);
     const GGSTATE& g = ggstate();
     std::int64_t stride = 1;
@@ -155,7 +164,7 @@ void gg_axis_labels(float x0, float y0, float len, float spacing, std::int32_t d
     }
     // Labels keep this much room from each other along the side: one
     // character across a horizontal side, half a line up a vertical one.
-    const float apart = vertical ? 0.5f * h : gg_text_box("0", h)[0];
+    const float apart = vertical ? std::max(0.5f * h, room.cell[1] / 2) : gg_text_box("0", h, room.cell)[0];
     struct Placed {
         float px, py, lo, hi;
         std::array<float, 2> box;
@@ -172,7 +181,7 @@ void gg_axis_labels(float x0, float y0, float len, float spacing, std::int32_t d
         std::string text = labels[k].substr(0, 16);
         const std::int32_t n = GGSTRLEN(text, static_cast<std::int32_t>(text.size()));
         if (n <= 0) continue;
-        const auto box = gg_text_box(std::string_view(text).substr(0, static_cast<std::size_t>(n)), h);
+        const auto box = gg_text_box(std::string_view(text).substr(0, static_cast<std::size_t>(n)), h, room.cell);
         // The label's extent along the side; one out of the room given is
         // left out.
         const float centre = vertical ? py : px;
@@ -192,6 +201,56 @@ void gg_axis_labels(float x0, float y0, float len, float spacing, std::int32_t d
         return true;
     };
     while (step < placed.size() && !keep_apart(step)) ++step;
+    // The power-of-ten factor: under the last label (over it on a top
+    // side). Beside a left side, where it would run past the picture's
+    // edge (or the frame's band) or onto the Y-axis label, it goes over
+    // the axis's top end when it does not fit between them and the axis,
+    // and starts at that edge. Labels it would cover give way to it.
+    FactorBox factorBox{};
+    std::string factor;
+    float fx = px, fy = dir == 1 ? py + 2 * g.Vspace + h : py - 2 * g.Vspace - h;
+    int fj = dir == -2 ? -1 : 1;
+    const int fv = dir == 1 ? -1 : 1;
+    if (iexp != 0) {
+        factor = GGS10X(iexp, false);
+        const auto fb = gg_text_box(factor, h, room.cell);
+        const auto box_at = [&](float x, int j, float y) {
+            const float left = x - static_cast<float>(j + 1) * fb[0] / 2;
+            const float bottom = fv > 0 ? y - fb[1] : y;
+            return FactorBox{left, bottom, left + fb[0], bottom + fb[1]};
+        };
+        factorBox = box_at(fx, fj, fy);
+        // Half a line's room from the Y-axis label, whose box is the
+        // font's, not its strokes'.
+        const auto on_title = [&](const FactorBox& b) {
+            return b[1] < room.keepHi + 0.5f * h && b[3] > room.keepLo - 0.5f * h && b[0] < room.keepRight;
+        };
+        const auto edge = [&](const FactorBox& b) { return on_title(b) ? room.keepRight : room.left; };
+        if (vertical && dir > 0 && factorBox[0] < edge(factorBox)) {
+            const float top = y0 + offset + len + h + g.Vspace + fb[1];
+            const float page = g.GGsize[1] > 0 ? g.GGsize[1] : 1.0e30f;
+            if (edge(factorBox) + fb[0] > x0 && top <= std::min(room.hi, page)) fy = top;
+            factorBox = box_at(fx, fj, fy);
+            if (factorBox[0] < edge(factorBox)) {
+                fx = edge(factorBox);
+                fj = -1;
+                factorBox = box_at(fx, fj, fy);
+            }
+        }
+    }
+    // A text shown in character cells is centred on its strokes' box and
+    // wider than it: one justified at a side of its place moves in by half
+    // the difference, so that its characters start (or end) there.
+    const auto inset = [&](std::string_view text, float width, int j) {
+        if (j == 0 || room.cell[0] <= 0) return 0.0f;
+        return -static_cast<float>(j) * std::max(width - gg_text_box(text, h)[0], 0.0f) / 2;
+    };
+    // Whether a label at x, justified j, would lie under the factor.
+    const auto under_factor = [&](const Placed& l, float x, int j) {
+        if (factor.empty() || !vertical) return false;
+        const float left = x - static_cast<float>(j + 1) * l.box[0] / 2;
+        return l.lo < factorBox[3] && l.hi > factorBox[1] && left < factorBox[2] && left + l.box[0] > factorBox[0];
+    };
     for (std::size_t a = 0; a < placed.size(); a += step) {
         const Placed& l = placed[a];
         // Across the side a label stays on the picture: one wider than the
@@ -200,22 +259,22 @@ void gg_axis_labels(float x0, float y0, float len, float spacing, std::int32_t d
         float x = l.px;
         int j = just;
         if (vertical) {
-            const float edge = l.hi > room.keepLo && l.lo < room.keepHi ? room.keepRight : 0;
+            const float edge = l.hi > room.keepLo && l.lo < room.keepHi ? room.keepRight : room.left;
             if (dir > 0 && x - l.box[0] < edge) x = edge, j = -1;
             if (dir < 0 && g.GGsize[0] > 0 && x + l.box[0] > g.GGsize[0]) x = g.GGsize[0], j = 1;
         } else if (g.GGsize[0] > 0) {
             x = std::clamp(x, l.box[0] / 2, std::max(l.box[0] / 2, g.GGsize[0] - l.box[0] / 2));
         }
-        GGMOVE(x, l.py, 0);
+        if (under_factor(l, x, j)) continue;
+        GGMOVE(x + inset(l.text.substr(0, static_cast<std::size_t>(l.n)), l.box[0], j), l.py, 0);
         GGTEXT(h, 0, g.Pencode[1], l.text, l.n, j, vjust);
     }
-    if (iexp != 0) {
-        const std::string factor = GGS10X(iexp, false);
-        const float shift = 2 * g.Vspace + h;
-        GGMOVE(px, dir == 1 ? py + shift : py - shift, 0);
-        GGTEXT(h, 0, g.Pencode[1], factor, static_cast<int>(factor.size()), dir == -2 ? -1 : 1, dir == 1 ? -1 : 1);
+    if (!factor.empty()) {
+        GGMOVE(fx + inset(factor, factorBox[2] - factorBox[0], fj), fy, 0);
+        GGTEXT(h, 0, g.Pencode[1], factor, static_cast<int>(factor.size()), fj, fv);
     }
     GGMOVE(x0, y0, 0);
+    return factorBox;
 }
 
 }  // namespace zolm

@@ -12,6 +12,11 @@
 
 namespace zolm {
 
+namespace {
+// Decimals enough to tell apart any two ticks a single-precision axis holds.
+constexpr int kMostDecimals = 12;
+}  // namespace
+
 std::string GGFTOA(float value) {
     std::array<char, 5> field;
     field.fill(' ');
@@ -25,13 +30,47 @@ std::string GGFTOA(float value) {
     return std::string(field.begin() + static_cast<std::ptrdiff_t>(first), field.end());
 }
 
+namespace {
+
+// The place of the last digit of v written with seven significant digits
+// (a single's worth): 0.05 gives 0.01, 123456.7 gives 0.1; 0 for 0.
+double last_digit(double v) {
+    if (v == 0 || !std::isfinite(v)) return 0;
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.6e", std::fabs(v));
+    const char* e = std::strchr(buf, 'e');
+    if (e == nullptr) return 0;
+    int decimals = 6;
+    while (decimals > 0 && buf[1 + decimals] == '0') --decimals;
+    return std::pow(10.0, std::atoi(e + 1) - decimals);
+}
+
+}  // namespace
+
 std::vector<std::string> gg_axis_numbers(double start, double step, int steps, std::size_t width) {
+    const double st = std::fabs(step);
+    // The step's own last digit (at most seven digits): every tick stands
+    // on a multiple of it (or of the start's last digit, when the axis
+    // starts off the step's grid), so the values are taken there, without
+    // the noise that single precision leaves far from 0.
+    double unit = 0;
+    if (st > 0 && std::isfinite(st)) {
+        unit = std::pow(10.0, std::floor(std::log10(st)));
+        for (int k = 0; k < 7; ++k) {
+            const double q = st / unit;
+            if (std::fabs(q - std::round(q)) <= 1e-5 * q) break;
+            unit /= 10;
+        }
+        const double first = last_digit(start);
+        if (first > 0) unit = std::min(unit, first);
+    }
     std::vector<double> v;
     double big = 0;
-    const double tiny = std::fabs(step) * 1e-3;
+    const double tiny = st * 1e-3;
     for (int k = 0; k <= std::max(steps, 0); ++k) {
         double x = start + step * k;
-        if (!std::isfinite(x) || std::fabs(x) < std::max(tiny, 1e-12)) x = 0;
+        if (unit > 0 && std::fabs(x / unit) < 1e15) x = std::round(x / unit) * unit;
+        if (!std::isfinite(x) || std::fabs(x) <= tiny) x = 0;
         v.push_back(x);
         big = std::max(big, std::fabs(x));
     }
@@ -50,17 +89,18 @@ std::vector<std::string> gg_axis_numbers(double start, double step, int steps, s
         }
         return out;
     };
-    // The fewest decimals that write every number as it is; then fewer
-    // while one would not fit.
+    // The fewest decimals that write every number as it is (within a
+    // thousandth of a step), so that every tick reads apart from its
+    // neighbours; fewer only where a number would not fit its width.
     int d = 0;
     bool exact = false;
     std::size_t widest = 0;
     std::vector<std::string> out;
-    for (; d <= 4; ++d) {
+    for (; d <= kMostDecimals; ++d) {
         out = texts(d, exact, widest);
         if (exact) break;
     }
-    d = std::min(d, 4);
+    d = std::min(d, kMostDecimals);
     while (d > 0 && widest > width) out = texts(--d, exact, widest);
     return out;
 }

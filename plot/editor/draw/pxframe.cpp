@@ -97,14 +97,16 @@ bool px_frame_texts(const PxFrame& f, unsigned parts, const std::array<AxisLabel
     const float ylabelY = f.origin[1] + g.axsiz(3, 2) + 0.5f * g.axsiz(2, 2);
     const std::string ylabel = px_used(h.Ylabel);
     std::array<AxisLabelRoom, 2> rooms = given;
+    rooms[1].left = std::max(rooms[1].left, ylabelLeft > 0 ? ylabelLeft : 0.0f);
     if ((parts & kTextYLabel) && !ylabel.empty()) {
-        float box[2] = {0, 0};
-        std::vector<float> adv;
-        GGTXTBOX(ylabel, static_cast<int>(ylabel.size()), 3, g.hchar(3), box, adv);
+        const auto box = gg_text_box(ylabel, g.hchar(3), rooms[1].cell, true);
         rooms[1].keepLo = ylabelY - box[1] / 2;
         rooms[1].keepHi = ylabelY + box[1] / 2;
-        rooms[1].keepRight = ylabelX + box[0] + gg_text_box("0", g.hchar(2))[0];
+        // A character's room right of it; where texts may be shown in
+        // cells, a cell and a half, as a text's cells fall on whole columns.
+        rooms[1].keepRight = ylabelX + box[0] + std::max(gg_text_box("0", g.hchar(2))[0], 1.5f * rooms[1].cell[0]);
     }
+    FactorBox xfactor{};
     for (int i = 1; i <= 2; ++i) {
         if (!(parts & (i == 1 ? kTextXTicks : kTextYTicks))) continue;
         std::vector<std::string> ticks;
@@ -113,8 +115,10 @@ bool px_frame_texts(const PxFrame& f, unsigned parts, const std::array<AxisLabel
             ticks.emplace_back(t.begin(), t.end());
         }
         const float step = px_axis(h, 3, i) * g.GGdel[static_cast<std::size_t>(i - 1)];
-        gg_axis_labels(f.origin[0], f.origin[1], g.axsiz(2, i), step, i == 1 ? -1 : 2, g.axsiz(3, i), ticks,
-                       whole(px_axis(h, 9, i)), whole(px_axis(h, 10, i)), rooms[static_cast<std::size_t>(i - 1)]);
+        const FactorBox box =
+            gg_axis_labels(f.origin[0], f.origin[1], g.axsiz(2, i), step, i == 1 ? -1 : 2, g.axsiz(3, i), ticks,
+                           whole(px_axis(h, 9, i)), whole(px_axis(h, 10, i)), rooms[static_cast<std::size_t>(i - 1)]);
+        if (i == 1) xfactor = box;
         if (px_escape_waiting()) return false;
     }
     if (parts & kTextLegend) {
@@ -126,9 +130,24 @@ bool px_frame_texts(const PxFrame& f, unsigned parts, const std::array<AxisLabel
         GGLEGEND(legend, h.NLEG, std::span<const float, 30>(h.Axis), f.origin, f.size, numbers,
                  [&header](int slot) { return legend_slot(header, slot); });
     }
-    const float xl = f.origin[0] + g.axsiz(3, 1) + 0.5f * g.axsiz(2, 1);
-    const float yl = px_xlabel_baseline(f);
-    if (parts & kTextXLabel) px_label(xl, yl, g.hchar(3), 0, g.pencode(3), px_used(h.Xlabel), 0, 1);
+    const float centre = f.origin[0] + g.axsiz(3, 1) + 0.5f * g.axsiz(2, 1);
+    float xl = centre, yl = px_xlabel_baseline(f);
+    const std::string xlabel = px_used(h.Xlabel);
+    if ((parts & kTextXLabel) && !xlabel.empty() && xfactor[2] > xfactor[0]) {
+        // A long X label keeps a character's room from the X factor: it
+        // moves left (not past the frame's band), else under the factor.
+        const auto box = gg_text_box(xlabel, g.hchar(3), rooms[0].cell);
+        const float room = gg_text_box("0", g.hchar(3), rooms[0].cell)[0];
+        if (yl > xfactor[1] && yl - box[1] < xfactor[3] && xl + box[0] / 2 + room > xfactor[0]) {
+            const float left = xfactor[0] - room - box[0];
+            if (left >= rooms[1].left) {
+                xl = std::min(xl, left + box[0] / 2);
+            } else {
+                yl = xfactor[1] - g.Vspace;
+            }
+        }
+    }
+    if (parts & kTextXLabel) px_label(xl, yl, g.hchar(3), 0, g.pencode(3), xlabel, 0, 1);
     if (parts & kTextTitle) {
         float yt;
         if (g.Titloc == 1) {
@@ -137,7 +156,7 @@ bool px_frame_texts(const PxFrame& f, unsigned parts, const std::array<AxisLabel
         } else {
             yt = std::max(yl - g.hchar(3) - g.Vspace, g.hchar(4) + g.Vspace);
         }
-        px_label(xl, yt, g.hchar(4), 0, g.pencode(4), px_used(h.Title), 0, 1);
+        px_label(centre, yt, g.hchar(4), 0, g.pencode(4), px_used(h.Title), 0, 1);
     }
     if (parts & kTextYLabel) {
         px_label(ylabelX, ylabelY, g.hchar(3), 3, g.pencode(3), ylabel, -1, 0);

@@ -235,6 +235,10 @@ public:
     MatrixPages(std::span<const std::int16_t> pindex, const PxMatrixLayout& m, bool program)
         : pindex_(pindex), m_(m), program_(program), base_(ggstate()) {
         GGSTATE& g = ggstate();
+        // The screen's picture may be shown on a terminal in character
+        // cells, 80 by 25 over the page, each text in characters a cell
+        // each: the frames' texts keep apart at that size there.
+        if (ggluns().Kpdev == 1 && !g.Qexport) cell_ = {g.GGsize[0] / 80, g.GGsize[1] / 25};
         GGSIZES s = base_;
         const float xband = s.hchar(1) + s.hchar(2) + s.hchar(3) + 3 * s.Vspace;
         const bool sized = s.Sizeflag == 2;
@@ -285,7 +289,7 @@ public:
             // A frame ends a character short of the next frame's band, so
             // that the Y label at the band's left edge stands beside its own
             // frame, clear of this one's side and its ticks.
-            apart_ = page_.hchar(2) * r + gap;
+            apart_ = std::max(page_.hchar(2) * r + gap, 2 * cell_[0]);
             width_ = (s.axsiz(1, 1) + 2 * s.axsiz(3, 1) + s.axsiz(2, 1)) / static_cast<float>(m.nppx);
             left_ = 0;
         }
@@ -335,6 +339,7 @@ private:
         GGSTATE& g = ggstate();
         const float h = g.Hchar[1];
         std::array<AxisLabelRoom, 2> rooms{};
+        rooms[0].cell = rooms[1].cell = cell_;
         PXHEADER next;
         // The first plot of the next matrix column, whose labels the frame
         // to the right writes.
@@ -348,12 +353,12 @@ private:
             first.resize(kit::trim_right(first).size());
             if (!first.empty()) {
                 const float tick = static_cast<float>(ipx) * width_ + left_ + g.axsiz(3, 1);
-                rooms[0].hi = tick - gg_text_box(first, h)[0] / 2 - gg_text_box("0", h)[0];
+                rooms[0].hi = tick - gg_text_box(first, h, cell_)[0] / 2 - gg_text_box("0", h, cell_)[0];
             }
         }
         if (ipy > 1) {
             const float tick = static_cast<float>(m_.nppy - ipy + 1) * height_ + bottom_ + xband_ + g.axsiz(3, 2);
-            rooms[1].hi = tick - gg_text_box("0", h)[1] / 2 - 0.5f * h;
+            rooms[1].hi = tick - gg_text_box("0", h, cell_)[1] / 2 - std::max(0.5f * h, cell_[1] / 2);
         }
         return rooms;
     }
@@ -386,8 +391,10 @@ private:
     std::array<AxisLabelRoom, 2> own_rooms(int ipx, int ipy) const {
         const float h = ggstate().Hchar[1];
         std::array<AxisLabelRoom, 2> rooms{};
+        rooms[0].cell = rooms[1].cell = cell_;
         if (ipx < m_.nppx) rooms[0].hi = static_cast<float>(ipx) * width_ + left_ + 0.5f * yband_;
-        if (ipy > 1) rooms[1].hi = static_cast<float>(m_.nppy - ipy + 1) * height_ + bottom_ - 0.5f * h;
+        if (ipy > 1)
+            rooms[1].hi = static_cast<float>(m_.nppy - ipy + 1) * height_ + bottom_ - std::max(0.5f * h, cell_[1]);
         return rooms;
     }
     bool read(int index, PXHEADER& h) const {
@@ -434,7 +441,7 @@ private:
         if (own_) px_frame_texts(f, parts, own_rooms(ipx, ipy), static_cast<float>(ipx - 1) * width_);
         else px_frame_texts(f, parts, label_rooms(ppx, ppy, ipx, ipy, k));
         if (program_ && h.Nptype <= 4) rgv_x_line(f, lastRow || own_);
-        if (ipy == 1 && ipx == 1) heading(f);
+        if (ipy == 1 && ipx == 1) heading(f, std::min({m_.nppx, m_.maxppx - ppx + 1, m_.nplot - k + 1}));
         // The plot keeps its own axes and settings; curves counted now
         // are stored.
         if (own.Ncurve != h.Ncurve || numpts != h.Numpts) {
@@ -462,12 +469,13 @@ private:
         const float x = f.origin[0] + g.axsiz(3, 1) + 0.5f * g.axsiz(2, 1);
         px_label(x, px_xlabel_baseline(f), g.hchar(3), 0, g.pencode(3), text, 0, 1);
     }
-    // The title over the page and, in a program matrix, the legend
-    // heading with the curves' symbols.
-    void heading(const PxFrame& f) {
+    // The title over the page, centred on the columns of frames the page
+    // shows (a last page may show fewer than the others), and, in a
+    // program matrix, the legend heading with the curves' symbols.
+    void heading(const PxFrame& f, int columns) {
         GGSTATE& g = ggstate();
         const PXHEADER& h = pxheader();
-        const float left = left_, right = left + width_ * static_cast<float>(m_.nppx);
+        const float left = left_, right = left + width_ * static_cast<float>(std::max(columns, 1));
         // The title's baseline is title_y_; its text hangs from its top.
         px_label(0.5f * (left + right), title_y_ + g.hchar(4), g.hchar(4), 0, g.pencode(4), px_used(h.Title), 0, 1);
         if (!program_ || h.Nptype > 4) return;
@@ -529,7 +537,8 @@ private:
     std::array<int, 6> last_{};
     bool own_ = false;  // each frame with its own axes and labels
     float title_y_ = 0, bottom_ = 0, left_ = 0, xband_ = 0, yband_ = 0, height_ = 1, width_ = 1;
-    float apart_ = 0;  // room kept right of each frame
+    float apart_ = 0;                  // room kept right of each frame
+    std::array<float, 2> cell_{0, 0};  // a character cell of the screen, or none
 };
 
 // The debugging lines of the matrix (debug level above 2) on the console.

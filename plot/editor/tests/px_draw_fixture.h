@@ -65,6 +65,26 @@ protected:
         return out;
     }
 
+    // The first two texts of the last picture shown that run into each
+    // other (their boxes share more than a pixel's edge), or "" when
+    // every text keeps clear of the others.
+    std::string texts_running_together() const {
+        const auto& t = shown.labels;
+        for (std::size_t a = 0; a < t.size(); ++a)
+            for (std::size_t b = a + 1; b < t.size(); ++b)
+                if (!(t[a].x1 <= t[b].x0 + 1 || t[b].x1 <= t[a].x0 + 1 || t[a].y1 <= t[b].y0 + 1 ||
+                      t[b].y1 <= t[a].y0 + 1))
+                    return "'" + t[a].text + "' runs into '" + t[b].text + "'";
+        return "";
+    }
+    // The texts of the last picture shown that start with prefix.
+    std::vector<kit::RasterLabel> shown_texts(const std::string& prefix) const {
+        std::vector<kit::RasterLabel> out;
+        for (const auto& l : shown.labels)
+            if (l.text.starts_with(prefix)) out.push_back(l);
+        return out;
+    }
+
     std::vector<std::string> log;
     kit::Raster shown;
 };

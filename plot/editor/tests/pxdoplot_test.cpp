@@ -159,10 +159,46 @@ TEST_F(PxDoPlot, MatrixOnTheScreen) {
     small_plots(4);
     EXPECT_EQ(command(kDoShow, "2<Enter><Enter><Esc>", 4), kPlotCancel);
     ASSERT_EQ(shown.width, 1000);
-    EXPECT_EQ(shown_hash("matrix.png"), 16188348946942459861u);
+    // The left frame's last X label gives way to the right frame's first, which
+    // it would meet in character cells.
+    EXPECT_EQ(shown_hash("matrix.png"), 5637651698506500661u);
     EXPECT_EQ(ggluns().Kpdev, 1);
     EXPECT_TRUE(sxscreen().Qchanged);  // the plots' curves were counted
     EXPECT_GT(stored(4).Ncurve, 0);
+}
+
+// A matrix of 2 to 4 frames in a row whose Y axes carry a power-of-ten
+// factor and a long Y-axis label (the row's first frame writes them), in a
+// narrow left margin: the factor keeps clear of the labels and of the
+// picture's edge, and no tick label lies under it.
+TEST_F(PxDoPlot, MatrixFactorKeepsClearOfTheYLabel) {
+    for (int n : {2, 3, 4}) {
+        ggstate().axsiz(1, 1) = 0.5f;  // a narrow left margin
+        small_plots(n);
+        for (std::int16_t k = 1; k <= n; ++k) {
+            PXHEADER h = stored(k);
+            h.Ylabel = text<24>("WEIGHT IN GRAMS PER LITR");
+            px_axis(h, 10, 2) = -21;
+            ASSERT_TRUE(write_header_record(k, h));
+        }
+        EXPECT_EQ(command(kDoShow, "<Enter><Esc>", static_cast<std::int16_t>(n)), kPlotCancel) << n;
+        const auto factors = shown_texts("[x10^-21");
+        EXPECT_FALSE(factors.empty()) << n;
+        for (const auto& f : factors) EXPECT_GE(f.x0, 0) << n;
+        EXPECT_EQ(texts_running_together(), "") << n << " frames";
+    }
+}
+
+// A last page with fewer frames than the others (4 plots, 3 frames a
+// row, a row a page) has its title centred over the frame it shows, as
+// the first page has its over its three.
+TEST_F(PxDoPlot, MatrixLastPageCentresItsTitle) {
+    small_plots(4);
+    EXPECT_EQ(command(kDoShow, "3<Enter>1<Enter><Enter><Esc>", 4), kPlotCancel);
+    const auto title = shown_texts("Plot 4"), xlabel = shown_texts("X axis");
+    ASSERT_EQ(title.size(), 1u);
+    ASSERT_EQ(xlabel.size(), 1u);
+    EXPECT_NEAR((title[0].x0 + title[0].x1) / 2.0f, (xlabel[0].x0 + xlabel[0].x1) / 2.0f, 2);
 }
 
 // The group of plots a program wrote: a heading naming the groups and the

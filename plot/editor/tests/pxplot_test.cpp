@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "plot/editor/draw/pxframe.h"
 #include "plot/editor/draw/pxplot.h"
 #include "plot/editor/tests/px_plot_fixture.h"
 #include "plot/editor/work/pxglobal.h"
@@ -51,6 +52,35 @@ TEST_F(PxPlot, WideYTickLabelsKeepClearOfTheAxisLabel) {
                 << t[a].text << " runs into " << t[b].text;
     }
     EXPECT_GT(ticks, 0u);
+}
+
+// A long X-axis label moves left of the X axis's power-of-ten factor, or
+// under it when it cannot; the title stays centred on the frame.
+TEST_F(PxPlot, ALongXLabelKeepsClearOfTheFactor) {
+    const struct {
+        const char* what;
+        std::string label;
+    } cases[] = {
+        {"moved left", "X COORDINATE OF THE SAMPLE POINTS IN METRES AND MORE"},
+        {"moved under", std::string(64, 'W')},
+    };
+    for (const auto& c : cases) {
+        steps_and_bars();
+        PXHEADER h = stored(1);
+        h.Xlabel = text<64>(c.label);
+        px_axis(h, 10, 1) = 21;
+        ASSERT_TRUE(write_header_record(1, h));
+        on_screen();
+        EXPECT_EQ(run("<Enter>"), kPlotLeave) << c.what;
+        ASSERT_EQ(shown_texts("[x10^21").size(), 1u) << c.what;
+        ASSERT_EQ(shown_texts(c.label.substr(0, 10)).size(), 1u) << c.what;
+        EXPECT_EQ(texts_running_together(), "") << c.what;
+        const auto title = shown_texts("Plot 1");
+        ASSERT_EQ(title.size(), 1u) << c.what;
+        const PxFrame f = px_frame();
+        const float middle = (f.origin[0] + 0.5f * f.size[0]) * 100;  // 100 pixels an inch
+        EXPECT_NEAR((title[0].x0 + title[0].x1) / 2.0f, middle, 2) << c.what;
+    }
 }
 
 // On the recording device: one picture per drawing, the frame's four

@@ -83,6 +83,11 @@ TEST(Ggtick, LabelsAndFactor) {
         {axis(0, 12.5f, 2.5f), 6, 0, {"0.0", "2.5", "5.0", "7.5", "10.0", "12.5"}},
         {axis(-0.3f, 0.6f, 0.15f), 7, 0, {"-0.30", "-0.15", "0.00", "0.15", "0.30", "0.45", "0.60"}},
         {axis(0, 12000, 3000), 5, 4, {"0.0", "0.3", "0.6", "0.9", "1.2"}},
+        // Ticks a hundred-thousandth apart each read apart, in as many
+        // decimals as they need; an axis starting off its step's grid
+        // keeps its own digits.
+        {axis(1, 1.00004f, 0.00001f), 5, 0, {"1.00000", "1.00001", "1.00002", "1.00003", "1.00004"}},
+        {axis(0.05f, 0.45f, 0.1f), 5, 0, {"0.05", "0.15", "0.25", "0.35", "0.45"}},
     };
     for (const Case& c : cases) {
         AxisColumn a = c.a;

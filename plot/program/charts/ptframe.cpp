@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 #include "flib/runtime/base/records.h"
 #include "flib/runtime/run/pcconsole.h"
@@ -281,45 +282,7 @@ void chart_frame(const std::function<void(ChartCanvas&)>& draw) {
 }
 
 std::vector<std::string> chart_axis_numbers(float start, float step, int steps) {
-    const double st = std::fabs(static_cast<double>(step));
-    // The step's own last digit (at most seven digits, a single's worth):
-    // every tick stands on a multiple of it, so the values are taken there,
-    // without the noise that single precision leaves far from 0.
-    double unit = 0;
-    if (st > 0 && std::isfinite(st)) {
-        unit = std::pow(10.0, std::floor(std::log10(st)));
-        for (int k = 0; k < 7; ++k) {
-            const double q = st / unit;
-            if (std::fabs(q - std::round(q)) <= 1e-5 * q) break;
-            unit /= 10;
-        }
-    }
-    std::vector<double> v;
-    double big = 0;
-    const double tiny = st * 1e-3;
-    for (int k = 0; k <= std::max(steps, 0); ++k) {
-        double x = static_cast<double>(start) + static_cast<double>(step) * k;
-        if (unit > 0 && std::fabs(x / unit) < 1e15) x = std::round(x / unit) * unit;
-        if (!std::isfinite(x) || std::fabs(x) <= tiny) x = 0;
-        v.push_back(x);
-        big = std::max(big, std::fabs(x));
-    }
-    const bool exponent = big >= 1e6 || (big > 0 && big < 1e-3);
-    // The fewest decimals that write every number as it is (within a
-    // thousandth of a step).
-    std::vector<std::string> out;
-    for (int d = 0; d <= 12; ++d) {
-        out.clear();
-        bool exact = true;
-        for (const double x : v) {
-            char buf[64];
-            std::snprintf(buf, sizeof buf, exponent ? "%.*e" : "%.*f", d, x);
-            exact = exact && std::fabs(std::strtod(buf, nullptr) - x) <= tiny;
-            out.emplace_back(buf);
-        }
-        if (exact) break;
-    }
-    return out;
+    return gg_axis_numbers(start, step, steps, std::numeric_limits<std::size_t>::max());
 }
 
 ChartAxis chart_axis(float lo, float hi, int intervals, bool widen) {
@@ -505,7 +468,7 @@ void LEGNDD(ChartCanvas& c, std::span<const float> values, int n) {
     c.pen(0);
 }
 
-void DOLABL(ChartCanvas& c, int i, int j) {
+void DOLABL(ChartCanvas& c, int i, int j, std::span<const std::array<float, 2>> points) {
     const PTVARS& v = ptvars();
     const std::array<float, 4> box = panel_box(c, i, j);
     const std::array<float, 2> at{box[0], box[1]};
@@ -559,8 +522,28 @@ void DOLABL(ChartCanvas& c, int i, int j) {
     } else if (v.Ptype == kQuantilePlot) {
         // Each panel of a quantile plot shows a variable of its own. Left
         // of a panel's Y axis lies its neighbour: the name stands a
-        // character right of the axis, in its own panel.
-        c.text(at[0] + 2 * gap + c.text_size(yt, kLabelHeight, 90)[0], at[1] + h / 2, yt, kLabelHeight, 90, 0, -1);
+        // character right of the axis, in its own panel, in the middle of
+        // its height, or, where the panel's lowest points lie there, above
+        // or below them, where there is more room.
+        const std::array<float, 2> size = c.text_size(yt, kLabelHeight, 90);
+        const float reach = at[0] + 3 * gap + size[0] + kMarkHeight / 2;
+        float lo = 1.0e30f, hi = -1.0e30f;
+        for (const auto& p : points) {
+            if (at[0] + p[0] * w > reach) continue;
+            lo = std::min(lo, at[1] + p[1] * h - kMarkHeight / 2 - gap);
+            hi = std::max(hi, at[1] + p[1] * h + kMarkHeight / 2 + gap);
+        }
+        const float half = size[1] / 2, top = at[1] + h - gap, foot = at[1] + gap;
+        float middle = at[1] + h / 2;
+        if (lo <= hi && middle - half < hi && middle + half > lo) {
+            const float above = top - std::max(hi, foot), below = std::min(lo, top) - foot;
+            if (above >= below) {
+                middle = above >= size[1] ? top - half : top - above / 2;
+            } else {
+                middle = below >= size[1] ? foot + half : foot + below / 2;
+            }
+        }
+        c.text(at[0] + 2 * gap + size[0], middle, yt, kLabelHeight, 90, 0, -1);
     }
     c.pen(0);
 }

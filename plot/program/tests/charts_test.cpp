@@ -592,6 +592,36 @@ TEST_F(ChartDraw, TextsBesideTheAxesKeepApart) {
     }
 }
 
+// Each panel of a quantile plot of several variables is named beside its
+// own Y axis, clear of its points (the lowest lie at the panel's left):
+// no point's mark is drawn inside a name.
+TEST_F(ChartDraw, QuantilePanelNamesKeepClearOfThePoints) {
+    std::vector<std::vector<float>> rows;
+    for (int k = 1; k <= 40; ++k) {
+        const auto f = static_cast<float>(k);
+        rows.push_back({2.5f * f, 45 + 0.25f * f, 90 - 0.25f * f, 2 + 0.25f * f});
+    }
+    // The first spans the scale; the others' lowest points lie in the
+    // middle of their panels, at the top and at the foot.
+    data({"WIDE", "MIDDLE", "HIGH", "LOW"}, rows);
+    choose(8, {1, 2, 3, 4});
+    for (std::size_t k = 0; k < 4; ++k) put_text(ptbuf().Label[k], "VARIABLE V" + std::to_string(k + 1));
+    pictures = 0;
+    draw_on_screen();
+    ASSERT_EQ(pictures, 1);
+    int names = 0;
+    for (const auto& l : picture.labels) {
+        if (!l.vertical || !l.text.starts_with("VARIABLE")) continue;
+        ++names;
+        int marks = 0;
+        for (int y = l.y0; y <= l.y1; ++y)
+            for (int x = l.x0; x <= l.x1; ++x) marks += picture.at(x, y) == 4;
+        EXPECT_EQ(marks, 0) << l.text;
+    }
+    EXPECT_EQ(names, 4);
+    EXPECT_EQ(crowded_texts(picture), std::vector<std::string>{});
+}
+
 // Scatterplot and Q-Q matrices of 2 x 2, 3 x 3 and 4 x 4 variables with
 // names of 8 letters: each panel of the left column shows the numbers at
 // both ends of its Y axis, each panel of the bottom row those at both ends

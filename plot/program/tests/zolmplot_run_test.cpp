@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -987,6 +988,55 @@ TEST_F(PlotFileRun, TheScaleFactorReadsAsAPowerOfTenInCharacters) {
     for (const std::string& r : testkit::terminal_rows(slurp(dir / "dump.txt.term"))) shown += r + "\n";
     EXPECT_NE(shown.find("[x10^21]"), std::string::npos) << shown;
     EXPECT_EQ(shown.find("[x1021]"), std::string::npos) << shown;
+}
+
+// A matrix of four frames of values in the sexillions, shown on a terminal
+// in braille cells, its texts in characters a cell each: no text is
+// written over a frame's side, each frame's factor reads whole, and the
+// upright Y-axis title keeps a blank cell from the tick labels beside it
+// (its "I" and the "0.72" after it read as one word "I0.72").
+TEST_F(PlotFileRun, AMatrixInBrailleCellsKeepsItsTextsApart) {
+    std::ofstream(dir / "b.dat") << "1 2.1e20 3\n2 3.9e20 5\n3 6.2e20 2\n4 7.8e20 8\n5 10.1e20 6\n";
+    std::ofstream(dir / "b.inp") << "/PROBLEM TITLE IS 'BIG'.\n"
+                                    "/INPUT VARIABLES = 3. FORMAT IS FREE. FILE IS 'b.dat'.\n"
+                                    "/VARIABLE NAMES = X, WEIGHTIN, Z.\n"
+                                    "/PLOT XVAR = X, Z. YVAR = WEIGHTIN, Z. MATRIX. SIZE = 30, 12. FILE = b.\n"
+                                    "/END\n/FINISH\n";
+    testkit::ProgramRun batch;
+    batch.dir = dir.string();
+    batch.command = testkit::shell_quote(testkit::program_path("zolm")) + " ZA b.inp /B";
+    batch.env = "ZOLMCFG=ZOLM90.CFG";
+    batch.keys_file.clear();
+    batch.timeout = 60;
+    ASSERT_EQ(testkit::run_program(batch), 0);
+    env = "TERM=xterm ZOLM_SCREEN_TERMINAL=plain";
+    EXPECT_EQ(run("<Enter>b.PLT<Enter>++++<F6><Enter>"), 3) << slurp(dir / "console.txt");
+    const auto rows = testkit::terminal_rows(slurp(dir / "dump.txt.term"));
+    std::string shown;
+    for (const std::string& r : rows) shown += r + "\n";
+    // A frame's side: a column of dots ("#") down most of the page; between
+    // its ends only dots or blanks.
+    int sides = 0;
+    for (std::size_t c = 0; c < 80; ++c) {
+        std::vector<std::size_t> dots;
+        for (std::size_t r = 0; r < rows.size(); ++r)
+            if (c < rows[r].size() && rows[r][c] == '#') dots.push_back(r);
+        if (dots.size() < 12) continue;
+        ++sides;
+        for (std::size_t r = dots.front(); r <= dots.back(); ++r) {
+            const char ch = c < rows[r].size() ? rows[r][c] : ' ';
+            EXPECT_TRUE(ch == '#' || ch == ' ') << "column " << c << ", row " << r << "\n" << shown;
+        }
+    }
+    EXPECT_EQ(sides, 8) << shown;
+    std::size_t factors = 0;
+    for (auto at = shown.find("[x10^21]"); at != std::string::npos; at = shown.find("[x10^21]", at + 1)) ++factors;
+    EXPECT_EQ(factors, 2u) << shown;
+    for (const std::string& r : rows)
+        for (std::size_t c = 1; c < r.size(); ++c)
+            EXPECT_FALSE(std::isupper(static_cast<unsigned char>(r[c - 1])) &&
+                         std::isdigit(static_cast<unsigned char>(r[c])))
+                << r;
 }
 
 TEST_F(PlotFileRun, WideTickLabelsKeepClearOfTheAxis) {
