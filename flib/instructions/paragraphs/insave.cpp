@@ -31,6 +31,7 @@
 #include "flib/runtime/run/flunit.h"
 #include "flib/runtime/run/listing.h"
 #include "platform/kit/base/trim.h"
+#include "platform/kit/files/files.h"
 #include "platform/kit/files/keepwrite.h"
 #include "platform/kit/files/names.h"
 #include "platform/units/format.h"
@@ -304,6 +305,20 @@ void read_save(const SaveReading& how) {
         }
         if (const auto l = read_text(p, "LAB", 40)) {
             for (std::size_t i = 0; i < 40; ++i) ch.save_label[i] = i < l->size() ? (*l)[i] : ' ';
+        }
+    }
+    // A file to be written anew that its owner made read-only is refused
+    // now, as the open below refuses any other file, not once the data are
+    // read: the writer's own message, and nothing is saved.
+    if (!refused && pr.save_new && !kit::is_device_name(full)) {
+        if (const auto local = kit::resolve_name(full); local && kit::read_only_refusal(*local, *local)) {
+            LINUP(0, 4);
+            GETSEM(kError, "/ THE OUTPUT FILE CANNOT BE CREATED.//");
+            FLPRNT(full);
+            const std::string reason = "cannot write " + *local + ": the file is read-only";
+            listing_line(" " + reason);
+            note_lost_output("The save file " + full + " was not written: " + reason);
+            refused = true;
         }
     }
     // Nothing is opened (so no empty file is made) for a save that does
