@@ -251,6 +251,38 @@ bool hold_output(const std::string& file) {
 
 void release_output() { sfwork().save_lock.release(); }
 
+namespace {
+
+// A stop before the save is finished: a data set added in part is taken
+// back, a new file beside the old one goes, and the listing and the
+// console say what became of the file.
+void settle_on_stop(bool say) {
+    auto& st = sfstat();
+    if (!std::exchange(st.pending, false)) return;
+    auto& w = sfwork();
+    bool as_it_was = true;
+    if (std::exchange(w.adding, false) && st.write_unit > 0 && run_units().is_open(st.write_unit))
+        as_it_was = run_units().take_back_addition(st.write_unit) == units::IOS_OK;
+    if (std::exchange(w.rewriting, false)) w.rewrite.abandon();
+    const std::string name(kit::trim_right(w.shown_name.empty() ? problm().save_file : w.shown_name));
+    const bool there = !as_it_was || kit::resolve_name(name).has_value();
+    const std::string what = !as_it_was ? "WAS NOT WRITTEN COMPLETELY."
+                             : there    ? "WAS NOT WRITTEN.  THE FILE ON DISK IS LEFT AS IT WAS."
+                                        : "WAS NOT WRITTEN.  NO FILE OF THAT NAME IS MADE.";
+    if (say) {
+        LINUP(1, 0);
+        listing_line(" THE SAVE FILE " + name + " " + what);
+    }
+    note_unwritten(name, as_it_was ? "" : " completely",
+                   !as_it_was ? "the run stopped first"
+                   : there    ? "the run stopped first; the file on disk is left as it was"
+                              : "the run stopped first");
+}
+
+[[maybe_unused]] const bool settles_on_stop = (set_unfinished_save(&settle_on_stop), true);
+
+}  // namespace
+
 void note_unsaved(const std::string& name, const std::string& reason) { note_unwritten(name, "", reason); }
 
 bool open_output(std::int32_t form) {

@@ -119,6 +119,7 @@ void read_save(const SaveReading& how) {
     pr.save_unit = 0;
     pr.save_new = false;
     pr.save_file.clear();
+    sf.pending = false;
     pr.nkept = pr.append_len = pr.nappend = pr.nsave_missing = 0;
     ParaReader p("SAV");
     if (!p.present()) return;
@@ -335,6 +336,9 @@ void read_save(const SaveReading& how) {
     }
     p.finish();
     services().instructions.iuserr(0);
+    // From here until the writer says how it went, a stop says what
+    // became of the file.
+    sf.pending = pr.save_unit != 0;
 }
 
 }  // namespace

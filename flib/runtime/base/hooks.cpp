@@ -52,6 +52,18 @@ void note_lost_output(std::string text) {
 
 const std::vector<std::string>& lost_output() { return lost_lines(); }
 
+namespace {
+
+void (*unfinished_save)(bool) = nullptr;
+
+}  // namespace
+
+void set_unfinished_save(void (*settle)(bool say)) { unfinished_save = settle; }
+
+void settle_unfinished_save(bool say) {
+    if (unfinished_save) unfinished_save(say);
+}
+
 void note_write_failure(std::string_view name, int err) {
     note_lost_output(kit::system_message("Cannot write to", name.empty() ? "the console" : std::string(name), err));
 }
