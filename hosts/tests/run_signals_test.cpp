@@ -296,28 +296,49 @@ TEST(RunSignals, EscOrCtrlCOnTheScreenLeavesAWaitForAHeldFile) {
 // what was shown and ends with the line naming the signal, as a batch
 // run's does; the run ends as the signal ends a program.
 TEST(RunSignals, AnInteractiveRunPausedAtAPageEndsItsListingWithTheStopLine) {
-    for (const int sig : {SIGHUP, SIGTERM}) {
-        SCOPED_TRACE(::strsignal(sig));
-        LongRun r(200);
-        r.write("ZOLMINIT.INI", "XD01G01R01V01M00E01D\nrun.inp\nrun.out\n");
-        r.write("run.inp",
-                "/PROBLEM TITLE IS 'PAUSED'.\n/INPUT VARIABLES = 2. FORMAT IS FREE. FILE IS 'long.dat'.\n"
-                "/VARIABLE NAMES = X, Y.\n/PRINT DATA.\n/END\n/FINISH\n");
-        testkit::PtyProgram run;
-        if (!run.start(r.path(""), {r.path("zolmgrp1")}, {"DNEWS", "ZOLMCFG"})) GTEST_SKIP() << "no pseudo-terminals";
-        ASSERT_TRUE(run.wait_for("ENTER for more", 30)) << run.output();
-        if (sig == SIGHUP) {
-            run.hang_up();
-        } else {
-            run.signal(sig);
+    for (const bool save : {false, true}) {
+        for (const int sig : {SIGHUP, SIGTERM}) {
+            SCOPED_TRACE(std::string(save ? "save " : "") + ::strsignal(sig));
+            LongRun r(200);
+            r.write("ZOLMINIT.INI", "XD01G01R01V01M00E01D\nrun.inp\nrun.out\n");
+            r.write(
+                "run.inp",
+                std::string("/PROBLEM TITLE IS 'PAUSED'.\n/INPUT VARIABLES = 2. FORMAT IS FREE. FILE IS 'long.dat'.\n"
+                            "/VARIABLE NAMES = X, Y.\n/PRINT DATA.\n") +
+                    (save ? "/SAVE FILE IS 's.sav'. NEW. CODE IS S.\n" : "") + "/END\n/FINISH\n");
+            testkit::PtyProgram run;
+            if (!run.start(r.path(""), {r.path("zolmgrp1")}, {"DNEWS", "ZOLMCFG"}))
+                GTEST_SKIP() << "no pseudo-terminals";
+            ASSERT_TRUE(run.wait_for("ENTER for more", 30)) << run.output();
+            // With a save, the pause is one among the cases the data step
+            // shows, once the SAVE paragraph asked for the file.
+            for (int page = 0; save && run.output().find("NO. X") == std::string::npos && page < 20; ++page) {
+                run.clear_output();
+                run.type("\r");
+                ASSERT_TRUE(run.wait_for("ENTER for more", 30)) << run.output();
+            }
+            if (sig == SIGHUP) {
+                run.hang_up();
+            } else {
+                run.signal(sig);
+            }
+            EXPECT_EQ(run.wait_end(30), 128 + sig) << run.output();
+            std::string listing = r.read("run.out");
+            while (!listing.empty() && (listing.back() == '\n' || listing.back() == '\r')) listing.pop_back();
+            EXPECT_NE(listing.find("/PRINT DATA."), std::string::npos) << listing;
+            // A save not made yet: the stop's line, then what became of the file.
+            if (save) {
+                const std::string said =
+                    "THE SAVE FILE " + r.path("s.sav") + " WAS NOT WRITTEN.  NO FILE OF THAT NAME IS MADE.";
+                ASSERT_GE(listing.size(), said.size()) << listing;
+                EXPECT_EQ(listing.substr(listing.size() - said.size()), said) << listing;
+                listing.resize(listing.rfind('\n'));
+                EXPECT_FALSE(fs::exists(r.path("s.sav")));
+            }
+            std::string last = listing.substr(listing.rfind('\n') + 1);
+            last.erase(0, last.find_first_not_of(' '));
+            EXPECT_EQ(last, "*** FAILURE *** RUN STOPPED BY A SIGNAL: " + std::string(::strsignal(sig))) << listing;
         }
-        EXPECT_EQ(run.wait_end(30), 128 + sig) << run.output();
-        std::string listing = r.read("run.out");
-        while (!listing.empty() && (listing.back() == '\n' || listing.back() == '\r')) listing.pop_back();
-        EXPECT_NE(listing.find("/PRINT DATA."), std::string::npos) << listing;
-        std::string last = listing.substr(listing.rfind('\n') + 1);
-        last.erase(0, last.find_first_not_of(' '));
-        EXPECT_EQ(last, "*** FAILURE *** RUN STOPPED BY A SIGNAL: " + std::string(::strsignal(sig))) << listing;
     }
 }
 

@@ -9,11 +9,14 @@
 #include "flib/instructions/paragraphs/sfstat.h"
 #include "flib/runtime/base/hooks.h"
 #include "flib/runtime/base/messages.h"
+#include "flib/runtime/base/pcunits.h"
 #include "flib/runtime/base/problm.h"
 #include "flib/runtime/run/flunit.h"
 #include "flib/runtime/run/flunit_detail.h"
 #include "flib/runtime/run/listing.h"
 #include "flib/runtime/run/pcfiles.h"
+#include "flib/runtime/run/services.h"
+#include "flib/runtime/run/tee.h"
 #include "platform/kit/base/trim.h"
 #include "platform/kit/files/bytesource.h"
 #include "platform/kit/files/kinds.h"
@@ -256,7 +259,7 @@ namespace {
 // A stop before the save is finished: a data set added in part is taken
 // back, a new file beside the old one goes, and the listing and the
 // console say what became of the file.
-void settle_on_stop(bool say) {
+void settle_on_stop(SaveStopLine line) {
     auto& st = sfstat();
     if (!std::exchange(st.pending, false)) return;
     auto& w = sfwork();
@@ -269,9 +272,15 @@ void settle_on_stop(bool say) {
     const std::string what = !as_it_was ? "WAS NOT WRITTEN COMPLETELY."
                              : there    ? "WAS NOT WRITTEN.  THE FILE ON DISK IS LEFT AS IT WAS."
                                         : "WAS NOT WRITTEN.  NO FILE OF THAT NAME IS MADE.";
-    if (say) {
+    const std::string said = "THE SAVE FILE " + name + " " + what;
+    if (line == SaveStopLine::listing) {
         LINUP(1, 0);
-        listing_line(" THE SAVE FILE " + name + " " + what);
+        listing_line(" " + said);
+    } else if (const std::int32_t unit = pcunits().listing_unit();
+               run_units().is_open(unit) && !run_units().file_name(unit).empty()) {
+        write_listing_record(run_units(), unit, ' ', said);
+    } else if (pc_tee_on()) {
+        console_tee().copy(' ', said);
     }
     note_unwritten(name, as_it_was ? "" : " completely",
                    !as_it_was ? "the run stopped first"

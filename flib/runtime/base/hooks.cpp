@@ -54,14 +54,14 @@ const std::vector<std::string>& lost_output() { return lost_lines(); }
 
 namespace {
 
-void (*unfinished_save)(bool) = nullptr;
+void (*unfinished_save)(SaveStopLine) = nullptr;
 
 }  // namespace
 
-void set_unfinished_save(void (*settle)(bool say)) { unfinished_save = settle; }
+void set_unfinished_save(void (*settle)(SaveStopLine line)) { unfinished_save = settle; }
 
-void settle_unfinished_save(bool say) {
-    if (unfinished_save) unfinished_save(say);
+void settle_unfinished_save(SaveStopLine line) {
+    if (unfinished_save) unfinished_save(line);
 }
 
 void note_write_failure(std::string_view name, int err) {

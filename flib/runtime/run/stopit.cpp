@@ -29,7 +29,7 @@ void report(std::string_view name, std::int32_t code) {
     auto& u = pcunits();
     // A save under way when a signal or an error stops the run: the
     // listing says what became of its file before the run ends.
-    if (code != 0 || kit::pending_signal() != 0) settle_unfinished_save(true);
+    if (code != 0 || kit::pending_signal() != 0) settle_unfinished_save(SaveStopLine::listing);
     LINUP(3, 0);
     listing_line("");
     listing_line(" PROGRAM TERMINATED");
