@@ -258,7 +258,8 @@ namespace {
 
 // A stop before the save is finished: a data set added in part is taken
 // back, a new file beside the old one goes, and the listing and the
-// console say what became of the file.
+// console say what became of the file (of a device, only that the data
+// set was not written).
 void settle_on_stop(SaveStopLine line) {
     auto& st = sfstat();
     if (!std::exchange(st.pending, false)) return;
@@ -268,8 +269,10 @@ void settle_on_stop(SaveStopLine line) {
         as_it_was = run_units().take_back_addition(st.write_unit) == units::IOS_OK;
     if (std::exchange(w.rewriting, false)) w.rewrite.abandon();
     const std::string name(kit::trim_right(w.shown_name.empty() ? problm().save_file : w.shown_name));
-    const bool there = !as_it_was || kit::resolve_name(name).has_value();
+    const bool device = kit::is_device_name(name);
+    const bool there = !device && kit::resolve_name(name).has_value();
     const std::string what = !as_it_was ? "WAS NOT WRITTEN COMPLETELY."
+                             : device   ? "WAS NOT WRITTEN."
                              : there    ? "WAS NOT WRITTEN.  THE FILE ON DISK IS LEFT AS IT WAS."
                                         : "WAS NOT WRITTEN.  NO FILE OF THAT NAME IS MADE.";
     const std::string said = "THE SAVE FILE " + name + " " + what;
@@ -283,9 +286,8 @@ void settle_on_stop(SaveStopLine line) {
         console_tee().copy(' ', said);
     }
     note_unwritten(name, as_it_was ? "" : " completely",
-                   !as_it_was ? "the run stopped first"
-                   : there    ? "the run stopped first; the file on disk is left as it was"
-                              : "the run stopped first");
+                   std::string("the run ended before it was finished") +
+                       (as_it_was && there ? "; the file on disk is left as it was" : ""));
 }
 
 [[maybe_unused]] const bool settles_on_stop = (set_unfinished_save(&settle_on_stop), true);
