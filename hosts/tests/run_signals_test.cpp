@@ -113,6 +113,113 @@ TEST(RunSignals, ASignalStopsABatchRunInOrderAndTheRunFails) {
     }
 }
 
+// The run's save paragraph onto long.dat (or another data file).
+std::string save_run(const std::string& save, const std::string& data = "long.dat") {
+    return "/PROBLEM TITLE IS 'LONG'.\n/INPUT VARIABLES = 2. FORMAT IS FREE. FILE IS '" + data +
+           "'.\n/VARIABLE NAMES = X, Y.\n/SAVE FILE IS " + save + "\n/END\n/FINISH\n";
+}
+
+// The size of the file in the run's folder whose name starts with prefix
+// (-1 when there is none).
+std::intmax_t size_of(const LongRun& r, const std::string& prefix) {
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(r.path(""), ec)) {
+        if (e.path().filename().string().rfind(prefix, 0) != 0) continue;
+        const auto n = fs::file_size(e.path(), ec);
+        return ec ? 0 : static_cast<std::intmax_t>(n);
+    }
+    return -1;
+}
+
+// Waits (up to twenty seconds) until the file whose name starts with
+// prefix holds more than bytes.
+bool grows_past(const LongRun& r, const std::string& prefix, std::intmax_t bytes) {
+    for (int i = 0; i < 20000; ++i) {
+        if (size_of(r, prefix) > bytes) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
+// A stop before the save file is put in place, while the cases are read
+// (their records already going to a new file beside the save file): the
+// listing says in one line, after why the run stopped, what became of the
+// save file, and an old file of that name is left as it was.
+TEST(RunSignals, AStopBeforeTheSaveSaysTheSaveFileWasNotWritten) {
+    for (const bool old : {false, true}) {
+        for (const int sig : {SIGTERM, SIGHUP}) {
+            SCOPED_TRACE(std::string(old ? "old file " : "no file ") + ::strsignal(sig));
+            LongRun r;
+            std::string before;
+            if (old) {
+                r.write("run.inp", save_run("'s.sav'. NEW. CODE IS S.", "run.dat"));
+                ASSERT_EQ(r.run(), 0) << r.read("run.out");
+                before = r.read("s.sav");
+                fs::remove(r.path("run.out"));
+                r.write("run.inp", save_run("'s.sav'. NEW. CODE IS S."));
+            }
+            const pid_t pid = r.start();
+            ASSERT_GT(pid, 0);
+            ASSERT_TRUE(grows_past(r, ".s.sav.new-", -1));
+            r.stop(pid, sig);
+            const std::string listing = r.read("run.out");
+            EXPECT_EQ(listing.find("NUMBER OF CASES READ"), std::string::npos) << listing;
+            const std::string line = "THE SAVE FILE " + r.path("s.sav") + " WAS NOT WRITTEN.  " +
+                                     (old ? "THE FILE ON DISK IS LEFT AS IT WAS." : "NO FILE OF THAT NAME IS MADE.");
+            const auto said = listing.find(line);
+            EXPECT_NE(said, std::string::npos) << listing;
+            EXPECT_LT(listing.find("RUN STOPPED BY A SIGNAL"), said) << listing;
+            EXPECT_GT(listing.rfind("PROGRAM TERMINATED"), said) << listing;
+            EXPECT_EQ(r.left_over(), old ? "s.sav " : "");
+            if (old) {
+                EXPECT_EQ(r.read("s.sav"), before);
+            }
+        }
+    }
+}
+
+// A stop inside the save's copy of the cases, the file half written: a
+// portable file and a FORMAT F file written anew leave the old file and
+// no new one beside it, and a data set added to a save file is taken back,
+// so the file is as it was, byte for byte. The listing ends in order.
+TEST(RunSignals, AStopInsideTheSavesCopyLeavesTheOldFile) {
+    const struct {
+        const char* make;  // the save that makes the old file
+        const char* save;  // the save stopped in its copy
+        const char* file;
+        bool beside;  // written to a new file beside the old one
+    } cases[] = {
+        {"'p.por'. NEW. PORT. CODE IS P.", "'p.por'. NEW. PORT. CODE IS P.", "p.por", true},
+        {"'f.txt'. NEW. FORMAT IS F.", "'f.txt'. NEW. FORMAT IS F.", "f.txt", true},
+        {"'s.sav'. NEW. CODE IS S.", "'s.sav'. CODE IS T. KEEP = Y.", "s.sav", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.save);
+        LongRun r;
+        r.write("run.inp", save_run(c.make, "run.dat"));
+        ASSERT_EQ(r.run(), 0) << r.read("run.out");
+        const std::string before = r.read(c.file);
+        fs::remove(r.path("run.out"));
+        r.write("run.inp", save_run(c.save));
+        const pid_t pid = r.start();
+        ASSERT_GT(pid, 0);
+        const std::string growing = c.beside ? "." + std::string(c.file) + ".new-" : std::string(c.file);
+        const auto from = static_cast<std::intmax_t>(c.beside ? 0 : before.size());
+        ASSERT_TRUE(grows_past(r, growing, from + 65536)) << r.read("run.out");
+        r.stop(pid, SIGTERM);
+        const std::string listing = r.read("run.out");
+        const std::string line =
+            "THE SAVE FILE " + r.path(c.file) + " WAS NOT WRITTEN.  THE FILE ON DISK IS LEFT AS IT WAS.";
+        const auto said = listing.find(line);
+        EXPECT_NE(said, std::string::npos) << listing;
+        EXPECT_LT(listing.find("BEING WRITTEN"), said) << listing;
+        EXPECT_EQ(listing.find("COMPLETED"), std::string::npos) << listing;
+        EXPECT_EQ(listing.substr(listing.find_last_not_of(" \n") - 17, 18), "PROGRAM TERMINATED") << listing;
+        EXPECT_EQ(r.read(c.file), before);
+        EXPECT_EQ(r.left_over(), std::string(c.file) + " ");
+    }
+}
+
 // A signal while the run waits for a save file that another
 // program holds: the wait is left in order, as a read is.
 TEST(RunSignals, ASignalDuringAWaitForAHeldFileStopsTheRunInOrder) {
@@ -191,28 +298,49 @@ TEST(RunSignals, EscOrCtrlCOnTheScreenLeavesAWaitForAHeldFile) {
 // what was shown and ends with the line naming the signal, as a batch
 // run's does; the run ends as the signal ends a program.
 TEST(RunSignals, AnInteractiveRunPausedAtAPageEndsItsListingWithTheStopLine) {
-    for (const int sig : {SIGHUP, SIGTERM}) {
-        SCOPED_TRACE(::strsignal(sig));
-        LongRun r(200);
-        r.write("ZOLMINIT.INI", "XD01G01R01V01M00E01D\nrun.inp\nrun.out\n");
-        r.write("run.inp",
-                "/PROBLEM TITLE IS 'PAUSED'.\n/INPUT VARIABLES = 2. FORMAT IS FREE. FILE IS 'long.dat'.\n"
-                "/VARIABLE NAMES = X, Y.\n/PRINT DATA.\n/END\n/FINISH\n");
-        testkit::PtyProgram run;
-        if (!run.start(r.path(""), {r.path("zolmgrp1")}, {"DNEWS", "ZOLMCFG"})) GTEST_SKIP() << "no pseudo-terminals";
-        ASSERT_TRUE(run.wait_for("ENTER for more", 30)) << run.output();
-        if (sig == SIGHUP) {
-            run.hang_up();
-        } else {
-            run.signal(sig);
+    for (const bool save : {false, true}) {
+        for (const int sig : {SIGHUP, SIGTERM}) {
+            SCOPED_TRACE(std::string(save ? "save " : "") + ::strsignal(sig));
+            LongRun r(200);
+            r.write("ZOLMINIT.INI", "XD01G01R01V01M00E01D\nrun.inp\nrun.out\n");
+            r.write(
+                "run.inp",
+                std::string("/PROBLEM TITLE IS 'PAUSED'.\n/INPUT VARIABLES = 2. FORMAT IS FREE. FILE IS 'long.dat'.\n"
+                            "/VARIABLE NAMES = X, Y.\n/PRINT DATA.\n") +
+                    (save ? "/SAVE FILE IS 's.sav'. NEW. CODE IS S.\n" : "") + "/END\n/FINISH\n");
+            testkit::PtyProgram run;
+            if (!run.start(r.path(""), {r.path("zolmgrp1")}, {"DNEWS", "ZOLMCFG"}))
+                GTEST_SKIP() << "no pseudo-terminals";
+            ASSERT_TRUE(run.wait_for("ENTER for more", 30)) << run.output();
+            // With a save, the pause is one among the cases the data step
+            // shows, once the SAVE paragraph asked for the file.
+            for (int page = 0; save && run.output().find("NO. X") == std::string::npos && page < 20; ++page) {
+                run.clear_output();
+                run.type("\r");
+                ASSERT_TRUE(run.wait_for("ENTER for more", 30)) << run.output();
+            }
+            if (sig == SIGHUP) {
+                run.hang_up();
+            } else {
+                run.signal(sig);
+            }
+            EXPECT_EQ(run.wait_end(30), 128 + sig) << run.output();
+            std::string listing = r.read("run.out");
+            while (!listing.empty() && (listing.back() == '\n' || listing.back() == '\r')) listing.pop_back();
+            EXPECT_NE(listing.find("/PRINT DATA."), std::string::npos) << listing;
+            // A save not made yet: the stop's line, then what became of the file.
+            if (save) {
+                const std::string said =
+                    "THE SAVE FILE " + r.path("s.sav") + " WAS NOT WRITTEN.  NO FILE OF THAT NAME IS MADE.";
+                ASSERT_GE(listing.size(), said.size()) << listing;
+                EXPECT_EQ(listing.substr(listing.size() - said.size()), said) << listing;
+                listing.resize(listing.rfind('\n'));
+                EXPECT_FALSE(fs::exists(r.path("s.sav")));
+            }
+            std::string last = listing.substr(listing.rfind('\n') + 1);
+            last.erase(0, last.find_first_not_of(' '));
+            EXPECT_EQ(last, "*** FAILURE *** RUN STOPPED BY A SIGNAL: " + std::string(::strsignal(sig))) << listing;
         }
-        EXPECT_EQ(run.wait_end(30), 128 + sig) << run.output();
-        std::string listing = r.read("run.out");
-        while (!listing.empty() && (listing.back() == '\n' || listing.back() == '\r')) listing.pop_back();
-        EXPECT_NE(listing.find("/PRINT DATA."), std::string::npos) << listing;
-        std::string last = listing.substr(listing.rfind('\n') + 1);
-        last.erase(0, last.find_first_not_of(' '));
-        EXPECT_EQ(last, "*** FAILURE *** RUN STOPPED BY A SIGNAL: " + std::string(::strsignal(sig))) << listing;
     }
 }
 

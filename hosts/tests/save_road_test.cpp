@@ -202,7 +202,8 @@ TEST(SaveRoad, ALinkToNothingGetsTheFileItNames) {
 }
 
 // A file its owner made read-only is never replaced or added to by a save,
-// whatever its form, for a privileged user too: the run fails and says why.
+// whatever its form, for a privileged user too: the run fails and says why,
+// at set-up, before the data are read.
 TEST(SaveRoad, AReadOnlyFileIsLeftAsItWas) {
     const struct {
         const char* make;  // the save that makes the file
@@ -225,6 +226,7 @@ TEST(SaveRoad, AReadOnlyFileIsLeftAsItWas) {
         fs::permissions(h.path("ro.sav"), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
         struct stat old {};
         ASSERT_EQ(::stat(h.path("ro.sav").c_str(), &old), 0);
+        const std::size_t first = h.read("run.out").size();  // the listing is added to
         h.write("run.inp", std::string("/PROBLEM TITLE IS 'RO2'.\n/INPUT VARIABLES = 2. FORMAT IS FREE. "
                                        "FILE IS 'd.dat'.\n/SAVE FILE IS 'ro.sav'. ") +
                                c.save + "\n/END\n/FINISH\n");
@@ -234,6 +236,7 @@ TEST(SaveRoad, AReadOnlyFileIsLeftAsItWas) {
         EXPECT_EQ(now.st_ino, old.st_ino);
         EXPECT_EQ(h.read("ro.sav"), before);
         EXPECT_NE(h.read("run.out").find("read-only"), std::string::npos) << h.read("run.out");
+        EXPECT_EQ(h.read("run.out").find("NUMBER OF CASES READ", first), std::string::npos) << h.read("run.out");
     }
 }
 

@@ -89,6 +89,7 @@ void INSAV2(std::int32_t j1, std::int32_t j2, std::int32_t /*j3*/, std::int32_t 
         LINUP(0, 3);
         GETSEM(kWarning, "/ RAW DATA WAS NOT INPUT, SO DATA CANNOT BE SAVED.//");
         sf::save_ahead_drop();
+        sfstat().pending = false;
         STRACE("INSAV2", 1);
         return;
     }

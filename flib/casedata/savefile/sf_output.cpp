@@ -9,11 +9,14 @@
 #include "flib/instructions/paragraphs/sfstat.h"
 #include "flib/runtime/base/hooks.h"
 #include "flib/runtime/base/messages.h"
+#include "flib/runtime/base/pcunits.h"
 #include "flib/runtime/base/problm.h"
 #include "flib/runtime/run/flunit.h"
 #include "flib/runtime/run/flunit_detail.h"
 #include "flib/runtime/run/listing.h"
 #include "flib/runtime/run/pcfiles.h"
+#include "flib/runtime/run/services.h"
+#include "flib/runtime/run/tee.h"
 #include "platform/kit/base/trim.h"
 #include "platform/kit/files/bytesource.h"
 #include "platform/kit/files/holders.h"
@@ -251,6 +254,46 @@ bool hold_output(const std::string& file) {
 }
 
 void release_output() { sfwork().save_lock.release(); }
+
+namespace {
+
+// A stop before the save is finished: a data set added in part is taken
+// back, a new file beside the old one goes, and the listing and the
+// console say what became of the file (of a device, only that the data
+// set was not written).
+void settle_on_stop(SaveStopLine line) {
+    auto& st = sfstat();
+    if (!std::exchange(st.pending, false)) return;
+    auto& w = sfwork();
+    bool as_it_was = true;
+    if (std::exchange(w.adding, false) && st.write_unit > 0 && run_units().is_open(st.write_unit))
+        as_it_was = run_units().take_back_addition(st.write_unit) == units::IOS_OK;
+    if (std::exchange(w.rewriting, false)) w.rewrite.abandon();
+    const std::string name(kit::trim_right(w.shown_name.empty() ? problm().save_file : w.shown_name));
+    const bool device = kit::is_device_name(name);
+    const bool there = !device && kit::resolve_name(name).has_value();
+    const std::string what = !as_it_was ? "WAS NOT WRITTEN COMPLETELY."
+                             : device   ? "WAS NOT WRITTEN."
+                             : there    ? "WAS NOT WRITTEN.  THE FILE ON DISK IS LEFT AS IT WAS."
+                                        : "WAS NOT WRITTEN.  NO FILE OF THAT NAME IS MADE.";
+    const std::string said = "THE SAVE FILE " + name + " " + what;
+    if (line == SaveStopLine::listing) {
+        LINUP(1, 0);
+        listing_line(" " + said);
+    } else if (const std::int32_t unit = pcunits().listing_unit();
+               run_units().is_open(unit) && !run_units().file_name(unit).empty()) {
+        write_listing_record(run_units(), unit, ' ', said);
+    } else if (pc_tee_on()) {
+        console_tee().copy(' ', said);
+    }
+    note_unwritten(name, as_it_was ? "" : " completely",
+                   std::string("the run ended before it was finished") +
+                       (as_it_was && there ? "; the file on disk is left as it was" : ""));
+}
+
+[[maybe_unused]] const bool settles_on_stop = (set_unfinished_save(&settle_on_stop), true);
+
+}  // namespace
 
 void note_unsaved(const std::string& name, const std::string& reason) { note_unwritten(name, "", reason); }
 

@@ -85,6 +85,8 @@ void SFREPO() {
     auto& sf = sfstat();
     auto& pr = problm();
     if (sf.write_unit <= 0) {
+        // Given up before a data set was begun: the listing said why.
+        sf.pending = false;
         STRACE("SFREPO", 1);
         return;
     }
@@ -127,6 +129,7 @@ void SFREPO() {
     }
     sf.write_unit = 0;
     sf.per_record = 0;
+    sf.pending = false;
     STRACE("SFREPO", 1);
 }
 

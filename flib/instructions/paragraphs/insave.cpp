@@ -31,6 +31,7 @@
 #include "flib/runtime/run/flunit.h"
 #include "flib/runtime/run/listing.h"
 #include "platform/kit/base/trim.h"
+#include "platform/kit/files/files.h"
 #include "platform/kit/files/keepwrite.h"
 #include "platform/kit/files/names.h"
 #include "platform/units/format.h"
@@ -118,6 +119,7 @@ void read_save(const SaveReading& how) {
     pr.save_unit = 0;
     pr.save_new = false;
     pr.save_file.clear();
+    sf.pending = false;
     pr.nkept = pr.append_len = pr.nappend = pr.nsave_missing = 0;
     ParaReader p("SAV");
     if (!p.present()) return;
@@ -306,6 +308,20 @@ void read_save(const SaveReading& how) {
             for (std::size_t i = 0; i < 40; ++i) ch.save_label[i] = i < l->size() ? (*l)[i] : ' ';
         }
     }
+    // A file to be written anew that its owner made read-only is refused
+    // now, as the open below refuses any other file, not once the data are
+    // read: the writer's own message, and nothing is saved.
+    if (!refused && pr.save_new && !kit::is_device_name(full)) {
+        if (const auto local = kit::resolve_name(full); local && kit::read_only_refusal(*local, *local)) {
+            LINUP(0, 4);
+            GETSEM(kError, "/ THE OUTPUT FILE CANNOT BE CREATED.//");
+            FLPRNT(full);
+            const std::string reason = "cannot write " + *local + ": the file is read-only";
+            listing_line(" " + reason);
+            note_lost_output("The save file " + full + " was not written: " + reason);
+            refused = true;
+        }
+    }
     // Nothing is opened (so no empty file is made) for a save that does
     // not go ahead.
     if (refused) {
@@ -320,6 +336,9 @@ void read_save(const SaveReading& how) {
     }
     p.finish();
     services().instructions.iuserr(0);
+    // From here until the writer says how it went, a stop says what
+    // became of the file.
+    sf.pending = pr.save_unit != 0;
 }
 
 }  // namespace

@@ -21,6 +21,10 @@ struct SFSTAT {
     // The portable file's cases are read by the FORMAT the file holds (the
     // paragraph gave none): every character of their lines was written by it.
     bool file_format = false;
+    // A save the problem asked for that is not finished yet: from the SAVE
+    // paragraph until the writer has said how it went (a stop meanwhile
+    // settles it, settle_unfinished_save).
+    bool pending = false;
 
     static constexpr int kWords = 5;
     // Word n (1..5); a number outside the record is a program fault and

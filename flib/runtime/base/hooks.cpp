@@ -52,6 +52,18 @@ void note_lost_output(std::string text) {
 
 const std::vector<std::string>& lost_output() { return lost_lines(); }
 
+namespace {
+
+void (*unfinished_save)(SaveStopLine) = nullptr;
+
+}  // namespace
+
+void set_unfinished_save(void (*settle)(SaveStopLine line)) { unfinished_save = settle; }
+
+void settle_unfinished_save(SaveStopLine line) {
+    if (unfinished_save) unfinished_save(line);
+}
+
 void note_write_failure(std::string_view name, int err) {
     note_lost_output(kit::system_message("Cannot write to", name.empty() ? "the console" : std::string(name), err));
 }

@@ -46,6 +46,17 @@ void listing_line(std::string_view line);
 // the run and exits with code 4.
 void note_lost_output(std::string text);
 const std::vector<std::string>& lost_output();
+// A save that a stop ends before its file is put in place: the save-file
+// writer sets the settling action once; it takes back what was begun (a
+// data set added in part) and writes the listing's line on what became of
+// the file. STOPIT settles after a signal or an error, the line going as
+// its own lines go; the run files' close settles after a signal (a way out
+// without STOPIT, whose screen may be gone), the line going to the
+// listing's file alone (also at ENDTEE, before the tee that copies the
+// listing stops). Nothing happens when no save is under way.
+enum class SaveStopLine { listing, listing_file };
+void set_unfinished_save(void (*settle)(SaveStopLine line));
+void settle_unfinished_save(SaveStopLine line);
 // Keeps "Cannot write to NAME: reason" for a write or close that the
 // system refused with errno err; an empty name is the console.
 void note_write_failure(std::string_view name, int err);

@@ -11,6 +11,7 @@
 #include "flib/runtime/base/pcunits.h"
 #include "flib/runtime/base/services.h"
 #include "flib/runtime/run/tee.h"
+#include "platform/kit/base/ending.h"
 #include "platform/kit/files/environ.h"
 #include "platform/kit/files/files.h"
 #include "platform/kit/files/names.h"
@@ -53,6 +54,9 @@ kit::Status pc_own_run_file(std::string_view name) {
 
 void close_run_files() {
     run_file_lock().release();
+    // A save a signal cut short is taken back before its file is closed,
+    // and the listing says so after the stop's line.
+    if (kit::pending_signal() != 0) settle_unfinished_save(SaveStopLine::listing_file);
     // The units object itself stays: the listing services hold on to it.
     close_all_units();
     // Units 5 and 6 on the console stay as they are: a new console unit

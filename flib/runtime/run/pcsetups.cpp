@@ -28,6 +28,7 @@
 #include "flib/runtime/run/runinputs.h"
 #include "flib/runtime/run/tee.h"
 #include "flib/runtime/run/trace.h"
+#include "platform/kit/base/ending.h"
 #include "platform/kit/base/status.h"
 #include "platform/kit/base/trim.h"
 #include "platform/kit/files/environ.h"
@@ -236,7 +237,12 @@ void SETPLT(std::int32_t line_size, std::int32_t page_length) {
     for (int k = 0; k < 8; ++k) p.set_flag(13 + k, kFlags[k]);
 }
 
-void ENDTEE() { pc_stop_tee(); }
+void ENDTEE() {
+    // A save a signal cut short is told while the tee still copies the
+    // listing (the way out of an interactive run, which has no STOPIT).
+    if (kit::pending_signal() != 0) settle_unfinished_save(SaveStopLine::listing_file);
+    pc_stop_tee();
+}
 
 void SETUPS(std::int32_t, std::int32_t) {
     PCUNITS& u = pcunits();

@@ -13,6 +13,7 @@
 #include "flib/runtime/run/services.h"
 #include "flib/runtime/run/tee.h"
 #include "flib/runtime/run/trace.h"
+#include "platform/kit/base/ending.h"
 #include "platform/kit/base/trim.h"
 
 namespace zolm {
@@ -26,6 +27,9 @@ constexpr std::size_t kMaxCommand = 77;
 // (a pager or a dump that fails) must not keep the files open.
 void report(std::string_view name, std::int32_t code) {
     auto& u = pcunits();
+    // A save under way when a signal or an error stops the run: the
+    // listing says what became of its file before the run ends.
+    if (code != 0 || kit::pending_signal() != 0) settle_unfinished_save(SaveStopLine::listing);
     LINUP(3, 0);
     listing_line("");
     listing_line(" PROGRAM TERMINATED");
