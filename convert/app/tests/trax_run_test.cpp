@@ -789,6 +789,49 @@ TEST(TraxRun, EscIsOfferedOnlyWhereItStopsTheWork) {
     EXPECT_TRUE(own.wait_for(esc_line)) << testkit::terminal_text(own.output());
 }
 
+// Ctrl-C at the terminal while the data manager runs interrupts it: it
+// stops before its next case, the target stays as it was, and the form
+// says the conversion was not completed.
+TEST(TraxRun, CtrlCStopsTheDataManagerAndKeepsTheTarget) {
+    TraxRun t;
+    std::string cases = "41/70/1/X5/8/2/5/8/2/F";
+    for (int i = 0; i < 3000000; ++i) cases += "1/";
+    t.dir.put("BIG.POR", zolm::convert::test::spss_portable(cases + "Z"));
+    t.dir.put("OUT.SAS", "old");
+    const char* down = "\x1b[B";
+    const char* f6 = "\x1b[17~";
+    fs::create_directories(t.dir / "tmp");
+    testkit::PtyProgram p;
+    if (!p.start(t.dir.path(), {t.program}, {"TERM=xterm", "TMPDIR=" + std::string(t.dir / "tmp")}))
+        GTEST_SKIP() << "no pseudo-terminals here";
+    ASSERT_TRUE(p.wait_key_wait()) << p.output();
+    std::vector<std::string> keys{"x"};
+    for (int i = 0; i < 10; ++i) keys.push_back(down);
+    for (const char* k : {"\r", "BIG\r", "x", down, "\r", "OUT", f6}) keys.push_back(k);
+    for (const std::string& k : keys) {
+        p.type(k);
+        ASSERT_TRUE(p.wait_key_wait()) << testkit::terminal_text(p.output());
+    }
+    ASSERT_TRUE(p.wait_for("Press <F6> again to overwrite")) << testkit::terminal_text(p.output());
+    p.type(f6);
+    ASSERT_TRUE(p.wait_for("Converting with the data manager")) << testkit::terminal_text(p.output());
+    // Once the data manager reads (its scratch file is there).
+    const auto reading = [&t] {
+        for (const auto& e : fs::directory_iterator(t.dir / "tmp"))
+            if (e.path().filename().string().starts_with("zolmdm")) return true;
+        return false;
+    };
+    for (int i = 0; i < 200 && !reading(); ++i) p.drain(50);
+    p.type("\x03");
+    EXPECT_TRUE(p.wait_for("***** Abort: Conversion process not completed! *****", 30))
+        << testkit::terminal_text(p.output());
+    EXPECT_EQ(t.read("OUT.SAS"), "old");
+    const std::string listing = t.read("ZOLMTRAX.OUT");
+    EXPECT_NE(listing.find("*** FAILURE *** RUN STOPPED BY A SIGNAL: Interrupt"), std::string::npos) << listing;
+    EXPECT_EQ(listing.find("CASES CONVERTED"), std::string::npos) << listing;
+    EXPECT_FALSE(reading()) << "a scratch file is left";
+}
+
 // SAS zeros in every form are 0 and its Latin-1 texts keep their
 // characters (a TAB too), through the data manager to an SPSS portable file and to the
 // package's portable file; PSPP's texts reach a SAS file in Latin-1. A SAS
