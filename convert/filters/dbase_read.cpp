@@ -516,6 +516,19 @@ int DbaseRead(DFileHandle* h) {
     }
     NoteNotNumbers(h, hd.fields, notNumbers);
     NoteMemoTrouble(h, hd.fields, memoTrouble);
+    // Whole records after those the header counts are not read: the
+    // header's count holds; a note says how many are left so (none for the
+    // end mark after the last).
+    if (!endMark && row == hd.records && records == hd.records) {
+        const std::int64_t end = hd.dataStart + static_cast<std::int64_t>(row) * hd.recordLength;
+        const std::int64_t more = available / static_cast<std::int64_t>(hd.recordLength) - records;
+        std::uint8_t mark = 0;
+        if (more > 0 && DFileFileSeek(f, end, 0, nullptr) && ReadExactly(f, &mark, 1) && mark != 0x1A)
+            DFileReadNote(h, kit::ReadUnit::byte, end,
+                          "the file holds " + std::to_string(more) + (more == 1 ? " whole record" : " whole records") +
+                              " after the " + std::to_string(hd.records) + " its header gives; " +
+                              (more == 1 ? "it is" : "they are") + " not read");
+    }
     if (row < hd.records) {
         // The end mark may stand alone after the last whole record.
         const std::int64_t end = hd.dataStart + static_cast<std::int64_t>(row) * hd.recordLength;

@@ -1097,6 +1097,32 @@ TEST(TraxRun, ADbaseFileCutInItsFirstRecordIsCutNotEmpty) {
         << listing;
 }
 
+// The header's record count holds on every road: a file shorter than it
+// says is viewed as far as it goes and said to be cut (a transfer refuses
+// it, above); a file that holds more whole records than it says is viewed
+// and converted up to the count, and the transfer notes the rest.
+TEST(TraxRun, ADbaseFilesRecordCountHoldsOnEveryRoad) {
+    TraxRun t;
+    t.dir.put("SHORT.DBF", small_dbf({"1", "2"}, 3));
+    EXPECT_EQ(t.run(kDbase + "SHORT<F2>"), 3);
+    EXPECT_TRUE(t.shows("< Cut short: the file ends before record 3 of the 3 its header gives. >")) << t.screen.text();
+    EXPECT_TRUE(t.shows("SIZE: Row=2, Col=1")) << t.screen.text();
+
+    t.dir.put("LONG.DBF", small_dbf({"1", "2", "3"}, 2));
+    EXPECT_EQ(t.run(kDbase + "LONG<F2>"), 3);
+    EXPECT_TRUE(t.shows("SIZE: Row=2, Col=1")) << t.screen.text();
+    EXPECT_FALSE(t.shows("Cut short")) << t.screen.text();
+    EXPECT_EQ(t.run(kDbase + "LONG<Enter>x<Enter>OUT<F6><Enter>"), 3);
+    EXPECT_TRUE(t.shows("LONG.DBF: at byte 87: the file holds 1 whole record after the 2 its header"))
+        << t.screen.text();
+    const std::string listing = t.read("ZOLMTRAX.OUT");
+    EXPECT_NE(listing.find("the file holds 1 whole record after the 2 its header gives; it is not read"),
+              std::string::npos)
+        << listing;
+    zolm::cases::DataSet d;
+    EXPECT_EQ(zolm::convert::test::read_back(t.read("OUT.POR"), d, 1e30f).size(), 2u);
+}
+
 // A folder named as the target is named as a folder and refused, as one
 // named as the source is: no warning offers to overwrite it, and F6 again
 // changes nothing.

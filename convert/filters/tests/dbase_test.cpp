@@ -462,7 +462,9 @@ TEST_F(Dbase, RecordCountIsReadAtFullWidthAndCheckedAgainstTheFile) {
 // Only whole records become rows: a file cut inside a record, a header
 // that claims more records than the file holds (with or without the end
 // mark 0x1A after the last) keep the records before the cut, and the note
-// says how many; a file cut just before its end mark is whole.
+// says how many; a file cut just before its end mark is whole. A header
+// that claims fewer records than the file holds is believed: the note
+// says how many whole records after them are not read.
 TEST_F(Dbase, OnlyWholeRecordsBecomeRows) {
     const std::vector<FieldDef> one = {{"N", 'N', 3, 0}};
     std::vector<std::string> ten;
@@ -490,6 +492,9 @@ TEST_F(Dbase, OnlyWholeRecordsBecomeRows) {
         {"count too large, no end mark", BuildDbf(0x03, one, ten, 12), 10,
          "table.dbf: at byte 105: the file ends before record 11 of the 12 its header gives; the 10 records before "
          "it are kept\n"},
+        {"count too small", BuildDbf(0x03, one, ten, 8), 8,
+         "table.dbf: at byte 97: the file holds 2 whole records after the 8 its header gives; they are not read\n"},
+        {"count too small, part of a record after", BuildDbf(0x03, one, ten, 8).substr(0, start + 8 * 4 + 2), 8, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
