@@ -776,8 +776,13 @@ Conversion convert(const std::vector<Command>& commands) {
             if (refusal.empty()) refusal = write_from_store(c, out, notes);
             // A file put in place is told whole: a run told to stop
             // meanwhile ends after its listing says the file was written,
-            // never as if nothing had been.
-            if (refusal.empty() && !out.saved_held) out.saved_held = std::make_shared<kit::OrderlyEndHeld>();
+            // never as if nothing had been; after the last sentence's file
+            // the run ends whole.
+            std::shared_ptr<kit::OrderlyEndHeld> told;
+            if (refusal.empty()) told = std::make_shared<kit::OrderlyEndHeld>();
+            const bool last = std::none_of(&c + 1, commands.data() + commands.size(),
+                                           [](const Command& k) { return k.verb != Verb::finish; });
+            if (last) out.saved_held = told;
             report_save(notes, refusal);
             if (refusal.empty()) ++out.saved;
             else out.refused.push_back(refusal);

@@ -22,8 +22,9 @@ struct Conversion {
     bool listed = false;             // the save-file reader listed why already, in its own words
     std::vector<std::string> notes;  // values the package cannot hold, set missing
     std::int32_t saved = 0;          // SAVE sentences carried out
-    // Held from the first file put in place to the end of the run: a run
-    // told to stop after that ends only when its listing is whole.
+    // Held from the last sentence's file put in place to the end of the
+    // run: a run told to stop after that ends only when its listing is
+    // whole.
     std::shared_ptr<kit::OrderlyEndHeld> saved_held;
     std::vector<std::string> refused;  // why each SAVE refused was not carried out
     std::int32_t cases = 0;
