@@ -266,7 +266,8 @@ TEST(DataManagerRun, AnInterruptStopsTheRunAndKeepsTheTarget) {
     std::string big;
     for (std::size_t i = 0; i < text.size(); i += 80) big += text.substr(i, 80) + "\r\n";
     bool stopped_once = false;
-    for (const char* after : {"0.2", "1.5"}) {
+    // First once it reads (its scratch file is there), then later.
+    for (const char* after : {"reading", "1.5"}) {
         DataManagerRun x;
         x.write("BIG.POR", big);
         x.write("OUT.SAS", "old");
@@ -276,8 +277,12 @@ TEST(DataManagerRun, AnInterruptStopsTheRunAndKeepsTheTarget) {
                 "SAS./\r\nfinish/\r\n");
         // The host runs under its own process number, which the stop is
         // sent to.
-        const std::string stop = std::string("( sleep ") + after +
-                                 "; kill -INT $(cat dm.pid) ) & sh -c 'echo $$ > dm.pid; exec \"$0\" \"$@\"'";
+        const std::string wait = std::string(after) == "reading"
+                                     ? "i=0; while [ $i -lt 400 ] && ! ls tmp | grep -q zolmdm; do sleep 0.05; "
+                                       "i=$((i+1)); done"
+                                     : std::string("sleep ") + after;
+        const std::string stop =
+            "( " + wait + "; kill -INT $(cat dm.pid) ) & sh -c 'echo $$ > dm.pid; exec \"$0\" \"$@\"'";
         const int rc = x.run("XA ZOLMTRAX.INP", "TMPDIR=" + x.path("tmp"), stop);
         const std::string out = x.read("ZOLMTRAX.OUT");
         EXPECT_TRUE(fs::is_empty(x.path("tmp"))) << after;
@@ -297,7 +302,7 @@ TEST(DataManagerRun, AnInterruptStopsTheRunAndKeepsTheTarget) {
         EXPECT_EQ(x.read("OUT.SAS"), "old") << after;
         EXPECT_NE(out.find("*** FAILURE *** RUN STOPPED BY A SIGNAL: Interrupt"), std::string::npos) << out;
         EXPECT_EQ(out.find("CASES CONVERTED"), std::string::npos) << out;
-        if (std::string(after) == "0.2") {
+        if (std::string(after) == "reading") {
             EXPECT_EQ(out.find("KIND. . . IS"), std::string::npos) << out;
         }
     }
