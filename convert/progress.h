@@ -19,6 +19,10 @@ public:
     virtual void clear(int col, int width) {}
     // True when Esc was pressed (the key is taken).
     virtual bool escape() { return false; }
+    // True when Ctrl-C was pressed (the key is taken): the interrupt of a
+    // program the converter waits for (Esc, which stops the converter's
+    // own work, is not one).
+    virtual bool interrupt() { return false; }
 };
 
 // The message of a conversion stopped with Esc.

@@ -14,13 +14,12 @@ using namespace zolm::filters;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     DbaseMemoFile memo(std::make_unique<zolm::kit::MemorySource>(std::vector<std::uint8_t>(data, data + size)));
     std::string text;
-    bool cut = false;
-    for (std::uint64_t block = 0; block < 8; ++block) memo.Text(block, text, cut);
+    for (std::uint64_t block = 0; block < 8; ++block) memo.Text(block, text);
     if (size >= 4) {
         const std::uint64_t block =
             data[0] | (data[1] << 8) | (data[2] << 16) | (static_cast<std::uint64_t>(data[3]) << 24);
-        memo.Text(block, text, cut);
+        memo.Text(block, text);
     }
-    memo.Text(4000000000u, text, cut);
+    memo.Text(4000000000u, text);
     return 0;
 }

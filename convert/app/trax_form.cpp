@@ -303,7 +303,8 @@ void TraxForm::View() {
         Fail(f, ctx.message);
         return;
     }
-    if (shown < total && shown < kViewShown && !ctx.message.empty()) forms::ShowAt(screen_, kEscRow, 1, ctx.message);
+    // Why the view stopped early, or that the file is cut short.
+    if (!ctx.message.empty()) forms::ShowAt(screen_, kEscRow, 1, ctx.message);
     // The note ends inside the frame, whatever its length.
     const std::string note = rows_note(shown, total);
     const int at = std::max(1, kit::kCols - 1 - static_cast<int>(note.size()));

@@ -22,16 +22,22 @@ DbaseMemoFile::DbaseMemoFile(std::unique_ptr<kit::ByteSource> src) : src_(std::m
 
 void DbaseMemoFile::ReadHeader() {
     std::uint8_t head[22] = {};
-    if (src_ && src_->read(head, sizeof head) == sizeof head) {
+    if (!src_) return;
+    size_ = static_cast<std::uint64_t>(std::max<std::int64_t>(0, src_->size()));
+    if (src_->read(head, sizeof head) == sizeof head) {
         const unsigned size = head[20] | (head[21] << 8);
         if (size >= 64 && size % 64 == 0) blockSize_ = size;
     }
 }
 
-bool DbaseMemoFile::Text(std::uint64_t block, std::string& out, bool& cut) {
+DbaseMemoFile::Read DbaseMemoFile::Text(std::uint64_t block, std::string& out) {
     out.clear();
-    cut = false;
-    if (!src_ || block == 0 || !src_->seek(static_cast<std::int64_t>(block * blockSize_))) return false;
+    if (!src_ || block == 0) return Read::unreadable;
+    // A block number too large to name a place in any file lies past its
+    // end all the same.
+    if (block >= size_ / blockSize_ + 1 || block * blockSize_ >= size_) return Read::past_end;
+    const auto start = static_cast<std::int64_t>(block * blockSize_);
+    if (!src_->seek(start)) return Read::unreadable;
     std::uint8_t head[8];
     const std::size_t got = src_->read(head, sizeof head);
     std::uint64_t length = 0;
@@ -40,9 +46,11 @@ bool DbaseMemoFile::Text(std::uint64_t block, std::string& out, bool& cut) {
         length = static_cast<std::uint64_t>(head[4]) | (head[5] << 8) | (head[6] << 16) |
                  (static_cast<std::uint64_t>(head[7]) << 24);
         length = length >= 8 ? length - 8 : 0;
+        // The memo's length must stay inside the file.
+        if (length > size_ - static_cast<std::uint64_t>(start) - 8) return Read::runs_past_end;
         ends_at_mark = false;
     } else {
-        if (!src_->seek(static_cast<std::int64_t>(block * blockSize_))) return false;
+        if (!src_->seek(start)) return Read::unreadable;
         length = kScanLimit;
     }
     std::uint8_t buf[4096];
@@ -52,15 +60,21 @@ bool DbaseMemoFile::Text(std::uint64_t block, std::string& out, bool& cut) {
         if (n == 0) break;
         length -= n;
         for (std::size_t i = 0; i < n; ++i) {
-            if (ends_at_mark && buf[i] == 0x1A) return true;
+            if (ends_at_mark && buf[i] == 0x1A) return Read::whole;
             if (out.size() == most) {
-                cut = true;
-                return !src_->failed();
+                if (src_->failed()) break;
+                return Read::cut;
             }
             out += static_cast<char>(buf[i]);
         }
     }
-    return !src_->failed();
+    if (src_->failed()) {
+        out.clear();
+        return Read::unreadable;
+    }
+    // A dBASE III memo ends at its mark: one that runs on to the end of the
+    // file (or past the search's limit) has lost it.
+    return ends_at_mark ? Read::no_end_mark : Read::whole;
 }
 
 }  // namespace zolm::filters

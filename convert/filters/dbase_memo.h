@@ -21,10 +21,14 @@ public:
     // The memo file's bytes from a source (tests, fuzzing).
     explicit DbaseMemoFile(std::unique_ptr<kit::ByteSource> src);
     bool open() const { return src_ != nullptr; }
-    // The memo of block n, whatever the number of blocks it runs over, at
-    // most kMaxCellText characters (cut: cut is set); false when it cannot
-    // be read.
-    bool Text(std::uint64_t block, std::string& out, bool& cut);
+    // How a memo was read: whole; cut to a cell's kMaxCellText characters;
+    // a dBASE III memo that runs to the end of the file without its end
+    // mark (out holds it up to there); or none (out empty): its block lies
+    // past the end of the file, its dBASE IV length runs past the end of
+    // the file, or the file cannot be read there.
+    enum class Read { whole, cut, no_end_mark, past_end, runs_past_end, unreadable };
+    // The memo of block n, whatever the number of blocks it runs over.
+    Read Text(std::uint64_t block, std::string& out);
 
 private:
     void ReadHeader();
@@ -32,6 +36,7 @@ private:
     static constexpr std::uint64_t kScanLimit = 1 << 20;
     std::unique_ptr<kit::ByteSource> src_;
     std::uint64_t blockSize_ = 512;
+    std::uint64_t size_ = 0;  // of the file
 };
 
 }  // namespace zolm::filters

@@ -264,22 +264,77 @@ void NoteNotNumbers(DFileHandle* h, const std::vector<Field>& fields, const std:
     }
 }
 
-// A memo field's value: the memo's text (empty for a blank field or a block
-// the memo file does not hold). A memo longer than a cell holds is cut,
-// and the caller is told.
+// The memos of a field that the memo file cannot give (read as missing),
+// and those that run to its end without their end mark (read up to
+// there): noted once for the field, with how many and the first.
+struct MemoTrouble {
+    std::uint32_t lost = 0;
+    std::string firstLost;  // where and why
+    std::uint32_t unmarked = 0;
+    std::string firstUnmarked;
+};
+
+void NoteMemoTrouble(DFileHandle* h, const std::vector<Field>& fields, const std::vector<MemoTrouble>& found) {
+    for (std::size_t j = 0; j < found.size(); ++j) {
+        const MemoTrouble& m = found[j];
+        const std::string field = h->fileName + ": field " + fields[j].name + ": ";
+        if (m.lost > 0)
+            DFileNote(field + std::to_string(m.lost) +
+                      (m.lost == 1 ? " memo cannot be read from the memo file and is read as missing"
+                                   : " memos cannot be read from the memo file and are read as missing") +
+                      " (first: " + m.firstLost + ")");
+        if (m.unmarked > 0)
+            DFileNote(field + std::to_string(m.unmarked) + (m.unmarked == 1 ? " memo runs" : " memos run") +
+                      " to the end of the memo file without the end mark and " + (m.unmarked == 1 ? "is" : "are") +
+                      " read up to there (first: " + m.firstUnmarked + ")");
+    }
+}
+
+// A memo field's value: the memo's text (empty for a blank field). A memo
+// longer than a cell holds is cut, and the caller is told; a field that
+// names no block, or a block the memo file cannot give, is missing and
+// counted in trouble, as is a memo that lost its end mark.
 void MemoValue(DFileHandle* h, const Field& fd, const char* p, DbaseMemoFile& memo, DFileCell& c, DbaseCodepage page,
-               int& lost) {
+               int& lost, MemoTrouble& trouble) {
     c.type = kCellEmpty;
+    const std::string_view field = FieldText(p, fd.length);
+    if (field.empty()) return;
+    const std::string record = "record " + std::to_string(c.row + 1);
+    // A deleted record is no case of what is made of the file: its memos
+    // are not noted.
+    const bool deleted = (c.flags & kFmtDeleted) != 0;
+    const auto missing = [&](const std::string& why) {
+        if (!deleted && trouble.lost++ == 0) trouble.firstLost = record + ", " + why;
+    };
     double block = 0;
-    std::string text;
-    bool cut = false;
-    if (!ReadNumber(FieldText(p, fd.length), &block) || block < 1 || block > 4e9 ||
-        !memo.Text(static_cast<std::uint64_t>(block), text, cut))
+    if (!ReadNumber(field, &block) || block < 0 || block > 4e9 ||
+        block != static_cast<double>(static_cast<std::uint64_t>(block))) {
+        missing("the field holds \"" + kit::shown_text(std::string(field), kit::TextSet::pc) +
+                "\", which is no block number");
         return;
-    if (cut)
-        DFileNote(h->fileName + ": the memo of field " + fd.name + ", record " + std::to_string(c.row + 1) +
-                  " (block " + std::to_string(static_cast<std::uint64_t>(block)) + ") is cut to its first " +
-                  std::to_string(kMaxCellText) + " characters");
+    }
+    // Block 0 is the memo file's header: a field that names it has no memo.
+    if (block == 0) return;
+    const auto number = static_cast<std::uint64_t>(block);
+    const std::string at = "block " + std::to_string(number);
+    std::string text;
+    switch (memo.Text(number, text)) {
+        case DbaseMemoFile::Read::past_end:
+            return missing(at + " lies past the end of the memo file");
+        case DbaseMemoFile::Read::runs_past_end:
+            return missing(at + " is damaged: the length of its memo runs past the end of the memo file");
+        case DbaseMemoFile::Read::unreadable:
+            return missing(at + " cannot be read");
+        case DbaseMemoFile::Read::no_end_mark:
+            if (!deleted && trouble.unmarked++ == 0) trouble.firstUnmarked = record + ", " + at;
+            break;
+        case DbaseMemoFile::Read::cut:
+            DFileNote(h->fileName + ": the memo of field " + fd.name + ", " + record + " (" + at +
+                      ") is cut to its first " + std::to_string(kMaxCellText) + " characters");
+            break;
+        case DbaseMemoFile::Read::whole:
+            break;
+    }
     std::copy(text.begin(), text.end(), c.text);
     c.text[text.size()] = '\0';
     c.type = kCellText;
@@ -411,6 +466,7 @@ int DbaseRead(DFileHandle* h) {
     std::vector<char> chunk(perChunk * length);
     DFileCell cell;
     std::vector<NotNumbers> notNumbers(hd.fields.size());
+    std::vector<MemoTrouble> memoTrouble(hd.fields.size());
     std::uint32_t row = 0;
     std::int64_t done = 0;
     bool endMark = false;
@@ -436,7 +492,7 @@ int DbaseRead(DFileHandle* h) {
                 cell.decimals = static_cast<std::int16_t>(fd.decimals);
                 cell.flags = fd.flags | deleted;
                 if (fd.memo) {
-                    MemoValue(h, fd, rec + fd.offset, memo, cell, page, lost);
+                    MemoValue(h, fd, rec + fd.offset, memo, cell, page, lost, memoTrouble[static_cast<std::size_t>(j)]);
                 } else {
                     FieldValue(fd, rec + fd.offset, cell, page, lost);
                     if (cell.type == kCellEmpty && fd.columnType == kCellDouble &&
@@ -459,6 +515,20 @@ int DbaseRead(DFileHandle* h) {
         if (endMark || whole < want) break;
     }
     NoteNotNumbers(h, hd.fields, notNumbers);
+    NoteMemoTrouble(h, hd.fields, memoTrouble);
+    // Whole records after those the header counts are not read: the
+    // header's count holds; a note says how many are left so (none for the
+    // end mark after the last).
+    if (!endMark && row == hd.records && records == hd.records) {
+        const std::int64_t end = hd.dataStart + static_cast<std::int64_t>(row) * hd.recordLength;
+        const std::int64_t more = available / static_cast<std::int64_t>(hd.recordLength) - records;
+        std::uint8_t mark = 0;
+        if (more > 0 && DFileFileSeek(f, end, 0, nullptr) && ReadExactly(f, &mark, 1) && mark != 0x1A)
+            DFileReadNote(h, kit::ReadUnit::byte, end,
+                          "the file holds " + std::to_string(more) + (more == 1 ? " whole record" : " whole records") +
+                              " after the " + std::to_string(hd.records) + " its header gives; " +
+                              (more == 1 ? "it is" : "they are") + " not read");
+    }
     if (row < hd.records) {
         // The end mark may stand alone after the last whole record.
         const std::int64_t end = hd.dataStart + static_cast<std::int64_t>(row) * hd.recordLength;

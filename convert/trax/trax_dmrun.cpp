@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "convert/portwrite/portwrite.h"
+#include "convert/progress.h"
 #include "convert/trax/trax_cmdfile.h"
 #include "convert/trax/trax_swap.h"
 #include "platform/kit/base/cp437.h"
@@ -45,7 +46,7 @@ void AddLines(const std::string& name, std::size_t rows, std::size_t most, std::
 }  // namespace
 
 int RunDataManager(const std::filesystem::path& program_dir, std::string& message, std::vector<std::string>& said,
-                   const std::string& replace_identity) {
+                   const std::string& replace_identity, const std::function<bool()>& stop_asked) {
     SwapOverwriteFile(1);
     SwapRestoreDir(1);
     SwapSaveScreen(1);
@@ -80,7 +81,8 @@ int RunDataManager(const std::filesystem::path& program_dir, std::string& messag
                                       {"ZOLM_KEYS_PLACE", ""},
                                       {"ZOLM_SCREEN_DUMP", dump.name()},
                                       {kit::kReplaceAskedVariable, replace_identity}};
-        r = kit::run_program(std::vector<std::string>{host.string(), "XA", kCommandFile}, &console.name());
+        const std::vector<std::string> argv{host.string(), "XA", kCommandFile};
+        r = kit::run_program(argv, &console.name(), stop_asked);
     }
     switch (r.how) {
         case kit::ChildResult::How::exited:
@@ -93,6 +95,11 @@ int RunDataManager(const std::filesystem::path& program_dir, std::string& messag
             return not_run(kSwapBadFormat, r.message.empty() ? host.string() + " cannot be started" : r.message);
     }
     const int code = SwapExitCode();
+    if (code != 0 && r.interrupted) {
+        // Stopped as asked: its listing says where.
+        message = kConversionAbort;
+        return code;
+    }
     if (code != 0) {
         message = "* Error in conversion. Check the import/export files. (error=" + std::to_string(code) + ")";
         constexpr std::size_t kMost = 12;

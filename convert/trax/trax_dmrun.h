@@ -8,6 +8,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,8 +37,13 @@ inline constexpr const char* kDataManagerCommand = "zolmdmpc XA ZOLMTRAX.INP";
 // replace_identity (kit::file_identity) names the existing target the
 // person agreed to overwrite: the data manager may replace that one file
 // whatever it holds; any other file of another kind it leaves as it is.
+// While it runs, stop_asked is asked about every 50 ms (the person's
+// Ctrl-C): once it answers true the data manager is sent an interrupt,
+// stops before its next case and leaves its SAVE file as it was; message
+// is then the converter's "Abort: Conversion process not completed!" and
+// the result non-zero.
 int RunDataManager(const std::filesystem::path& program_dir, std::string& message, std::vector<std::string>& said,
-                   const std::string& replace_identity = {});
+                   const std::string& replace_identity = {}, const std::function<bool()>& stop_asked = {});
 
 // The error and note lines of the data manager's listing "ZOLMTRAX.OUT"
 // (without their markers), for the screen: why a conversion failed, and

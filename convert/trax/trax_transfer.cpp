@@ -140,7 +140,11 @@ TransferResult ThroughDataManager(const TransferRequest& r, TransferState& state
     // The data manager holds the target from its start, waiting for it as a
     // run waits for its save file: this converter lets it go to it.
     hold.release();
-    if (RunDataManager(setting.program_dir, message, said, replace_identity) != 0) {
+    // Ctrl-C interrupts the data manager, which stops before its next case
+    // and leaves the target as it was.
+    Progress* progress = setting.progress;
+    const auto stop_asked = [progress] { return progress != nullptr && progress->interrupt(); };
+    if (RunDataManager(setting.program_dir, message, said, replace_identity, stop_asked) != 0) {
         TransferResult failed = Refuse(kFieldSourceFormat, message);
         // Why it failed: its listing says, or, when it stopped before its
         // listing began, what it said on its console or screen.

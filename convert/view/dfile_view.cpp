@@ -154,6 +154,9 @@ int ViewDFile(const std::string& name, std::string_view code, long& total, ViewC
         view.buffer.append_line(line);
         ++shown;
     }
+    // A file shorter than its header says is shown as far as it goes, and
+    // said to be cut, as a transfer of it says.
+    if (!h->cutShort.empty()) view.message = "< Cut short: " + h->cutShort + ". >";
     return shown;
 }
 

@@ -23,4 +23,13 @@ void ScreenProgress::clear(int col, int width) {
     screen_.write_at(0, kNoticeRow, at, std::string(static_cast<std::size_t>(n), ' '));
 }
 
+bool ScreenProgress::interrupt() {
+    // Ctrl-C: the terminal gives it as a key while the converter holds it.
+    constexpr int kCtrlC = 3;
+    const auto k = screen_.peek_key();
+    if (!k || forms::key_number(*k) != kCtrlC) return false;
+    screen_.wait_key();
+    return true;
+}
+
 }  // namespace zolm::convert

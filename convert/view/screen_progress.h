@@ -19,6 +19,7 @@ public:
     void show(int col, std::string_view text) override;
     void clear(int col, int width) override;
     bool escape() override { return keys_.escape_waiting(); }
+    bool interrupt() override;
 
 private:
     kit::Screen& screen_;

@@ -42,6 +42,7 @@
 #include "hosts/datamgr/dmforeign_write.h"
 #include "hosts/datamgr/dmmerge.h"
 #include "hosts/datamgr/dmstore.h"
+#include "platform/kit/base/ending.h"
 #include "platform/kit/base/trim.h"
 #include "platform/kit/files/bytesource.h"
 #include "platform/kit/files/holders.h"
@@ -241,6 +242,9 @@ std::string read_into_store(const Command& c, Conversion& out, const Command& sh
     std::vector<std::int32_t> row(static_cast<std::size_t>(nv) + 1);
     std::int32_t r = 0;
     for (;;) {
+        // A run told to stop (an interrupt) stops before the next case:
+        // nothing is saved.
+        kit::end_if_signalled();
         std::fill(x.begin(), x.end(), missing);
         float w = 1;
         if (save) {
@@ -431,6 +435,9 @@ std::string write_outside(const Command& c, const Conversion& in, std::vector<st
     std::vector<float> values(static_cast<std::size_t>(nv));
     std::int32_t r = 0, status = 0;
     while (ok) {
+        // A run told to stop stops before the next case; the new file goes
+        // and the old one stays as it was.
+        kit::end_if_signalled();
         GETROW(where, nv + 1, r, in.cases, row, status);
         if (status == 1) break;
         if (status != 0) {
@@ -768,6 +775,15 @@ Conversion convert(const std::vector<Command>& commands) {
             holds.erase(target);
             busy.erase(target);
             if (refusal.empty()) refusal = write_from_store(c, out, notes);
+            // A file put in place is told whole: a run told to stop
+            // meanwhile ends after its listing says the file was written,
+            // never as if nothing had been; after the last sentence's file
+            // the run ends whole.
+            std::shared_ptr<kit::OrderlyEndHeld> told;
+            if (refusal.empty()) told = std::make_shared<kit::OrderlyEndHeld>();
+            const bool last = std::none_of(&c + 1, commands.data() + commands.size(),
+                                           [](const Command& k) { return k.verb != Verb::finish; });
+            if (last) out.saved_held = told;
             report_save(notes, refusal);
             if (refusal.empty()) ++out.saved;
             else out.refused.push_back(refusal);

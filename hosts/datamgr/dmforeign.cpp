@@ -15,6 +15,7 @@
 #include "convert/single.h"
 #include "convert/spssport/spssport.h"
 #include "flib/runtime/base/filenames.h"
+#include "platform/kit/base/ending.h"
 #include "platform/kit/files/bytesource.h"
 #include "platform/kit/files/names.h"
 
@@ -90,6 +91,8 @@ public:
     }
 
     kit::Result<bool> next_case(std::vector<convert::PortCell>& cells) override {
+        // A run told to stop (an interrupt) stops before the next case.
+        kit::end_if_signalled();
         const kit::Result<bool> got = next_raw(cells, true);
         if (got && *got) {
             ++row_;

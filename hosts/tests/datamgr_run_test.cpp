@@ -4,7 +4,9 @@
 // the package and by outside readers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -251,6 +253,60 @@ TEST(DataManagerRun, FailuresEndWithExitCode4) {
         EXPECT_NE(out.find(c.message), std::string::npos) << out;
         EXPECT_FALSE(fs::exists(x.path("B.POR"))) << c.message;
     }
+}
+
+// An interrupt (the converter's Esc or Ctrl-C) stops the data manager
+// before its next case, while it still reads (its listing does not yet
+// describe the file read): its listing says so, the SAVE file stays as it
+// was and no new or scratch file is left.
+TEST(DataManagerRun, AnInterruptStopsTheRunAndKeepsTheTarget) {
+    std::string cases = "41/70/1/X5/8/2/5/8/2/F";
+    for (int i = 0; i < 3000000; ++i) cases += "1/";
+    std::string text = std::string(200, ' ') + std::string(256, '0') + "SPSSPORTA8/202601016/120000" + cases + "Z";
+    std::string big;
+    for (std::size_t i = 0; i < text.size(); i += 80) big += text.substr(i, 80) + "\r\n";
+    bool stopped_once = false;
+    // First once it reads (its scratch file is there), then later.
+    for (const char* after : {"reading", "1.5"}) {
+        DataManagerRun x;
+        x.write("BIG.POR", big);
+        x.write("OUT.SAS", "old");
+        x.mkdir("tmp");
+        x.write("ZOLMTRAX.INP",
+                "READ SFILE IS 'BIG.POR'. FORMAT IS SPSS./\r\nSAVE SFILE IS 'OUT.SAS'. FORMAT IS "
+                "SAS./\r\nfinish/\r\n");
+        // The host runs under its own process number, which the stop is
+        // sent to.
+        const std::string wait = std::string(after) == "reading"
+                                     ? "i=0; while [ $i -lt 400 ] && ! ls tmp | grep -q zolmdm; do sleep 0.05; "
+                                       "i=$((i+1)); done"
+                                     : std::string("sleep ") + after;
+        const std::string stop =
+            "( " + wait + "; kill -INT $(cat dm.pid) ) & sh -c 'echo $$ > dm.pid; exec \"$0\" \"$@\"'";
+        const int rc = x.run("XA ZOLMTRAX.INP", "TMPDIR=" + x.path("tmp"), stop);
+        const std::string out = x.read("ZOLMTRAX.OUT");
+        EXPECT_TRUE(fs::is_empty(x.path("tmp"))) << after;
+        std::vector<std::string> left;
+        for (const auto& e : fs::directory_iterator(x.path(""))) left.push_back(e.path().filename().string());
+        std::sort(left.begin(), left.end());
+        EXPECT_EQ(left, (std::vector<std::string>{"BIG.POR", "OUT.SAS", "ZOLM.LCK", "ZOLMINIT.INI", "ZOLMTRAX.INP",
+                                                  "ZOLMTRAX.OUT", "console.txt", "dm.pid", "run.dat", "tmp", "zolmdmpc",
+                                                  "zolmdmpc1.ovl"}))
+            << after;
+        if (rc == 0) {
+            EXPECT_NE(out.find("3000000 CASES CONVERTED."), std::string::npos) << out;
+            continue;
+        }
+        stopped_once = true;
+        EXPECT_EQ(rc, 128 + SIGINT) << after << x.console;
+        EXPECT_EQ(x.read("OUT.SAS"), "old") << after;
+        EXPECT_NE(out.find("*** FAILURE *** RUN STOPPED BY A SIGNAL: Interrupt"), std::string::npos) << out;
+        EXPECT_EQ(out.find("CASES CONVERTED"), std::string::npos) << out;
+        if (std::string(after) == "reading") {
+            EXPECT_EQ(out.find("KIND. . . IS"), std::string::npos) << out;
+        }
+    }
+    EXPECT_TRUE(stopped_once);
 }
 
 // A data set the READ cannot take is refused once, in the save-file

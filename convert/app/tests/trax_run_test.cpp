@@ -789,6 +789,49 @@ TEST(TraxRun, EscIsOfferedOnlyWhereItStopsTheWork) {
     EXPECT_TRUE(own.wait_for(esc_line)) << testkit::terminal_text(own.output());
 }
 
+// Ctrl-C at the terminal while the data manager runs interrupts it: it
+// stops before its next case, the target stays as it was, and the form
+// says the conversion was not completed.
+TEST(TraxRun, CtrlCStopsTheDataManagerAndKeepsTheTarget) {
+    TraxRun t;
+    std::string cases = "41/70/1/X5/8/2/5/8/2/F";
+    for (int i = 0; i < 3000000; ++i) cases += "1/";
+    t.dir.put("BIG.POR", zolm::convert::test::spss_portable(cases + "Z"));
+    t.dir.put("OUT.SAS", "old");
+    const char* down = "\x1b[B";
+    const char* f6 = "\x1b[17~";
+    fs::create_directories(t.dir / "tmp");
+    testkit::PtyProgram p;
+    if (!p.start(t.dir.path(), {t.program}, {"TERM=xterm", "TMPDIR=" + std::string(t.dir / "tmp")}))
+        GTEST_SKIP() << "no pseudo-terminals here";
+    ASSERT_TRUE(p.wait_key_wait()) << p.output();
+    std::vector<std::string> keys{"x"};
+    for (int i = 0; i < 10; ++i) keys.push_back(down);
+    for (const char* k : {"\r", "BIG\r", "x", down, "\r", "OUT", f6}) keys.push_back(k);
+    for (const std::string& k : keys) {
+        p.type(k);
+        ASSERT_TRUE(p.wait_key_wait()) << testkit::terminal_text(p.output());
+    }
+    ASSERT_TRUE(p.wait_for("Press <F6> again to overwrite")) << testkit::terminal_text(p.output());
+    p.type(f6);
+    ASSERT_TRUE(p.wait_for("Converting with the data manager")) << testkit::terminal_text(p.output());
+    // Once the data manager reads (its scratch file is there).
+    const auto reading = [&t] {
+        for (const auto& e : fs::directory_iterator(t.dir / "tmp"))
+            if (e.path().filename().string().starts_with("zolmdm")) return true;
+        return false;
+    };
+    for (int i = 0; i < 200 && !reading(); ++i) p.drain(50);
+    p.type("\x03");
+    EXPECT_TRUE(p.wait_for("***** Abort: Conversion process not completed! *****", 30))
+        << testkit::terminal_text(p.output());
+    EXPECT_EQ(t.read("OUT.SAS"), "old");
+    const std::string listing = t.read("ZOLMTRAX.OUT");
+    EXPECT_NE(listing.find("*** FAILURE *** RUN STOPPED BY A SIGNAL: Interrupt"), std::string::npos) << listing;
+    EXPECT_EQ(listing.find("CASES CONVERTED"), std::string::npos) << listing;
+    EXPECT_FALSE(reading()) << "a scratch file is left";
+}
+
 // SAS zeros in every form are 0 and its Latin-1 texts keep their
 // characters (a TAB too), through the data manager to an SPSS portable file and to the
 // package's portable file; PSPP's texts reach a SAS file in Latin-1. A SAS
@@ -1052,6 +1095,32 @@ TEST(TraxRun, ADbaseFileCutInItsFirstRecordIsCutNotEmpty) {
                            "\"abc\")"),
               std::string::npos)
         << listing;
+}
+
+// The header's record count holds on every road: a file shorter than it
+// says is viewed as far as it goes and said to be cut (a transfer refuses
+// it, above); a file that holds more whole records than it says is viewed
+// and converted up to the count, and the transfer notes the rest.
+TEST(TraxRun, ADbaseFilesRecordCountHoldsOnEveryRoad) {
+    TraxRun t;
+    t.dir.put("SHORT.DBF", small_dbf({"1", "2"}, 3));
+    EXPECT_EQ(t.run(kDbase + "SHORT<F2>"), 3);
+    EXPECT_TRUE(t.shows("< Cut short: the file ends before record 3 of the 3 its header gives. >")) << t.screen.text();
+    EXPECT_TRUE(t.shows("SIZE: Row=2, Col=1")) << t.screen.text();
+
+    t.dir.put("LONG.DBF", small_dbf({"1", "2", "3"}, 2));
+    EXPECT_EQ(t.run(kDbase + "LONG<F2>"), 3);
+    EXPECT_TRUE(t.shows("SIZE: Row=2, Col=1")) << t.screen.text();
+    EXPECT_FALSE(t.shows("Cut short")) << t.screen.text();
+    EXPECT_EQ(t.run(kDbase + "LONG<Enter>x<Enter>OUT<F6><Enter>"), 3);
+    EXPECT_TRUE(t.shows("LONG.DBF: at byte 87: the file holds 1 whole record after the 2 its header"))
+        << t.screen.text();
+    const std::string listing = t.read("ZOLMTRAX.OUT");
+    EXPECT_NE(listing.find("the file holds 1 whole record after the 2 its header gives; it is not read"),
+              std::string::npos)
+        << listing;
+    zolm::cases::DataSet d;
+    EXPECT_EQ(zolm::convert::test::read_back(t.read("OUT.POR"), d, 1e30f).size(), 2u);
 }
 
 // A folder named as the target is named as a folder and refused, as one

@@ -99,6 +99,10 @@ TEST_F(Dbase, ReadsFilesOfOtherProgramsCellForCell) {
         o.ignoreColumns = c.memoColumns;
         o.corrections = c.corrections;
         EXPECT_EQ(CompareCells(h_, rows, o), "");
+        // Their memo files are sound: no memo is noted.
+        char notes[2000] = {};
+        DFileGetNotes(notes, sizeof notes);
+        EXPECT_EQ(std::string(notes).find("memo"), std::string::npos) << notes;
         std::uint32_t height = 0, width = 0;
         DFileGetDimensions(h_, &height, &width, nullptr);
         EXPECT_EQ(height, rows.size() - 1);
@@ -163,6 +167,64 @@ TEST_F(Dbase, MemoFieldWithoutItsMemoFileIsItsBlockNumber) {
     EXPECT_EQ(cell.type, kCellDouble);
     EXPECT_TRUE(cell.flags & kFmtMemo);
     EXPECT_EQ(cell.doubleValue, 1);
+}
+
+// A memo field whose block the memo file cannot give (past its end, a
+// dBASE IV block whose length runs past the end, a field that names no
+// block) is missing and noted once for the field with the first; a dBASE
+// III memo that runs to the end without its end mark is read up to there
+// and noted. The rest of the record stays; deleted records are not noted.
+TEST_F(Dbase, DamagedMemosAreNoted) {
+    const testkit::TempDir scratch("dbase_memo");
+    const std::string dir = scratch.path();
+    const std::string header(512, '\0');
+    const auto block = [](std::string b) {
+        b.resize(512, '\0');
+        return b;
+    };
+    const std::string iv_too_long = std::string("\xFF\xFF\x08\x00\x88\x13\x00\x00xx", 10);  // 5000 bytes
+    struct Case {
+        const char* what;
+        std::string field;  // the memo field, 10 characters
+        std::string memo;
+        const char* text;  // the memo cell's text (nullptr: missing)
+        std::string note;
+    };
+    const std::string lost = "field NOTE: 1 memo cannot be read from the memo file and is read as missing (first: ";
+    const Case cases[] = {
+        {"whole", "         1", header + block("Whole\x1A\x1A"), "Whole", ""},
+        {"past the end", "        99", header + block("A\x1A"), nullptr,
+         lost + "record 1, block 99 lies past the end of the memo file)"},
+        {"dBASE IV length past the end", "         1", header + block(iv_too_long), nullptr,
+         lost + "record 1, block 1 is damaged: the length of its memo runs past the end of the memo file)"},
+        {"no block number", "       abc", header + block("A\x1A"), nullptr,
+         lost + "record 1, the field holds \"abc\", which is no block number)"},
+        {"no end mark", "         1", header + "Tail", "Tail",
+         "field NOTE: 1 memo runs to the end of the memo file without the end mark and is read up to there (first: "
+         "record 1, block 1)"},
+        {"deleted record", "        99", header, nullptr, ""},
+    };
+    const std::vector<FieldDef> fields = {{"NAME", 'C', 4, 0}, {"NOTE", 'M', 10, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const char mark = std::string(c.what) == "deleted record" ? '*' : ' ';
+        testkit::write_text(dir + "/memo.dbf", BuildDbf(0x83, fields, {std::string(1, mark) + "Anne" + c.field}));
+        testkit::write_text(dir + "/memo.dbt", c.memo);
+        if (h_) DFileClose(h_);
+        h_ = nullptr;
+        ASSERT_EQ(DFileOpenRead(&h_, (dir + "/memo.dbf").c_str(), "DBF3PLUS", 0), 1) << LastError();
+        EXPECT_STREQ(Cell(0, 0).text, "Anne");
+        const DFileCell memo = Cell(0, 1);
+        if (c.text) {
+            ASSERT_EQ(memo.type, kCellText);
+            EXPECT_STREQ(memo.text, c.text);
+        } else {
+            EXPECT_EQ(memo.type, kCellEmpty);
+        }
+        char notes[600] = {};
+        DFileGetNotes(notes, sizeof notes);
+        EXPECT_EQ(notes, c.note.empty() ? std::string() : dir + "/memo.dbf: " + c.note + "\n");
+    }
 }
 
 TEST_F(Dbase, TableOfTheLaterDatabaseFormatIsNotTakenForDbase) {
@@ -400,7 +462,9 @@ TEST_F(Dbase, RecordCountIsReadAtFullWidthAndCheckedAgainstTheFile) {
 // Only whole records become rows: a file cut inside a record, a header
 // that claims more records than the file holds (with or without the end
 // mark 0x1A after the last) keep the records before the cut, and the note
-// says how many; a file cut just before its end mark is whole.
+// says how many; a file cut just before its end mark is whole. A header
+// that claims fewer records than the file holds is believed: the note
+// says how many whole records after them are not read.
 TEST_F(Dbase, OnlyWholeRecordsBecomeRows) {
     const std::vector<FieldDef> one = {{"N", 'N', 3, 0}};
     std::vector<std::string> ten;
@@ -428,6 +492,9 @@ TEST_F(Dbase, OnlyWholeRecordsBecomeRows) {
         {"count too large, no end mark", BuildDbf(0x03, one, ten, 12), 10,
          "table.dbf: at byte 105: the file ends before record 11 of the 12 its header gives; the 10 records before "
          "it are kept\n"},
+        {"count too small", BuildDbf(0x03, one, ten, 8), 8,
+         "table.dbf: at byte 97: the file holds 2 whole records after the 8 its header gives; they are not read\n"},
+        {"count too small, part of a record after", BuildDbf(0x03, one, ten, 8).substr(0, start + 8 * 4 + 2), 8, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

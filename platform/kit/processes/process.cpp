@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -117,6 +118,11 @@ std::string join_command(const std::vector<std::string>& words) {
 }
 
 ChildResult run_program(std::span<const std::string> argv, const std::string* output) {
+    return run_program(argv, output, {});
+}
+
+ChildResult run_program(std::span<const std::string> argv, const std::string* output,
+                        const std::function<bool()>& stop_asked) {
     if (argv.empty() || argv[0].empty()) return not_started("a program", "no program was named");
     for (const std::string& a : argv)
         if (a.find('\0') != std::string::npos) return not_started(argv[0], "an argument holds a NUL byte");
@@ -179,12 +185,26 @@ ChildResult run_program(std::span<const std::string> argv, const std::string* ou
     posix_spawnattr_destroy(&attr);
     int status = 0;
     int wait_error = 0;
+    bool interrupted = false;
     if (rc == 0) {
-        while (::waitpid(pid, &status, 0) < 0) {
-            if (errno != EINTR) {
+        for (;;) {
+            // Asked to stop, the child is looked at every 50 ms; else
+            // waited for.
+            const bool polling = stop_asked && !interrupted;
+            const pid_t got = ::waitpid(pid, &status, polling ? WNOHANG : 0);
+            if (got == pid) break;
+            if (got < 0) {
+                if (errno == EINTR) continue;
                 wait_error = errno;
                 break;
             }
+            if (stop_asked()) {
+                interrupted = true;
+                ::kill(pid, SIGINT);
+                continue;
+            }
+            const timespec pause{0, 50'000'000};
+            ::nanosleep(&pause, nullptr);
         }
     }
     if (rc == 0) forget_child(pid);
@@ -194,6 +214,7 @@ ChildResult run_program(std::span<const std::string> argv, const std::string* ou
     if (wait_error != 0) return not_started(argv[0], std::strerror(wait_error));
 
     ChildResult r;
+    r.interrupted = interrupted;
     if (WIFEXITED(status)) {
         r.how = ChildResult::How::exited;
         r.exit_code = WEXITSTATUS(status);

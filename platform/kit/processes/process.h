@@ -3,6 +3,7 @@
 // of a command named in the environment.
 #pragma once
 
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -13,9 +14,10 @@ namespace zolm::kit {
 struct [[nodiscard]] ChildResult {
     enum class How { exited, signalled, not_started };
     How how = How::not_started;
-    int exit_code = -1;   // the exit code when the child exited, else -1
-    int signal = 0;       // the signal that ended the child
-    std::string message;  // why the child did not exit normally; empty when it did
+    int exit_code = -1;        // the exit code when the child exited, else -1
+    int signal = 0;            // the signal that ended the child
+    std::string message;       // why the child did not exit normally; empty when it did
+    bool interrupted = false;  // the child was sent an interrupt because stop_asked said so
 
     // Whether the child ran and exited with code 0.
     bool succeeded() const { return how == How::exited && exit_code == 0; }
@@ -30,6 +32,14 @@ ChildResult run_program(std::span<const std::string> argv, const std::string* ou
 inline ChildResult run_program(const std::vector<std::string>& argv, const std::string* output = nullptr) {
     return run_program(std::span<const std::string>(argv), output);
 }
+// As above, and while the child runs, stop_asked is called about every 50
+// ms: the first time it answers true the child is sent an interrupt
+// (SIGINT), as a terminal's interrupt key would send it, and the child is
+// waited for as before; interrupted tells that it was sent. For a program
+// whose terminal takes its keys itself (a full-screen program), which the
+// interrupt key does not reach as a signal.
+ChildResult run_program(std::span<const std::string> argv, const std::string* output,
+                        const std::function<bool()>& stop_asked);
 
 // Runs a command line the user typed through $SHELL (else /bin/sh) with
 // "-c"; a blank command starts the shell itself for the user to work in.

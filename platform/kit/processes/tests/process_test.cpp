@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -71,6 +72,26 @@ TEST(RunProgram, InterruptWhileAChildRunsIsTheChilds) {
     struct sigaction now {};
     ::sigaction(SIGINT, nullptr, &now);
     EXPECT_EQ(now.sa_handler, before.sa_handler);
+}
+
+// A caller that holds the terminal's keys itself asks for the stop: the
+// child is sent an interrupt once, and waited for; a child that ends first
+// is not interrupted.
+TEST(RunProgram, StopAskedInterruptsTheChildOnce) {
+    int asked = 0;
+    const auto third = [&asked] { return ++asked == 3; };
+    const auto start = std::chrono::steady_clock::now();
+    const std::vector<std::string> slow{"/bin/sh", "-c", "exec sleep 20"};
+    ChildResult r = run_program(slow, nullptr, third);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_TRUE(r.interrupted);
+    EXPECT_EQ(r.how, ChildResult::How::signalled);
+    EXPECT_EQ(r.signal, SIGINT);
+    EXPECT_EQ(asked, 3);
+    const std::vector<std::string> quick{"/bin/sh", "-c", "exit 5"};
+    ChildResult done = run_program(quick, nullptr, [] { return false; });
+    EXPECT_FALSE(done.interrupted);
+    EXPECT_EQ(done.exit_code, 5);
 }
 
 TEST(RunProgram, ArgumentsAreNotInterpretedByAShell) {
