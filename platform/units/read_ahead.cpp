@@ -50,7 +50,7 @@ ReadAhead::ReadAhead(int fd, std::int64_t from, std::shared_ptr<const LineWork> 
     threads = std::max(threads, 1);
     for (Block& b : blocks_) {
         b.bytes = std::make_unique_for_overwrite<char[]>(kBlockBytes);
-        b.lines = std::make_unique_for_overwrite<Line[]>(kBlockLines);
+        b.lines = kit::make_line_array<Line>(kBlockLines);
         b.extra = std::make_unique_for_overwrite<std::byte[]>(std::max<std::size_t>(kBlockLines * extra_size_, 1));
         free_.push_back(&b);
     }
@@ -159,18 +159,19 @@ void ReadAhead::read(Block& b, std::int64_t& pos) {
         got += static_cast<std::size_t>(n);
     }
     const bool at_end = got < kBlockBytes;
-    std::size_t p = 0;
-    while (b.count < kBlockLines && p < got) {
+    std::size_t p = 0, count = 0;
+    while (count < kBlockLines && p < got) {
         char* start = b.bytes.get() + p;
         const void* nl = std::memchr(start, '\n', got - p);
         if (nl == nullptr) break;
         const auto raw = static_cast<std::size_t>(static_cast<const char*>(nl) - start);
         const std::string_view body = text_line_body({start, raw}, b.base + static_cast<std::int64_t>(p) == 0);
         const auto at = static_cast<std::size_t>(body.data() - b.bytes.get());
-        b.lines[b.count++] = {static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(body.size()),
-                              static_cast<std::uint32_t>(p + raw + 1)};
+        b.lines[count++] = {static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(body.size()),
+                            static_cast<std::uint32_t>(p + raw + 1)};
         p += raw + 1;
     }
+    b.count = count;
     pos += static_cast<std::int64_t>(p);
     // A block without a whole line (a line longer than a block), the end of
     // the file or a failed read: what is left is the ordinary reader's.
