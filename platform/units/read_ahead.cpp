@@ -19,6 +19,8 @@ constexpr std::size_t kSpareBlocks = 3;
 // Lines a block takes at most (the results of each line are kept beside
 // it): more short lines wait for the next block.
 constexpr std::size_t kBlockLines = 8192;
+// Lines ahead of the one taken whose bytes are fetched into the cache.
+constexpr std::size_t kFetchAhead = 4;
 // A file of fewer bytes is prepared by one thread: more would not pay for
 // their start. The most threads, and the hardware threads left to the
 // rest of the run (the reader's own and one more).
@@ -215,6 +217,18 @@ bool ReadAhead::next(std::string_view& line, const std::byte*& extra) {
     const Line& l = current_->lines[index_];
     line = std::string_view(current_->bytes.get() + l.start, l.length);
     extra = current_->extra.get() + index_ * extra_size_;
+    // The block was prepared on another core: the bytes and results of the
+    // line a few ahead are fetched into this one's cache while this one is
+    // taken.
+    if (index_ + kFetchAhead < current_->count) {
+        const Line& a = current_->lines[index_ + kFetchAhead];
+        const char* bytes = current_->bytes.get() + a.start;
+        __builtin_prefetch(bytes);
+        __builtin_prefetch(bytes + std::min<std::size_t>(a.length, kit::kCacheLine));
+        const std::byte* more = current_->extra.get() + (index_ + kFetchAhead) * extra_size_;
+        __builtin_prefetch(more);
+        if (extra_size_ > kit::kCacheLine) __builtin_prefetch(more + kit::kCacheLine);
+    }
     end_ = current_->base + l.end;
     ++index_;
     return true;
