@@ -985,15 +985,18 @@ TEST(HostRun, SaveFileThatCannotBeWrittenStopsWithExitCode4) {
     };
     const std::string too_large = std::strerror(EFBIG);
     const std::string not_dir = std::strerror(ENOTDIR);
-    const std::string left = "THE OUTPUT FILE COULD NOT BE WRITTEN.  THE FILE ON DISK IS LEFT AS IT WAS.";
     const std::string console1 =
         " The save file <DIR>/plain/s.sav was not written: cannot write <DIR>/plain/s.sav: " + not_dir + "\n";
-    const std::string console2 = " The save file <DIR>/s.sav was not written: writing: " + too_large + "\n";
     const std::string created = "THE OUTPUT FILE CANNOT BE CREATED.";
+    // Where no file may grow the cases cannot be kept for the steps after
+    // the data step either: the run stops there, before anything is saved.
+    const std::string scratch = "THE CASES CANNOT BE KEPT ON THE SCRATCH FILE, SO THE PROBLEM IS NOT RUN.";
+    const std::string console3 =
+        " The cases could not be kept on the scratch file, so nothing was saved: writing: " + too_large + "\n";
     const Case cases[] = {
         {"FILE IS 'plain/s.sav'. NEW. CODE IS A.", "", created.c_str(), console1.c_str()},
-        {"FILE IS 's.sav'. NEW. CODE IS A.", "trap '' XFSZ; ulimit -f 0;", left.c_str(), console2.c_str()},
-        {"FILE IS 's.sav'. NEW. CODE IS A. PORT.", "trap '' XFSZ; ulimit -f 0;", left.c_str(), console2.c_str()},
+        {"FILE IS 's.sav'. NEW. CODE IS A.", "trap '' XFSZ; ulimit -f 0;", scratch.c_str(), console3.c_str()},
+        {"FILE IS 's.sav'. NEW. CODE IS A. PORT.", "trap '' XFSZ; ulimit -f 0;", scratch.c_str(), console3.c_str()},
     };
     for (const Case& c : cases) {
         DataStepRun h;

@@ -3,11 +3,15 @@
 #include "platform/kit/base/ending.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 namespace zolm::units {
 
@@ -15,8 +19,70 @@ namespace {
 constexpr std::size_t kBufSize = 64 * 1024;
 // Bytes of a write-through file sent on to the disk at a time.
 constexpr std::int64_t kWriteThroughStep = 8 << 20;
+// The buffer of a file written behind: few hand-overs for a long file.
+constexpr std::size_t kBehindBufSize = 512 * 1024;
 }  // namespace
 
+// The writing thread of a file written behind and the buffer it writes.
+struct ByteFile::Behind {
+    explicit Behind(int fd) : fd(fd), buf(kBehindBufSize) {}
+    ~Behind() {
+        {
+            std::lock_guard lock(mutex);
+            stopping = true;
+        }
+        changed.notify_all();
+        if (thread.joinable()) thread.join();
+    }
+    // Starts the thread with every signal blocked, so that each one goes to
+    // a thread that handles it.
+    void start() {
+        sigset_t all, old;
+        sigfillset(&all);
+        pthread_sigmask(SIG_SETMASK, &all, &old);
+        try {
+            thread = std::thread([this] { run(); });
+        } catch (...) {
+            pthread_sigmask(SIG_SETMASK, &old, nullptr);
+            throw;
+        }
+        pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    }
+    void run() {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            changed.wait(lock, [this] { return busy || stopping; });
+            if (!busy) return;
+            lock.unlock();
+            int err = 0;
+            for (std::size_t done = 0; done < len;) {
+                const ssize_t n = ::pwrite(fd, buf.data() + done, len - done, static_cast<off_t>(at + done));
+                if (n < 0 && errno == EINTR) continue;
+                if (n <= 0) {
+                    err = n < 0 ? errno : EIO;
+                    break;
+                }
+                done += static_cast<std::size_t>(n);
+            }
+            lock.lock();
+            if (err != 0 && error == 0) error = err;
+            busy = false;
+            changed.notify_all();
+        }
+    }
+
+    const int fd;
+    std::vector<std::uint8_t> buf;  // the bytes being written, len of them at at
+    std::int64_t at = 0;
+    std::size_t len = 0;
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool busy = false, stopping = false;
+    int error = 0;  // the first write refused, until reported
+    std::thread thread;
+};
+
+ByteFile::ByteFile() = default;
 ByteFile::~ByteFile() { close(); }
 
 int ByteFile::attach(int fd, bool owns) {
@@ -42,13 +108,73 @@ int ByteFile::attach(int fd, bool owns) {
 int ByteFile::close() {
     if (!file_.is_open()) return 0;
     int err = flush();
+    behind_.reset();
     if (!file_.close() && err == 0) err = file_.error();
     buf_.clear();
     buf_.shrink_to_fit();
     return err;
 }
 
+int ByteFile::write_behind(bool on) {
+    if (!on) {
+        const int err = settle();
+        behind_.reset();
+        return err;
+    }
+    if (behind_ || !file_.is_open() || !seekable_) return 0;
+    if (int err = flush()) return err;
+    try {
+        behind_ = std::make_unique<Behind>(file_.descriptor());
+        if (!dirty_) buf_.resize(kBehindBufSize);
+    } catch (...) {
+        behind_.reset();  // no memory or no thread: written in place
+    }
+    return 0;
+}
+
+int ByteFile::settle() {
+    if (!behind_) return 0;
+    Behind& b = *behind_;
+    std::unique_lock lock(b.mutex);
+    b.changed.wait(lock, [&b] { return !b.busy; });
+    const int err = b.error;
+    b.error = 0;
+    if (err != 0) lost_ = true;
+    return err;
+}
+
+int ByteFile::hand_over() {
+    if (int err = settle()) {
+        // As a failed write: what was not written is dropped.
+        base_ += static_cast<std::int64_t>(wlen_);
+        wlen_ = 0;
+        dirty_ = false;
+        return err;
+    }
+    Behind& b = *behind_;
+    try {
+        if (!b.thread.joinable()) b.start();
+    } catch (...) {
+        behind_.reset();
+        return flush();  // no thread: written in place from here on
+    }
+    {
+        std::lock_guard lock(b.mutex);
+        buf_.swap(b.buf);
+        b.at = base_;
+        b.len = wlen_;
+        b.busy = true;
+    }
+    b.changed.notify_all();
+    if (buf_.size() < b.buf.size()) buf_.resize(b.buf.size());
+    base_ += static_cast<std::int64_t>(wlen_);
+    wlen_ = 0;
+    dirty_ = false;
+    return 0;
+}
+
 int ByteFile::flush() {
+    if (int err = settle()) return err;
     if (!dirty_) return 0;
     const auto pending = std::as_bytes(std::span(buf_.data(), wlen_));
     const bool put = seekable_ ? file_.write_at(static_cast<std::uint64_t>(base_), pending) : file_.write(pending);
@@ -85,6 +211,7 @@ void ByteFile::drop_read() {
 
 int ByteFile::fill() {
     // Called with rpos_ == rlen_ and not dirty.
+    if (int err = settle()) return -err;
     drop_read();
     const auto room = std::as_writable_bytes(std::span(buf_));
     const auto n = seekable_ ? file_.read_at(static_cast<std::uint64_t>(base_), room) : read_in_order(room);
@@ -103,6 +230,7 @@ std::optional<std::size_t> ByteFile::read_in_order(std::span<std::byte> room) {
 
 int ByteFile::getc_slow() {
     if (!file_.is_open()) return -2;
+    if (settle() != 0) return -2;
     if (dirty_ && flush() != 0) return -2;
     int r = fill();
     if (r < 0) return -2;
@@ -113,6 +241,7 @@ int ByteFile::getc_slow() {
 int ByteFile::read_slow(std::span<std::uint8_t> out, std::size_t& got) {
     got = 0;
     if (!file_.is_open()) return EBADF;
+    if (int err = settle()) return err;
     if (dirty_) {
         if (int err = flush()) return err;
     }
@@ -191,7 +320,7 @@ int ByteFile::write_slow(std::span<const std::uint8_t> in) {
     std::size_t done = 0;
     while (done < in.size()) {
         if (wlen_ == buf_.size()) {
-            if (int err = flush()) return err;
+            if (int err = behind_ ? hand_over() : flush()) return err;
             dirty_ = true;
         }
         std::size_t take = std::min(buf_.size() - wlen_, in.size() - done);
@@ -205,6 +334,7 @@ int ByteFile::write_slow(std::span<const std::uint8_t> in) {
 
 int ByteFile::patch(std::int64_t at, std::span<const std::uint8_t> in) {
     if (!file_.is_open() || !seekable_) return EBADF;
+    if (int err = settle()) return err;
     const std::int64_t end = at + static_cast<std::int64_t>(in.size());
     if (dirty_ && at >= base_ && end <= base_ + static_cast<std::int64_t>(wlen_)) {
         std::memcpy(buf_.data() + (at - base_), in.data(), in.size());

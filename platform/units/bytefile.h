@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -26,7 +27,7 @@ namespace zolm::units {
 
 class ByteFile {
 public:
-    ByteFile() = default;
+    ByteFile();
     ByteFile(const ByteFile&) = delete;
     ByteFile& operator=(const ByteFile&) = delete;
     ~ByteFile();
@@ -122,8 +123,21 @@ public:
     // written is sent on to the disk in steps as it is written, so that the
     // final flush has only the last step to wait for.
     void write_through(bool on) { write_through_ = on; }
+    // For a file written in order and read only after (the cases the data
+    // step keeps for the steps after it): each full buffer is written on a
+    // thread of the file's own while the next one fills. A write the system
+    // refuses is reported by the next write, flush or other use of the
+    // file; every other use waits for the writing first. Off again (and at
+    // close) once what was handed over is written.
+    int write_behind(bool on);
 
 private:
+    struct Behind;
+    // Waits until what was handed to the writing thread is written: its
+    // error, or 0.
+    int settle();
+    // Hands the full buffer to the writing thread and takes an empty one.
+    int hand_over();
     int getc_slow();
     int write_slow(std::span<const std::uint8_t> in);
     int read_slow(std::span<std::uint8_t> out, std::size_t& got);
@@ -145,6 +159,7 @@ private:
     bool write_through_ = false;
     bool lost_ = false;
     std::int64_t sent_ = 0;  // write_through: bytes before it are sent on to the disk
+    std::unique_ptr<Behind> behind_;
 };
 
 }  // namespace zolm::units

@@ -19,6 +19,8 @@ constexpr std::size_t kSpareBlocks = 3;
 // Lines a block takes at most (the results of each line are kept beside
 // it): more short lines wait for the next block.
 constexpr std::size_t kBlockLines = 8192;
+// Lines ahead of the one taken whose bytes are fetched into the cache.
+constexpr std::size_t kFetchAhead = 4;
 // A file of fewer bytes is prepared by one thread: more would not pay for
 // their start. The most threads, and the hardware threads left to the
 // rest of the run (the reader's own and one more).
@@ -50,7 +52,7 @@ ReadAhead::ReadAhead(int fd, std::int64_t from, std::shared_ptr<const LineWork> 
     threads = std::max(threads, 1);
     for (Block& b : blocks_) {
         b.bytes = std::make_unique_for_overwrite<char[]>(kBlockBytes);
-        b.lines = std::make_unique_for_overwrite<Line[]>(kBlockLines);
+        b.lines = kit::make_line_array<Line>(kBlockLines);
         b.extra = std::make_unique_for_overwrite<std::byte[]>(std::max<std::size_t>(kBlockLines * extra_size_, 1));
         free_.push_back(&b);
     }
@@ -159,18 +161,19 @@ void ReadAhead::read(Block& b, std::int64_t& pos) {
         got += static_cast<std::size_t>(n);
     }
     const bool at_end = got < kBlockBytes;
-    std::size_t p = 0;
-    while (b.count < kBlockLines && p < got) {
+    std::size_t p = 0, count = 0;
+    while (count < kBlockLines && p < got) {
         char* start = b.bytes.get() + p;
         const void* nl = std::memchr(start, '\n', got - p);
         if (nl == nullptr) break;
         const auto raw = static_cast<std::size_t>(static_cast<const char*>(nl) - start);
         const std::string_view body = text_line_body({start, raw}, b.base + static_cast<std::int64_t>(p) == 0);
         const auto at = static_cast<std::size_t>(body.data() - b.bytes.get());
-        b.lines[b.count++] = {static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(body.size()),
-                              static_cast<std::uint32_t>(p + raw + 1)};
+        b.lines[count++] = {static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(body.size()),
+                            static_cast<std::uint32_t>(p + raw + 1)};
         p += raw + 1;
     }
+    b.count = count;
     pos += static_cast<std::int64_t>(p);
     // A block without a whole line (a line longer than a block), the end of
     // the file or a failed read: what is left is the ordinary reader's.
@@ -214,6 +217,18 @@ bool ReadAhead::next(std::string_view& line, const std::byte*& extra) {
     const Line& l = current_->lines[index_];
     line = std::string_view(current_->bytes.get() + l.start, l.length);
     extra = current_->extra.get() + index_ * extra_size_;
+    // The block was prepared on another core: the bytes and results of the
+    // line a few ahead are fetched into this one's cache while this one is
+    // taken.
+    if (index_ + kFetchAhead < current_->count) {
+        const Line& a = current_->lines[index_ + kFetchAhead];
+        const char* bytes = current_->bytes.get() + a.start;
+        __builtin_prefetch(bytes);
+        __builtin_prefetch(bytes + std::min<std::size_t>(a.length, kit::kCacheLine));
+        const std::byte* more = current_->extra.get() + (index_ + kFetchAhead) * extra_size_;
+        __builtin_prefetch(more);
+        if (extra_size_ > kit::kCacheLine) __builtin_prefetch(more + kit::kCacheLine);
+    }
     end_ = current_->base + l.end;
     ++index_;
     return true;

@@ -16,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/kit/base/cache_line.h"
+
 namespace zolm::units {
 
 // What the reading thread does to each line besides reading it. Runs on
@@ -42,7 +44,7 @@ std::string_view text_line_body(std::string_view raw, bool file_start);
 // lines side by side.
 int read_ahead_threads(std::int64_t bytes);
 
-class ReadAhead {
+class alignas(kit::kCacheLine) ReadAhead {
 public:
     // Reads the file open on fd (positioned reads only: the descriptor's
     // offset is left alone) from byte position from, on threads threads
@@ -71,10 +73,12 @@ private:
         std::uint32_t start, length, end;  // in the block; end just after its line feed
     };
     // A block's memory is left as it comes (a page is only touched, by the
-    // thread, when it is first written).
-    struct Block {
+    // thread, when it is first written). Each block record has its cache
+    // line to itself: a thread filling one never takes the line of the one
+    // being read from under the reader.
+    struct alignas(kit::kCacheLine) Block {
         std::unique_ptr<char[]> bytes;
-        std::unique_ptr<Line[]> lines;
+        kit::LineArray<Line> lines;  // written by the threads
         std::unique_ptr<std::byte[]> extra;
         std::size_t count = 0;
         std::int64_t base = 0;  // file position of bytes[0]
@@ -106,8 +110,8 @@ private:
     std::int64_t pos_;
     std::uint64_t next_seq_ = 0;
     bool read_end_ = false;
-    // The reader's side.
-    Block* current_ = nullptr;
+    // The reader's side, on a cache line of its own.
+    alignas(kit::kCacheLine) Block* current_ = nullptr;
     std::uint64_t want_ = 0;  // the block next() takes next
     std::size_t index_ = 0;
     bool over_ = false;

@@ -310,6 +310,14 @@ int Units::flush(int unit) {
     return IOS_OK;
 }
 
+int Units::write_behind(int unit) {
+    int st = 0;
+    Unit* u = find(unit, st);
+    if (!u) return st;
+    if (int e = u->file.write_behind(true)) return sys_fail(*u, e);
+    return IOS_OK;
+}
+
 int Units::end_line(int unit) {
     int st = 0;
     Unit* u = find(unit, st);

@@ -121,6 +121,9 @@ public:
     int endfile(int unit);
     // Writes out buffered bytes.
     int flush(int unit);
+    // A file written in order and read only after it is written: its full
+    // buffers are written on a thread of its own (ByteFile::write_behind).
+    int write_behind(int unit);
     // Ends a carriage-control line now (its line end otherwise waits for
     // the next line) and writes it out: a line that must stand alone.
     int end_line(int unit);

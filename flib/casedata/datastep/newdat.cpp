@@ -560,6 +560,9 @@ void NEWDAT(NewdatArgs& a) {
     prepare(s);
     listing_setup(s);
     FLSOPN(1, a.scratch);
+    // The cases go to the scratch file on a thread of its own: the next
+    // steps read it only once it is whole.
+    run_units().write_behind(a.scratch);
     units::RecordPort scratch(run_units(), a.scratch);
     const float m = pcmiss().word[0];
     const auto ncasev = static_cast<std::size_t>(std::max({pr.ncasev, pr.ntotal, 1}));
@@ -649,7 +652,9 @@ void NEWDAT(NewdatArgs& a) {
     if (!stopped) {
         if (const int st = write_scratch(scratch, scratch_buf, 0, 0, kEndWeight, x, s.ntotal); st != 0)
             scratch_lost(a.scratch, st);
-        ENDFIL(a.scratch);
+        // The end of the file takes the last bytes written: a write refused
+        // there loses cases as surely as one refused before.
+        if (const int st = run_units().endfile(a.scratch); st != 0) scratch_lost(a.scratch, st);
         if (const int st = run_units().flush(a.scratch); st != 0) scratch_lost(a.scratch, st);
         REWINE(a.scratch);
         report(s, a.scratch);

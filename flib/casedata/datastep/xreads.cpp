@@ -150,7 +150,9 @@ bool read_values(std::span<float> x, std::int32_t caseno, float& w, bool& leof) 
 }
 
 // The problem's transformations, found where the data are read ahead.
-class TransformedAhead final : public readers::CaseWork {
+// Read for every line by the threads that read ahead: on cache lines of
+// its own.
+class alignas(kit::kCacheLine) TransformedAhead final : public readers::CaseWork {
 public:
     explicit TransformedAhead(std::shared_ptr<const TransAhead> t) : t_(std::move(t)) {}
     bool evaluate(const std::byte* values, std::size_t n, std::byte* out) const override {

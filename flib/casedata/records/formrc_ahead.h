@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "flib/casedata/records/formrc_field.h"
+#include "platform/kit/base/cache_line.h"
 #include "platform/units/read_ahead.h"
 
 namespace zolm::readers {
@@ -37,7 +38,9 @@ struct FieldSpot {
     std::int32_t column, width, decimals, scale;
 };
 
-class FieldsAhead final : public units::LineWork {
+// The reading threads read it for every line: it has its cache lines to
+// itself.
+class alignas(kit::kCacheLine) FieldsAhead final : public units::LineWork {
 public:
     // The fields of the first record of the compiled format forq for nv
     // variables, a record area of 8 x nw characters; room: bytes a record
@@ -98,7 +101,7 @@ public:
 private:
     void plan_whole(std::span<const std::int32_t> forq, std::int32_t nv);
 
-    std::vector<FieldSpot> spots_;
+    std::vector<FieldSpot, kit::LineAllocator<FieldSpot>> spots_;
     bool whole_ = false;
     Whole whole_plan_;
     std::int32_t nw_;

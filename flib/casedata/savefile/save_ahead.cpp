@@ -184,7 +184,7 @@ private:
     static constexpr std::size_t kBlocks = 16;
     // What is written is made sure of on the disk after each so many bytes,
     // so that the commit has little left to wait for.
-    static constexpr std::int64_t kSyncBytes = std::int64_t{8} << 20;
+    static constexpr std::int64_t kSyncBytes = std::int64_t{2} << 20;
 
     using Block = std::unique_ptr<std::uint8_t[]>;
     struct Queued {

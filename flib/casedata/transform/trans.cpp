@@ -1487,13 +1487,15 @@ void TransRun::run(std::span<float> x, std::int32_t kase, float& w) {
 
 // What a TransAhead holds: copies of the block, its arrays and its plan as
 // the run made them, and the case's shape.
-struct TransAhead::Made {
+// Read for every line by the threads that read ahead: on cache lines of
+// its own, as its targets.
+struct alignas(kit::kCacheLine) TransAhead::Made {
     std::uint64_t serial = 0;  // of the run's machine it was made from
     bool wide = false;
     TRANBK::Entry entry;
     TRANWK::Block arrays;
     std::size_t nx = 0, nv = 0;
-    std::vector<std::int32_t> targets;
+    std::vector<std::int32_t, kit::LineAllocator<std::int32_t>> targets;
     // The targets are variables one after another from the first (the
     // usual new variables): their values go into the case in one copy.
     bool in_a_row = false;
@@ -1597,7 +1599,7 @@ std::shared_ptr<const TransAhead> TransRun::ahead(std::span<const float> x, std:
     made->in_a_row = true;
     for (std::size_t j = 0; j < targets.size(); ++j)
         made->in_a_row = made->in_a_row && targets[j] == targets[0] + static_cast<std::int32_t>(j);
-    made->targets = std::move(targets);
+    made->targets.assign(targets.begin(), targets.end());
     // The machine made on the copies must find them large enough.
     if (made->arrays.work.size() < work_size(made->entry) || made->arrays.stack.size() < stack_size(made->entry))
         return nullptr;

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "flib/casedata/transform/trans_plan.h"
+#include "platform/kit/base/cache_line.h"
 
 namespace zolm {
 
@@ -96,7 +97,7 @@ private:
 // work value, weight, deletion or case number is read or set). Such a plan
 // gives a case's values from the values read for it alone. A step that
 // would give a note, delete the case or end it leaves the case to the run.
-class TransAhead {
+class alignas(kit::kCacheLine) TransAhead {
 public:
     ~TransAhead();
     // The variables the plan sets (0-based), in the order evaluate gives

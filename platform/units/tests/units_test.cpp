@@ -213,6 +213,59 @@ TEST_F(UnitsTest, WriteThroughFileHoldsWhatIsWritten) {
     EXPECT_TRUE(slurp(path("through.sav")) == plain);
 }
 
+// A file written behind (its full buffers written on a thread of its own)
+// holds byte for byte what the same writes leave in place and reads back
+// after a rewind. A write the system refuses (the file may not grow: a full
+// disk) is never reported as done: a buffer refused on the thread fails the
+// next write that hands one over, and the last one fails the flush.
+TEST_F(UnitsTest, AFileWrittenBehindHoldsWhatIsWrittenAndNeverHidesARefusal) {
+    constexpr unsigned kRecords = 4000;  // about 5.4 MB
+    const auto record = [](unsigned i) { return pattern(1000 + i % 700, i); };
+    // The records written until one is refused, and the flush's status.
+    const auto write = [&](const std::string& name, bool behind, unsigned& written) {
+        EXPECT_EQ(u_.open(31, binary(name)), IOS_OK);
+        if (behind) {
+            EXPECT_EQ(u_.write_behind(31), IOS_OK);
+        }
+        written = 0;
+        while (written < kRecords && u_.write_record(31, record(written)) == IOS_OK) ++written;
+        return u_.flush(31);
+    };
+    unsigned written = 0;
+    ASSERT_EQ(write(path("plain.scr"), false, written), IOS_OK);
+    ASSERT_EQ(u_.close(31), IOS_OK);
+    ASSERT_EQ(write(path("behind.scr"), true, written), IOS_OK);
+    ASSERT_EQ(written, kRecords);
+    ASSERT_EQ(u_.rewind(31), IOS_OK);
+    Bytes rec;
+    for (unsigned i = 0; i < kRecords; ++i) {
+        ASSERT_EQ(u_.read_record(31, rec), IOS_OK) << i;
+        ASSERT_EQ(rec, record(i)) << i;
+    }
+    ASSERT_EQ(u_.close(31), IOS_OK);
+    EXPECT_TRUE(slurp(path("behind.scr")) == slurp(path("plain.scr")));
+
+    struct rlimit was {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &was), 0);
+    const auto old_signal = ::signal(SIGXFSZ, SIG_IGN);
+    for (const rlim_t limit : {rlim_t{300} << 10, rlim_t{1} << 20, rlim_t{5} << 20}) {
+        SCOPED_TRACE(limit);
+        struct rlimit small = was;
+        small.rlim_cur = limit;
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        const int flushed = write(path("full.scr"), true, written);
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &was), 0);
+        u_.close(31);
+        EXPECT_TRUE(written < kRecords || flushed != IOS_OK) << "a refused write is reported";
+        // Refused well before the end: a later write says so.
+        if (limit < rlim_t{2} << 20) {
+            EXPECT_LT(written, kRecords);
+        }
+        EXPECT_LE(fs::file_size(path("full.scr")), limit);
+    }
+    ::signal(SIGXFSZ, old_signal);
+}
+
 TEST_F(UnitsTest, RepositionTakesBackTheRecordsWrittenSince) {
     const std::string f = path("back.plt");
     ASSERT_EQ(u_.open(20, binary(f)), IOS_OK);
