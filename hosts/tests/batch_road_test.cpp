@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <regex>
 #include <string>
@@ -401,6 +402,64 @@ TEST(BatchRoad, ABadPlotSizeKeepsTheSizeInUse) {
     const std::size_t end = out.find('\n', top + 1);
     const std::string edge = out.substr(top + 10, end - top - 10);
     EXPECT_EQ(edge.find_last_not_of(' ') + 1, 53u) << edge;
+}
+
+}  // namespace
+
+namespace {
+
+// Lines of a listing, without the form feed that starts a page.
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(at, end - at);
+        std::erase(line, '\f');
+        lines.push_back(line);
+        at = end + 1;
+    }
+    return lines;
+}
+
+// A case listing longer than a page goes on over new pages: each page the
+// listing runs over starts with its page heading and then the column
+// headings, once, and every case is listed once, in order.
+TEST(BatchRoad, ACaseListingHeadsEachPageOnce) {
+    GroupOne h;
+    std::string data;
+    for (int i = 1; i <= 120; ++i) {
+        char row[32];
+        std::snprintf(row, sizeof row, "%6.1f%6.1f%6.1f\n", i % 2 + 1.0, 150 + i * 0.1, 40 + i * 0.2);
+        data += row;
+    }
+    h.write("t.dat", data);
+    h.write("run.inp",
+            "/PROBLEM TITLE IS 'LIST'.\n/INPUT VARIABLES ARE 3. FORMAT IS '(3F6.1)'. FILE IS 't.dat'.\n"
+            "/VARIABLE NAMES ARE SEX, HEIGHT, WEIGHT.\n/PRINT CASES = 200.\n/END\n/FINISH\n");
+    ASSERT_EQ(h.run(), 0) << h.read("run.out");
+    const std::vector<std::string> lines = lines_of(h.read("run.out"));
+    const std::regex case_row(" {0,4}(\\d+) +[12]\\.0 +1[56]\\d\\.\\d +\\d+\\.\\d *");
+    int headings = 0, pages = 0, next_case = 1;
+    std::string before;  // the last line that was not empty
+    for (const std::string& line : lines) {
+        if (line.find_first_not_of(' ') == std::string::npos) continue;
+        std::smatch m;
+        if (line.starts_with(" CASE    1")) {
+            ++headings;
+            EXPECT_TRUE(before.starts_with("Page")) << "a heading under " << before;
+        } else if (std::regex_match(line, m, case_row)) {
+            EXPECT_EQ(std::stoi(m[1]), next_case);
+            ++next_case;
+        } else if (line.starts_with("Page") && next_case > 1 && next_case <= 120) {
+            ++pages;
+        }
+        before = line;
+    }
+    EXPECT_EQ(next_case, 121);
+    EXPECT_GE(pages, 1);
+    EXPECT_EQ(headings, pages + 1);
 }
 
 }  // namespace

@@ -75,9 +75,12 @@ void list_case(State& s, std::int32_t caseno, const std::vector<float>& x) {
         const std::int32_t page = u.page_number();
         LINUP(0, s.lines);
         if (page == u.page_number()) BLRITE(0, 0);
-        s.lines = probop().case_layout ? -1 : 0;
+        // The heading's lines are what the next test keeps free at the
+        // foot of the page: when they do not fit, the next case starts a
+        // new page under its own heading.
+        const std::int32_t hmode = probop().case_layout ? -1 : 0;
         const auto list = from_entry(s, s.done);
-        PRTCAL(s.vnam, list, remaining, s.v, s.lines);
+        s.lines = PRTCAL(s.vnam, list, remaining, s.v, hmode);
         s.heading = true;
     }
     PRTCAS(caseno, x, from_entry(s, s.done), std::min(std::abs(s.v), remaining));

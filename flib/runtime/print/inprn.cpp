@@ -136,8 +136,8 @@ void PRTCAS(std::int32_t ncase, std::span<const float> x, std::span<const std::i
     BLRITE(0, 0);
 }
 
-void PRTCAL(std::span<const Name8> names, std::span<const std::int32_t> list, std::int32_t n, std::int32_t& nfit,
-            std::int32_t hmode) {
+std::int32_t PRTCAL(std::span<const Name8> names, std::span<const std::int32_t> list, std::int32_t n,
+                    std::int32_t& nfit, std::int32_t hmode) {
     const CaseListingProblem p = services().case_listing.problem();
     const std::int32_t s = detail::label_area(p);
     const std::int32_t ls = pcunits().line_size();
@@ -204,6 +204,9 @@ void PRTCAL(std::span<const Name8> names, std::span<const std::int32_t> list, st
     BLMVCH(under, 1, static_cast<std::int32_t>(under.size()));
     for (const Field& f : fields) BLMVCM("-", f.c + 2, 1, f.w);
     BLRITE(0, 0);
+    // The number line and the names on one line, or the vertical names;
+    // then the underline.
+    return (lines == 1 ? 2 : lines) + 1;
 }
 
 }  // namespace zolm

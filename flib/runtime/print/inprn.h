@@ -29,9 +29,10 @@ void INPRN2(std::int32_t nlist, std::int32_t mode, std::int32_t jlist, std::int3
 
 // Column headings for the n list entries; nfit receives the number of
 // entries whose fields fit on the line (at least 1). hmode -1 keeps the
-// names on one line when all fit.
-void PRTCAL(std::span<const Name8> names, std::span<const std::int32_t> list, std::int32_t n, std::int32_t& nfit,
-            std::int32_t hmode);
+// names on one line when all fit. Returns the lines written, which a caller
+// that keeps its own page test adds to the lines it keeps together.
+std::int32_t PRTCAL(std::span<const Name8> names, std::span<const std::int32_t> list, std::int32_t n,
+                    std::int32_t& nfit, std::int32_t hmode);
 
 // One case: number, labels and the values of the first nvar list entries
 // (x holds the case's values by variable index, from 1).
