@@ -462,4 +462,23 @@ TEST(BatchRoad, ACaseListingHeadsEachPageOnce) {
     EXPECT_EQ(headings, pages + 1);
 }
 
+// The print formats a portable file keeps do not hang on the case
+// listing: a variable the transformations add gets the default format
+// whether cases are listed or not.
+TEST(BatchRoad, APortableFilesPrintFormatsHangOnNoListing) {
+    for (const char* cases : {"3", "0"}) {
+        SCOPED_TRACE(cases);
+        GroupOne h;
+        h.write("t.dat", "   1.0 150.0  40.0\n   2.0 160.0  50.0\n   1.0 170.0  60.0\n");
+        h.write("run.inp",
+                "/PROBLEM TITLE IS 'PORT'.\n/INPUT VARIABLES ARE 3. FORMAT IS '(3F6.1)'. FILE IS 't.dat'.\n"
+                "/VARIABLE NAMES ARE SEX, HEIGHT, WEIGHT. ADD = 1.\n/TRANSFORM X(4) = WEIGHT / HEIGHT.\n"
+                "/PRINT CASES = " +
+                    std::string(cases) + ".\n/SAVE FILE IS 'a.por'. NEW. CODE IS T. PORT.\n/END\n/FINISH\n");
+        ASSERT_EQ(h.run(), 0) << h.read("run.out");
+        const std::string port = h.read("a.por");
+        EXPECT_NE(port.find("\n   5   1   0  16\n   5  71  71  71  82\n"), std::string::npos) << port;
+    }
+}
+
 }  // namespace

@@ -126,7 +126,11 @@ void print_formats(Desc& d) {
     formats.clear();
     for (const std::int32_t v : d.vars) {
         if (v < 1 || v > nints) beyond = true;
-        formats.push_back(beyond ? kDefaultPrintFormat : wint(ws::INTS, v));
+        // A variable without a print format of its own (an added one) holds
+        // 0 until a case listing stores the default there: the file gets
+        // the default either way, whatever the listing did.
+        const std::int32_t code = beyond ? 0 : wint(ws::INTS, v);
+        formats.push_back(code == 0 ? kDefaultPrintFormat : code);
     }
     if (d.seqn) formats.push_back(kDefaultPrintFormat);
 }
