@@ -501,6 +501,19 @@ TEST(Driver, AFailedRunSaysSoOnTheErrors) {
                   "zolm: ZA ended with exit code 1; listing " + d.work.dir +
                       "/max.out: *** ERROR IN THE MAX COMMAND OF THE VAR PARAGRAPH.\n"
                       "AT MOST    3 ENTRIES MAY BE STATED.\n");
+        // A record length shorter than the format's records: the lines
+        // that say so are named under their heading.
+        testkit::write_text(d.work.dir + "/recl.inp",
+                            "/PROBLEM TITLE IS 'R'.\n/INPUT VARIABLES = 3. FORMAT IS '(3F6.1)'. FILE IS "
+                            "'example.dat'. RECL = 10.\n/VARIABLE NAMES = A, B, C.\n/END\n");
+        EXPECT_EQ(errors_of("ZA IN=recl.inp OUT=recl.out " + std::string(mode), 4),
+                  "zolm: ZA ended with exit code 4; listing " + d.work.dir +
+                      "/recl.out: ***  ERROR IN THE INPUT FORMAT\n"
+                      "RECORD LENGTH  SPECIFIED IN RECLEN COMMAND  IS     10 CHARACTERS.\n"
+                      "BASED ON THE FORMAT, THE LONGEST RECORD MUST BE    18 CHARACTERS.\n"
+                      "EITHER THE FORMAT IS INCORRECTLY SPECIFIED OR THE NUMBER OF\n"
+                      "CHARACTERS PER DATA RECORD IS GREATER THAN THE NUMBER SPECIFIED\n"
+                      "IN THE RECLEN COMMAND.\n");
         testkit::write_text(d.work.dir + "/bad.dat", "   1.0 152.0  45.2\n   1.0 1x0.5  52.0\n");
         testkit::write_text(d.work.dir + "/data.inp",
                             "/PROBLEM TITLE IS 'D'.\n/INPUT VARIABLES = 3. FORMAT IS '(3F6.1)'. FILE IS "

@@ -237,8 +237,12 @@ void FORSIM(std::span<const std::int32_t> compiled, std::vector<std::int32_t>& t
         return;
     }
     if (recl > 0 && longest > recl) {
+        // Headed as the other errors of the format are, so that whoever
+        // reads the listing (or the driver quoting the message that stopped
+        // the run) finds it as an error.
         lines(error_unit,
-              {" RECORD LENGTH  SPECIFIED IN RECLEN COMMAND  IS  " + itoa_w(recl, 5) + " CHARACTERS.",
+              {"", " ***  ERROR IN THE INPUT FORMAT",
+               " RECORD LENGTH  SPECIFIED IN RECLEN COMMAND  IS  " + itoa_w(recl, 5) + " CHARACTERS.",
                " BASED ON THE FORMAT, THE LONGEST RECORD MUST BE " + itoa_w(longest, 5) + " CHARACTERS.",
                " EITHER THE FORMAT IS INCORRECTLY SPECIFIED OR THE NUMBER OF",
                " CHARACTERS PER DATA RECORD IS GREATER THAN THE NUMBER SPECIFIED", " IN THE RECLEN COMMAND."});

@@ -109,7 +109,8 @@ TEST(FormatSimulate, RecordLengthCheck) {
         test::FormatRun run;
         simulate(fmt, 5, 1, 10);
         EXPECT_EQ(run.lines,
-                  (std::vector<std::string>{" RECORD LENGTH  SPECIFIED IN RECLEN COMMAND  IS     10 CHARACTERS.",
+                  (std::vector<std::string>{"", " ***  ERROR IN THE INPUT FORMAT",
+                                            " RECORD LENGTH  SPECIFIED IN RECLEN COMMAND  IS     10 CHARACTERS.",
                                             " BASED ON THE FORMAT, THE LONGEST RECORD MUST BE    12 CHARACTERS.",
                                             " EITHER THE FORMAT IS INCORRECTLY SPECIFIED OR THE NUMBER OF",
                                             " CHARACTERS PER DATA RECORD IS GREATER THAN THE NUMBER SPECIFIED",
