@@ -40,15 +40,17 @@ void keep_keyed_row(Session& s) {
 // closed, a kill) or a terminal that goes away keeps what was keyed: the
 // row being keyed is stored and the data file is saved as Alt-S saves it,
 // the old case file kept as .BAK. A verification period running is ended
-// first, as Quit ends it.
+// first, as Quit ends it. The settings file is written as Quit writes it,
+// whether or not anything changed, so that the next start resumes this
+// file.
 class SaveOnEnding {
 public:
     explicit SaveOnEnding(Session& s)
         : id_(kit::add_ending_action([&s] {
               verend(s);
               keep_keyed_row(s);
-              if (s.read_only || (!s.store.modified() && s.f.changed != 1)) return;
-              (void)save_command(s.f, &s.store, s.settings);
+              if (!s.read_only && (s.store.modified() || s.f.changed == 1)) (void)save_files(&s.f, &s.store);
+              (void)saveset(s.f.name, s.settings);
           })) {}
     ~SaveOnEnding() { kit::drop_ending_action(id_); }
     SaveOnEnding(const SaveOnEnding&) = delete;

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <sstream>
 
 #include "dataentry/store/kidch.h"
 #include "dataentry/tests/kirun.h"
@@ -346,6 +347,64 @@ TEST(KiKeeping, ASignalSavesTheKeyedCases) {
         EXPECT_EQ(ki.run("<Alt-O>demo<Enter>"), 3);
         EXPECT_EQ(ki.row(5, 0, 21), "        60          3");
         EXPECT_EQ(ki.row(6, 0, 21), "        70          4");
+    }
+}
+
+// However a session ends that is not a Quit (a kill, a hang-up, the window
+// closed while hang-ups are ignored), the settings file is written as Quit
+// writes it, whether or not anything was keyed: the next start's "Resume
+// last session" opens this file, not the one an earlier run left named
+// there, with every value keyed in it.
+TEST(KiKeeping, EveryEndingNamesTheFileForTheNextResume) {
+    const std::string none(21, ' ');  // a row past the last case
+    const struct {
+        const char* what;
+        const char* typed;  // after Ctrl-End, Down: a new case
+        std::vector<std::string> rows;
+    } keyed[] = {
+        {"nothing changed", "", {none, none}},
+        {"a case keyed", "60\r3\r", {"        60          3", none}},
+        {"a value half typed", "60\r3\r70", {"        60          3", "        70        ***"}},
+    };
+    const struct {
+        const char* what;
+        int sig;  // 0: no signal, the window closed with hang-ups ignored
+        int rc;
+    } endings[] = {{"kill", SIGTERM, 128 + SIGTERM}, {"hang-up", SIGHUP, 128 + SIGHUP}, {"window closed", 0, 4}};
+    for (const auto& k : keyed) {
+        for (const auto& e : endings) {
+            SCOPED_TRACE(std::string(k.what) + ", " + e.what);
+            KiRun ki;
+            ASSERT_EQ(ki.run(kMakeDemo), 0);
+            // An earlier run left another data file named for resuming.
+            fs::copy_file(ki.dir / "demo.DCH", ki.dir / "older.DCH");
+            fs::copy_file(ki.dir / "demo.KIA", ki.dir / "older.KIA");
+            ki.dir.put("kidef.def", "1 1\nolder\n");
+            ki_test::KiTerminal t;
+            ASSERT_TRUE(t.start(ki, e.sig == 0));
+            ASSERT_TRUE(t.open_demo()) << t.screen();
+            if (*k.typed) {
+                t.p.type("\x1b[1;5F\x1b[B");  // Ctrl-End, Down
+                ASSERT_TRUE(t.shows("Case:      4")) << t.screen();
+                t.p.type(k.typed);
+            }
+            ASSERT_TRUE(t.p.wait_key_wait(30));
+            if (e.sig) t.p.signal(e.sig);
+            if (e.sig != SIGTERM) t.p.hang_up();
+            EXPECT_EQ(t.p.wait_end(30), e.rc);
+
+            std::istringstream settings(testkit::read_text(ki.dir / "kidef.def"));
+            std::string line1, line2;
+            std::getline(settings, line1);
+            std::getline(settings, line2);
+            EXPECT_EQ(line2, "demo");
+            EXPECT_EQ(ki.run("<F10>"), 3);
+            EXPECT_EQ(ki.row(0, 0, 10), "File: demo");
+            EXPECT_EQ(ki.row(2, 0, 21), "        30          5");
+            EXPECT_EQ(ki.row(4, 0, 21), "        52          9");
+            EXPECT_EQ(ki.row(5, 0, 21), k.rows[0]);
+            EXPECT_EQ(ki.row(6, 0, 21), k.rows[1]);
+        }
     }
 }
 
