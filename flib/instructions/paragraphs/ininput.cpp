@@ -13,6 +13,7 @@
 #include "flib/instructions/paragraphs/probch.h"
 #include "flib/instructions/paragraphs/problem_code.h"
 #include "flib/instructions/paragraphs/sfstat.h"
+#include "flib/instructions/reader/getme.h"
 #include "flib/instructions/reader/paragraph_commands.h"
 #include "flib/instructions/reader/problem_variables.h"
 #include "flib/instructions/reader/records.h"
@@ -376,7 +377,9 @@ void PLINF1(std::int32_t& sfunit, std::int32_t& reclen, std::int32_t& cells, std
         if (add.given()) {
             pr.add_count = add.iv[0];
             added = 0;
-        } else if (var2.present()) {
+        } else if (var2.present() && (add.status == 0 || add.status == geterr::kCharForNumber / 100)) {
+            // A word where the count stands may be NEW; a number the count
+            // refused has had its message.
             if (const auto w = read_text("VAR", "ADD", 3, -2); w && upper(*w) == "NEW") pr.add_count = kAddNotGiven;
         }
     }
