@@ -276,21 +276,24 @@ TEST(ParaInput, VariableCountsThatDoNotFit) {
     }
     // A count beyond what an integer holds is the sentence reader's error,
     // reported once (ADD is read again as a word only when a word stands
-    // there), and sizes nothing.
-    for (const auto& [input, variable, command] :
-         {std::tuple{"VARIABLES = 99999999999. FORMAT = FREE. CASES = 1.", "", "VAR COMMAND OF THE INP"},
-          std::tuple{"VARIABLES = 2. FORMAT = FREE. CASES = 1.", "ADD = 99999999999.", "ADD COMMAND OF THE VAR"},
-          std::tuple{"VARIABLES = 2. FORMAT = FREE. CASES = 1.", "ADD = -1E40.", "ADD COMMAND OF THE VAR"}}) {
+    // there), and sizes nothing; a refused VARIABLES is a count given
+    // wrongly, not one left out.
+    const std::string whole = "A WHOLE NUMBER MAY NOT LIE BEYOND THE LARGEST ONE THE PROGRAM HOLDS,\n2147483647.\n";
+    const std::string fraction = "A NUMBER WITH A FRACTION WAS FOUND WHERE AN INTEGER IS REQUIRED.\n";
+    for (const auto& [input, variable, command, message] :
+         {std::tuple{"VARIABLES = 99999999999. FORMAT = FREE. CASES = 1.", "", "VAR COMMAND OF THE INP", whole},
+          std::tuple{"VARIABLES = 2.5. FORMAT = FREE. CASES = 1.", "", "VAR COMMAND OF THE INP", fraction},
+          std::tuple{"VARIABLES = 2. FORMAT = FREE. CASES = 1.", "ADD = 99999999999.", "ADD COMMAND OF THE VAR", whole},
+          std::tuple{"VARIABLES = 2. FORMAT = FREE. CASES = 1.", "ADD = -1E40.", "ADD COMMAND OF THE VAR", whole}}) {
         ParaRun run;
         run.instructions(problem(input, variable));
         run.plinfo();
         const std::string l = run.listing();
-        const std::string message = std::string("*** ERROR IN THE ") + command +
-                                    " PARAGRAPH.\nA WHOLE NUMBER MAY NOT LIE BEYOND THE LARGEST ONE THE PROGRAM "
-                                    "HOLDS,\n2147483647.\n";
-        const auto at = l.find(message);
+        const auto at = l.find(std::string("*** ERROR IN THE ") + command + " PARAGRAPH.\n" + message);
         EXPECT_NE(at, std::string::npos) << input << variable << "\n" << l;
         EXPECT_EQ(l.find("*** ERROR", at + 1), std::string::npos) << input << variable << "\n" << l;
+        EXPECT_EQ(l.find(refused) != std::string::npos, *variable == '\0') << input << variable << "\n" << l;
+        EXPECT_EQ(l.find("IS ZERO"), std::string::npos) << input << variable << "\n" << l;
         EXPECT_LE(ws::size(ws::VNAM), 2) << input;
     }
     // A count that reaches the VARIABLE paragraph some other way (a save
