@@ -13,6 +13,7 @@
 #include "flib/instructions/paragraphs/probch.h"
 #include "flib/instructions/paragraphs/problem_code.h"
 #include "flib/instructions/paragraphs/sfstat.h"
+#include "flib/instructions/reader/getme.h"
 #include "flib/instructions/reader/paragraph_commands.h"
 #include "flib/instructions/reader/problem_variables.h"
 #include "flib/instructions/reader/records.h"
@@ -376,14 +377,23 @@ void PLINF1(std::int32_t& sfunit, std::int32_t& reclen, std::int32_t& cells, std
         if (add.given()) {
             pr.add_count = add.iv[0];
             added = 0;
-        } else if (var2.present()) {
+        } else if (var2.present() && (add.status == 0 || add.status == geterr::kCharForNumber / 100)) {
+            // A word where the count stands may be NEW; a number the count
+            // refused has had its message.
             if (const auto w = read_text("VAR", "ADD", 3, -2); w && upper(*w) == "NEW") pr.add_count = kAddNotGiven;
         }
     }
     bool variables_given = false;
-    if (const auto v = read_int(p, "VAR")) {
-        pr.ninput = *v;
-        variables_given = true;
+    // A count the sentence reader refused (a fraction, a number beyond an
+    // integer) is a count incorrectly given, never no count at all.
+    bool count_refused = false;
+    if (p.present()) {
+        const Command v = read_command(p.name(), "VAR", 1, 1, p.type());
+        if (v.given()) {
+            pr.ninput = v.iv[0];
+            variables_given = true;
+        }
+        count_refused = v.status != kGetmeOk && v.status != kGetmeDeleted && !v.given();
     }
     if (p.present()) {
         if (const auto c = read_int(p, "CASE")) {
@@ -482,7 +492,8 @@ void PLINF1(std::int32_t& sfunit, std::int32_t& reclen, std::int32_t& cells, std
             }
         } else if (pr.ninput < 0) {
             bad_variable_count();
-        } else if (!variable_count_fits(std::int64_t{pr.ninput} + (pr.add_count != kAddNotGiven ? pr.add_count : 0))) {
+        } else if (count_refused ||
+                   !variable_count_fits(std::int64_t{pr.ninput} + (pr.add_count != kAddNotGiven ? pr.add_count : 0))) {
             // Nothing is sized from a count beyond the limit, whatever the
             // error decision after the paragraph: the problem keeps no
             // variables and the paragraph ends here.

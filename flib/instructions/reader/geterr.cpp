@@ -113,6 +113,10 @@ void GETERR(const Name8& para, const Name8& keyword, const Name8& name, std::int
             listing_line(" A NUMBER MAY NOT LIE BEYOND THE LARGEST VALUE THE PROGRAM HOLDS,");
             listing_line(" ABOUT 3.4E+38.");
             return;
+        case kWholeRange:
+            listing_line(" A WHOLE NUMBER MAY NOT LIE BEYOND THE LARGEST ONE THE PROGRAM HOLDS,");
+            listing_line(" 2147483647.");
+            return;
         default:
             break;
     }

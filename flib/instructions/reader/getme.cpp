@@ -44,10 +44,9 @@ struct Tok {
     Name8 name() const { return name8(std::string_view(word).substr(0, std::min<std::size_t>(8, word.size()))); }
 };
 
-// A name or a quoted text as the instructions hold it (two quotation marks
-// inside a text stand for one), trailing blanks cut.
-std::string written_text(const Tok& t) {
-    const auto& text = pbuf().text;
+// A name or a quoted text as text holds it (two quotation marks inside a
+// text stand for one), trailing blanks cut.
+std::string written_text(std::span<const char> text, const Tok& t) {
     if (t.start < 1 || t.last < t.start || static_cast<std::size_t>(t.last) > text.size()) return {};
     std::string_view s(text.data() + t.start - 1, static_cast<std::size_t>(t.last - t.start + 1));
     std::string out;
@@ -74,15 +73,23 @@ constexpr std::size_t kLongTextsKept = 64;
 class Reader {
 public:
     Reader(const SentenceRequest& rq, SentenceResult& out) : rq_(rq), out_(out) {}
+    // A reader of a text other than the stored instructions, which it
+    // leaves as they are.
+    Reader(const SentenceRequest& rq, SentenceResult& out, std::span<const char> text)
+        : rq_(rq), out_(out), text_(text), own_text_(true) {}
 
     // Parses from pos to the paragraph's end (bound); returns the status.
-    std::int32_t run(std::int32_t pos, std::int32_t mark, std::int32_t bound);
+    // after_command: pos is behind the word of the wanted command.
+    std::int32_t run(std::int32_t pos, std::int32_t mark, std::int32_t bound, bool after_command = false);
 
 private:
+    std::span<const char> text() const {
+        if (own_text_) return text_;
+        return std::span<const char>(pbuf().text).first(static_cast<std::size_t>(ctlrdr().nchar));
+    }
     Tok token(std::int32_t pos) const {
         Tok t;
-        auto& b = pbuf();
-        const auto text = std::span<const char>(b.text).first(static_cast<std::size_t>(ctlrdr().nchar));
+        const auto text = this->text();
         std::int32_t p = pos, len = 0, st = 0;
         const std::int32_t units = std::max<std::int32_t>(8, rq_.form >= 3 ? rq_.form : 8);
         t.word.assign(static_cast<std::size_t>(units), ' ');
@@ -91,9 +98,9 @@ private:
         t.start = p - len + 1;
         if (t.kind != kEndText && (st != 0 || t.start > bound_)) t.kind = kEndText;
         if (t.kind == kEndText) t.start = t.last = std::min(p, bound_ + 1);
-        if (t.kind == kNumber && t.start >= 1 && t.last <= ctlrdr().nchar) {
+        if (t.kind == kNumber && t.start >= 1 && t.last <= static_cast<std::int32_t>(text.size())) {
             t.number = number_value(
-                std::string_view(b.text.data() + t.start - 1, static_cast<std::size_t>(t.last - t.start + 1)));
+                std::string_view(text.data() + t.start - 1, static_cast<std::size_t>(t.last - t.start + 1)));
         }
         return t;
     }
@@ -106,6 +113,8 @@ private:
 
     const SentenceRequest& rq_;
     SentenceResult& out_;
+    std::span<const char> text_{};
+    bool own_text_ = false;
     std::int32_t mark_ = 0, bound_ = 0;
     bool wanted_ = false;
     // Values of the wanted sentence.
@@ -116,6 +125,13 @@ private:
 };
 
 std::int32_t Reader::structure(std::int32_t err, const Tok& at) {
+    out_.error_at = at.last;
+    if (own_text_) {
+        // The text is not a paragraph of the instructions, which stay as
+        // they are: the fault is reported as one of its family.
+        GETERR(rq_.para, rq_.key, name8(at.word.substr(0, 1)), 0, 100 * err + 1);
+        return err;
+    }
     auto& b = pbuf();
     const std::int32_t to = std::clamp(at.last, mark_, ctlrdr().nchar);
     PRTBUF(std::span<const char>(b.text).first(static_cast<std::size_t>(ctlrdr().nchar)), std::max(mark_, 1), to,
@@ -127,6 +143,7 @@ std::int32_t Reader::structure(std::int32_t err, const Tok& at) {
 }
 
 std::int32_t Reader::value_error(std::int32_t err, const Tok& at) {
+    out_.error_at = at.last;
     GETERR(rq_.para, rq_.key, name8(at.word.substr(0, 1)), 0, 100 * err);
     return err;
 }
@@ -160,18 +177,19 @@ std::int32_t Reader::store_number(double v, const Tok& t) {
         return 9;
     }
     // A real beyond a float cannot be held: refused, never stored as an
-    // infinity. (An integer beyond 32 bits is held to them, for the checks
-    // of counts and sizes that follow.)
+    // infinity.
     if ((rq_.form == 2 || rq_.mixed) && !(std::fabs(v) < kFloatBound)) {
         return value_error(geterr::kBeyondRange / 100, t);
     }
+    // Nor can a whole number beyond what an integer holds.
+    if (rq_.form == 1 && !whole_in(v, kMinWhole, kMaxWhole)) return value_error(geterr::kWholeRange / 100, t);
     if (rq_.check == 1 && v < 0) return value_error(5, t);
     if (rq_.check == 2 && v <= 0) return value_error(7, t);
     put([&](std::int32_t idx) {
         const auto i = static_cast<std::size_t>(idx - 1);
         if (i < out_.numeric.size()) out_.numeric[i] = 1;
         if (rq_.form == 1 && i < out_.ivals.size()) {
-            out_.ivals[i] = whole_clamped(v, kMinWhole, kMaxWhole);
+            out_.ivals[i] = static_cast<std::int32_t>(v);
         }
         if ((rq_.form == 2 || rq_.mixed) && i < out_.rvals.size()) out_.rvals[i] = static_cast<float>(v);
         if (rq_.form >= 3) {
@@ -190,7 +208,7 @@ std::int32_t Reader::store_text(const Tok& t) {
         GETERR(rq_.para, rq_.key, t.name(), 0, 400);
         return 4;
     }
-    const std::string written = written_text(t);
+    const std::string written = written_text(text(), t);
     out_.longest = std::max(out_.longest, static_cast<std::int32_t>(written.size()));
     if (written.size() > 8 && out_.long_texts.size() < kLongTextsKept) out_.long_texts.push_back(written);
     put([&](std::int32_t idx) {
@@ -233,17 +251,18 @@ std::int32_t Reader::subscript(std::int32_t& pos) {
     return 0;
 }
 
-std::int32_t Reader::run(std::int32_t pos, std::int32_t mark, std::int32_t bound) {
+std::int32_t Reader::run(std::int32_t pos, std::int32_t mark, std::int32_t bound, bool after_command) {
     mark_ = mark;
     bound_ = bound;
     auto& b = pbuf();
-    std::int32_t state = kComma;
+    std::int32_t state = after_command ? kCmd : kComma;
     bool in_values = false, no_flag = false;
     bool ranged = false, repeated = false;  // the last value began a range, was repeated
     bool star = false;                      // a repetition waits for its value
     std::int32_t no_start = 0;              // where a "NO" before the command stands
     Tok last_value;
     std::int32_t sent_start = pos, prev_last = pos - 1;
+    wanted_ = after_command;
     auto begin_sentence = [&](std::int32_t at) {
         state = kComma;
         in_values = false;
@@ -283,6 +302,11 @@ std::int32_t Reader::run(std::int32_t pos, std::int32_t mark, std::int32_t bound
                     cls = kPara;
                     break;
                 case '(':
+                    if (in_values && (state == kEq || state == kComma) && wanted_ && rq_.no_tab) {
+                        out_.error_at = t.last;
+                        GETERR(rq_.para, rq_.key, name8("("), 0, geterr::kSpecialChar + 1);
+                        return geterr::kTabValue / 100;
+                    }
                     if (in_values && (state == kEq || state == kComma)) {
                         // A tab: "(" n ")" makes the next value the n-th.
                         const Tok n = token(t.last + 1);
@@ -602,6 +626,22 @@ std::int32_t read_sentence(const SentenceRequest& rq, SentenceResult& out) {
                 MOVBLK(b.text, mark, kind == kName && CMPCHR(rq.para, w, 8) ? p : mark);
             }
         }
+    }
+    if (!out.found) out.count = 0;
+    return st;
+}
+
+std::int32_t read_values(std::span<const char> text, std::int32_t bound, std::int32_t& pos, const SentenceRequest& rq,
+                         SentenceResult& out) {
+    out = SentenceResult{out.ivals, out.rvals, out.tvals, out.numeric, out.given};
+    std::fill(out.given.begin(), out.given.end(), std::uint8_t{0});
+    bound = std::clamp<std::int32_t>(bound, 0, static_cast<std::int32_t>(text.size()));
+    Reader r(rq, out, text.first(static_cast<std::size_t>(bound)));
+    const std::int32_t st = r.run(pos + 1, pos, bound, true);
+    if (st != 0 && st != 9) {
+        pos = std::max(out.error_at, pos);
+    } else if (out.found) {
+        pos = out.sent_last;
     }
     if (!out.found) out.count = 0;
     return st;

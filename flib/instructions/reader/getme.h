@@ -62,6 +62,7 @@ enum Code : std::int32_t {
     kTabValue = 1700,       // a tab value that is not a single integer
     kLogicalPeriod = 1800,  // a logical command without its period
     kBeyondRange = 1900,    // a number beyond the values the run holds
+    kWholeRange = 2000,     // a whole number beyond what an integer holds
 };
 // An error of the family that starts at base (base + 1 .. base + 99).
 inline bool in_family(std::int32_t error, Code base) { return error > base && error < base + 100; }

@@ -25,6 +25,7 @@ struct SentenceRequest {
     std::vector<Name8> sub_names;  // words a subscript may be
     bool range_step = false;       // a name range a TO b also stores its step
                                    // (the BY value, else "1") as a fourth item
+    bool no_tab = false;           // a tab among the values is refused
 };
 
 struct SentenceResult {
@@ -41,6 +42,7 @@ struct SentenceResult {
     std::int32_t longest = 0;  // characters of the longest text value as written (the items may hold fewer)
     std::vector<std::string> long_texts{};  // text values longer than 8 characters, as written
     std::int32_t sent_start = 0, sent_last = 0;
+    std::int32_t error_at = 0;  // the last character of the token in error
 };
 
 SentenceRequest make_request(const Name8& para, const Name8& keyword, std::int32_t kind, std::int32_t maxvals,
@@ -48,6 +50,15 @@ SentenceRequest make_request(const Name8& para, const Name8& keyword, std::int32
 // Reads one command as GETME does; returns the raw status (8, 14, 15 and 16
 // for a deleted paragraph are reported as 1).
 std::int32_t read_sentence(const SentenceRequest& rq, SentenceResult& out);
+// Reads the values of the command whose word ends at pos in text
+// (positions 1..bound), a text other than the stored instructions, as the
+// wanted command of a sentence: every error gets its message under the
+// command and the paragraph, with no paragraph deleted. pos is left on the
+// sentence's last character, or on the last character of the token in
+// error.
+// Returns the raw status (8, 14, 15 and 16 included).
+std::int32_t read_values(std::span<const char> text, std::int32_t bound, std::int32_t& pos, const SentenceRequest& rq,
+                         SentenceResult& out);
 // GETME on a result the caller lays out (with the per-value marks it wants);
 // returns GETME's status.
 std::int32_t getme_read(const Name8& para, const Name8& keyword, std::int32_t kind, std::int32_t maxvals,

@@ -48,6 +48,7 @@ struct SentenceCase {
 };
 
 constexpr const char* kBeyond = " A NUMBER MAY NOT LIE BEYOND THE LARGEST VALUE THE PROGRAM HOLDS,";
+constexpr const char* kWhole = " A WHOLE NUMBER MAY NOT LIE BEYOND THE LARGEST ONE THE PROGRAM HOLDS,\n 2147483647.";
 
 class Sentences : public ::testing::TestWithParam<SentenceCase> {};
 
@@ -126,6 +127,14 @@ INSTANTIATE_TEST_SUITE_P(
                      {},
                      " A NUMBER WITH A FRACTION WAS FOUND WHERE AN INTEGER IS REQUIRED."},
         SentenceCase{"CASE = 1E99.", "CASE", 1, -5, -3, 19, 0, {}, kBeyond},
+        // Nor is a whole number beyond what an integer holds, however it
+        // comes: written, truncated, from a range or as a repetition.
+        SentenceCase{"CASE = -2147483648, 2147483647.", "CASE", 1, 0, -3, 0, 2, {-2147483648.0f, 2147483647.0f}, ""},
+        SentenceCase{"CASE = 4294967299.", "CASE", 1, 0, -3, 20, 0, {}, kWhole},
+        SentenceCase{"CASE = 1E40.", "CASE", -11, 1, -3, 20, 0, {}, kWhole},
+        SentenceCase{"CASE = -2147483649.5.", "CASE", -101, 0, -3, 20, 0, {}, kWhole},
+        SentenceCase{"CASE = 2147483646 TO 2147483648.", "CASE", 1, 0, -3, 20, 0, {}, kWhole},
+        SentenceCase{"CASE = 2*3E9.", "CASE", 1, 0, -3, 20, 0, {}, kWhole},
         SentenceCase{"CASE = 1, (1E-40) 2.", "CASE", 1, 0, -3, 17, 0, {}, " TAB VALUE MUST BE A SINGLE INTEGER."},
         SentenceCase{"CASE = 1E-40*5.", "CASE", 1, 0, -3, 6, 0, {}, " ASTERISK (*) USED ILLEGALLY."},
         SentenceCase{"LINESIZE 100.", "LIN", 1, 1, -3, 1, 0, {}, " *** PRINT PARAGRAPH IS DELETED."},

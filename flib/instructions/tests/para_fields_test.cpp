@@ -69,11 +69,11 @@ TEST(ParaFields, FreeInputLabelsPrintAsTextAndRecordBuffer) {
     EXPECT_EQ(ws::size(ws::RBUF), 25) << "a record longer than a line gets no marker line";
 }
 
-// A record length near the largest integer (or a number beyond it, held to
-// it) is refused by the workspace with its message, never sized through an
-// overflow.
+// A record length near the largest integer is refused by the workspace
+// with its message, never sized through an overflow; one beyond it is the
+// sentence reader's error.
 TEST(ParaFields, RecordLengthBeyondTheWorkspaceIsRefused) {
-    for (const char* recl : {"2147483647", "1E99", "2147483000"}) {
+    for (const char* recl : {"2147483647", "2147483000"}) {
         ParaRun run;
         run.write("cases.dat", "1 2\n");
         run.instructions(std::string("/PROBLEM TITLE = 'HUGE'.\n/INPUT VARIABLES = 3. FORMAT = FREE. "

@@ -1,6 +1,7 @@
 // The VARIABLE paragraph and its checks, the INPUT paragraph's file names
 // and input kinds, and GETNCH.
 #include <gtest/gtest.h>
+#include <tuple>
 
 #include "flib/instructions/paragraphs/invar.h"
 #include "flib/instructions/paragraphs/plinfo.h"
@@ -261,10 +262,8 @@ TEST(ParaInput, VariableCountsThatDoNotFit) {
         bool fits;
     };
     const Case cases[] = {
-        {"VARIABLES = 99999999999. FORMAT = FREE. CASES = 1.", "", false},
         {"VARIABLES = 10001. FORMAT = FREE. CASES = 1.", "", false},  // beyond the case vector
         {"VARIABLES = 3000. FORMAT = FREE. CASES = 1.", "", false},   // beyond the workspace
-        {"VARIABLES = 2. FORMAT = FREE. CASES = 1.", "ADD = 99999999999.", false},
         {"VARIABLES = 1000. FORMAT = FREE. CASES = 1.", "", true},
     };
     for (const Case& c : cases) {
@@ -274,6 +273,28 @@ TEST(ParaInput, VariableCountsThatDoNotFit) {
         const std::string l = run.listing();
         EXPECT_EQ(l.find(refused) == std::string::npos, c.fits) << c.input << "\n" << l;
         EXPECT_LE(ws::size(ws::VNAM), 1000) << c.input;
+    }
+    // A count beyond what an integer holds is the sentence reader's error,
+    // reported once (ADD is read again as a word only when a word stands
+    // there), and sizes nothing; a refused VARIABLES is a count given
+    // wrongly, not one left out.
+    const std::string whole = "A WHOLE NUMBER MAY NOT LIE BEYOND THE LARGEST ONE THE PROGRAM HOLDS,\n2147483647.\n";
+    const std::string fraction = "A NUMBER WITH A FRACTION WAS FOUND WHERE AN INTEGER IS REQUIRED.\n";
+    for (const auto& [input, variable, command, message] :
+         {std::tuple{"VARIABLES = 99999999999. FORMAT = FREE. CASES = 1.", "", "VAR COMMAND OF THE INP", whole},
+          std::tuple{"VARIABLES = 2.5. FORMAT = FREE. CASES = 1.", "", "VAR COMMAND OF THE INP", fraction},
+          std::tuple{"VARIABLES = 2. FORMAT = FREE. CASES = 1.", "ADD = 99999999999.", "ADD COMMAND OF THE VAR", whole},
+          std::tuple{"VARIABLES = 2. FORMAT = FREE. CASES = 1.", "ADD = -1E40.", "ADD COMMAND OF THE VAR", whole}}) {
+        ParaRun run;
+        run.instructions(problem(input, variable));
+        run.plinfo();
+        const std::string l = run.listing();
+        const auto at = l.find(std::string("*** ERROR IN THE ") + command + " PARAGRAPH.\n" + message);
+        EXPECT_NE(at, std::string::npos) << input << variable << "\n" << l;
+        EXPECT_EQ(l.find("*** ERROR", at + 1), std::string::npos) << input << variable << "\n" << l;
+        EXPECT_EQ(l.find(refused) != std::string::npos, *variable == '\0') << input << variable << "\n" << l;
+        EXPECT_EQ(l.find("IS ZERO"), std::string::npos) << input << variable << "\n" << l;
+        EXPECT_LE(ws::size(ws::VNAM), 2) << input;
     }
     // A count that reaches the VARIABLE paragraph some other way (a save
     // file's) is refused there the same way.

@@ -47,6 +47,10 @@ INSTANTIATE_TEST_SUITE_P(
                       CodeCase{"X = MEAN(A, B, C).", {-16004, -1, -2, -3, 1003, 54, 38}},
                       CodeCase{"X = SQRT(A).", {-16004, -1, 19, 38}}, CodeCase{"OMIT = 3, 7.", {301, 2, 3, 7}},
                       CodeCase{"DELETE = 12.", {302, 1, 12}},
+                      // Case lists expand ranges and repetitions; a statement
+                      // may follow one that the scanner's period closed.
+                      CodeCase{"DELETE = 2 TO 6 BY 2.", {302, 3, 2, 4, 6}},
+                      CodeCase{"OMIT IS 3*4, 10 TO 8 BY -1. X = 1.", {301, 6, 4, 4, 4, 10, 9, 8, -16004, -10005, 38}},
                       // Equal priorities apply left to right, ** included: (2**3)**2.
                       CodeCase{"X = 2 ** 3 ** 2.", {-16004, -10005, -10006, 5, -10007, 5, 38}},
                       CodeCase{"X = A - B - C.", {-16004, -1, -2, 2, -3, 2, 38}},

@@ -82,10 +82,10 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"X = 1E99.", 6}, ErrorCase{"IF (A GT -1E39) THEN X = 1.", 6}),
     kit_test::case_names([](const ErrorCase& c) { return "error " + std::to_string(c.error) + " " + c.statements; }));
 
-// OMIT and DELETE lists are read as the sentence reader reads whole
-// numbers: a value of the wrong kind gets that reader's message under the
-// command and the paragraph, and the report shows the statement without
-// another error's text.
+// OMIT and DELETE lists are sentences of the sentence reader: a value a
+// list of case numbers cannot hold, or a fault of the sentence, gets that
+// reader's one message under the command and the paragraph, and the
+// report shows the statement without another error's text.
 TEST(TransformErrors, CaseListValuesOfTheWrongKind) {
     const struct {
         const char* statements;
@@ -95,6 +95,14 @@ TEST(TransformErrors, CaseListValuesOfTheWrongKind) {
         {"OMIT = 1E-40.", " A NUMBER WITH A FRACTION WAS FOUND WHERE AN INTEGER IS REQUIRED."},
         {"DELETE = 3, A.", " THE CHARACTER 'A' WAS FOUND WHERE A NUMBER IS REQUIRED."},
         {"OMIT = 'X'.", " THE CHARACTER 'X' WAS FOUND WHERE A NUMBER IS REQUIRED."},
+        {"DELETE = 1 TO 12 BY 0.5.", " A NUMBER WITH A FRACTION WAS FOUND WHERE AN INTEGER IS REQUIRED."},
+        {"DELETE = -3.", " A NON-NEGATIVE VALUE IS REQUIRED."},
+        {"OMIT = (2) 5.", " ILLEGAL USE OF SPECIAL CHARACTER  ("},
+        {"DELETE = 99999999999.", " A WHOLE NUMBER MAY NOT LIE BEYOND THE LARGEST ONE THE PROGRAM HOLDS,"},
+        {"OMIT = 2*3E9.", " A WHOLE NUMBER MAY NOT LIE BEYOND THE LARGEST ONE THE PROGRAM HOLDS,"},
+        {"OMIT = 1 TO 5 BY 0.", " ILLEGAL USE OF 'TO' AND/OR 'BY'."},
+        {"DELETE = 3 4.", " MISSING OR EXTRA PUNCTUATION, EQUAL SIGN, NUMBER, OR NAME."},
+        {"OMIT.", " MISSING EQUAL SIGN."},
     };
     for (const auto& k : cases) {
         TransformSession s;
@@ -108,6 +116,8 @@ TEST(TransformErrors, CaseListValuesOfTheWrongKind) {
             << k.statements << "\n"
             << s.listing;
         EXPECT_FALSE(s.has("QUOTED TEXT")) << k.statements << "\n" << s.listing;
+        EXPECT_FALSE(s.has("LARGEST VALUE")) << k.statements << "\n" << s.listing;
+        EXPECT_FALSE(s.has("IS DELETED")) << k.statements << "\n" << s.listing;
         EXPECT_TRUE(s.has("       *  STATEMENT IN ERROR IS SHOWN BELOW  *\n " + std::string(k.statements)))
             << k.statements << "\n"
             << s.listing;

@@ -7,6 +7,7 @@
 
 #include "flib/instructions/reader/gethng.h"
 #include "flib/instructions/reader/getme.h"
+#include "flib/instructions/reader/getme_detail.h"
 #include "flib/instructions/reader/trwords.h"
 #include "flib/instructions/transform/trcomp_detail.h"
 #include "flib/runtime/base/chars.h"
@@ -479,56 +480,26 @@ std::int32_t StatementCompiler::end() {
 }
 
 // OMIT = 3, 7. and DELETE = ...: 301 or 302, the count and the case numbers.
-// The case numbers are read as the sentence reader reads whole numbers: a
-// name, a text or a number with a fraction gets its message, under the
-// command and the paragraph, and stops the compile.
+// The list is a sentence of the sentence reader, which expands its ranges
+// (2 TO 6 BY 2) and repetitions (3*4) and refuses, with its message under
+// the command and the paragraph, what a list of case numbers cannot hold:
+// a name, a text, a fraction, a negative number, a number beyond an
+// integer or a tab.
 std::int32_t StatementCompiler::case_list(std::int32_t w, std::int32_t& pos) {
     if (words_ != 1) return 20;
     // The name was not added by this word; nothing is pending.
-    const auto text = ctx_.text.first(
-        static_cast<std::size_t>(std::min<std::int32_t>(ctx_.bound, static_cast<std::int32_t>(ctx_.text.size()))));
     const bool omit = w == -(kNameBase + kNameOmit);
-    std::int32_t kind = 0, start = 0;
-    std::string word;
-    auto token = [&](std::int32_t& p) {
-        std::string buf(16, ' ');
-        std::int32_t len = 0, s = 0;
-        float value = 0;
-        ++p;
-        GETHNG(text, p, value, std::span<char>(buf), -16, len, kind, s);
-        if (s != 0) kind = -1;
-        start = p - len + 1;
-        word = std::string(kit::trim_right(buf));
-    };
-    auto refused = [&](std::int32_t error) {
-        GETERR(para_, name8(omit ? "OMIT" : "DELETE"), name8(word.substr(0, 8)), 0, 100 * error);
-        return kCaseListValue;
-    };
-    token(pos);
-    const bool eq = (kind == kSpecial && word == "=") ||
-                    (kind == kName && (CMPCHR(name8(word), name8("IS"), -2) || CMPCHR(name8(word), name8("ARE"), -3)));
-    if (!eq) return 13;
-    if (static_cast<std::int64_t>(code_.size()) + 2 > code_limit_) return 18;
+    SentenceRequest rq = make_request(para_, name8(omit ? "OMIT" : "DELETE"), -1, 0, 13);
+    rq.no_tab = true;
+    std::vector<std::int32_t> cases(static_cast<std::size_t>(rq.limit));
+    SentenceResult out{cases, {}, {}};
+    const std::int32_t status = read_values(ctx_.text, ctx_.bound, pos, rq, out);
+    if (status != 0) return kCaseListValue;
+    if (!out.found) return 13;
+    if (static_cast<std::int64_t>(code_.size()) + 2 + out.count > code_limit_) return 18;
     code_.push_back(omit ? kOmit : kDelete);
-    const std::size_t count_at = code_.size();
-    code_.push_back(0);
-    for (;;) {
-        token(pos);
-        if (kind == kEndText || kind < 0) return 13;
-        if (kind == kSpecial && (word == "." || word == ";")) break;
-        if (kind == kSpecial && word == ",") continue;
-        if (kind == kName || kind == kString) return refused(4);
-        if (kind != kNumber) return 6;
-        const bool last = word.size() > 1 && word.back() == '.';
-        const double v = number_value(
-            std::string_view(text.data() + start - 1, static_cast<std::size_t>(std::max(pos - start + 1, 0))));
-        if (std::fabs(v) > 2147483647.0) return 6;
-        if (v != std::floor(v)) return refused(2);
-        if (static_cast<std::int64_t>(code_.size()) + 1 > code_limit_) return 18;
-        code_.push_back(static_cast<std::int32_t>(v));
-        ++code_[count_at];
-        if (last) break;
-    }
+    code_.push_back(out.count);
+    code_.insert(code_.end(), cases.begin(), cases.begin() + out.count);
     new_statement();
     return 0;
 }
