@@ -1744,6 +1744,29 @@ TEST_F(PlotProgramRun, EachQuantilePanelNamesItsOwnVariable) {
     EXPECT_LT(score, axis(3) + 8 * 8 / 3) << shown;
 }
 
+// Every chart starts from a fresh grid: a normal probability plot drawn
+// after a scatterplot of two Y variables (a grid of two rows) is the very
+// picture it is when drawn first, one row of panels on the whole plot area.
+TEST_F(PlotProgramRun, AChartAfterAMatrixStartsFromAFreshGrid) {
+    std::ofstream(dir / "ZOLMPLOT.CFG", std::ios::binary) << host_test::graphics_config("VGA.DRV");
+    // Normal Probability Plot of HEIGHT and WEIGHT (the menu's seventh item).
+    const std::string probability = "<Enter><Space><Down><Space><Enter>";
+    EXPECT_EQ(run(open_charts() + "<Down><Down><Down><Down><Down><Down>" + probability), 3)
+        << slurp(dir / "console.txt");
+    const std::string alone = slurp(dir / "dump.txt.png");
+    fs::remove(dir / "dump.txt.png");
+    // Scatterplot of HEIGHT against WEIGHT and SCORE, a key, then the same
+    // chart (three items below the scatterplot, where the menu stays).
+    EXPECT_EQ(run(open_charts() +
+                  "<Down><Down><Down><Enter><Space><Enter><Down><Space><Down><Down><Space><Enter>x<F6>"
+                  "<Down><Down><Down>" +
+                  probability),
+              3)
+        << slurp(dir / "console.txt");
+    ASSERT_FALSE(alone.empty());
+    EXPECT_TRUE(slurp(dir / "dump.txt.png") == alone) << "the chart is drawn on the grid of the scatterplot";
+}
+
 // A copy of the plot program in dir with its drivers and configuration,
 // the chart data file charts.por, scratch files in dir/scratch and the
 // printer command devout the given shell script.
