@@ -1371,6 +1371,31 @@ TEST_F(PlotFileRun, TheAxisDialogRedrawsItsFieldsWhole) {
                                                                                              << rows[12];
 }
 
+// Tick labels of a narrow range far from 0, too long for their fields,
+// each read back as their tick within half their last digit: the Y axis
+// typed from 1000.004 to 1000.010 in steps of .0012 has its ticks at
+// 1000.0040, 1000.0052, 1000.0064, ... (times 10^3 as labels).
+TEST_F(PlotFileRun, TickLabelsCutToTheirFieldsReadAsTheirTicks) {
+    // Two Down from the X range start: the first X label, then (the ninth
+    // hidden) the Y range start.
+    EXPECT_EQ(run(open_plots() + "+<Alt-A><Down><Down>1000.004<Enter>1000.010<Enter>.0012<Enter>"), 3)
+        << slurp(dir / "console.txt");
+    const std::vector<std::string> rows = dump_rows(dump());
+    ASSERT_EQ(rows.size(), 25u);
+    std::vector<std::string> seen;
+    for (const std::string& row : rows) {
+        if (row.find("1.000004") == std::string::npos) continue;
+        std::string labels = row;
+        for (auto at = labels.find("\u2502"); at != std::string::npos; at = labels.find("\u2502"))
+            labels.replace(at, 3, " ");
+        std::istringstream words(labels);
+        for (std::string w; words >> w;) seen.push_back(w);
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"1.000004", "1.000005", "1.000006", "1.000008", "1.000009"}))
+        << dump().substr(0, 2100);
+    EXPECT_NE(dump().find("Tick Scale: [x10^3]"), std::string::npos);
+}
+
 // A key that means nothing here is named in the message, the space bar as
 // "Space".
 // File > Save As onto a disk that is full, or into a directory that is
