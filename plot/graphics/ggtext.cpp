@@ -49,38 +49,63 @@ double last_digit(double v) {
 
 std::vector<std::string> gg_axis_numbers(double start, double step, int steps, std::size_t width) {
     const double st = std::fabs(step);
-    // The step's own last digit (at most seven digits): every tick stands
-    // on a multiple of it (or of the start's last digit, when the axis
-    // starts off the step's grid), so the values are taken there, without
-    // the noise that single precision leaves far from 0.
-    double unit = 0;
-    if (st > 0 && std::isfinite(st)) {
+    // The ticks are taken at the round values the scale chose, without the
+    // noise that single precision leaves on them far from 0: the step is
+    // its own leading digits (at most seven, a single's worth), and the
+    // start the nearest multiple of that step, or, where the axis starts off
+    // the step's grid, the start with the fewest decimals, whichever lies
+    // within a few units in the last place of the start as a single.
+    double unit = 0;  // the place of the last digit of every tick
+    double first = start, pace = step;
+    if (st > 0 && std::isfinite(st) && std::isfinite(start)) {
         unit = std::pow(10.0, std::floor(std::log10(st)));
         for (int k = 0; k < 7; ++k) {
             const double q = st / unit;
             if (std::fabs(q - std::round(q)) <= 1e-5 * q) break;
             unit /= 10;
         }
-        const double first = last_digit(start);
-        if (first > 0) unit = std::min(unit, first);
+        pace = std::copysign(std::round(st / unit) * unit, step);
+        const float single = static_cast<float>(start);
+        const double place = std::fabs(static_cast<double>(std::nextafter(single, 2 * single)) - single);
+        const double noise = std::min(4 * place, st / 4);
+        const auto near = [&](double x) { return std::isfinite(x) && std::fabs(x - start) <= noise; };
+        if (const double grid = std::round(start / std::fabs(pace)) * std::fabs(pace); near(grid)) {
+            first = grid;
+        } else {
+            const double own = unit;  // the step's last digit
+            bool found = false;
+            for (int k = 0; k < kMostDecimals && !found; ++k) {
+                const double x = std::round(start / unit) * unit;
+                if (near(x)) {
+                    first = x;
+                    found = true;
+                } else {
+                    unit /= 10;
+                }
+            }
+            if (!found) unit = std::min(own, last_digit(start));
+        }
     }
-    std::vector<double> v;
+    // The ticks at their round values, and as the axis holds them.
+    std::vector<double> v, held;
     double big = 0;
     const double tiny = st * 1e-3;
     for (int k = 0; k <= std::max(steps, 0); ++k) {
-        double x = start + step * k;
+        double x = first + pace * k, h = start + step * k;
         if (unit > 0 && std::fabs(x / unit) < 1e15) x = std::round(x / unit) * unit;
         if (!std::isfinite(x) || std::fabs(x) <= tiny) x = 0;
+        if (!std::isfinite(h) || std::fabs(h) <= tiny) h = 0;
         v.push_back(x);
+        held.push_back(h);
         big = std::max(big, std::fabs(x));
     }
     const bool exponent = big >= 1e6 || (big > 0 && big < 1e-3);
     const char* form = exponent ? "%.*e" : "%.*f";
-    const auto texts = [&](int d, bool& exact, std::size_t& widest) {
+    const auto texts = [&](const std::vector<double>& values, int d, bool& exact, std::size_t& widest) {
         std::vector<std::string> out;
         exact = true;
         widest = 0;
-        for (const double x : v) {
+        for (const double x : values) {
             char buf[64];
             std::snprintf(buf, sizeof buf, form, d, x);
             exact = exact && std::fabs(std::strtod(buf, nullptr) - x) <= tiny;
@@ -91,17 +116,20 @@ std::vector<std::string> gg_axis_numbers(double start, double step, int steps, s
     };
     // The fewest decimals that write every number as it is (within a
     // thousandth of a step), so that every tick reads apart from its
-    // neighbours; fewer only where a number would not fit its width.
+    // neighbours. Where a number would not fit its width, fewer: each
+    // then the tick as the axis holds it, rounded to the decimals kept, so
+    // that it reads back as its tick within half its last digit (the round
+    // value's own digits below those kept might round the other way).
     int d = 0;
     bool exact = false;
     std::size_t widest = 0;
     std::vector<std::string> out;
     for (; d <= kMostDecimals; ++d) {
-        out = texts(d, exact, widest);
+        out = texts(v, d, exact, widest);
         if (exact) break;
     }
     d = std::min(d, kMostDecimals);
-    while (d > 0 && widest > width) out = texts(--d, exact, widest);
+    while (d > 0 && widest > width) out = texts(held, --d, exact, widest);
     return out;
 }
 

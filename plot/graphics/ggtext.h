@@ -13,12 +13,17 @@ namespace zolm {
 // whole number through the integer formatter, else the compact real form.
 std::string GGFTOA(float value);
 // The numbers of one axis, start + k step for k = 0..steps, in one form:
-// each with the fewest decimals that write every tick as it stands (within
-// a thousandth of a step), so that every tick's number differs from its
-// neighbours' however small the values or narrow the span; fewer only when
-// a number would pass width characters. When the largest is a million or
-// more or all lie below a thousandth, each in exponent form with the same
-// mantissa decimals. A tick within a thousandth of a step of 0 is 0.
+// the ticks taken at the round values the scale chose (the step's leading
+// digits, the start on their grid or with its own fewest decimals, where
+// the single precision start lies within a few units in its last place of
+// them), each with the fewest decimals that write every tick as it stands
+// (within a thousandth of a step), so that every tick's number differs
+// from its neighbours' however small the values or narrow the span. Fewer
+// decimals only when a number would pass width characters, each then the
+// tick as given rounded to them, within half its last digit. When the
+// largest is a million or more or all lie below a thousandth, each in
+// exponent form with the same mantissa decimals. A tick within a
+// thousandth of a step of 0 is 0.
 std::vector<std::string> gg_axis_numbers(double start, double step, int steps, std::size_t width = 16);
 // The power-of-ten factor: "10^" (short) or "[x10^" (long), the exponent's
 // sign and digits, the lowering control "~", and "]" in the long form. Only

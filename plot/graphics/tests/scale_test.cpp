@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "plot/graphics/ggscale.h"
 #include "plot/graphics/ggtext.h"
@@ -88,6 +90,11 @@ TEST(Ggtick, LabelsAndFactor) {
         // keeps its own digits.
         {axis(1, 1.00004f, 0.00001f), 5, 0, {"1.00000", "1.00001", "1.00002", "1.00003", "1.00004"}},
         {axis(0.05f, 0.45f, 0.1f), 5, 0, {"0.05", "0.15", "0.25", "0.35", "0.45"}},
+        // Ticks that need more digits than a label holds: each the tick
+        // rounded to the decimals that fit (1000.0040, 1000.0052, 1000.0064,
+        // ... and the scale's 1000.0008, ..., 1000.0056 as singles).
+        {axis(1000.004f, 1000.0092f, 0.0012f), 5, 3, {"1.000004", "1.000005", "1.000006", "1.000008", "1.000009"}},
+        {axis(1000.00073f, 1000.00553f, 0.0012f), 5, 3, {"1.000001", "1.000002", "1.000003", "1.000004", "1.000006"}},
     };
     for (const Case& c : cases) {
         AxisColumn a = c.a;
@@ -98,6 +105,26 @@ TEST(Ggtick, LabelsAndFactor) {
         EXPECT_EQ(trimmed_labels(labels, c.count), c.labels);
         for (int k = c.count; k < 16; ++k) EXPECT_EQ(labels[static_cast<std::size_t>(k)], std::string(8, ' '));
     }
+}
+
+// The numbers of an axis without a width limit are the round values the
+// scale chose, not the noise of their singles: SCALE2's origins 999.99994
+// for 1000, 99999.7578 for 99999.75 and 1000.00073 for 1000.0008.
+TEST(GgAxisNumbers, TicksReadAsTheRoundValuesOfTheScale) {
+    struct Case {
+        float start, step;
+        int steps;
+        std::vector<std::string> numbers;
+    };
+    const Case cases[] = {
+        {999.99994f, 0.002f, 4, {"1000.000", "1000.002", "1000.004", "1000.006", "1000.008"}},
+        {99999.7578f, 0.15f, 3, {"99999.75", "99999.90", "100000.05", "100000.20"}},
+        {1000.00073f, 0.0012f, 2, {"1000.0008", "1000.0020", "1000.0032"}},
+        {-0.3f, 0.15f, 2, {"-0.30", "-0.15", "0.00"}},
+        {2.5e-5f, 1e-5f, 2, {"2.5e-05", "3.5e-05", "4.5e-05"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(gg_axis_numbers(c.start, c.step, c.steps, 64), c.numbers) << c.start << " by " << c.step;
 }
 
 TEST(Ggtick, SmallValuesGetANegativeExponent) {

@@ -313,10 +313,15 @@ void chart_no_data() {
 
 std::vector<float> chart_column(int pos) { return read_chart_variable(pos); }
 
+int panel_rows() {
+    const PTVARS& v = ptvars();
+    return v.Ptype == kScatterplot || v.Ptype == kQQPlot ? std::max(v.Ny, 1) : 1;
+}
+
 std::array<float, 2> panel_corner(int i, int j) {
     const PTLABS& l = ptlabs();
     if (i == 0 && j == 0) return {ptchart().Porig[0], ptchart().Porig[1]};
-    const int ny = std::max(ptvars().Ny, 1);
+    const int ny = panel_rows();
     return {l.Gorig[0] + l.Gsize[0] * static_cast<float>(i - 1), l.Gorig[1] + l.Gsize[1] * static_cast<float>(ny - j)};
 }
 
@@ -358,14 +363,14 @@ void MAKELB(ChartCanvas& c, const ChartAxis& x, const ChartAxis& y, int i, int j
     const PTVARS& v = ptvars();
     // In a matrix the numbers stand along the bottom row and the left
     // column only, where they do not run into the neighbouring panels.
-    const bool xNumbers = i == 0 || j == std::max(v.Ny, 1);
+    const bool xNumbers = i == 0 || j == panel_rows();
     const bool yNumbers = i <= 1;
     // Where panels meet, the numbers at the ends of an axis stand inside
     // their own panel's side (a character in from its corner across, half
     // one up and down), so that both ends of every panel's scale are
     // shown, clear of the neighbour's; the numbers between give way to
     // them.
-    const bool columns = i != 0 && std::max(v.Nx, 1) > 1, rows = i != 0 && std::max(v.Ny, 1) > 1;
+    const bool columns = i != 0 && std::max(v.Nx, 1) > 1, rows = i != 0 && panel_rows() > 1;
     // The panels of a row are drawn from the left, those of a column from
     // the top: Gaxis keeps where the last X number of the row ended and
     // where the lowest Y number of the column began, so that the next
@@ -516,7 +521,7 @@ void DOLABL(ChartCanvas& c, int i, int j, std::span<const std::array<float, 2>> 
     // so that the titles of a matrix's rows never run into each other.
     while (yt.size() > 1 && c.text_size(yt, kLabelHeight, 90)[1] > h - gap) yt.pop_back();
     c.pen(chart_ink());
-    if (i == 0 || j == std::max(v.Ny, 1)) c.text(at[0] + w / 2, at[1] - xBelow, xt, kLabelHeight, 0, 0, 1);
+    if (i == 0 || j == panel_rows()) c.text(at[0] + w / 2, at[1] - xBelow, xt, kLabelHeight, 0, 0, 1);
     if (i <= 1) {
         c.text(at[0] - yLeft, at[1] + h / 2, yt, kLabelHeight, 90, 0, -1);
     } else if (v.Ptype == kQuantilePlot) {

@@ -113,6 +113,10 @@ void LEGNDD(ChartCanvas& c, std::span<const float> values, int n);
 void DOLABL(ChartCanvas& c, int i, int j, std::span<const std::array<float, 2>> points = {});
 // The title and the print hint.
 void DOTITL(ChartCanvas& c);
+// The rows of the panel grid: one per Y variable for the charts that have
+// a second list (scatterplot, QQ plot), else one, whatever Y variables a
+// chart before this one left chosen.
+int panel_rows();
 // The inch corner of panel (i, j) of the grid.
 std::array<float, 2> panel_corner(int i, int j);
 

@@ -1371,6 +1371,31 @@ TEST_F(PlotFileRun, TheAxisDialogRedrawsItsFieldsWhole) {
                                                                                              << rows[12];
 }
 
+// Tick labels of a narrow range far from 0, too long for their fields,
+// each read back as their tick within half their last digit: the Y axis
+// typed from 1000.004 to 1000.010 in steps of .0012 has its ticks at
+// 1000.0040, 1000.0052, 1000.0064, ... (times 10^3 as labels).
+TEST_F(PlotFileRun, TickLabelsCutToTheirFieldsReadAsTheirTicks) {
+    // Two Down from the X range start: the first X label, then (the ninth
+    // hidden) the Y range start.
+    EXPECT_EQ(run(open_plots() + "+<Alt-A><Down><Down>1000.004<Enter>1000.010<Enter>.0012<Enter>"), 3)
+        << slurp(dir / "console.txt");
+    const std::vector<std::string> rows = dump_rows(dump());
+    ASSERT_EQ(rows.size(), 25u);
+    std::vector<std::string> seen;
+    for (const std::string& row : rows) {
+        if (row.find("1.000004") == std::string::npos) continue;
+        std::string labels = row;
+        for (auto at = labels.find("\u2502"); at != std::string::npos; at = labels.find("\u2502"))
+            labels.replace(at, 3, " ");
+        std::istringstream words(labels);
+        for (std::string w; words >> w;) seen.push_back(w);
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"1.000004", "1.000005", "1.000006", "1.000008", "1.000009"}))
+        << dump().substr(0, 2100);
+    EXPECT_NE(dump().find("Tick Scale: [x10^3]"), std::string::npos);
+}
+
 // A key that means nothing here is named in the message, the space bar as
 // "Space".
 // File > Save As onto a disk that is full, or into a directory that is
@@ -1742,6 +1767,29 @@ TEST_F(PlotProgramRun, EachQuantilePanelNamesItsOwnVariable) {
     EXPECT_LT(weight, axis(3)) << shown;
     EXPECT_GT(score, axis(3)) << shown;
     EXPECT_LT(score, axis(3) + 8 * 8 / 3) << shown;
+}
+
+// Every chart starts from a fresh grid: a normal probability plot drawn
+// after a scatterplot of two Y variables (a grid of two rows) is the very
+// picture it is when drawn first, one row of panels on the whole plot area.
+TEST_F(PlotProgramRun, AChartAfterAMatrixStartsFromAFreshGrid) {
+    std::ofstream(dir / "ZOLMPLOT.CFG", std::ios::binary) << host_test::graphics_config("VGA.DRV");
+    // Normal Probability Plot of HEIGHT and WEIGHT (the menu's seventh item).
+    const std::string probability = "<Enter><Space><Down><Space><Enter>";
+    EXPECT_EQ(run(open_charts() + "<Down><Down><Down><Down><Down><Down>" + probability), 3)
+        << slurp(dir / "console.txt");
+    const std::string alone = slurp(dir / "dump.txt.png");
+    fs::remove(dir / "dump.txt.png");
+    // Scatterplot of HEIGHT against WEIGHT and SCORE, a key, then the same
+    // chart (three items below the scatterplot, where the menu stays).
+    EXPECT_EQ(run(open_charts() +
+                  "<Down><Down><Down><Enter><Space><Enter><Down><Space><Down><Down><Space><Enter>x<F6>"
+                  "<Down><Down><Down>" +
+                  probability),
+              3)
+        << slurp(dir / "console.txt");
+    ASSERT_FALSE(alone.empty());
+    EXPECT_TRUE(slurp(dir / "dump.txt.png") == alone) << "the chart is drawn on the grid of the scatterplot";
 }
 
 // A copy of the plot program in dir with its drivers and configuration,
