@@ -723,6 +723,27 @@ TEST(EditorKeep, TheNameShownIsTheNameOnDisk) {
     EXPECT_EQ(row.find("EXAMPLE.INP"), std::string::npos) << row;
 }
 
+// Save As a name in another case than a file's on disk: the question, the
+// file written and the message line after it are that file's.
+TEST(EditorKeep, SaveAsOverAFileFoundWithoutCaseNamesIt) {
+    MenuEditor d;
+    testkit::write_text(d.work.dir + "/example.dat", "kept\n");
+    const std::string save_as = "<Wait><F2>a<Wait><Ctrl-Y>EXAMPLE.DAT<Enter><Wait>";
+    ASSERT_EQ(d.edit("one<Enter>two" + save_as), 3) << d.console;
+    const testkit::ScreenDump asked = testkit::ScreenDump::read(d.path("dump.txt"));
+    EXPECT_TRUE(asked.shows("/example.dat?")) << asked.text();
+    EXPECT_FALSE(asked.shows("EXAMPLE.DAT")) << asked.text();
+    ASSERT_EQ(d.edit(save_as + "<Left><Enter><Wait>"), 3) << d.console;
+    const std::string said = testkit::ScreenDump::read(d.path("dump.txt")).row(0);
+    EXPECT_NE(said.find("2 lines output to"), std::string::npos) << said;
+    EXPECT_NE(said.find("/example.dat"), std::string::npos) << said;
+    EXPECT_EQ(read_text_file(d.work.dir + "/example.dat"), "one\ntwo\n");
+    std::vector<std::string> files;
+    for (const auto& e : fs::directory_iterator(d.work.dir))
+        if (e.path().extension() != ".TMP" && e.path().extension() != ".LCK") files.push_back(e.path().filename());
+    EXPECT_EQ(files, std::vector<std::string>{"example.dat"});
+}
+
 // A working folder's configuration that names another file as the
 // editor's settings: a damaged settings file is kept aside, but the
 // package's own files and a person's text are left as they are, said by
