@@ -623,6 +623,22 @@ TEST(EditorKeep, NoToSavingSettingsAtRunKeepsTheText) {
     EXPECT_EQ(shown.trimmed_row(1), "/PROBLEM  TITLE IS 'HEIGHT AND WEIGHT OF TWELVE PUPILS'.");
 }
 
+// Bypass Editor chosen in the host's editor and saved at the question
+// that comes on either road out of it, a run or QUIT: the configuration
+// file holds it, and the next start runs the text with no editor.
+TEST(EditorKeep, YesToSavingSettingsWritesThemOnBothRoads) {
+    const std::string def = read_text_file(std::string(ZOLM_BIN_DIR) + "/ZOLMEDIT.DEF");
+    const std::string bypass = "<F5>c<Wait><End><Enter><Enter><Enter><Enter><Wait>";
+    for (const std::string& road : {"<F6><Wait>y" + kRunPauses, std::string("<F7><Wait>y<Wait>")}) {
+        SCOPED_TRACE(road);
+        HostEditor d;
+        EXPECT_EQ(d.zolm("ZA example.inp /I", {kIntoEditor + bypass + road}), 3);
+        EXPECT_NE(d.read("ZOLMEDIT.CFG"), def);
+        d.run_line(d.prog("zolm") + " ZA example.inp /I", "", d.work.dir, "DNEWS='" + d.dir.dir + "'");
+        EXPECT_FALSE(d.shown(2).shows(" ZOLM ZA  File:")) << d.shown(2).text();
+    }
+}
+
 std::vector<std::string> example_text_lines() {
     std::vector<std::string> lines;
     std::istringstream in(read_text_file(std::string(ZOLM_SOURCE_DIR) + "/examples/example.inp"));
