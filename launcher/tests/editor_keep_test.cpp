@@ -148,8 +148,8 @@ bool in_order(const std::vector<std::string>& want, const std::vector<std::strin
 // damaged and EDIT again. Either the editor takes the file as sound (no
 // message, nothing kept aside, the lines the damage did not touch as
 // they were) or it says the file is damaged, keeps it aside byte for byte
-// and brings back, in order, every line whose record the damage left
-// whole. The table the test prints is the record of what it saw.
+// and brings back every line whose record the damage left whole, in order
+// but for those it says it put at the end or names as damaged. The table the test prints is the record of what it saw.
 TEST(EditorKeep, DamagedWorkFilesGiveBackTheirLines) {
     MenuEditor d;
     std::vector<std::string> typed;
@@ -189,8 +189,35 @@ TEST(EditorKeep, DamagedWorkFilesGiveBackTheirLines) {
             if (kept) {
                 EXPECT_EQ(read_bytes(d.work_file() + ".BAD"), damage.bytes);
             }
-            EXPECT_TRUE(in_order(*now, typed)) << shown.text();
-            EXPECT_TRUE(in_order(whole_lines, *now)) << shown.text();
+            // The lines put at the end, and those said damaged (whose
+            // text may be part of a line, or another's), aside: the rest
+            // keep the text's order. Every line whose record is whole is
+            // back, and every line that is none typed is said damaged.
+            const std::string said = shown.text();
+            std::size_t at_end = 0, said_damaged = 0;
+            std::set<std::size_t> named;
+            if (const auto p = said.find(" put at the end"); p != std::string::npos)
+                at_end = std::stoul(said.substr(said.rfind(", ", p) + 2));
+            if (const auto p = said.find(", line "); p != std::string::npos)
+                named.insert(std::stoul(said.substr(p + 7)));
+            if (const auto p = said.find(", lines "); p != std::string::npos) {
+                named.insert(std::stoul(said.substr(p + 8)));
+                named.insert(std::stoul(said.substr(said.find(" and ", p) + 5)));
+            }
+            if (const auto p = said.find(" damaged from line "); p != std::string::npos)
+                said_damaged = std::stoul(said.substr(said.rfind(", ", p) + 2));
+            said_damaged = std::max(said_damaged, named.size());
+            std::vector<std::string> placed;
+            std::size_t untyped = 0;
+            for (std::size_t l = 0; l + at_end < now->size(); ++l) {
+                const bool typed_line = std::find(typed.begin(), typed.end(), (*now)[l]) != typed.end();
+                untyped += !typed_line;
+                if (typed_line && !named.contains(l + 1)) placed.push_back((*now)[l]);
+            }
+            EXPECT_TRUE(in_order(placed, typed)) << said;
+            EXPECT_LE(untyped, said_damaged) << said;
+            for (const std::string& l : whole_lines)
+                EXPECT_NE(std::find(now->begin(), now->end(), l), now->end()) << l << "\n" << said;
             outcome = "recovered " + std::to_string(now->size()) + " of 12";
         } else {
             EXPECT_FALSE(kept);
@@ -304,6 +331,71 @@ TEST(EditorKeep, RecoveredLinesKeepTheTextsOrder) {
     const testkit::ScreenDump shown = testkit::ScreenDump::read(d.path("dump.txt"));
     EXPECT_TRUE(shown.shows("Work file damaged: 2 lines recovered; old file kept")) << shown.text();
     EXPECT_EQ(saved_text(read_bytes(d.work_file())), (std::vector<std::string>{"new 1", "new 2"})) << shown.text();
+}
+
+// A text whose lines were written out of its order, two of them alike,
+// and one record damaged at a time: the saved index still gives the order
+// of every whole line, the damaged one keeps its place with what can be
+// read of it and is named on the message line; an index entry naming a
+// record another entry names too leaves both lines said damaged and the
+// record it no longer names at the end.
+TEST(EditorKeep, ADamagedRecordKeepsItsPlaceAndIsNamed) {
+    MenuEditor d;
+    ASSERT_EQ(d.edit("alpha<Enter>beta<Enter>gamma<Enter>beta<Enter>delta<Up><Up><Up><Up><End><Enter>inserted"), 3)
+        << d.console;
+    const Bytes whole = read_bytes(d.work_file());
+    const std::vector<std::string> text = {"alpha", "beta", "inserted", "gamma", "beta", "delta"};
+    ASSERT_EQ(saved_text(whole), text);
+    // Records 1 to 6: alpha, beta, gamma, beta, delta, inserted.
+    ASSERT_EQ(word(whole, 0), 7);
+    const std::size_t index = 7 * kRecord + kStateFixed;
+    struct Case {
+        const char* damage;
+        std::size_t at;
+        Bytes with;
+        std::vector<std::string> back;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"NULs in inserted's text",
+         6 * kRecord + 4,
+         Bytes(4, '\0'),
+         {"alpha", "beta", "in    ed", "gamma", "beta", "delta"},
+         "6 lines recovered, line 3 damaged; kept as ZOLMEDIT.TMP.BAD"},
+        {"NULs over all of alpha",
+         1 * kRecord + 2,
+         Bytes(5, '\0'),
+         {"", "beta", "inserted", "gamma", "beta", "delta"},
+         "6 lines recovered, line 1 damaged; kept as ZOLMEDIT.TMP.BAD"},
+        {"delta's length word above 80",
+         5 * kRecord,
+         Bytes{81, 0},
+         {"alpha", "beta", "inserted", "gamma", "beta", "delta"},
+         "6 lines recovered, line 6 damaged; kept as ZOLMEDIT.TMP.BAD"},
+        {"a padding byte of gamma's",
+         3 * kRecord + 2 + 79,
+         Bytes(1, 'x'),
+         {"alpha", "beta", "inserted", "gamma", "beta", "delta"},
+         "6 lines recovered, line 4 damaged; kept as ZOLMEDIT.TMP.BAD"},
+        {"the second beta's index entry naming the first beta",
+         index + 2 * 4,
+         Bytes{2, 0},
+         {"alpha", "beta", "inserted", "gamma", "", "delta", "beta"},
+         "7 lines recovered, 1 put at the end, lines 2 and 5 damaged"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.damage);
+        for (const auto& e : fs::directory_iterator(d.work.dir))
+            if (e.path().extension() == ".BAD") fs::remove(e.path());
+        Bytes damaged = whole;
+        damaged.replace(c.at, c.with.size(), c.with);
+        write_bytes(d.work_file(), damaged);
+        ASSERT_EQ(d.edit(""), 3) << d.console;
+        const testkit::ScreenDump shown = testkit::ScreenDump::read(d.path("dump.txt"));
+        EXPECT_TRUE(shown.shows(std::string("Work file damaged: ") + c.said)) << shown.text();
+        EXPECT_EQ(saved_text(read_bytes(d.work_file())), c.back) << shown.text();
+        EXPECT_EQ(read_bytes(d.work_file() + ".BAD"), damaged);
+    }
 }
 
 }  // namespace
@@ -531,6 +623,22 @@ TEST(EditorKeep, NoToSavingSettingsAtRunKeepsTheText) {
     EXPECT_EQ(shown.trimmed_row(1), "/PROBLEM  TITLE IS 'HEIGHT AND WEIGHT OF TWELVE PUPILS'.");
 }
 
+// Bypass Editor chosen in the host's editor and saved at the question
+// that comes on either road out of it, a run or QUIT: the configuration
+// file holds it, and the next start runs the text with no editor.
+TEST(EditorKeep, YesToSavingSettingsWritesThemOnBothRoads) {
+    const std::string def = read_text_file(std::string(ZOLM_BIN_DIR) + "/ZOLMEDIT.DEF");
+    const std::string bypass = "<F5>c<Wait><End><Enter><Enter><Enter><Enter><Wait>";
+    for (const std::string& road : {"<F6><Wait>y" + kRunPauses, std::string("<F7><Wait>y<Wait>")}) {
+        SCOPED_TRACE(road);
+        HostEditor d;
+        EXPECT_EQ(d.zolm("ZA example.inp /I", {kIntoEditor + bypass + road}), 3);
+        EXPECT_NE(d.read("ZOLMEDIT.CFG"), def);
+        d.run_line(d.prog("zolm") + " ZA example.inp /I", "", d.work.dir, "DNEWS='" + d.dir.dir + "'");
+        EXPECT_FALSE(d.shown(2).shows(" ZOLM ZA  File:")) << d.shown(2).text();
+    }
+}
+
 std::vector<std::string> example_text_lines() {
     std::vector<std::string> lines;
     std::istringstream in(read_text_file(std::string(ZOLM_SOURCE_DIR) + "/examples/example.inp"));
@@ -629,6 +737,27 @@ TEST(EditorKeep, TheNameShownIsTheNameOnDisk) {
     const std::string row = d.shown(1).row(0);
     EXPECT_NE(row.find("example.inp"), std::string::npos) << row;
     EXPECT_EQ(row.find("EXAMPLE.INP"), std::string::npos) << row;
+}
+
+// Save As a name in another case than a file's on disk: the question, the
+// file written and the message line after it are that file's.
+TEST(EditorKeep, SaveAsOverAFileFoundWithoutCaseNamesIt) {
+    MenuEditor d;
+    testkit::write_text(d.work.dir + "/example.dat", "kept\n");
+    const std::string save_as = "<Wait><F2>a<Wait><Ctrl-Y>EXAMPLE.DAT<Enter><Wait>";
+    ASSERT_EQ(d.edit("one<Enter>two" + save_as), 3) << d.console;
+    const testkit::ScreenDump asked = testkit::ScreenDump::read(d.path("dump.txt"));
+    EXPECT_TRUE(asked.shows("/example.dat?")) << asked.text();
+    EXPECT_FALSE(asked.shows("EXAMPLE.DAT")) << asked.text();
+    ASSERT_EQ(d.edit(save_as + "<Left><Enter><Wait>"), 3) << d.console;
+    const std::string said = testkit::ScreenDump::read(d.path("dump.txt")).row(0);
+    EXPECT_NE(said.find("2 lines output to"), std::string::npos) << said;
+    EXPECT_NE(said.find("/example.dat"), std::string::npos) << said;
+    EXPECT_EQ(read_text_file(d.work.dir + "/example.dat"), "one\ntwo\n");
+    std::vector<std::string> files;
+    for (const auto& e : fs::directory_iterator(d.work.dir))
+        if (e.path().extension() != ".TMP" && e.path().extension() != ".LCK") files.push_back(e.path().filename());
+    EXPECT_EQ(files, std::vector<std::string>{"example.dat"});
 }
 
 // A working folder's configuration that names another file as the

@@ -34,6 +34,22 @@ std::optional<std::string> line_record(std::span<const std::uint8_t> bytes, std:
     return text;
 }
 
+// What can still be read of record r, which is no sound line record: its
+// printable characters in their columns (within its count when that is in
+// range, else all 80), blanks at the end dropped.
+std::string readable_part(std::span<const std::uint8_t> bytes, std::int32_t r) {
+    const auto rec = bytes.subspan(static_cast<std::size_t>(r) * kWorkRecord, kWorkRecord);
+    const std::int32_t n = word(rec, 0);
+    const std::size_t count = static_cast<std::size_t>(n >= 0 && n <= kMaxLineChars ? n : kMaxLineChars);
+    std::string text;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint8_t c = rec[2 + i];
+        text += c < 0x20 || c >= 0x7f ? ' ' : static_cast<char>(c);
+    }
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+}
+
 constexpr std::size_t kViewAt = 324;  // the state's /SXVIEW/, behind SXSCREEN
 constexpr std::size_t kViewBytes = 250;
 constexpr std::size_t kFilsizAt = 14, kNexrecAt = 16;  // within /SXVIEW/
@@ -92,23 +108,53 @@ std::optional<SxRecovered> by_index(std::span<const std::uint8_t> bytes, std::si
     SxRecovered out;
     out.ordered = true;
     std::vector<bool> named(static_cast<std::size_t>(start), false);
+    std::vector<std::size_t> first_at(static_cast<std::size_t>(start), 0);  // the line first naming a record
+    std::vector<bool> damaged;
     bool whole = true;
+    std::int32_t bad_entries = 0;
     for (std::int32_t i = 0; i < count; ++i) {
         const std::size_t at = state + kIndexAt + 2 * static_cast<std::size_t>(i);
         if (at + 2 > bytes.size() || at < written) {
             whole = false;
             continue;
         }
-        // An entry there to read that names no line record of its own is
-        // damage in the index itself: no index to go by.
+        // A record that is no sound line record keeps its place and what
+        // can still be read of it. An entry naming no record of the text,
+        // or one another entry names too, is damage in the index: which of
+        // the two is right cannot be told, the record stays at its first
+        // place, both lines are said damaged, and the lines the index no
+        // longer names follow at the end. An index with no more sound
+        // entries than such ones (a state found by itself: any such one)
+        // gives no order.
         const std::int32_t r = word(bytes, at);
-        auto text = r >= 1 && r < start && !named[static_cast<std::size_t>(r)] ? line_record(bytes, r) : std::nullopt;
-        if (!text) return std::nullopt;
-        named[static_cast<std::size_t>(r)] = true;
-        if (out.lines.size() < most) out.lines.push_back(std::move(*text));
+        const bool ours =
+            r >= 1 && r < start && static_cast<std::size_t>(r) * kWorkRecord + kWorkRecord <= bytes.size();
+        std::string text;
+        bool bad = true;
+        if (!ours || named[static_cast<std::size_t>(r)]) {
+            if (named_by == Named::by_itself || 2 * ++bad_entries >= count) return std::nullopt;
+            whole = false;
+            if (ours && first_at[static_cast<std::size_t>(r)] < damaged.size())
+                damaged[first_at[static_cast<std::size_t>(r)]] = true;
+        } else if (auto sound = line_record(bytes, r)) {
+            text = std::move(*sound);
+            bad = false;
+        } else {
+            text = readable_part(bytes, r);
+        }
+        if (ours && !named[static_cast<std::size_t>(r)]) {
+            named[static_cast<std::size_t>(r)] = true;
+            first_at[static_cast<std::size_t>(r)] = out.lines.size();
+        }
+        if (out.lines.size() < most) {
+            out.lines.push_back(std::move(text));
+            damaged.push_back(bad);
+        }
     }
     if (out.lines.empty()) return std::nullopt;
     out.placed = out.lines.size();
+    for (std::size_t l = 0; l < damaged.size(); ++l)
+        if (damaged[l]) out.damaged.push_back(l + 1);
     // The lines whose place is lost: those the index no longer names when
     // it is not whole (a line deleted before the state was saved among
     // them), then those written since. A state the header does not name may

@@ -25,7 +25,8 @@ bool sx_line_record_sound(std::span<const std::uint8_t> record);
 // deleted since is no longer named and does not come back). The lines
 // after them are the ones whose place is not known: lines written since
 // that index (behind it, over the state), and, when the index is not whole,
-// the line records it does not name, in the order they were written. A
+// the line records it does not name, in the order they were written. A line
+// whose record is damaged keeps its place, with what can be read of it. A
 // header that names no state leaves the state found where it lies (one
 // that says so itself, when it is the only one): its index gives the order,
 // and every line record it does not name follows, since it may be an older
@@ -35,6 +36,10 @@ struct SxRecovered {
     std::vector<std::string> lines;
     std::size_t placed = 0;
     bool ordered = false;  // a saved line index gave the order of the first `placed`
+    // The lines among the first `placed` (numbered from 1) whose record is
+    // damaged or whose index entry cannot be told right: what could still
+    // be read of them is their text.
+    std::vector<std::size_t> damaged;
 };
 SxRecovered sx_recover_text(std::span<const std::uint8_t> bytes, std::size_t most);
 

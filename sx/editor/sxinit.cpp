@@ -328,13 +328,26 @@ bool keep_damaged(std::size_t most, std::vector<std::string>& lines, std::string
     const std::string how = unplaced == 0 || (!found.ordered && lines.size() == 1) ? ""
                             : !found.ordered                                       ? " in written order"
                                              : ", " + std::to_string(unplaced) + " put at the end";
-    const std::string head =
+    // The lines whose record was damaged are named: one or two by their
+    // numbers, more by how many and the first.
+    const std::vector<std::size_t>& bad = found.damaged;
+    const std::string damaged =
+        bad.empty()       ? ""
+        : bad.size() == 1 ? ", line " + std::to_string(bad[0]) + " damaged"
+        : bad.size() == 2 ? ", lines " + std::to_string(bad[0]) + " and " + std::to_string(bad[1]) + " damaged"
+                          : ", " + std::to_string(bad.size()) + " damaged from line " + std::to_string(bad[0]);
+    const std::string said =
         "Work file damaged: " + (lines.empty() ? std::string("no line") : std::to_string(lines.size())) +
         (lines.size() == 1 ? " line"
          : lines.empty()   ? ""
                            : " lines") +
-        " recovered" + how + (how.empty() ? "; old file kept as " : "; kept as ");
-    note = head + kit::fit_middle(shown, 79 > head.size() + 12 ? 79 - head.size() : 12);
+        " recovered" + how + damaged;
+    // The name of the copy kept follows as far as the message line leaves
+    // room for it; what was lost is never cut for it.
+    constexpr std::size_t kWidth = 79, kLeastName = 12;
+    const std::string head = said + (how.empty() && damaged.empty() ? "; old file kept as " : "; kept as ");
+    if (head.size() + kLeastName <= kWidth) note = head + kit::fit_middle(shown, kWidth - head.size());
+    else note = said.size() + 16 <= kWidth ? said + "; old file kept" : said;
     return true;
 }
 

@@ -109,6 +109,10 @@ void SXFNOUT(std::string_view prompt, std::string& name, std::string_view deftyp
             return FileCheck::ask_again;
         }
         if (!sx_is_file(text)) return FileCheck::take;
+        // A file found without regard to case is the one written over:
+        // the question, the write and what is said after it name it as it
+        // is on disk.
+        if (const auto local = kit::resolve_name(text)) text = kit::local_to_typed(*local);
         int answer = 2;
         // The box holds 74 columns: a long name loses its middle, never its
         // own name.
