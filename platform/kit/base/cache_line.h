@@ -26,9 +26,7 @@ struct LineAllocator {
     T* allocate(std::size_t n) {
         return static_cast<T*>(::operator new (whole_lines(n), std::align_val_t{kCacheLine}));
     }
-    void deallocate(T* p, std::size_t n) noexcept {
-        ::operator delete (p, whole_lines(n), std::align_val_t{kCacheLine});
-    }
+    void deallocate(T* p, std::size_t n) noexcept { ::operator delete (p, std::align_val_t{kCacheLine}); }
     template <class U>
     bool operator==(const LineAllocator<U>&) const noexcept {
         return true;
