@@ -1,9 +1,11 @@
 // devout: plays a device plot file through a device driver.
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/kit/files/workfile.h"
+#include "platform/kit/screen/screen.h"
 #include "plotout/devout.h"
 #include "plotout/outfile.h"
 
@@ -37,5 +39,12 @@ int main(int argc, char** argv) {
             return 4;
         }
     }
-    return zolm::plotout::RunDevout(args, services.err, services.pause);
+    // A message written while CON's screen is open would go with the
+    // terminal's alternate screen: the run's messages wait until the
+    // screen is left.
+    std::ostringstream held;
+    const int rc = zolm::plotout::RunDevout(args, held, services.pause);
+    if (zolm::kit::screen_is_open()) zolm::kit::close_screen();
+    services.err << held.str() << std::flush;
+    return rc;
 }

@@ -206,6 +206,9 @@ FactorBox gg_axis_labels(float x0, float y0, float len, float spacing, std::int3
     // edge (or the frame's band) or onto the Y-axis label, it goes over
     // the axis's top end when it does not fit between them and the axis,
     // and starts at that edge. Labels it would cover give way to it.
+    // The left ends of a left side's tick marks (in character cells, the
+    // cell left of the axis's).
+    const float ticks = x0 - std::max(GGWIDTH(g.Hchar[0]), room.cell[0]);
     FactorBox factorBox{};
     std::string factor;
     float fx = px, fy = dir == 1 ? py + 2 * g.Vspace + h : py - 2 * g.Vspace - h;
@@ -229,13 +232,27 @@ FactorBox gg_axis_labels(float x0, float y0, float len, float spacing, std::int3
         if (vertical && dir > 0 && factorBox[0] < edge(factorBox)) {
             const float top = y0 + offset + len + h + g.Vspace + fb[1];
             const float page = g.GGsize[1] > 0 ? g.GGsize[1] : 1.0e30f;
-            if (edge(factorBox) + fb[0] > x0 && top <= std::min(room.hi, page)) fy = top;
+            const bool over = edge(factorBox) + fb[0] > x0 && top <= std::min({room.hi, room.top, page});
+            if (over) fy = top;
             factorBox = box_at(fx, fj, fy);
+            // It starts at the edge; beside the axis it still ends left of
+            // the ticks, running past the edge where it cannot.
             if (factorBox[0] < edge(factorBox)) {
-                fx = edge(factorBox);
-                fj = -1;
+                if (over) {
+                    fx = edge(factorBox);
+                    fj = -1;
+                } else {
+                    fx = std::min(edge(factorBox) + fb[0], std::max(ticks, fx));
+                }
                 factorBox = box_at(fx, fj, fy);
             }
+        }
+        // Under a bottom side it stays on the picture: one that would run
+        // off the picture's bottom edge rises onto it.
+        const float least = g.GGres[1] > 0 ? 1 / g.GGres[1] : 0;
+        if (dir == -1 && factorBox[1] < least) {
+            fy += least - factorBox[1];
+            factorBox = box_at(fx, fj, fy);
         }
     }
     // A text shown in character cells is centred on its strokes' box and
@@ -259,8 +276,16 @@ FactorBox gg_axis_labels(float x0, float y0, float len, float spacing, std::int3
         float x = l.px;
         int j = just;
         if (vertical) {
-            const float edge = l.hi > room.keepLo && l.lo < room.keepHi ? room.keepRight : room.left;
-            if (dir > 0 && x - l.box[0] < edge) x = edge, j = -1;
+            // Moved right to the edge (or the axis label), a label still
+            // ends left of its tick mark: one that cannot start there runs
+            // past the edge instead, or, level with the axis label, which
+            // it would write over, is left out.
+            const bool level = l.hi > room.keepLo && l.lo < room.keepHi && room.keepRight > 0;
+            const float edge = level ? room.keepRight : room.left;
+            if (dir > 0 && x - l.box[0] < edge) {
+                x = std::min(edge + l.box[0], std::max(ticks, x));
+                if (level && x - l.box[0] < edge) continue;
+            }
             if (dir < 0 && g.GGsize[0] > 0 && x + l.box[0] > g.GGsize[0]) x = g.GGsize[0], j = 1;
         } else if (g.GGsize[0] > 0) {
             x = std::clamp(x, l.box[0] / 2, std::max(l.box[0] / 2, g.GGsize[0] - l.box[0] / 2));

@@ -82,6 +82,26 @@ TEST_F(Programs, DevoutDrawsOnTheScreenAndWaitsForAKey) {
     EXPECT_EQ(testkit::run_program(run), 0) << ReadFile(dir / "log");
 }
 
+// devout on CON in a terminal window: a run that fails after the screen
+// opened says why after the screen is left, where the user sees it (the
+// terminal's alternate screen takes what was written on it away).
+TEST_F(Programs, DevoutOnTheConsoleSaysWhyAfterLeavingTheScreen) {
+    struct Case {
+        std::string plot, message;
+    };
+    for (const Case& c : std::vector<Case>{{"nosuch.tmp", "ERROR: Cannot find plot file \"nosuch.tmp\""},
+                                           {"p.dev", "ERROR: Inconsistent driver and plot file."}}) {
+        SCOPED_TRACE(c.plot);
+        testkit::PtyProgram p;
+        if (!p.start(dir.path(), {bin + "/devout", c.plot, bin + "/VGA.DRV", "CON"})) GTEST_SKIP() << "no terminal";
+        EXPECT_EQ(p.wait_end(), 4);
+        const std::string& out = p.output();
+        const auto left = out.rfind("\x1b[?1049l");
+        ASSERT_NE(left, std::string::npos) << out;
+        EXPECT_NE(out.find(c.message, left), std::string::npos) << out;
+    }
+}
+
 // devout shows the texts a device plot file carries as characters on a
 // terminal's picture, as zolmplot shows its own (braille cells here): a
 // title across and an axis label up the side, drawn in strokes as the

@@ -297,6 +297,12 @@ void HeadlessBackend::play_terminal(std::string answer) { played_answer_ = std::
 void HeadlessBackend::show_raster(const Raster& raster) {
     raster_ = raster;
     if (!played_answer_) return;
+    played_bytes_ = term_picture(raster, played_canvas());
+}
+
+bool HeadlessBackend::pictures_in_cells() { return played_answer_ && played_canvas().mode != GraphicsMode::kSixel; }
+
+const TermCanvas& HeadlessBackend::played_canvas() {
     if (!played_canvas_) {
         // The terminal is asked as the terminal back end asks it.
         const auto forced = forced_graphics_mode(std::getenv("ZOLM_GRAPHICS"));
@@ -309,7 +315,7 @@ void HeadlessBackend::show_raster(const Raster& raster) {
         played_canvas_ = TermCanvas{choose_graphics_mode(forced, a, term != nullptr ? term : ""), kCols, kRows,
                                     a.cell_width, a.cell_height};
     }
-    played_bytes_ = term_picture(raster, *played_canvas_);
+    return *played_canvas_;
 }
 
 bool HeadlessBackend::write_dump() {

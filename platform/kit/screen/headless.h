@@ -88,6 +88,9 @@ public:
     void discard_keys() override;
     bool keeps_typed_ahead() const override { return waits_.empty(); }
     void show_raster(const Raster& raster) override;
+    // In cells only where a terminal is played whose mode shows them so;
+    // the picture dumped as PNG is a pixel picture.
+    bool pictures_in_cells() override;
     // Plays a terminal that gives answer to the graphics query (see above).
     void play_terminal(std::string answer);
     // The last graphics picture shown (width 0 when none).
@@ -111,6 +114,9 @@ public:
     void keep_place_in(std::string place_file);
 
 private:
+    // The canvas of the terminal played, asked as the terminal back end
+    // asks it (once).
+    const TermCanvas& played_canvas();
     // The first <Wait> after key index at (keys_.size() when none).
     std::size_t wait_after(std::size_t at) const;
     // Writes the place in the script to place_file_, when one is kept.

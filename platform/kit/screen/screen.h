@@ -117,6 +117,9 @@ public:
     // text cells again.
     void show_raster(const Raster& raster);
     void hide_raster();
+    // True when the pictures are shown in character cells, their texts in
+    // characters a cell each (braille or blocks), not in pixels.
+    bool pictures_in_cells() { return backend_ && backend_->pictures_in_cells(); }
 
     // Hands the terminal over to a command and takes it back.
     void suspend();

@@ -29,6 +29,9 @@ public:
     // Shows a graphics picture in place of the text cells, until the cells
     // are shown again in full.
     virtual void show_raster(const Raster& raster) {}
+    // True when a picture is shown in character cells (braille or block
+    // cells, its texts in characters a cell each), not in pixels.
+    virtual bool pictures_in_cells() { return false; }
     // Sounds a short tone (where there is something to hear it).
     virtual void beep() {}
     // Hands the terminal to a command (normal screen, normal modes) and

@@ -269,6 +269,8 @@ void TerminalBackend::show_raster(const Raster& raster) {
     write_all(writer_.raster(raster, canvas()));
 }
 
+bool TerminalBackend::pictures_in_cells() { return canvas().mode != GraphicsMode::kSixel; }
+
 bool TerminalBackend::too_small() const {
     int cols = kCols, rows = kRows;
     return terminal_size(fd_, cols, rows) && !terminal_size_message(cols, rows).empty();

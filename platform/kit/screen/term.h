@@ -56,6 +56,7 @@ public:
     void discard_keys() override;
     void beep() override;
     void show_raster(const Raster& raster) override;
+    bool pictures_in_cells() override;
     void suspend() override;
     void resume(CellBuffer& cells) override;
 

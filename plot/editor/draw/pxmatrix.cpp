@@ -235,10 +235,13 @@ public:
     MatrixPages(std::span<const std::int16_t> pindex, const PxMatrixLayout& m, bool program)
         : pindex_(pindex), m_(m), program_(program), base_(ggstate()) {
         GGSTATE& g = ggstate();
-        // The screen's picture may be shown on a terminal in character
-        // cells, 80 by 25 over the page, each text in characters a cell
-        // each: the frames' texts keep apart at that size there.
-        if (ggluns().Kpdev == 1 && !g.Qexport) cell_ = {g.GGsize[0] / 80, g.GGsize[1] / 25};
+        // A terminal that shows the screen's picture in character cells
+        // (80 by 25 over the page) writes each text in characters a cell
+        // each: the frames' texts keep apart at that size there. Pixels
+        // (and every export and printer) keep the strokes' sizes.
+        if (ggluns().Kpdev == 1 && !g.Qexport && sx_kit().pictures_in_cells()) {
+            cell_ = {g.GGsize[0] / 80, g.GGsize[1] / 25};
+        }
         GGSIZES s = base_;
         const float xband = s.hchar(1) + s.hchar(2) + s.hchar(3) + 3 * s.Vspace;
         const bool sized = s.Sizeflag == 2;
@@ -257,6 +260,9 @@ public:
         } else if (pxheader().Nptype <= 4) {
             top += 2 * s.hchar(3) + s.Vspace;
         }
+        // The title (and a program matrix's legend heading) over the page:
+        // the first row's texts (a Y factor over its axis) stay under it.
+        heading_ = s.Titloc == -1 ? 1.0e30f : g.GGsize[1] - top + (program_ ? 0 : s.hchar(1));
         own_ = !axes_shared();
         xband_ = sized || own_ ? xband : 0;
         height_ = (sized ? g.GGsize[1] - top - bottom_ : s.axsiz(2, 2)) / static_cast<float>(m.nppy);
@@ -359,6 +365,8 @@ private:
         if (ipy > 1) {
             const float tick = static_cast<float>(m_.nppy - ipy + 1) * height_ + bottom_ + xband_ + g.axsiz(3, 2);
             rooms[1].hi = tick - gg_text_box("0", h, cell_)[1] / 2 - std::max(0.5f * h, cell_[1] / 2);
+        } else {
+            rooms[1].top = heading_over(ppx, ppy, ipx);
         }
         return rooms;
     }
@@ -388,14 +396,34 @@ private:
     // The rooms of a frame's tick labels when every frame has its own: its
     // X labels end before the band of the frame to its right, its Y labels
     // below the X band of the frame above.
-    std::array<AxisLabelRoom, 2> own_rooms(int ipx, int ipy) const {
+    std::array<AxisLabelRoom, 2> own_rooms(int ppx, int ppy, int ipx, int ipy) const {
         const float h = ggstate().Hchar[1];
         std::array<AxisLabelRoom, 2> rooms{};
         rooms[0].cell = rooms[1].cell = cell_;
         if (ipx < m_.nppx) rooms[0].hi = static_cast<float>(ipx) * width_ + left_ + 0.5f * yband_;
         if (ipy > 1)
             rooms[1].hi = static_cast<float>(m_.nppy - ipy + 1) * height_ + bottom_ - std::max(0.5f * h, cell_[1]);
+        else rooms[1].top = heading_over(ppx, ppy, ipx);
         return rooms;
+    }
+    // How high a first-row frame's Y texts (its factor over the axis) may
+    // reach: under the page's title where the title (with a character's
+    // room each side) stands over the band left of the frame's Y axis,
+    // under a program matrix's legend heading anywhere.
+    float heading_over(int ppx, int ppy, int ipx) const {
+        const float under = heading_ - cell_[1] / 2;
+        if (program_) return under;
+        const int first = (ppy - 1) * m_.maxppx + ppx;
+        PXHEADER h;
+        if (!read(first, h)) return under;
+        const std::string title = px_used(h.Title);
+        if (title.empty()) return 1.0e30f;
+        const int columns = std::max(std::min({m_.nppx, m_.maxppx - ppx + 1, m_.nplot - first + 1}), 1);
+        const float centre = left_ + 0.5f * width_ * static_cast<float>(columns);
+        const float half =
+            0.5f * gg_text_box(title, page_.Hchar[3], cell_)[0] + gg_text_box("0", page_.Hchar[3], cell_)[0];
+        const float lo = static_cast<float>(ipx - 1) * width_, hi = lo + left_ + yband_;
+        return lo < centre + half && hi > centre - half ? under : 1.0e30f;
     }
     bool read(int index, PXHEADER& h) const {
         const std::int16_t n = pindex_[static_cast<std::size_t>(index - 1)];
@@ -438,7 +466,7 @@ private:
         if (ipx == 1 || own_) parts |= kTextYTicks | kTextYLabel;
         if (lastRow || own_) parts |= kTextXTicks | kTextXLabel;
         if (ipy == 1) parts |= kTextLegend;
-        if (own_) px_frame_texts(f, parts, own_rooms(ipx, ipy), static_cast<float>(ipx - 1) * width_);
+        if (own_) px_frame_texts(f, parts, own_rooms(ppx, ppy, ipx, ipy), static_cast<float>(ipx - 1) * width_);
         else px_frame_texts(f, parts, label_rooms(ppx, ppy, ipx, ipy, k));
         if (program_ && h.Nptype <= 4) rgv_x_line(f, lastRow || own_);
         if (ipy == 1 && ipx == 1) heading(f, std::min({m_.nppx, m_.maxppx - ppx + 1, m_.nplot - k + 1}));
@@ -538,6 +566,7 @@ private:
     bool own_ = false;  // each frame with its own axes and labels
     float title_y_ = 0, bottom_ = 0, left_ = 0, xband_ = 0, yband_ = 0, height_ = 1, width_ = 1;
     float apart_ = 0;                  // room kept right of each frame
+    float heading_ = 1.0e30f;          // the bottom of the texts over the page
     std::array<float, 2> cell_{0, 0};  // a character cell of the screen, or none
 };
 

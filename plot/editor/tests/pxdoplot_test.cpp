@@ -159,9 +159,7 @@ TEST_F(PxDoPlot, MatrixOnTheScreen) {
     small_plots(4);
     EXPECT_EQ(command(kDoShow, "2<Enter><Enter><Esc>", 4), kPlotCancel);
     ASSERT_EQ(shown.width, 1000);
-    // The left frame's last X label gives way to the right frame's first, which
-    // it would meet in character cells.
-    EXPECT_EQ(shown_hash("matrix.png"), 5637651698506500661u);
+    EXPECT_EQ(shown_hash("matrix.png"), 16188348946942459861u);
     EXPECT_EQ(ggluns().Kpdev, 1);
     EXPECT_TRUE(sxscreen().Qchanged);  // the plots' curves were counted
     EXPECT_GT(stored(4).Ncurve, 0);
@@ -187,6 +185,39 @@ TEST_F(PxDoPlot, MatrixFactorKeepsClearOfTheYLabel) {
         for (const auto& f : factors) EXPECT_GE(f.x0, 0) << n;
         EXPECT_EQ(texts_running_together(), "") << n << " frames";
     }
+}
+
+// A matrix of four frames in a row, each with its own axes, whose Y tick
+// labels are too wide for the band between a frame and the next, beside
+// an upright Y-axis label: each label ends left of its frame's tick marks,
+// never across a frame's side (one that cannot start right of the axis
+// label gives way to it), and no text runs into another.
+TEST_F(PxDoPlot, MatrixYTickLabelsEndLeftOfTheirTicks) {
+    small_plots(4);
+    for (std::int16_t k = 1; k <= 4; ++k) {
+        PXHEADER h = stored(k);
+        h.Ylabel = text<24>("CLOSE VALUE " + std::to_string(k));  // each frame its own axes
+        for (std::size_t j = 0; j < 16; ++j) h.TICLAB[16 + j] = text<8>("1.00006" + std::to_string(j % 10));
+        ASSERT_TRUE(write_header_record(k, h));
+    }
+    EXPECT_EQ(command(kDoShow, "<Enter><Esc>", 4), kPlotCancel);
+    // The frames' sides: columns drawn down the middle of the page.
+    std::vector<int> sides;
+    for (int x = 0; x < shown.width; ++x) {
+        int drawn = 0;
+        for (int y = 200; y < 600; ++y) drawn += shown.at(x, y) != shown.at(0, 0);
+        if (drawn > 390) sides.push_back(x);
+    }
+    EXPECT_EQ(sides.size(), 8u);
+    const auto labels = shown_texts("1.00006");
+    EXPECT_GE(labels.size(), 8u);
+    for (const auto& l : labels) {
+        for (const int side : sides) {
+            EXPECT_FALSE(l.x0 < side && l.x1 > side - 3)
+                << l.text << " at " << l.x0 << ".." << l.x1 << ", a side at " << side;
+        }
+    }
+    EXPECT_EQ(texts_running_together(), "");
 }
 
 // A last page with fewer frames than the others (4 plots, 3 frames a

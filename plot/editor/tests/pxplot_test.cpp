@@ -54,6 +54,23 @@ TEST_F(PxPlot, WideYTickLabelsKeepClearOfTheAxisLabel) {
     EXPECT_GT(ticks, 0u);
 }
 
+// The X axis's power-of-ten factor, under the last X tick label near the
+// picture's bottom edge, stays whole on the picture, clear of the other
+// texts.
+TEST_F(PxPlot, TheXFactorStaysOnThePicture) {
+    steps_and_bars();
+    PXHEADER h = stored(1);
+    px_axis(h, 10, 1) = 4;
+    ASSERT_TRUE(write_header_record(1, h));
+    on_screen();
+    EXPECT_EQ(run("<Enter>"), kPlotLeave);
+    const auto factor = shown_texts("[x10^4]");
+    ASSERT_EQ(factor.size(), 1u);
+    EXPECT_GE(factor[0].y0, 0);
+    EXPECT_LT(factor[0].y1, shown.height);
+    EXPECT_EQ(texts_running_together(), "");
+}
+
 // A long X-axis label moves left of the X axis's power-of-ten factor, or
 // under it when it cannot; the title stays centred on the frame.
 TEST_F(PxPlot, ALongXLabelKeepsClearOfTheFactor) {

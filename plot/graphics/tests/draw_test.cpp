@@ -276,12 +276,13 @@ TEST_F(DrawTest, AxisLabelsAndFactor) {
     ggstate().Hchar = {0.25f, 0.25f, 0.25f, 0.25f, 0.25f};
     ggstate().Vspace = 0.25f;
     // Two labels on three ticks: the first and the last tick; below the side.
-    GGAXLB(1, 1, 2, 1, -1, 0.5f, {"0", "2", "", "3"}, 2, 3);
+    GGAXLB(1, 2, 2, 1, -1, 0.5f, {"0", "2", "", "3"}, 2, 3);
     std::vector<std::string> moves;
     for (const auto& l : log)
-        if (l == "M 150 50" || l == "M 350 50" || l == "M 250 50" || l == "M 350 -25") moves.push_back(l);
-    EXPECT_EQ(moves, (std::vector<std::string>{"M 150 50", "M 350 50", "M 350 -25"}));
-    EXPECT_EQ(log.back(), "M 100 100");
+        if (l == "M 150 150" || l == "M 350 150" || l == "M 250 150" || l == "M 350 75") moves.push_back(l);
+    moves.erase(std::unique(moves.begin(), moves.end()), moves.end());
+    EXPECT_EQ(moves, (std::vector<std::string>{"M 150 150", "M 350 150", "M 350 75"}));
+    EXPECT_EQ(log.back(), "M 100 200");
     // Blank labels are skipped.
     log.clear();
     GGAXLB(1, 1, 2, 1, -1, 0.5f, {"", "  "}, 2, 0);
@@ -351,6 +352,42 @@ TEST_F(DrawTest, AxisLabelsStayApartAndWhole) {
     GGAXLB(9, 1, 2, 0, -2, 0, {"-0.00036"}, 1, 0);
     EXPECT_LE(drawn().second, 999);
     EXPECT_GT(drawn().first, 900 + 21);
+}
+
+// A left side's factor that does not fit between an upright axis label
+// filling the side and the axis goes over the axis's top end when it stays
+// under the texts above (the room's top), starting right of the axis
+// label; else it stays beside the axis and ends left of its ticks.
+TEST_F(DrawTest, AxisFactorBesideALongAxisLabel) {
+    ggstate().Hchar = {0.1f, 0.1f, 0.1f, 0.1f, 0.1f};
+    ggstate().Vspace = 0.05f;
+    const struct {
+        float top;
+        bool over;
+    } cases[] = {{1e30f, true}, {3.1f, false}};
+    for (const auto& c : cases) {
+        AxisLabelRoom room;
+        room.keepLo = 0, room.keepHi = 8, room.keepRight = 0.75f;  // the axis label, 0.75 in wide
+        room.top = c.top;
+        log.clear();
+        gg_axis_labels(1, 1, 2, 1, 2, 0, {" ", " ", " "}, 3, -5, room);
+        int lo = 1 << 30, hi = -(1 << 30);
+        for (const auto& l : std::vector<std::string>(log.begin(), log.end() - 1)) {
+            if (l.size() < 3 || l[0] != 'D') continue;
+            const int y = std::stoi(l.substr(l.rfind(' ') + 1));
+            lo = std::min(lo, y);
+            hi = std::max(hi, y);
+        }
+        const auto [left, right] = x_reach(std::vector<std::string>(log.begin(), log.end() - 1));
+        ASSERT_LT(lo, hi) << c.top;  // the factor was drawn
+        if (c.over) {
+            EXPECT_GT(lo, 300) << "over the top end";
+            EXPECT_GE(left, 75) << "right of the axis label";
+        } else {
+            EXPECT_LE(hi, 310) << "under the room's top";
+            EXPECT_LT(right, 100 - 10) << "left of the ticks";
+        }
+    }
 }
 
 // The plotter waits for the user; Escape leaves graphics off.

@@ -53,6 +53,30 @@ protected:
     std::string dump;
 };
 
+// Pictures are pixels (the PNG of the dump) unless a terminal is played
+// that shows them in character cells: braille or blocks, not Sixel.
+TEST(HeadlessPictures, InCellsOnlyOnAPlayedTerminalWithoutSixel) {
+    const char* term = std::getenv("TERM");
+    const std::string saved = term != nullptr ? term : "";
+    setenv("TERM", "xterm", 1);
+    unsetenv("ZOLM_GRAPHICS");
+    const struct {
+        const char* answer;  // nullptr: no terminal played
+        bool cells;
+    } cases[] = {
+        {nullptr, false},
+        {"\x1b[?64;1;2;6;9;15;18;21;22c", true},                  // no Sixel: braille
+        {"\x1b[6;20;10t\x1b[?64;1;2;4;6;9;15;18;21;22c", false},  // Sixel with its cell size
+    };
+    for (const auto& c : cases) {
+        HeadlessBackend b(std::vector<Key>{}, "");
+        if (c.answer != nullptr) b.play_terminal(c.answer);
+        EXPECT_EQ(b.pictures_in_cells(), c.cells) << (c.answer != nullptr ? c.answer : "none");
+    }
+    if (term != nullptr) setenv("TERM", saved.c_str(), 1);
+    else unsetenv("TERM");
+}
+
 TEST_F(HeadlessRun, DumpFormatIsTextRowsThenHexAttributeRows) {
     CellBuffer cells;
     cells.put(0, 0, Cell{'A', 0x1F});
