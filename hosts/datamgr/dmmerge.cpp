@@ -9,6 +9,7 @@
 #include "flib/casedata/files/record_channel.h"
 #include "flib/casedata/files/savefile_codec.h"
 #include "platform/kit/files/bytesource.h"
+#include "platform/kit/files/holders.h"
 #include "platform/kit/files/rewrite.h"
 #include "platform/units/iostat.h"
 
@@ -110,6 +111,8 @@ bool copy_bytes(kit::ByteSource& src, std::int64_t from, std::int64_t to, kit::F
 std::string add_in_place(const std::string& path, const KeptRecords& kept, kit::ByteSource& fresh,
                          const KeptRecords& added, const std::vector<std::uint8_t>& eof, const std::string& target) {
     const std::string unwritten = "OUTPUT FILE " + target + " CANNOT BE WRITTEN: ";
+    // Only under the save file's hold (taken before its data sets were read).
+    if (!kit::held_by_this_program(path)) return unwritten + "IT IS NOT HELD BY THIS RUN: IT IS LEFT AS IT WAS.";
     kit::File file;
     if (kit::Status st = file.open_path(path, kit::Access::read_write); !st) return unwritten + st.message;
     const auto size = file.size();
