@@ -392,7 +392,7 @@ int menu_main(const std::vector<std::string>& args) {
     if (const auto note = pc_config_note()) {
         if (parsed->digit == 4) {
             const std::string cfg = trimmed(s.CFGFILE);
-            m.pending = (kit::shown_text(cfg.substr(cfg.find_last_of("/\\") + 1)) + ": " + (*note)[1]).substr(0, 78);
+            m.pending = kit::shown_text(cfg.substr(cfg.find_last_of("/\\") + 1)) + ": " + (*note)[1];
         } else {
             show_config_note((*note)[0], (*note)[1]);
         }
@@ -400,8 +400,8 @@ int menu_main(const std::vector<std::string>& args) {
     pc_config_as_read();
     if (!kit::file_exists(trimmed(s.CFGFILE))) {
         if (const kit::Status st = pc_write_config(); !st.ok) {
-            // The message line shows 78 characters: the end says why.
-            m.pending = st.message.size() > 78 ? "..." + st.message.substr(st.message.size() - 75) : st.message;
+            // Whole: the message line keeps its words.
+            m.pending = st.message;
         }
     }
     // A folder no run can write in: VIEW still reads there (the editor

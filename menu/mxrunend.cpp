@@ -8,6 +8,7 @@
 #include "platform/kit/base/trim.h"
 #include "platform/kit/files/bytesource.h"
 #include "platform/kit/files/files.h"
+#include "platform/kit/files/holders.h"
 #include "platform/kit/files/names.h"
 
 namespace zolm {
@@ -69,7 +70,18 @@ std::optional<std::string> mx_run_failure(const std::string& listing, const kit:
     const auto by_code = [&]() -> std::optional<std::string> {
         if (!status) return std::nullopt;
         const std::string ended = "The run ended with exit code " + std::to_string(*status);
-        if (written.exists) return ended + ": see " + named + ".";
+        if (written.exists) {
+            // A listing another program holds now is that program's (this
+            // run has ended), and one not written since the run started is
+            // an earlier run's: neither tells what became of this run.
+            if (const auto local = kit::resolve_name(listing))
+                if (const auto holder = kit::find_holder(*local))
+                    return ended + ": the listing " + listing + " is in use by " +
+                           kit::holder_words(holder->process, holder->program) + ".";
+            if (started.exists && written.mtime_ns < started.mtime_ns)
+                return ended + ": it wrote nothing into the listing " + listing + ".";
+            return ended + ": see " + named + ".";
+        }
         // A run that stopped before its listing was made: the folder its
         // work files or its listing were to go in, when that is what is
         // missing (a folder set on the settings forms that does not

@@ -9,8 +9,12 @@
 #include "flib/casedata/files/record_channel.h"
 #include "flib/casedata/files/savefile_codec.h"
 #include "platform/kit/files/bytesource.h"
+#include "platform/kit/files/holders.h"
 #include "platform/kit/files/rewrite.h"
 #include "platform/units/iostat.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace zolm::dm {
 
@@ -20,7 +24,9 @@ namespace {
 // 4-byte leading marker and its trailing marker.
 std::vector<std::uint8_t> end_of_file_record() {
     std::vector<std::uint8_t> r = {0x23, 0x01, 0x00, 0x00};
-    const auto word = [&](const char* four) { r.insert(r.end(), four, four + 4); };
+    const auto word = [&](const char* four) {
+        for (int i = 0; i < 4; ++i) r.push_back(static_cast<std::uint8_t>(four[i]));
+    };
     word("\xFE\xFF\xFF\xFF");
     word("\xFE\xFF\xFF\xFF");
     for (int i = 0; i < 14; ++i) word("EOF ");
@@ -95,6 +101,51 @@ bool copy_bytes(kit::ByteSource& src, std::int64_t from, std::int64_t to, kit::F
     return true;
 }
 
+// Adds the records of fresh (its data set, the ranges after its first
+// record, without its end-of-file record) to the save file at path in
+// place: from the start of its end-of-file record (its end when it has
+// none), then a new end-of-file record. The file keeps its inode, and so
+// every name it has. An addition that cannot be written whole is taken
+// back: the file is cut back to where the addition began and its old tail
+// written again.
+std::string add_in_place(const std::string& path, const KeptRecords& kept, kit::ByteSource& fresh,
+                         const KeptRecords& added, const std::vector<std::uint8_t>& eof, const std::string& target) {
+    const std::string unwritten = "OUTPUT FILE " + target + " CANNOT BE WRITTEN: ";
+    // Only under the save file's hold (taken before its data sets were read).
+    if (!kit::held_by_this_program(path)) return unwritten + "IT IS NOT HELD BY THIS RUN: IT IS LEFT AS IT WAS.";
+    kit::File file;
+    if (kit::Status st = file.open_path(path, kit::Access::read_write); !st) return unwritten + st.message;
+    const auto size = file.size();
+    if (!size) return unwritten + file.error_text();
+    const auto from =
+        static_cast<std::uint64_t>(kept.ended ? kept.ranges.back().first : static_cast<std::int64_t>(*size));
+    // The old tail (the end-of-file record and what may follow it), kept
+    // for a take-back.
+    constexpr std::uint64_t kMostTail = std::uint64_t{1} << 20;
+    if (*size - from > kMostTail)
+        return "OUTPUT FILE " + target + " HAS " + std::to_string(*size - from) +
+               " BYTES AFTER ITS END RECORD: IT IS LEFT AS IT WAS.";
+    std::vector<std::byte> tail(static_cast<std::size_t>(*size - from));
+    if (const auto got = file.read_at(from, tail); !got || *got != tail.size()) return unwritten + file.error_text();
+    bool ok = file.seek(from);
+    for (std::size_t i = 1; ok && i + (added.ended ? 1 : 0) < added.ranges.size(); ++i)
+        ok = copy_bytes(fresh, added.ranges[i].first, added.ranges[i].second, file);
+    ok = ok && file.write(std::as_bytes(std::span(eof)));
+    if (ok) {
+        // Shorter than the old tail only when something followed the end
+        // record: that goes with it.
+        const auto end = file.tell();
+        ok = end && (*end >= *size || ::ftruncate(file.descriptor(), static_cast<off_t>(*end)) == 0) && file.sync();
+    }
+    if (ok && file.close()) return "";
+    const std::string why = file.error_text();
+    // The take-back: the file as it was, under every name.
+    const bool back = file.is_open() && ::ftruncate(file.descriptor(), static_cast<off_t>(from)) == 0 &&
+                      file.write_at(from, tail) && file.sync();
+    return unwritten + why +
+           (back ? std::string(": IT IS LEFT AS IT WAS.") : std::string(": THE DATA SET COULD NOT BE TAKEN BACK."));
+}
+
 }  // namespace
 
 std::string plan_other_data_sets(kit::ByteSource& src, const Name8& code, const Name8& content, KeptRecords& kept,
@@ -136,6 +187,7 @@ std::string plan_other_data_sets(kit::ByteSource& src, const Name8& code, const 
             if (next(w) != 1) return damaged;
         } while (w != -1);
         if (!same) kept.ranges.emplace_back(start, channel.where());
+        else kept.dropped = true;
     }
 }
 
@@ -151,6 +203,16 @@ std::string merge_save_file(const std::string& old_path, const std::string& fres
     if (std::string m = plan_other_data_sets(*fresh, name8(""), name8(""), added, target);
         !m.empty() || added.ranges.size() < 2)
         return unread;
+    // A file of several names is written in place, or not at all: a new
+    // file renamed over one of its names would part them.
+    struct stat st {};
+    if (::stat(old_path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink > 1) {
+        if (kept.dropped)
+            return "OUTPUT FILE " + target + " HAS OTHER NAMES (HARD LINKS) AND HOLDS A DATA SET OF THE SAME CODE " +
+                   "AND CONTENT: REPLACING IT WOULD PART THE NAMES. IT IS LEFT AS IT WAS; SAVE UNDER ANOTHER CODE " +
+                   "OR INTO ANOTHER FILE.";
+        return add_in_place(old_path, kept, *fresh, added, end_of_file_record(), target);
+    }
     kit::SafeRewrite rw;
     if (kit::Status st = rw.begin(target, kit::FileKind::save_file); !st)
         return "OUTPUT FILE " + target + " CANNOT BE WRITTEN: " + st.message;

@@ -210,6 +210,60 @@ TEST(DataManagerSaves, HeldSaveFileIsWaitedFor) {
     }
 }
 
+// A save file with more than one name (hard links): a SAVE that adds a
+// data set writes it into the file itself, so that every name sees it, as
+// a run's SAVE does; one that cannot be written whole is taken back, and
+// the file keeps its bytes under every name. A SAVE that would replace a
+// data set of the same CODE and CONTENT in it is refused in words: never
+// two names with different contents.
+TEST(DataManagerSaves, AFileOfSeveralNamesKeepsThemAll) {
+    const std::string port = portable_file();
+    const char* read = "'A.POR'. PORT. CODE IS 'A       '.";
+    const struct {
+        const char* save;
+        const char* limit;  // the shell's file-size limit in blocks of 512 bytes: the old file's
+        int rc;
+        bool added;
+        const char* says;  // in the listing
+    } cases[] = {
+        {"'b.sav'. CODE = ADDED.", "", 0, true, "3 CASES CONVERTED."},
+        {"'b.sav'. CODE = ADDED.", "old", 4, false, "CANNOT BE WRITTEN: File too large: IT IS LEFT AS IT WAS."},
+        {"'b.sav'. CODE = FIRST.", "", 4, false, "HAS OTHER NAMES"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.save) + " " + c.limit);
+        DataManagerRun x;
+        x.write("A.POR", port);
+        // Three data sets, then a second name.
+        for (const char* code : {"FIRST", "SECOND", "THIRD"})
+            ASSERT_EQ(x.convert(read, std::string("'a.sav'. CODE = ") + code + "."), 0) << x.read("ZOLMTRAX.OUT");
+        fs::create_hard_link(x.path("a.sav"), x.path("b.sav"));
+        const std::string before = x.read("a.sav");
+        const std::string limit =
+            *c.limit ? "ulimit -f " + std::to_string((before.size() + 511) / 512) + ";" : std::string();
+        x.write("ZOLMTRAX.INP",
+                std::string("READ SFILE IS ") + read + "/\r\nSAVE SFILE IS " + c.save + "/\r\nfinish/\r\n");
+        fs::remove(x.path("ZOLMTRAX.OUT"));
+        EXPECT_EQ(x.run("XA ZOLMTRAX.INP", "", limit), c.rc) << x.console << x.read("ZOLMTRAX.OUT");
+        EXPECT_NE(x.read("ZOLMTRAX.OUT").find(c.says), std::string::npos) << x.read("ZOLMTRAX.OUT");
+        EXPECT_TRUE(fs::equivalent(x.path("a.sav"), x.path("b.sav")));
+        EXPECT_EQ(fs::hard_link_count(x.path("a.sav")), 2u);
+        const std::string after = x.read("a.sav");
+        if (c.added) {
+            EXPECT_EQ(after.substr(0, before.size() - 78), before.substr(0, before.size() - 78));
+            EXPECT_NE(after.find("ADDED   "), std::string::npos);
+            // The data set added reads back by either name.
+            x.write("ZOLMTRAX.INP",
+                    "READ SFILE IS 'a.sav'. CODE IS 'ADDED   './\r\nSAVE SFILE IS 'c.por'. PORT. CODE = "
+                    "C./\r\nfinish/\r\n");
+            EXPECT_EQ(x.run("XA ZOLMTRAX.INP"), 0) << x.read("ZOLMTRAX.OUT");
+            EXPECT_NE(x.read("ZOLMTRAX.OUT").find("3 CASES CONVERTED."), std::string::npos);
+        } else {
+            EXPECT_EQ(after, before);
+        }
+    }
+}
+
 // The numbers of the case lines of a portable file of the package (after
 // its data format).
 std::vector<float> portable_values(const std::string& text) {

@@ -25,6 +25,7 @@
 #include <thread>
 
 #include "hosts/tests/host_run.h"
+#include "platform/kit/files/holders.h"
 #include "testkit/program_pty.h"
 
 namespace {
@@ -291,6 +292,39 @@ TEST(RunSignals, EscOrCtrlCOnTheScreenLeavesAWaitForAHeldFile) {
         EXPECT_NE(listing.find("NO MORE CONTROL LANGUAGE."), std::string::npos) << listing;
         EXPECT_FALSE(fs::exists(r.path("s.sav")));
     }
+}
+
+// The same for the run's listing, which another run appends to: the run
+// cannot start, and the console says who holds the listing and that the
+// wait was left by the key, never only the system's "busy".
+TEST(RunSignals, EscLeavingTheWaitForAHeldListingNamesTheHolderAndTheKey) {
+    LongRun r(0);
+    r.write("ZOLMINIT.INI", "XD01G01R02V01M00E01D\nrun.inp\nrun.out\n");
+    r.write("run.inp",
+            "/PROBLEM TITLE IS 'HELD'.\n/INPUT VARIABLES = 2. FORMAT IS FREE. FILE IS 'run.dat'.\n"
+            "/VARIABLE NAMES = X, Y.\n/END\n/FINISH\n");
+    r.write("run.out", " the listing of another run\n");
+    const int held = ::open(r.path(".run.out.lock").c_str(), O_RDWR | O_CREAT, 0600);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    testkit::PtyProgram run;
+    if (!run.start(r.path(""), {r.path("zolmgrp1")}, {"DNEWS", "ZOLMCFG"})) GTEST_SKIP() << "no pseudo-terminals";
+    ASSERT_TRUE(run.wait_for("seconds ...", 30)) << run.output();
+    run.type("\x1b");
+    ASSERT_TRUE(run.wait_for("Press any key", 30)) << run.output();
+    run.type("\r");
+    EXPECT_EQ(run.wait_end(30), 4) << run.output();
+    ::close(held);
+    const std::string said = testkit::unwrapped(run.output());
+    const auto says = [&said](const std::string& words) {
+        return said.find(testkit::unwrapped(words)) != std::string::npos;
+    };
+    EXPECT_TRUE(says("Output File cannot be opened: " + r.path("run.out") + " is in use by another program (" +
+                     zolm::kit::program_of(::getpid()) + ", process " + std::to_string(::getpid()) +
+                     "): the wait for it was left by Esc"))
+        << said;
+    EXPECT_FALSE(says("resource busy")) << said;
+    EXPECT_EQ(r.read("run.out"), " the listing of another run\n");
 }
 
 // An interactive run paused at a page of its listing, its window closed

@@ -62,7 +62,7 @@ TEST(RunFeedback, AFailedRunIsShownOnTheMenu) {
     d.key_script_per_start({"zolmmenu"}, {"<Enter><Enter><Wait>big.inp<Enter>", "<Wait>"});
     EXPECT_EQ(d.zolm(""), 3) << d.console;
     const std::string menu = d.dump_text("dump.2");
-    // The message line shows the start and the end of a long message.
+    // The message line shows a long message whole, on the rows it takes.
     EXPECT_NE(menu.find(" ***  ERROR  *** MIST"), std::string::npos) << menu;
     EXPECT_NE(menu.find("MEMORY SHORTAGE.  <Press any key>"), std::string::npos) << menu;
     EXPECT_NE(menu.find("<Press any key>"), std::string::npos) << menu;
@@ -96,9 +96,11 @@ TEST(RunFeedback, AFailedRunIsShownOnTheMenu) {
                         "SETRUN : 1Input  2Output 3Rmode  4Vmode  0Omode  0Unused 0Unused 0Unused\n");
     mistake.key_script_per_start({"zolmmenu"}, {"<Enter><Enter><Wait>m.inp<Enter>", "<Wait>"});
     EXPECT_EQ(mistake.zolm(""), 3) << mistake.console;
-    EXPECT_EQ(testkit::ScreenDump::read(mistake.path("dump.2")).trimmed_row(0),
-              " *** MISTAKE *** INCL...A \"FILE\" COMMAND IN THE SAVE PARAGRAPH.  <Press any key>")
+    // Its words whole: the key line takes the row below.
+    const auto told = testkit::ScreenDump::read(mistake.path("dump.2"));
+    EXPECT_EQ(told.trimmed_row(0), " *** MISTAKE *** INCLUDE A \"FILE\" COMMAND IN THE SAVE PARAGRAPH.")
         << mistake.dump_text("dump.2");
+    EXPECT_EQ(told.trimmed_row(1), " <Press any key>") << mistake.dump_text("dump.2");
     // So is a WARNING the strict error level stopped the run on, whole:
     // the lines under it (the unread text, the reasons) come with it, in a
     // box of as many rows as they take.

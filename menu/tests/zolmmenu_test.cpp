@@ -2,6 +2,7 @@
 // directory with stand-in host and program files, on the headless screen
 // and in a real terminal under tmux.
 #include <signal.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -12,10 +13,13 @@
 #include <thread>
 
 #include "platform/kit/files/environ.h"
+#include "platform/kit/files/holders.h"
+#include "platform/kit/files/workfile.h"
 #include "sx/tests/sxedit_fixture.h"
 #include "sx/tests/tmux_session.h"
 #include "testkit/files.h"
 #include "testkit/processes.h"
+#include "testkit/program_pty.h"
 #include "testkit/program_run.h"
 
 namespace sx_test {
@@ -122,14 +126,36 @@ TEST(MenuProgram, ARunWhoseFolderIsMissingSaysSoBackInTheMenu) {
 
     // The same for a listing named in a folder that does not exist, and for
     // one that was not written in a folder that does.
-    const std::pair<const char*, const char*> listings[] = {{"/noout/run.OUT", "ut/ does not exist."},
-                                                            {"/run.OUT", ": it wrote no listing /"}};
-    for (const auto& [listing, said] : listings) {
+    // A listing there is not this run's when it was not written since the
+    // run started (an earlier run's), nor when another program holds it (a
+    // run whose wait for it this run left): the notice says so, and whose
+    // it is.
+    const std::string holder =
+        "another program (" + zolm::kit::program_of(::getpid()) + ", process " + std::to_string(::getpid()) + ").";
+    const struct {
+        const char* listing;
+        std::string said;
+        const char* there;  // the listing before the run: written an hour before it, or held by this test
+    } listings[] = {{"/noout/run.OUT", "ut/ does not exist.", ""},
+                    {"/run.OUT", ": it wrote no listing /", ""},
+                    {"/run.OUT", ": it wrote nothing into the listing /", "older"},
+                    {"/run.OUT", "/run.OUT is in use by " + holder, "held"}};
+    for (const auto& [listing, said, there] : listings) {
+        SCOPED_TRACE(said);
         MenuRun n;
+        zolm::kit::WorkLock lock;
+        if (*there != 0) {
+            n.write("run.OUT", " a listing of another run\n");
+            if (std::string(there) == "older")
+                fs::last_write_time(n.dir.dir + "/run.OUT",
+                                    fs::last_write_time(n.dir.dir + "/run.OUT") - std::chrono::hours(1));
+            else ASSERT_TRUE(lock.take(n.dir.dir + "/run.OUT"));
+        }
         n.write("ZOLMINIT.INI", "ZA01G01R01V01M01E01D\nrun.inp\n" + n.dir.dir + listing + "\n");
         EXPECT_EQ(n.run("4", "<Wait>", "ZOLM_RUN_STATUS=4"), 3);
         const std::string dump = testkit::ScreenDump::read(n.dir.dir + "/dump.txt").text();
-        EXPECT_NE(dump.find(said), std::string::npos) << dump;
+        // The words may take the row below the message line.
+        EXPECT_NE(testkit::unwrapped(dump).find(testkit::unwrapped(said)), std::string::npos) << dump;
         EXPECT_EQ(dump.find("see the listing"), std::string::npos) << dump;
     }
 }

@@ -11,6 +11,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "flib/runtime/base/pcstuff.h"
 #include "flib/runtime/run/services.h"
@@ -89,6 +90,12 @@ SXSCREEN& sxscreen();
 // The message now on the message line (first 80 characters).
 struct SXSCRC {
     std::string text;
+    // The rows under the message line that a message too long for it took
+    // (its words kept whole): their place on the screen, the cells they
+    // covered and the cells the message put there, row by row, so that
+    // the cells the message still shows can be given back.
+    int below_top = 0, below_left = 0, below_cols = 0;
+    std::vector<kit::Cell> covered, shown;
 };
 SXSCRC& sxscrc();
 

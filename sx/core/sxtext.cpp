@@ -101,8 +101,106 @@ std::string shorten_names(std::string text, std::size_t width) {
     }
 }
 
+// The text in rows of at most width characters, broken at blanks but not
+// inside a key's name ("<Press any key>"); a word longer than a row is
+// broken where the row ends. The blanks a row is broken at are left out.
+std::vector<std::string> wrap_words(std::string_view text, std::size_t width) {
+    const auto in_key_name = [](std::string_view t, std::size_t at) {
+        const std::size_t open = t.rfind('<', at);
+        const std::size_t close = open == std::string_view::npos ? open : t.find('>', open);
+        return close != std::string_view::npos && close > at;
+    };
+    std::vector<std::string> rows;
+    while (text.size() > width) {
+        std::size_t cut = text.rfind(' ', width);
+        while (cut != std::string_view::npos && cut > 0 && in_key_name(text, cut)) cut = text.rfind(' ', cut - 1);
+        std::size_t next = cut;
+        if (cut == std::string_view::npos || cut == 0 || text.find_first_not_of(' ') >= cut) cut = next = width;
+        while (cut > 0 && text[cut - 1] == ' ') --cut;
+        rows.emplace_back(text.substr(0, cut));
+        text.remove_prefix(next);
+        while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    }
+    if (!text.empty() || rows.empty()) rows.emplace_back(text);
+    return rows;
+}
+
+// The rows a message too long for the line takes: at most this many.
+constexpr std::size_t kMostRows = 3;
+
+// The rows of the message line for text: one row of width, or of room
+// when the words alone do not fit width; the file names in it shortened in
+// their middle as far as that demands. Words that do not fit one row even
+// so take the rows below it (never more of them than they need), with the
+// names shortened only as far as that many rows demand; what is longer
+// still than kMostRows rows ends its last row with "...".
+std::vector<std::string> message_rows(const std::string& text, std::size_t width, std::size_t room) {
+    std::string one = shorten_names(text, width);
+    if (one.size() <= width) return {one};
+    if (room > width) {
+        one = shorten_names(text, room);
+        if (one.size() <= room) return {one};
+    }
+    std::vector<std::string> rows;
+    for (std::size_t n = 2; n <= kMostRows; ++n) {
+        for (std::size_t target = n * room;; --target) {
+            const std::string shortened = shorten_names(text, target);
+            rows = wrap_words(shortened, room);
+            if (rows.size() <= n) return rows;
+            // The names give no more: more rows are needed.
+            if (shortened.size() > target || target == 0) break;
+        }
+    }
+    rows.resize(kMostRows);
+    std::string& last = rows.back();
+    if (last.size() + 3 > room) last.resize(room - 3);
+    last += "...";
+    return rows;
+}
+
+// Gives back the cells under the message line's rows that the last long
+// message took, where they still show that message (a screen drawn since
+// keeps what it drew). They are kept after: a saved screen restored later
+// may show that message again.
+void uncover_below() {
+    kit::Screen& scr = sx_kit();
+    SXSCRC& c = sxscrc();
+    if (c.below_cols <= 0 || c.covered.empty()) return;
+    const auto message = scr.window(wunit::kMessage);
+    const auto cols = static_cast<std::size_t>(c.below_cols);
+    const std::size_t n_rows = c.covered.size() / cols;
+    std::vector<kit::Cell> now(cols);
+    for (std::size_t r = 0; r < n_rows; ++r) {
+        const int row = c.below_top + static_cast<int>(r);
+        scr.read_row(row, c.below_left, now);
+        // Runs of cells to give back that share a colour, each written
+        // through the message window placed over it.
+        for (std::size_t i = 0; i < cols;) {
+            const kit::Cell& old = c.covered[r * cols + i];
+            if (now[i] != c.shown[r * cols + i] || now[i] == old) {
+                ++i;
+                continue;
+            }
+            std::string run;
+            std::size_t j = i;
+            for (; j < cols; ++j) {
+                const kit::Cell& o = c.covered[r * cols + j];
+                if (now[j] != c.shown[r * cols + j] || o.attr != old.attr) break;
+                run += static_cast<char>(o.ch);
+            }
+            const int left = c.below_left + static_cast<int>(i);
+            scr.define_window(wunit::kMessage, row, left, row, left + static_cast<int>(j - i) - 1, old.attr);
+            scr.write_at(wunit::kMessage, 0, 0, run);
+            i = j;
+        }
+    }
+    if (message)
+        scr.define_window(wunit::kMessage, message->top, message->left, message->bottom, message->right, message->attr);
+}
+
 // The message line's text in at most width characters after its blank;
-// with room, up to the whole row when it cannot be shortened to width.
+// with room, up to the whole row when it cannot be shortened to width, and
+// the rows below it when its words alone do not fit the row.
 void show_message(std::string_view message, std::size_t width, std::size_t room) {
     kit::Screen& scr = sx_kit();
     SXSCREEN& s = sxscreen();
@@ -113,34 +211,54 @@ void show_message(std::string_view message, std::size_t width, std::size_t room)
     // A longer message keeps its words, which say what happened and why:
     // only the file names in it are shortened, in their middle. One that is
     // still too long takes the room it has (the editor's flags are covered
-    // until the next key); what is longer still keeps its start and its
-    // end with "..." in place of its middle. The message
-    // is kept whole (for the errors and a redraw).
+    // until the next key), and words that do not fit a row even so take
+    // the rows below it until the message goes. The message is kept whole
+    // (for the errors and a redraw).
     const std::string_view trimmed_text = sx_trim(given);
-    std::string shown;
-    if (trimmed_text.size() <= width) {
-        shown = std::string(given.substr(0, std::min<std::size_t>(given.size(), 80)));
-    } else {
-        shown = shorten_names(std::string(trimmed_text), width);
-        const std::size_t kRow = shown.size() > width ? std::max(width, room) : width;
-        if (kRow > width) shown = shorten_names(std::string(trimmed_text), kRow);
-        constexpr std::size_t kHead = 20;
-        if (shown.size() > kRow)
-            shown = shown.substr(0, kHead) + "..." + shown.substr(shown.size() - (kRow - kHead - 3));
-    }
-    const std::string_view text = shown;
+    std::vector<std::string> rows;
+    if (trimmed_text.size() <= width) rows = {std::string(given.substr(0, std::min<std::size_t>(given.size(), 80)))};
+    else rows = message_rows(std::string(trimmed_text), width, room);
     const std::string kept(trimmed_text.size() <= width ? given : trimmed_text);
+    // The rows an earlier message took are given back first.
+    uncover_below();
     if (const auto st = scr.window(wunit::kStatus)) {
         // The message takes the row: nothing the row showed before (a
         // longer message, a file name) stays beside it.
         scr.clear_window(wunit::kStatus);
-        const auto n = static_cast<int>(sx_trim(text).size());
-        const int right = std::min(st->right, st->left + n + 2);
-        scr.define_window(wunit::kMessage, st->top, st->left, st->bottom, right,
-                          static_cast<std::uint8_t>(s.attr(kErr)));
+        std::size_t n = 0;
+        for (const std::string& r : rows) n = std::max(n, sx_trim(r).size());
+        const int right = std::min(st->right, st->left + static_cast<int>(n) + 2);
+        const int bottom = std::min(kit::kRows - 1, st->top + static_cast<int>(rows.size()) - 1);
+        SXSCRC& c = sxscrc();
+        if (bottom > st->top) {
+            // The cells the rows below the line hold now, given back when
+            // the message goes.
+            c.below_top = st->top + 1;
+            c.below_left = st->left;
+            c.below_cols = right - st->left + 1;
+            const auto cols = static_cast<std::size_t>(c.below_cols);
+            c.covered.assign(cols * static_cast<std::size_t>(bottom - st->top), kit::Cell{});
+            for (int r = c.below_top; r <= bottom; ++r)
+                scr.read_row(r, c.below_left,
+                             std::span(c.covered).subspan(static_cast<std::size_t>(r - c.below_top) * cols, cols));
+        }
+        scr.define_window(wunit::kMessage, st->top, st->left, bottom, right, static_cast<std::uint8_t>(s.attr(kErr)));
         scr.clear_window(wunit::kMessage);
         scr.set_window_cursor(wunit::kMessage, 0, 1);
-        scr.write_console(wunit::kMessage, text);
+        if (rows.size() == 1) {
+            scr.write_console(wunit::kMessage, rows.front());
+        } else {
+            for (std::size_t r = 0; r < rows.size() && st->top + static_cast<int>(r) <= bottom; ++r)
+                scr.write_at(wunit::kMessage, static_cast<int>(r), 1, rows[r]);
+            scr.set_window_cursor(wunit::kMessage, bottom - st->top, 1 + static_cast<int>(sx_trim(rows.back()).size()));
+        }
+        if (bottom > st->top) {
+            c.shown.assign(c.covered.size(), kit::Cell{});
+            const auto cols = static_cast<std::size_t>(c.below_cols);
+            for (int r = c.below_top; r <= bottom; ++r)
+                scr.read_row(r, c.below_left,
+                             std::span(c.shown).subspan(static_cast<std::size_t>(r - c.below_top) * cols, cols));
+        }
     }
     sxscrc().text = kept;
     s.Qwarn = true;
@@ -159,6 +277,7 @@ void sx_note(std::string_view message) { show_message(message, 79, 79); }
 
 void SXMSGCLR() {
     SXSCREEN& s = sxscreen();
+    uncover_below();
     s.Qfixit = true;
     s.Qwarn = false;
     sx_status_line();
@@ -188,6 +307,9 @@ void SXREDRAW(kit::ImageSpan image) {
     SXSCREEN& s = sxscreen();
     scr.restore(image);
     scr.show_cursor(true);
+    // An image saved while a long message showed holds its rows below the
+    // line: the cells they covered come back.
+    uncover_below();
     if (s.Qwarn) {
         const std::string kept = sxscrc().text;
         SXERR(kept);

@@ -36,6 +36,7 @@
 #include "platform/kit/files/keepwrite.h"
 #include "platform/kit/files/kinds.h"
 #include "platform/kit/files/names.h"
+#include "platform/kit/files/writepath.h"
 
 namespace zolm {
 
@@ -94,8 +95,12 @@ kit::Status setups_open_input(const PCSTUFF& s, const std::string& infile, const
 kit::Status setups_open_listing(const PCSTUFF& s, const std::string& infile, const std::string& outfile) {
     if (outfile == "NUL") return kit::Status::success();
     const kit::Status refused = kit::Status::failure("Output File cannot be opened: " + outfile);
-    // The system's reason follows the name when it refused the open.
+    // The system's reason follows the name when it refused the open; a
+    // listing another program holds, which the open waited for, names the
+    // holder, and the key when the person left the wait.
     const auto refused_by = [&outfile](int err) {
+        if (const auto wait = kit::last_refused_wait(); err == EBUSY && wait && wait->file == kit::hold_target(outfile))
+            return kit::Status::failure("Output File cannot be opened: " + wait->hold.message);
         return kit::Status::failure(kit::system_message("Output File cannot be opened:", outfile, err));
     };
     // Writing the listing over the instructions would destroy them.

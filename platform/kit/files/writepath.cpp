@@ -22,6 +22,11 @@ std::function<std::string()>& leave_asked() {
     return asked;
 }
 
+std::optional<RefusedWait>& refused_wait() {
+    static std::optional<RefusedWait> last;
+    return last;
+}
+
 void say_line(const SayLine& say, const std::string& line) {
     if (say) say(line);
 }
@@ -61,7 +66,13 @@ std::string hold_target(const std::string& target) {
     return ec || real.empty() ? p.string() : real.string();
 }
 
+std::optional<RefusedWait> last_refused_wait() { return refused_wait(); }
+
 WriteHold wait_for_lock(WorkLock& lock, const std::string& file, int seconds, const SayLine& say) {
+    const auto refused = [&file](WriteHold out) {
+        refused_wait() = RefusedWait{file, out};
+        return out;
+    };
     WriteHold out;
     out.ok = true;
     if (lock.holds(file)) return out;
@@ -76,13 +87,13 @@ WriteHold wait_for_lock(WorkLock& lock, const std::string& file, int seconds, co
             out.ok = false;
             out.own = true;
             out.message = own_hold_message(file);
-            return out;
+            return refused(out);
         }
         if (std::chrono::steady_clock::now() >= until) {
             out.ok = false;
             out.message = in_the_way->message();
             out.holder = in_the_way;
-            return out;
+            return refused(out);
         }
         if (!told) say_line(say, waiting_line(*in_the_way, seconds));
         // A wait of minutes is where a run may be stopped: an ending signal
@@ -96,7 +107,7 @@ WriteHold wait_for_lock(WorkLock& lock, const std::string& file, int seconds, co
             out.left = true;
             out.message = in_the_way->message() + ": the wait for it was left by " + key;
             out.holder = in_the_way;
-            return out;
+            return refused(out);
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }

@@ -70,6 +70,16 @@ std::string own_hold_message(const std::string& file);
 // leaves (left set). Already held by lock: success at once.
 WriteHold wait_for_lock(WorkLock& lock, const std::string& file, int seconds, const SayLine& say = {});
 
+// The last wait_for_lock of this program that did not get its file: the
+// file it waited for and how it ended (the holder, the key that left it),
+// for a caller that learns only that an open was refused (a unit opened
+// with a lock wait sees EBUSY). nullopt when none has failed.
+struct RefusedWait {
+    std::string file;
+    WriteHold hold;
+};
+std::optional<RefusedWait> last_refused_wait();
+
 // What a writer asks of its target before it changes it.
 struct WriteRule {
     // How long another program's hold is waited for; 0 refuses at once.

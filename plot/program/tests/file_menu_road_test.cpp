@@ -18,6 +18,7 @@
 #include "platform/kit/files/holders.h"
 #include "platform/kit/files/workfile.h"
 #include "testkit/files.h"
+#include "testkit/program_pty.h"
 #include "testkit/program_run.h"
 
 namespace {
@@ -264,7 +265,8 @@ TEST_F(FileMenuRoad, ExportsRefuseBeforeAskingWhatTheirProgramWouldRefuse) {
         {"device", "c", "null.ps", std::nullopt, "null.ps: not a regular file"},
         {"folder", "H", "d.hgl", std::nullopt, "d.hgl: not a regular file"},
         {"held", "c", "held.ps", std::nullopt,
-         zolm::kit::program_of(::getpid()) + ", process " + std::to_string(::getpid()) + "): nothing was written"},
+         "held.ps is in use by another program (" + zolm::kit::program_of(::getpid()) + ", process " +
+             std::to_string(::getpid()) + "): nothing was written"},
         {"plot file", "H", "other.plt", plots, "other.plt is a plot file of the package: nothing was written"},
         {"earlier export", "H", "old.hgl", "SP1;PU;\n", ""},
     };
@@ -281,7 +283,10 @@ TEST_F(FileMenuRoad, ExportsRefuseBeforeAskingWhatTheirProgramWouldRefuse) {
                 EXPECT_EQ(dump().find("failed"), std::string::npos) << dump().substr(0, 2100);
                 EXPECT_NE(testkit::read_text(dir / t.name).find("PD"), std::string::npos);
             } else {
-                EXPECT_NE(dump().find(t.said), std::string::npos) << dump().substr(0, 2100);
+                // Whole, on the message line and, for words longer than
+                // the row, the row below it.
+                EXPECT_NE(testkit::unwrapped(dump()).find(testkit::unwrapped(t.said)), std::string::npos)
+                    << dump().substr(0, 2100);
                 EXPECT_EQ(dump().find("Overwrite "), std::string::npos) << dump().substr(0, 2100);
                 // The answer a question would take changes nothing.
                 EXPECT_EQ(run(named + "y<Enter>"), 3) << dump().substr(0, 2100);
