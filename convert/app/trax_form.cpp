@@ -109,7 +109,9 @@ void TraxForm::Fail(int field, const std::string& message, std::vector<std::stri
     if (field < 0) return;
     form_.FieldMessage(field, message);
     form_.go_to(field);
-    if (message.size() > kMessageWidth) details.insert(details.begin(), message);
+    const bool failed = std::string_view(title) == kFailedTitle;
+    if (message.size() > kMessageWidth || (failed && !details.empty()))
+        details.insert(details.begin(), std::string(kit::trim(message)));
     if (!details.empty()) ShowDetails(title, details);
 }
 
@@ -303,8 +305,15 @@ void TraxForm::View() {
         Fail(f, ctx.message);
         return;
     }
-    // Why the view stopped early, or that the file is cut short.
-    if (!ctx.message.empty()) forms::ShowAt(screen_, kEscRow, 1, ctx.message);
+    // Why the view stopped early, that the file is cut short, or else the
+    // first note of its reader, on the line below the view; what does not
+    // fit there (a long line, more notes) is shown whole in a box as well.
+    const std::string said = !ctx.message.empty() ? ctx.message
+                             : ctx.notes.empty()  ? std::string()
+                                                  : "< " + ctx.notes.front() + " >";
+    if (!said.empty())
+        forms::ShowAt(screen_, kEscRow, 1,
+                      said.size() > kMessageWidth ? said.substr(0, kMessageWidth - 3) + "..." : said);
     // The note ends inside the frame, whatever its length.
     const std::string note = rows_note(shown, total);
     const int at = std::max(1, kit::kCols - 1 - static_cast<int>(note.size()));
@@ -312,6 +321,11 @@ void TraxForm::View() {
                   note.substr(0, static_cast<std::size_t>(kit::kCols - 1 - std::min(at, 57))));
     end_time_ = std::time(nullptr);
     view_.scroll_to(buffer_, 0, 0);
+    if (said.size() > kMessageWidth || ctx.notes.size() > 1) {
+        std::vector<std::string> box = ctx.notes;
+        if (!ctx.message.empty()) box.insert(box.begin(), ctx.message);
+        ShowDetails(" NOTES OF THE FILE ", box);
+    }
     Browse();
 }
 
@@ -359,8 +373,7 @@ void TraxForm::DoTransfer() {
     view_.show(buffer_);
     ShowKeys(false);
     if (result.message().empty()) return;
-    Fail(result.field, result.message(), result.details,
-         result.status.ok ? " NOTES OF THE CONVERSION " : " CONVERSION FAILED ");
+    Fail(result.field, result.message(), result.details, result.status.ok ? " NOTES OF THE CONVERSION " : kFailedTitle);
 }
 
 void TraxForm::ShowDetails(const char* title, const std::vector<std::string>& details) {

@@ -63,10 +63,12 @@ private:
     void ClearMessageLine();
     // The message on the field's message line, the cursor to the field;
     // a message longer than the line is shown whole in a box, above the
-    // details when there are any.
+    // details when there are any. A failed conversion's box begins with
+    // its error whatever its length.
     void Fail(int field, const std::string& message, std::vector<std::string> details = {},
               const char* title = kMessageTitle);
     static constexpr const char* kMessageTitle = " MESSAGE ";
+    static constexpr const char* kFailedTitle = " CONVERSION FAILED ";
 
     kit::Screen& screen_;
     forms::Keys& keys_;

@@ -419,9 +419,10 @@ int DbaseRead(DFileHandle* h) {
     Header hd;
     if (!ReadHeader(h, kind, hd)) return 0;
 
-    // Only whole records become rows: a count larger than the file is not
-    // believed, a last record cut short is left out, and the end mark
-    // (0x1A) where a record would begin ends the records.
+    // Only whole records become rows, at most as many as the header
+    // counts: a last record cut short is left out, and the end mark (0x1A)
+    // where a record would begin ends the records. Fewer records than the
+    // count is a file cut short (cutShort).
     std::int64_t size = 0;
     DFileFileSize(f, &size);
     const std::int64_t available = std::max<std::int64_t>(0, size - hd.dataStart);
@@ -523,11 +524,13 @@ int DbaseRead(DFileHandle* h) {
         const std::int64_t end = hd.dataStart + static_cast<std::int64_t>(row) * hd.recordLength;
         const std::int64_t more = available / static_cast<std::int64_t>(hd.recordLength) - records;
         std::uint8_t mark = 0;
-        if (more > 0 && DFileFileSeek(f, end, 0, nullptr) && ReadExactly(f, &mark, 1) && mark != 0x1A)
+        if (more > 0 && DFileFileSeek(f, end, 0, nullptr) && ReadExactly(f, &mark, 1) && mark != 0x1A) {
+            h->uncountedRecords = static_cast<std::uint64_t>(more);
             DFileReadNote(h, kit::ReadUnit::byte, end,
                           "the file holds " + std::to_string(more) + (more == 1 ? " whole record" : " whole records") +
                               " after the " + std::to_string(hd.records) + " its header gives; " +
                               (more == 1 ? "it is" : "they are") + " not read");
+        }
     }
     if (row < hd.records) {
         // The end mark may stand alone after the last whole record.
@@ -540,18 +543,17 @@ int DbaseRead(DFileHandle* h) {
                                           : "; the " + std::to_string(row) + (row == 1 ? " record" : " records") +
                                                 " before it " + (row == 1 ? "is" : "are") + " kept";
         const std::string of = " of the " + std::to_string(hd.records) + " its header gives";
+        // Records the header counts are missing: the file is cut short,
+        // whether its end mark stands where the next would begin or it
+        // ends there or inside a record without one.
+        const bool inside = !endMark && available > static_cast<std::int64_t>(row) * hd.recordLength;
+        h->cutShort =
+            std::string("the file ends ") + (inside ? "inside" : "before") + " record " + std::to_string(row + 1) + of;
         if (endMark)
             DFileReadNote(
                 h, kit::ReadUnit::byte, end,
                 "the end mark of the file stands where record " + std::to_string(row + 1) + of + " would begin" + kept);
-        else {
-            // Without its end mark the file is cut: inside a record, or
-            // between two.
-            const bool inside = available > static_cast<std::int64_t>(row) * hd.recordLength;
-            h->cutShort = std::string("the file ends ") + (inside ? "inside" : "before") + " record " +
-                          std::to_string(row + 1) + of;
-            DFileReadNote(h, kit::ReadUnit::byte, size, h->cutShort + kept);
-        }
+        else DFileReadNote(h, kit::ReadUnit::byte, size, h->cutShort + kept);
     }
     if (lost > 0)
         DFileNote(h->fileName + ": " + std::to_string(lost) +

@@ -87,10 +87,14 @@ struct DFileHandle {
     // also of one it refused: a writer can tell that cells were left out.
     std::uint32_t columnsOffered = 0;
     // Where a reader found the file cut short: the dBASE reader inside or
-    // before a record its header counts ("the file ends inside record 4 of
-    // the 14 its header gives"), the worksheet readers inside a record. The
+    // before a record its header counts, with or without the end mark there
+    // ("the file ends inside record 4 of the 14 its header gives"), the
+    // worksheet readers inside a record. The
     // rows hold only what stood before it. Empty for a whole file.
     std::string cutShort;
+    // Whole records a dBASE file holds after those its header counts: they
+    // are not read, and the rows keep the header's count.
+    std::uint64_t uncountedRecords = 0;
 };
 
 // True for a handle the library gave out.

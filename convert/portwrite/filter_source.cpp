@@ -218,9 +218,12 @@ int WritePortFile(const std::string& source, const std::string& target, const st
     const std::vector<std::string> read_notes = filters::DFileNoteLines();
     FilterSource table(h, !names_row, code.rfind("DBF", 0) == 0);
     const int r = WritePortFile(table, target, code_name, message, stamp, progress, notes);
-    // A file that holds rows only in its header (cut inside its first
-    // record) is cut, not empty: the reader's notes say where.
-    if (r == -6 && !read_notes.empty()) message = "Error: Import file is cut short: 0 whole records are kept.";
+    // A database whose header counts no record gives nothing to convert,
+    // whatever records stand after the count: the reader's note says how
+    // many are not read.
+    std::uint32_t rows = 0;
+    if (r == -6 && h->uncountedRecords > 0 && filters::DFileGetDimensions(h, &rows, nullptr, nullptr) == 1 && rows == 0)
+        message = "Error: Import file's header gives 0 records: there is nothing to convert.";
     if ((r == 1 || r == -6) && notes) notes->insert(notes->end(), read_notes.begin(), read_notes.end());
     filters::DFileClose(h);
     return r;

@@ -75,6 +75,29 @@ std::string FormatName(const std::string& text) {
     return out;
 }
 
+// What the target's name stands for on disk (its device, inode, size and
+// time of its last write); empty when nothing is there.
+std::string TargetState(const std::string& name) {
+    const auto local = kit::resolve_name(name);
+    struct stat st {};
+    if (!local || ::stat(local->c_str(), &st) != 0) return {};
+    return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + ":" + std::to_string(st.st_size) + ":" +
+           std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec);
+}
+
+// A conversion stopped by the person says what became of its target, as
+// the target stands now: before the reasons of the listing.
+TransferResult SayTarget(TransferResult result, const std::string& target, const std::string& before) {
+    if (result.status.ok || result.status.message != kConversionAbort) return result;
+    const std::string now = TargetState(target);
+    std::string said;
+    if (before.empty() && now.empty()) said = "No target " + target + " is made.";
+    else if (now == before) said = "The target " + target + " is left as it was.";
+    else said = "The target " + target + " was written before the conversion stopped.";
+    result.details.insert(result.details.begin(), said);
+    return result;
+}
+
 // A line of the listing: its control characters shown, never written.
 std::string Shown(std::string_view line) { return kit::shown_text(line, kit::TextSet::pc); }
 
@@ -296,15 +319,18 @@ TransferResult Transfer(TransferRequest& r, TransferState& state, TransferQuesti
         state.overwrite_identity.clear();
         replace_identity = identity;
     }
+    // A conversion stopped on the way says what became of the target.
+    const std::string before = TargetState(r.target_name);
     // The format check opens the file the name stands for, as the view does.
     const std::string source = kit::resolve_name(r.source_name).value_or(r.source_name);
     if (const kit::Status fits = ask.CheckSourceFormat(source, r.source_code); !fits)
-        return Refuse(kFieldSourceName, fits.message);
+        return SayTarget(Refuse(kFieldSourceName, fits.message), r.target_name, before);
     // Both roads leave their listing in "ZOLMTRAX.OUT": a file of the user's
     // under that name is kept, and nothing is asked or written.
     if (ListingTaken()) return Refuse(kFieldSourceFormat, kListingTaken);
-    if (source_package) return ThroughDataManager(r, state, ask, setting, replace_identity, hold);
-    return ByConverter(r, state, ask, setting.progress, replace_identity);
+    if (source_package)
+        return SayTarget(ThroughDataManager(r, state, ask, setting, replace_identity, hold), r.target_name, before);
+    return SayTarget(ByConverter(r, state, ask, setting.progress, replace_identity), r.target_name, before);
 }
 
 }  // namespace zolm::convert

@@ -74,6 +74,9 @@ int ViewDFile(const std::string& name, std::string_view code, long& total, ViewC
         filters::DFileHandle* h;
         ~Closer() { filters::DFileClose(h); }
     } closer{h};
+    // What the reader noted while it read the file, said with the rows as a
+    // transfer says it with the cases.
+    const std::vector<std::string> notes = filters::DFileNoteLines();
     std::uint32_t rows = 0, cols = 0;
     filters::DFileGetDimensions(h, &rows, &cols, nullptr);
     cols = filters::DFileFileColumns(h);
@@ -157,6 +160,7 @@ int ViewDFile(const std::string& name, std::string_view code, long& total, ViewC
     // A file shorter than its header says is shown as far as it goes, and
     // said to be cut, as a transfer of it says.
     if (!h->cutShort.empty()) view.message = "< Cut short: " + h->cutShort + ". >";
+    view.notes = notes;
     return shown;
 }
 

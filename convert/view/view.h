@@ -9,6 +9,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "convert/progress.h"
 #include "platform/forms/textbuf.h"
@@ -24,7 +25,10 @@ inline constexpr int kViewShown = 50;
 struct ViewContext {
     forms::TextBuffer& buffer;
     Progress& progress;
-    std::string message;  // why a view failed or stopped early
+    std::string message;  // why a view failed or stopped early, or that the file is cut short
+    // What the file's reader noted of the rows shown: values read as
+    // missing, records not read.
+    std::vector<std::string> notes{};
 };
 
 // A file of the filter library, of the format code.

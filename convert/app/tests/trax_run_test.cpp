@@ -76,6 +76,19 @@ struct TraxRun {
     std::string read(const std::string& name) const { return testkit::read_text(dir / name); }
 };
 
+// The lines of the box on the screen, each followed by a blank.
+std::string box_text(const testkit::ScreenDump& screen) {
+    const std::string side = "\u2502";  // a box's side
+    std::string text;
+    for (int r = 0; r < 25; ++r) {
+        const std::string row = screen.trimmed_row(r);
+        const auto a = row.find(side + " "), b = row.rfind(" " + side);
+        if (a != std::string::npos && b != std::string::npos && b > a)
+            text += std::string(zolm::kit::trim(row.substr(a + side.size() + 1, b - a - side.size() - 1))) + " ";
+    }
+    return text;
+}
+
 TEST(TraxRun, ViewsShowTheFirstRowsOfEachFormat) {
     struct Case {
         std::string keys;
@@ -212,17 +225,6 @@ TEST(TraxRun, LongMessagesAreShownWhole) {
     // is as much too long as a longer one. The names make "Error in
     // opening the file ..." 78, 79 and 80 characters long; the view and
     // the transfer refuse the missing file with it.
-    const auto box_text = [&t] {
-        const std::string side = "\u2502";  // a box's side
-        std::string text;
-        for (int r = 0; r < 25; ++r) {
-            const std::string row = t.screen.trimmed_row(r);
-            const auto a = row.find(side + " "), b = row.rfind(" " + side);
-            if (a != std::string::npos && b != std::string::npos && b > a)
-                text += std::string(zolm::kit::trim(row.substr(a + side.size() + 1, b - a - side.size() - 1))) + " ";
-        }
-        return text;
-    };
     struct Case {
         std::string name;
         bool boxed;
@@ -233,7 +235,7 @@ TEST(TraxRun, LongMessagesAreShownWhole) {
         for (const char* road : {"<F2>", "<Enter>x<Enter>OUT<F6>"}) {
             SCOPED_TRACE(c.name + road);
             EXPECT_EQ(t.run(kDbase + c.name + road), 3);
-            if (c.boxed) EXPECT_NE(box_text().find(message), std::string::npos) << t.screen.text();
+            if (c.boxed) EXPECT_NE(box_text(t.screen).find(message), std::string::npos) << t.screen.text();
             else EXPECT_EQ(t.screen.trimmed_row(22), "\u2551" + message + "\u2551") << t.screen.text();
         }
     }
@@ -791,7 +793,7 @@ TEST(TraxRun, EscIsOfferedOnlyWhereItStopsTheWork) {
 
 // Ctrl-C at the terminal while the data manager runs interrupts it: it
 // stops before its next case, the target stays as it was, and the form
-// says the conversion was not completed.
+// says the conversion was not completed and the target was left so.
 TEST(TraxRun, CtrlCStopsTheDataManagerAndKeepsTheTarget) {
     TraxRun t;
     std::string cases = "41/70/1/X5/8/2/5/8/2/F";
@@ -825,6 +827,7 @@ TEST(TraxRun, CtrlCStopsTheDataManagerAndKeepsTheTarget) {
     p.type("\x03");
     EXPECT_TRUE(p.wait_for("***** Abort: Conversion process not completed! *****", 30))
         << testkit::terminal_text(p.output());
+    EXPECT_TRUE(p.wait_for("The target OUT.SAS is left as it was.", 30)) << testkit::terminal_text(p.output());
     EXPECT_EQ(t.read("OUT.SAS"), "old");
     const std::string listing = t.read("ZOLMTRAX.OUT");
     EXPECT_NE(listing.find("*** FAILURE *** RUN STOPPED BY A SIGNAL: Interrupt"), std::string::npos) << listing;
@@ -1054,7 +1057,7 @@ std::string small_dbf(const std::vector<std::string>& values, std::uint32_t coun
 
 // Esc typed while a dBASE file is read stops the read, at the format
 // check and at the conversion, with the conversion's abort message; no
-// target is written.
+// target is written, and the box says so.
 TEST(TraxRun, EscStopsTheReadOfADbaseFile) {
     const std::string abort = "***** Abort: Conversion process not completed! *****";
     for (const char* keys : {"<F6><Esc>", "<F6><Enter><Esc>"}) {
@@ -1062,6 +1065,7 @@ TEST(TraxRun, EscStopsTheReadOfADbaseFile) {
         t.dir.put("BIG.DBF", small_dbf({"1", "2", "3"}, 3));
         EXPECT_EQ(t.run(kDbase + "BIG<Enter>x<Enter>OUT" + keys), 3) << keys;
         EXPECT_TRUE(t.shows(abort)) << keys << "\n" << t.screen.text();
+        EXPECT_TRUE(t.shows("No target OUT.POR is made.")) << keys << "\n" << t.screen.text();
         EXPECT_FALSE(fs::exists(t.dir / "OUT.POR")) << keys;
     }
 }
@@ -1100,7 +1104,8 @@ TEST(TraxRun, ADbaseFileCutInItsFirstRecordIsCutNotEmpty) {
 // The header's record count holds on every road: a file shorter than it
 // says is viewed as far as it goes and said to be cut (a transfer refuses
 // it, above); a file that holds more whole records than it says is viewed
-// and converted up to the count, and the transfer notes the rest.
+// and converted up to the count, and the view and the transfer note the
+// rest.
 TEST(TraxRun, ADbaseFilesRecordCountHoldsOnEveryRoad) {
     TraxRun t;
     t.dir.put("SHORT.DBF", small_dbf({"1", "2"}, 3));
@@ -1109,7 +1114,7 @@ TEST(TraxRun, ADbaseFilesRecordCountHoldsOnEveryRoad) {
     EXPECT_TRUE(t.shows("SIZE: Row=2, Col=1")) << t.screen.text();
 
     t.dir.put("LONG.DBF", small_dbf({"1", "2", "3"}, 2));
-    EXPECT_EQ(t.run(kDbase + "LONG<F2>"), 3);
+    EXPECT_EQ(t.run(kDbase + "LONG<F2><Enter>"), 3);  // a key closes the box of the file's notes
     EXPECT_TRUE(t.shows("SIZE: Row=2, Col=1")) << t.screen.text();
     EXPECT_FALSE(t.shows("Cut short")) << t.screen.text();
     EXPECT_EQ(t.run(kDbase + "LONG<Enter>x<Enter>OUT<F6><Enter>"), 3);
@@ -1121,6 +1126,92 @@ TEST(TraxRun, ADbaseFilesRecordCountHoldsOnEveryRoad) {
         << listing;
     zolm::cases::DataSet d;
     EXPECT_EQ(zolm::convert::test::read_back(t.read("OUT.POR"), d, 1e30f).size(), 2u);
+}
+
+// A dBASE header's record count gives one rule on the view and the
+// transfer alike. A count below the records held is believed: the records
+// after it are noted (a count of 0 leaves nothing to convert, refused in
+// those words). A count past them is a file cut short, whether the end
+// mark stands where the next record would begin or not, as one that ends
+// inside a record is: viewed as far as it goes and refused whole. The view
+// says on its message line what the transfer says in its box and listing,
+// and a line too long for it in a box; a failed transfer's box begins with
+// its error.
+TEST(TraxRun, ADbaseRecordCountGivesOneRuleOnEveryRoad) {
+    const std::vector<std::string> three{"1", "2", "3"};
+    const auto cut = [](const char* where) {
+        return "Error: Import file is cut short (the file ends " + std::string(where) +
+               " its header gives): it is incomplete, and none of it is converted.";
+    };
+    const std::string note0 =
+        "N.DBF: at byte 65: the file holds 3 whole records after the 0 its header gives; they "
+        "are not read";
+    const std::string note2 =
+        "N.DBF: at byte 87: the file holds 1 whole record after the 2 its header gives; it is "
+        "not read";
+    struct Case {
+        const char* what;
+        std::string bytes;
+        int viewed;         // the rows the view shows
+        std::string line;   // the view's message line ("": none)
+        std::string note;   // the reader's note in the view's box and in the transfer's ("": none)
+        std::string error;  // the transfer's ("": it converts)
+        std::size_t cases;
+    };
+    const Case cases[] = {
+        {"count 0", small_dbf(three, 0) + "\x1A", 0, ("< " + note0).substr(0, 75) + "...", note0,
+         "Error: Import file's header gives 0 records: there is nothing to convert.", 0},
+        {"count below", small_dbf(three, 2) + "\x1A", 2, ("< " + note2).substr(0, 75) + "...", note2, "", 2},
+        {"count equal", small_dbf(three, 3) + "\x1A", 3, "", "", "", 3},
+        {"count past, end mark", small_dbf(three, 5) + "\x1A", 3,
+         "< Cut short: the file ends before record 4 of the 5 its header gives. >", "", cut("before record 4 of the 5"),
+         0},
+        {"count past, no end mark", small_dbf(three, 5), 3,
+         "< Cut short: the file ends before record 4 of the 5 its header gives. >", "", cut("before record 4 of the 5"),
+         0},
+        {"inside a record", small_dbf(three, 3).substr(0, 65 + 11 + 5), 1,
+         "< Cut short: the file ends inside record 2 of the 3 its header gives. >", "", cut("inside record 2 of the 3"),
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TraxRun t;
+        t.dir.put("N.DBF", c.bytes);
+        // The view: the notes whole in a box, which a key closes; the
+        // message line under the rows.
+        const bool boxed = !c.note.empty();
+        if (boxed) {
+            EXPECT_EQ(t.run(kDbase + "N<F2>"), 3);
+            EXPECT_TRUE(t.shows("NOTES OF THE FILE")) << t.screen.text();
+            EXPECT_NE(box_text(t.screen).find(c.note), std::string::npos) << t.screen.text();
+        }
+        EXPECT_EQ(t.run(kDbase + "N<F2>" + (boxed ? "<Enter>" : "")), 3);
+        EXPECT_TRUE(t.shows("Exit View")) << t.screen.text();
+        EXPECT_TRUE(t.shows("SIZE: Row=" + std::to_string(c.viewed) + ", Col=1")) << t.screen.text();
+        if (c.line.empty()) EXPECT_EQ(t.screen.row(10).find('<'), std::string::npos) << t.screen.text();
+        else
+            EXPECT_EQ(t.screen.trimmed_row(10), "\u2551" + c.line + std::string(78 - c.line.size(), ' ') + "\u2551")
+                << t.screen.text();
+        // The transfer: its box and its listing.
+        EXPECT_EQ(t.run(kDbase + "N<Enter>x<Enter>OUT<F6><Enter>"), 3);
+        const std::string listing = t.read("ZOLMTRAX.OUT");
+        if (!c.error.empty()) {
+            EXPECT_TRUE(t.shows("CONVERSION FAILED")) << t.screen.text();
+            EXPECT_TRUE(box_text(t.screen).starts_with(c.error + " ")) << t.screen.text();
+            EXPECT_NE(listing.find(" *** ERROR *** " + c.error), std::string::npos) << listing;
+            EXPECT_FALSE(fs::exists(t.dir / "OUT.POR"));
+        } else {
+            EXPECT_TRUE(t.shows(c.note.empty() ? "successfully done" : "NOTES OF THE CONVERSION")) << t.screen.text();
+            zolm::cases::DataSet d;
+            EXPECT_EQ(zolm::convert::test::read_back(t.read("OUT.POR"), d, 1e30f).size(), c.cases);
+        }
+        if (!c.note.empty()) {
+            EXPECT_NE(box_text(t.screen).find(c.note), std::string::npos) << t.screen.text();
+            EXPECT_NE(listing.find(" *** NOTE *** " + c.note), std::string::npos) << listing;
+        } else {
+            EXPECT_EQ(listing.find("*** NOTE ***"), std::string::npos) << listing;
+        }
+    }
 }
 
 // A folder named as the target is named as a folder and refused, as one

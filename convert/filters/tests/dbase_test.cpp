@@ -461,10 +461,11 @@ TEST_F(Dbase, RecordCountIsReadAtFullWidthAndCheckedAgainstTheFile) {
 
 // Only whole records become rows: a file cut inside a record, a header
 // that claims more records than the file holds (with or without the end
-// mark 0x1A after the last) keep the records before the cut, and the note
-// says how many; a file cut just before its end mark is whole. A header
-// that claims fewer records than the file holds is believed: the note
-// says how many whole records after them are not read.
+// mark 0x1A after the last) keep the records before the cut, the note says
+// how many, and the handle says where the file is cut short; a file cut
+// just before its end mark is whole. A header that claims fewer records
+// than the file holds is believed: the note says how many whole records
+// after them are not read.
 TEST_F(Dbase, OnlyWholeRecordsBecomeRows) {
     const std::vector<FieldDef> one = {{"N", 'N', 3, 0}};
     std::vector<std::string> ten;
@@ -476,22 +477,27 @@ TEST_F(Dbase, OnlyWholeRecordsBecomeRows) {
         std::string bytes;
         std::uint32_t rows;
         const char* notes;
+        const char* cut = "";  // the handle's cutShort
     };
     const Case cases[] = {
         {"whole, with its end mark", file, 10, ""},
         {"cut before the end mark", file.substr(0, file.size() - 1), 10, ""},
         {"cut 2 bytes into record 8", file.substr(0, start + 7 * 4 + 2), 7,
          "table.dbf: at byte 95: the file ends inside record 8 of the 10 its header gives; the 7 records before it "
-         "are kept\n"},
+         "are kept\n",
+         "the file ends inside record 8 of the 10 its header gives"},
         {"cut inside record 1", file.substr(0, start + 3), 0,
          "table.dbf: at byte 68: the file ends inside record 1 of the 10 its header gives; 0 records before it are "
-         "kept\n"},
+         "kept\n",
+         "the file ends inside record 1 of the 10 its header gives"},
         {"count too large, end mark after the last", BuildDbf(0x03, one, ten, 12) + "\x1A", 10,
          "table.dbf: at byte 105: the end mark of the file stands where record 11 of the 12 its header gives would "
-         "begin; the 10 records before it are kept\n"},
+         "begin; the 10 records before it are kept\n",
+         "the file ends before record 11 of the 12 its header gives"},
         {"count too large, no end mark", BuildDbf(0x03, one, ten, 12), 10,
          "table.dbf: at byte 105: the file ends before record 11 of the 12 its header gives; the 10 records before "
-         "it are kept\n"},
+         "it are kept\n",
+         "the file ends before record 11 of the 12 its header gives"},
         {"count too small", BuildDbf(0x03, one, ten, 8), 8,
          "table.dbf: at byte 97: the file holds 2 whole records after the 8 its header gives; they are not read\n"},
         {"count too small, part of a record after", BuildDbf(0x03, one, ten, 8).substr(0, start + 8 * 4 + 2), 8, ""},
@@ -506,6 +512,7 @@ TEST_F(Dbase, OnlyWholeRecordsBecomeRows) {
         char notes[300] = {};
         DFileGetNotes(notes, sizeof notes);
         EXPECT_STREQ(notes, c.notes);
+        EXPECT_EQ(h_->cutShort, c.cut);
     }
 }
 

@@ -494,9 +494,8 @@ TEST(Transfer, MoreThan256ColumnsAreRefusedInEveryForm) {
 
 // A dBASE table of three records, fields TEMPERATUR and TEMPERATUS (10
 // characters) and N: the notes name the names cut or changed. Cut inside
-// its third record, or before it without the end mark, the file is
-// refused whole and no target is written; the end mark where the third
-// record would begin ends a file that is whole.
+// its third record, or before it with or without the end mark there, the
+// file is refused whole and no target is written.
 TEST(Transfer, DbaseNamesAndRecordsAreNoted) {
     InTempDir t;
     ASSERT_EQ(filters::DFileStartup(0, 0), 1);
@@ -524,8 +523,7 @@ TEST(Transfer, DbaseNamesAndRecordsAreNoted) {
         {dbf, 3, nullptr},
         {dbf.substr(0, records + 2 * 10 + 2), 0, "the file ends inside record 3 of the 3 its header gives"},
         {dbf.substr(0, records + 2 * 10), 0, "the file ends before record 3 of the 3 its header gives"},
-        {dbf.substr(0, records + 2 * 10) + "\x1A", 2,
-         "the end mark of the file stands where record 3 of the 3 its header gives would begin"},
+        {dbf.substr(0, records + 2 * 10) + "\x1A", 0, "the file ends before record 3 of the 3 its header gives"},
     };
     for (const auto& f : files) {
         t.write("cut.dbf", f.bytes);
