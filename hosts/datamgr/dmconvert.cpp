@@ -391,6 +391,13 @@ std::string write_outside(const Command& c, const Conversion& in, std::vector<st
     kit::WorkLock lock;
     if (std::string busy = hold_save_file(c, lock); !busy.empty()) return busy;
     if (std::string refused = outside_refusal(c); !refused.empty()) return refused;
+    // A stop before the file is put in place leaves the old one, and the
+    // listing says so in the words of any SAVE stopped.
+    problm().save_file = c.file;
+    sfstat().pending = true;
+    struct Settled {
+        ~Settled() { sfstat().pending = false; }
+    } settled;
     const auto nv = static_cast<std::int32_t>(in.names.size());
     std::vector<std::string> given;
     for (const Name8& n : in.names) given.emplace_back(n.begin(), n.end());
@@ -613,9 +620,13 @@ std::string write_from_store(const Command& c, const Conversion& in, std::vector
             if (!name.empty()) std::remove(name.c_str());
             sf::sfwork().shown_name.clear();
             sf::sfwork().replace_asked = false;
+            sfstat().pending = false;
         }
     } remove_fresh{fresh};
     if (old_path) sf::sfwork().shown_name = c.file;
+    // A stop before the data set is complete takes back what was begun,
+    // and the listing says what became of the file, as a run's SAVE says.
+    sf.pending = true;
     const std::int32_t errors = ctlerr().highest;
     std::vector<Name8> names2 = in.names;
     std::int32_t ierr = 0;
@@ -640,6 +651,10 @@ std::string write_from_store(const Command& c, const Conversion& in, std::vector
             values[static_cast<std::size_t>(i)] = as_real(row[static_cast<std::size_t>(i) + 1]);
         SFDOUT(as_real(row[0]), values, sf.per_record);
     }
+    // The data set of an addition is told complete before it is merged
+    // into the file: a stop from then on comes once the file is in place.
+    std::optional<kit::OrderlyEndHeld> merging;
+    if (old_path) merging.emplace();
     SFREPO();
     if (ctlerr().highest > errors || pr.save_new) return "OUTPUT FILE " + shown_name(c.file) + " CANNOT BE WRITTEN.";
     if (old_path) {
@@ -777,16 +792,15 @@ Conversion convert(const std::vector<Command>& commands) {
             if (refusal.empty()) refusal = write_from_store(c, out, notes);
             // A file put in place is told whole: a run told to stop
             // meanwhile ends after its listing says the file was written,
-            // never as if nothing had been; after the last sentence's file
-            // the run ends whole.
-            std::shared_ptr<kit::OrderlyEndHeld> told;
-            if (refusal.empty()) told = std::make_shared<kit::OrderlyEndHeld>();
-            const bool last = std::none_of(&c + 1, commands.data() + commands.size(),
-                                           [](const Command& k) { return k.verb != Verb::finish; });
-            if (last) out.saved_held = told;
+            // never as if nothing had been, and then ends by the signal,
+            // the listing saying so.
+            std::optional<kit::OrderlyEndHeld> told;
+            if (refusal.empty()) told.emplace();
             report_save(notes, refusal);
             if (refusal.empty()) ++out.saved;
             else out.refused.push_back(refusal);
+            told.reset();
+            kit::end_if_signalled();
         }
     }
     return out;

@@ -6,26 +6,20 @@
 // when complete.
 #pragma once
 
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "flib/runtime/base/name8.h"
 #include "hosts/datamgr/dmcommand.h"
-#include "platform/kit/base/ending.h"
 
 namespace zolm::dm {
 
 struct Conversion {
-    std::string message;             // empty: read; else why nothing was converted
-    std::string detail;              // a line under the message that says more ("" none)
-    bool listed = false;             // the save-file reader listed why already, in its own words
-    std::vector<std::string> notes;  // values the package cannot hold, set missing
-    std::int32_t saved = 0;          // SAVE sentences carried out
-    // Held from the last sentence's file put in place to the end of the
-    // run: a run told to stop after that ends only when its listing is
-    // whole.
-    std::shared_ptr<kit::OrderlyEndHeld> saved_held;
+    std::string message;               // empty: read; else why nothing was converted
+    std::string detail;                // a line under the message that says more ("" none)
+    bool listed = false;               // the save-file reader listed why already, in its own words
+    std::vector<std::string> notes;    // values the package cannot hold, set missing
+    std::int32_t saved = 0;            // SAVE sentences carried out
     std::vector<std::string> refused;  // why each SAVE refused was not carried out
     std::int32_t cases = 0;
     std::int32_t file = 0;            // the work file's slot

@@ -1,5 +1,10 @@
 #include "flib/casedata/savefile/sf_output.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <string>
 #include <utility>
 
@@ -389,6 +394,35 @@ void report_unwritten(const std::string& name, const std::string& reason) {
     note_unwritten(name, kept ? "" : " completely", reason);
 }
 
+namespace {
+
+int (*g_data_sync)(int fd) = &::fdatasync;
+
+// Puts the bytes of the file the unit writes on the disk: 0, or the errno
+// of the open or of the sync that failed. A file system that cannot sync
+// (EINVAL) keeps what it has.
+int sync_to_disk(std::int32_t unit) {
+    const std::string name = run_units().file_name(unit);
+    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return errno;
+    int err = 0;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        err = errno;
+    } else if (S_ISREG(st.st_mode)) {
+        int r;
+        do r = g_data_sync(fd);
+        while (r != 0 && errno == EINTR);
+        if (r != 0 && errno != EINVAL) err = errno;
+    }
+    ::close(fd);
+    return err;
+}
+
+}  // namespace
+
+void set_data_sync(int (*sync)(int fd)) { g_data_sync = sync ? sync : &::fdatasync; }
+
 kit::Status finish_output(std::int32_t unit) {
     auto& w = sfwork();
     note_status(run_units().flush(unit));
@@ -397,6 +431,13 @@ kit::Status finish_output(std::int32_t unit) {
         const int e = run_units().system_error(unit);
         result = kit::Status::failure(e != 0 ? kit::system_message("writing", "", e)
                                              : std::string(units::iostat_text(w.io_status)));
+    }
+    // A data set added in place is on the disk before it is told complete
+    // (a NEW file is, by its commit): a sync that fails is a failed write,
+    // and the addition is taken back below.
+    if (result && w.adding && !w.rewriting) {
+        if (const int e = sync_to_disk(unit); e != 0)
+            result = kit::Status::failure(kit::system_message("writing", "", e));
     }
     // A data set added to an existing file that failed part way is taken
     // back before the file is closed or let go: the file's old data sets

@@ -35,9 +35,13 @@ void note_status(std::int32_t st);
 void mark_addition(std::int32_t unit);
 // Ends the output file after the data set: flushes it, closes it unless
 // another file type shares it, and renames a NEW file over the old one. A
-// data set that failed is taken back from an existing file it was added to
-// (mark_addition), which is left as it was.
+// data set added to an existing file (mark_addition) is synced to the disk
+// first; one that failed, in its writes or its sync, is taken back, and
+// the file is left as it was.
 kit::Status finish_output(std::int32_t unit);
+// The call that syncs an addition's bytes (fdatasync; nullptr sets it
+// back), for a test that counts the syncs or makes one fail.
+void set_data_sync(int (*sync)(int fd));
 // The listing's message for a data set that could not be written (a NEW
 // file, or an addition taken back: the file on disk is left as it was),
 // with the file's name and the reason; the run then ends as a failure

@@ -3,12 +3,15 @@
 // sequence number, MISSING substitutes, the default output FORMAT of a
 // portable file and the refusal of a file that is not a save file.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cerrno>
 #include <cstring>
 #include <limits>
 
 #include "flib/casedata/savefile/plinpx.h"
 #include "flib/casedata/savefile/sf_formread.h"
+#include "flib/casedata/savefile/sf_output.h"
 #include "flib/casedata/savefile/sfwrite.h"
 #include "flib/instructions/paragraphs/sfstat.h"
 #include "flib/runtime/base/missing.h"
@@ -130,6 +133,70 @@ TEST(SaveFileWriter, FileThatIsNotASaveFileIsLeftAlone) {
     std::int32_t u = unit;
     SFTEND(u);
     EXPECT_EQ(u, unit);
+}
+
+// What the sync of an addition saw: how often it was called, and the size
+// of the file then; a sync told to fail fails with EIO.
+struct SyncSeen {
+    int calls = 0;
+    std::int64_t size = -1;
+    bool fail = false;
+};
+SyncSeen g_sync;
+
+int seen_sync(int fd) {
+    ++g_sync.calls;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0) g_sync.size = st.st_size;
+    if (!g_sync.fail) return 0;
+    errno = EIO;
+    return -1;
+}
+
+// A data set added to an existing save file is on the disk before the run
+// says it is complete: synced once its records and the end record are all
+// written. A sync that fails is a failed write: the addition is taken back,
+// the file is as it was, and the listing and the console say so.
+TEST(SaveFileWriter, AnAdditionIsSyncedBeforeItIsToldComplete) {
+    for (const bool fail : {false, true}) {
+        SCOPED_TRACE(fail ? "sync fails" : "sync succeeds");
+        SfRun run;
+        run.problem({"A", "B"}, "add.sav", 1);
+        SFTDOT();
+        write_cases({{1, 2}});
+        SFREPO();
+        const Bytes before = run.file("add.sav");
+        g_sync = SyncSeen{};
+        g_sync.fail = fail;
+        sf::set_data_sync(&seen_sync);
+        run.save_to("add.sav", 1, "S2", "SAVED CASES", false);
+        SFTDOT();
+        write_cases({{3, 4}, {5, 6}});
+        SFREPO();
+        sf::set_data_sync(nullptr);
+        const Bytes after = run.file("add.sav");
+        const std::string all = run.listing();
+        const std::string l = all.substr(all.find("CODE. . . IS     S2"));
+        EXPECT_EQ(g_sync.calls, 1);
+        if (!fail) {
+            // Synced with the whole data set and the end record written.
+            EXPECT_EQ(g_sync.size, static_cast<std::int64_t>(after.size()));
+            EXPECT_EQ(split(after).size(), 11u);
+            EXPECT_EQ(word(split(after).back(), 0), -2);
+            EXPECT_NE(l.find("ZOLM    FILE HAS BEEN COMPLETED."), std::string::npos) << l;
+            EXPECT_TRUE(lost_output().empty());
+            continue;
+        }
+        EXPECT_GT(g_sync.size, static_cast<std::int64_t>(before.size()));
+        EXPECT_EQ(after, before);
+        EXPECT_EQ(l.find("HAS BEEN COMPLETED"), std::string::npos) << l;
+        EXPECT_NE(l.find("THE OUTPUT FILE COULD NOT BE WRITTEN.  THE FILE ON DISK IS LEFT AS IT WAS."),
+                  std::string::npos)
+            << l;
+        EXPECT_NE(l.find(std::strerror(EIO)), std::string::npos) << l;
+        ASSERT_EQ(lost_output().size(), 1u);
+        EXPECT_NE(lost_output()[0].find(std::strerror(EIO)), std::string::npos) << lost_output()[0];
+    }
 }
 
 TEST(SaveFileWriter, NewFileKeepsTheOldOneUntilComplete) {
