@@ -8,6 +8,7 @@
 #include "flib/runtime/run/pcgetcfg.h"
 #include "flib/runtime/run/pcinifil.h"
 #include "launcher/mx1args.h"
+#include "launcher/stale_lock.h"
 #include "menu/mx2.h"
 #include "menu/mxoutin.h"
 #include "menu/mxrun.h"
@@ -176,6 +177,10 @@ int launcher_main(const std::vector<std::string>& args) {
     // The start-up file and the last run's work output are one run's at a
     // time: beside another run of this directory nothing is written.
     kit::RunLock lock;
+    // A lock file another user's run left behind is no lock: it goes.
+    if (!kit::get_env(kit::kRunLockFdVariable)) {
+        if (const kit::Status clear = clear_stale_foreign_lock(); !clear) return finish(4, "", rowoff, clear.message);
+    }
     if (const kit::Status held = lock.take(); !held) return finish(4, "", rowoff, held.message);
     if (lock.read_only()) {
         // The message line holds 78 characters; the errors get the folder.

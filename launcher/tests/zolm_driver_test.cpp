@@ -2,6 +2,7 @@
 // with its stand-in program ZA in a temporary program directory, started
 // from a separate working directory.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -698,6 +699,66 @@ TEST(Driver, SecondRunInTheSameDirectoryIsRefused) {
     EXPECT_NE(d.console.find("zolm: cannot create the lock file ZOLM.LCK in " + d.work.dir), std::string::npos)
         << d.console;
     EXPECT_FALSE(d.work_has("example.out"));
+}
+
+// A lock file another user's run left in a shared folder: the driver
+// removes it when no run holds it and the folder lets it, refuses the run
+// while one does, and names the file and what to do when the folder keeps
+// it; in the launcher's words. The file is given to another user with
+// chown, and the run made as a third one with setpriv: the super-user's.
+TEST(Driver, ALockFileLeftByAnotherUser) {
+    if (!zolm::kit::find_program("flock") || !zolm::kit::find_program("setpriv") || ::geteuid() != 0)
+        GTEST_SKIP() << "needs flock, setpriv and the super-user";
+    Driver d;
+    for (const std::string& dir : {d.dir.dir, d.work.dir}) fs::permissions(dir, fs::perms::all);
+    const std::string lock = d.work.dir + "/ZOLM.LCK";
+    const auto left_by_another = [&] {
+        fs::remove(lock);
+        testkit::write_text(lock, "1           \n");
+        fs::permissions(lock, fs::perms::owner_read | fs::perms::owner_write);
+        ASSERT_EQ(::chown(lock.c_str(), 4243, 4243), 0);
+    };
+    const auto owner = [&] {
+        struct stat st {};
+        return ::lstat(lock.c_str(), &st) == 0 ? static_cast<long>(st.st_uid) : -1L;
+    };
+    const std::string as_user = "setpriv --reuid=4244 --regid=4244 --clear-groups ";
+    const std::string run = d.prog("zolm") + " ZA IN=example.inp OUT=example.out /B";
+    const std::string env = "DNEWS='" + d.dir.dir + "'";
+    struct Case {
+        const char* what;
+        std::string line;
+        fs::perms folder;
+        std::string message;  // "" the run goes on with a lock file of its own
+    };
+    const Case cases[] = {
+        {"left, opened", run, fs::perms::all, ""},
+        {"left, not opened", as_user + run, fs::perms::all, ""},
+        {"held, opened", "flock " + lock + " " + run, fs::perms::all, "zolm: another ZOLM run (process 1) is using "},
+        {"held, not opened", "flock " + lock + " " + as_user + run, fs::perms::all, "zolm: another ZOLM run (process "},
+        {"kept by the folder", as_user + run, fs::perms::all | fs::perms::sticky_bit,
+         "zolm: the lock file ZOLM.LCK in " + d.work.dir +
+             " belongs to another user (uid 4243) and cannot be removed: Operation not permitted; if no ZOLM run is "
+             "using this folder, remove the file (or ask its owner to), else run in a folder of your own"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(d.work.dir + "/example.out");
+        left_by_another();
+        fs::permissions(d.work.dir, c.folder);
+        const int code = d.run_line(c.line, "", d.work.dir, env);
+        fs::permissions(d.work.dir, fs::perms::all);
+        if (c.message.empty()) {
+            EXPECT_EQ(code, 0) << d.console;
+            EXPECT_TRUE(d.work_has("example.out")) << d.console;
+            EXPECT_NE(owner(), 4243);
+        } else {
+            EXPECT_EQ(code, 4) << d.console;
+            EXPECT_NE(d.console.find(c.message), std::string::npos) << d.console;
+            EXPECT_FALSE(d.work_has("example.out"));
+            EXPECT_EQ(owner(), 4243);
+        }
+    }
 }
 
 // A disk that takes nothing more (here a file-size limit of 0) stops the

@@ -4,6 +4,7 @@
 // workspace arrays they use, and the unit table as the codecs' channel.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -34,6 +35,17 @@ std::span<const std::int32_t> wints_view(std::int32_t j);
 // read as blanks; out is reused.
 void words_text(std::int32_t j, std::string& out);
 void set_wint(std::int32_t j, std::int64_t i, std::int32_t v);
+// A text read from an input file (CODE, CONTENT, LABEL, a name) as the
+// listing shows it: a control byte, the zero filler of a damaged or
+// foreign file among them, is a blank, so the listing stays a text file
+// and keeps its columns.
+template <std::size_t N>
+std::array<char, N> listed(const std::array<char, N>& text) {
+    std::array<char, N> out = text;
+    for (char& c : out)
+        if (static_cast<unsigned char>(c) < 32 || c == 127) c = ' ';
+    return out;
+}
 void set_wreal(std::int32_t j, std::int64_t i, float v);
 
 // The records of a data set are laid out by the save-file codec.

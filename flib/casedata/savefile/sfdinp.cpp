@@ -1,5 +1,6 @@
 // SFDINP: one data record of the data set found on a save file.
 #include <string>
+#include <vector>
 
 #include "flib/casedata/savefile/sf_core.h"
 #include "flib/casedata/savefile/sfread.h"
@@ -11,6 +12,7 @@
 #include "flib/runtime/run/flunit.h"
 #include "flib/runtime/run/listing.h"
 #include "flib/runtime/run/stopit.h"
+#include "platform/kit/files/bytesource.h"
 #include "platform/units/iostat.h"
 
 namespace zolm {
@@ -34,6 +36,37 @@ void end_of_file_box() {
     listing_line(" E     UNEXPECTED END OF FILE WAS ENCOUNTERED. ");
     listing_line(" E");
     listing_line(" " + std::string(20, 'E'));
+}
+
+// The data set ended whole, but the file after its end record does not: it
+// ends there without its end-of-file record, or inside the record that
+// follows, or that record is damaged. The cases are used; the listing says
+// that the file is incomplete, as the writer does when it refuses to add to
+// such a file. Only a regular file is looked at again, by a reader of its
+// own, so the unit keeps its place.
+void note_damage_after_end(std::int32_t unit) {
+    std::int64_t after = -1;
+    if (run_units().position(unit, after) != units::IOS_OK || after < 0) return;
+    const std::string name = run_units().file_name(unit);
+    const auto src = kit::open_read_source(name);
+    if (!src || !src->seek(after)) return;
+    cases::ByteChannel next(*src, true);
+    std::vector<std::uint8_t> record;
+    const int st = next.read_record(record);
+    std::string what;
+    if (st == units::IOS_END) {
+        what = " ENDS WITHOUT ITS END-OF-FILE RECORD.";
+    } else if (st == units::IOS_DAMAGED && next.cut()) {
+        what = " ENDS INSIDE THE RECORD AFTER THIS DATA SET.";
+    } else if (st != units::IOS_OK) {
+        what = " HAS A DAMAGED RECORD AFTER THIS DATA SET.";
+    } else {
+        return;
+    }
+    LINUP(3, 0);
+    listing_line("");
+    listing_line(" *** WARNING *** THE ZOLM FILE " + shown_name(name) + what);
+    listing_line(" THE FILE IS INCOMPLETE; THE CASES OF THIS DATA SET ARE WHOLE AND ARE USED.");
 }
 
 }  // namespace
@@ -103,11 +136,13 @@ void SFDINP(float& w, std::span<float> x, std::span<float> buffer, std::span<con
     if (st != units::IOS_OK && k != 0) bad_record(unit, k);
     kind = k;
     if (k == -1) {
-        run_units().backspace(unit);
         std::string name;
         FLGNAM(unit, name);
         std::int32_t status = -1, other = -1;
         FLQISO(name, 1, 4, status, other);
+        // A file open on another unit too may be being written to.
+        if (status < 2) note_damage_after_end(unit);
+        run_units().backspace(unit);
         if (status < 2) {
             std::int32_t u = unit;
             FLCLOS(u);

@@ -33,10 +33,12 @@ void SFIRPT(std::int32_t weight) {
     LINUP(0, 10);
     listing_line("");
     listing_line(" INPUT ZOLM FILE");
-    word_line("CODE. . . IS", (weight & 4) != 0, ch.input_code);
-    word_line("CONTENT . IS", (weight & 2) != 0, ch.input_content);
+    const auto code = sf::listed(ch.input_code), content = sf::listed(ch.input_content);
+    const auto label = sf::listed(ch.input_label);
+    word_line("CODE. . . IS", (weight & 4) != 0, code);
+    word_line("CONTENT . IS", (weight & 2) != 0, content);
     word_line("LABEL . . IS", (weight & 1) != 0, {});
-    BLMVST(std::span<const char>(ch.input_label), 1, 1, 40);
+    BLMVST(std::span<const char>(label), 1, 1, 40);
     BLRITE(0, 0);
     if (weight != 0) {
         GETSER(kError);
@@ -47,6 +49,7 @@ void SFIRPT(std::int32_t weight) {
         names = ws::blanked_names(ws::TNAM);
         sf.read_nvars = problm().ninput;
     }
+    for (Name8& name : names) name = sf::listed(name);
     std::vector<std::int32_t> positions = ws::ints(ws::SUSE);
     std::size_t room = names.size();
     if (positions.empty()) {

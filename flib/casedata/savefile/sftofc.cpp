@@ -82,10 +82,11 @@ bool Directory::data_set(DataSet& f, std::int32_t number, std::int32_t& largest)
     listing_line("");
     listing_line(" DATA SET NUMBER" + fmt_i(number, 4));
     listing_line("");
-    listing_line(" CODE. . . IS     " + std::string(name_text(f.code)));
-    listing_line(" CONTENT . IS     " + std::string(name_text(f.content)));
+    listing_line(" CODE. . . IS     " + std::string(name_text(sf::listed(f.code))));
+    listing_line(" CONTENT . IS     " + std::string(name_text(sf::listed(f.content))));
     BLMVCH("LABEL . . IS ", 1, 13);
-    BLMVST(std::span<const char>(f.label), 1, 18, 40);
+    const auto label = sf::listed(f.label);
+    BLMVST(std::span<const char>(label), 1, 18, 40);
     BLRITE(0, 0);
     listing_line("");
     listing_line(" NUMBER OF VARIABLES " + fmt_i(f.values, 4));
@@ -98,8 +99,9 @@ bool Directory::data_set(DataSet& f, std::int32_t number, std::int32_t& largest)
         positions_ = f.numbers;
         names_ = f.names;
         auto label = [&](std::int32_t p) {
-            return p >= 1 && p <= f.values ? std::string(name_text(f.names[static_cast<std::size_t>(p - 1)]))
-                                           : std::string(8, ' ');
+            return p >= 1 && p <= f.values
+                       ? std::string(name_text(sf::listed(f.names[static_cast<std::size_t>(p - 1)])))
+                       : std::string(8, ' ');
         };
         if (f.label1 > 0 || f.label2 > 0) {
             LINUP(1, 0);
@@ -111,7 +113,9 @@ bool Directory::data_set(DataSet& f, std::int32_t number, std::int32_t& largest)
         }
         LINUP(1, 0);
         listing_line(" VARIABLES ARE");
-        PLINPV(1, 5, 5, 1, 8, positions_, names_, f.values);
+        std::vector<Name8> shown = names_;
+        for (Name8& name : shown) name = sf::listed(name);
+        PLINPV(1, 5, 5, 1, 8, positions_, shown, f.values);
     } else {
         LINUP(0, 2);
         GETSEM(-1, "/ INSUFFICIENT STORAGE TO LIST VARIABLE NAMES.//");

@@ -3,6 +3,7 @@
 // and the problem's records as they were.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 
 #include "flib/casedata/savefile/sfdir.h"
@@ -22,6 +23,8 @@ Bytes minus1() { return framed(Data().i(-1).b, false); }
 Data header(std::int32_t kind, std::int32_t nv) {
     return Data().i(kind).i(nv).t("CODE", 8).t("DATA", 8).t("LABEL", 40).i(0).i(0);
 }
+
+Bytes end_of_file_record() { return framed(Data().i(-2).i(-2).t("", 56).i(-2).i(-2).b, true); }
 
 Bytes file_of(std::initializer_list<Bytes> records) {
     Bytes f;
@@ -216,6 +219,85 @@ TEST(SaveFileDamaged, RecordReaderStopsOnABadRecord) {
     std::int32_t kind = 0;
     SFDINP(w, x, x, {}, kind, 1);
     EXPECT_EQ(kind, -3);
+}
+
+TEST(SaveFileDamaged, RecordReaderNotesAFileDamagedAfterItsDataSet) {
+    const Bytes end_of_file = end_of_file_record();
+    const Bytes data_set =
+        file_of({minus1(), framed(header(1, 1).b, false), framed(Data().i(1).i(1).t("A", 8).b, true),
+                 framed(Data().i(0).f(1).f(42).b, true), framed(Data().i(-1).t("EOF EOF ", 8).b, true)});
+    struct Case {
+        const char* what;
+        Bytes after;
+        const char* note;  // nullptr: none
+    };
+    const Case cases[] = {
+        {"whole end-of-file record", end_of_file, nullptr},
+        {"a second data set follows", file_of({framed(header(1, 1).b, false), end_of_file}), nullptr},
+        {"end-of-file record cut", cut(end_of_file, end_of_file.size() - 5),
+         "ENDS INSIDE THE RECORD AFTER THIS DATA SET."},
+        {"no end-of-file record", {}, "ENDS WITHOUT ITS END-OF-FILE RECORD."},
+        {"end-of-file record damaged", last_byte_changed(end_of_file), "HAS A DAMAGED RECORD AFTER THIS DATA SET."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SfRun run;
+        run.write("end.sav", file_of({data_set, c.after}));
+        run.input_from("end.sav", true);
+        std::int32_t nvars = 10, weight = -1;
+        std::vector<std::int32_t> positions;
+        std::vector<Name8> names, file_names;
+        ASSERT_EQ(SFOPEN(nvars, positions, names, file_names, weight), 0) << run.listing();
+        std::vector<float> x(1);
+        float w = 0;
+        std::int32_t kind = 9;
+        SFDINP(w, x, x, positions, kind, 1);
+        EXPECT_EQ(kind, 0);
+        EXPECT_EQ(x[0], 42.0f);
+        SFDINP(w, x, x, positions, kind, 1);  // the data set's end: the cases stand
+        EXPECT_EQ(kind, -1);
+        const std::string l = run.listing();
+        if (c.note == nullptr) {
+            EXPECT_EQ(l.find("WARNING"), std::string::npos) << l;
+        } else {
+            EXPECT_NE(l.find("*** WARNING *** THE ZOLM FILE "), std::string::npos) << l;
+            EXPECT_NE(l.find(c.note), std::string::npos) << l;
+            EXPECT_NE(l.find("THE FILE IS INCOMPLETE"), std::string::npos) << l;
+        }
+    }
+}
+
+// Zero fillers and control bytes of a file's CODE, CONTENT, LABEL and names
+// reach the listing as blanks, in the input description and in the
+// directory alike, and the columns stay where they are.
+TEST(SaveFileDamaged, ControlBytesOfTheFileAreListedAsBlanks) {
+    Data h = Data().i(1).i(1).t("DS", 8).t("DATA", 8).t("AB", 8);
+    h.b.insert(h.b.end(), {0x00, 0x00, 0x1B, 0x80});
+    h.t("CD", 28).i(0).i(0);
+    Data names = Data().i(1).i(1);
+    names.b.insert(names.b.end(), {'X', 0x07, 0x00, ' ', ' ', ' ', ' ', ' '});
+    const Bytes file = file_of({minus1(), framed(h.b, false), framed(names.b, true),
+                                framed(Data().i(-1).t("EOF EOF ", 8).b, true), end_of_file_record()});
+    SfRun run;
+    run.write("ctl.sav", file);
+    run.input_from("ctl.sav", true);
+    std::int32_t nvars = 10, weight = -1;
+    std::vector<std::int32_t> positions;
+    std::vector<Name8> found, file_names;
+    ASSERT_EQ(SFOPEN(nvars, positions, found, file_names, weight), 0) << run.listing();
+    SFIRPT(0);
+    std::vector<std::int32_t> dir_positions;
+    std::vector<Name8> dir_names;
+    std::int32_t largest = -1;
+    SFTOFC(100, dir_positions, dir_names, largest);
+    const std::string l = run.listing();
+    EXPECT_EQ(std::count_if(l.begin(), l.end(), [](char c) { return static_cast<unsigned char>(c) < 32 && c != '\n'; }),
+              0)
+        << l;
+    // The label in its columns: "AB", six blanks, three blanks for the
+    // controls, then the PC character 0x80 as its glyph.
+    EXPECT_NE(l.find("AB         \u00c7CD"), std::string::npos) << l;
+    EXPECT_NE(l.find("     1 X\n"), std::string::npos) << l;
 }
 
 }  // namespace

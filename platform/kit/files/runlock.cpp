@@ -6,6 +6,7 @@
 #include "platform/kit/files/lockfile.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,7 +14,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace zolm::kit {
 
@@ -50,12 +54,40 @@ bool cannot_make_files_here(int error) {
     return error == EROFS || error == EACCES || error == EPERM || error == ENOENT || !directory_writable(kRunLockFile);
 }
 
+// The owner of the lock file when it is a plain file of another user's.
+std::optional<unsigned> foreign_owner() {
+    struct stat st {};
+    if (::lstat(kRunLockFile, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid == ::geteuid()) return std::nullopt;
+    return static_cast<unsigned>(st.st_uid);
+}
+
 }  // namespace
 
 std::string read_only_folder_message() {
     return "the working folder " + current_directory() +
            " cannot be written: runs cannot write their files there (VIEW can read files there, and so can "
            "the editor when the configuration's scratch folder SCRPATH lies elsewhere)";
+}
+
+std::string another_run_message(long holder) {
+    return "another ZOLM run" + (holder > 0 ? " (process " + std::to_string(holder) + ")" : std::string()) +
+           " is using " + shown_text(current_directory());
+}
+
+std::string foreign_lock_message(unsigned owner, const std::string& action, const std::string& why) {
+    std::string who = "uid " + std::to_string(owner);
+    std::vector<char> buf(16384);
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    if (::getpwuid_r(static_cast<uid_t>(owner), &entry, buf.data(), buf.size(), &found) == 0 && found != nullptr &&
+        found->pw_name != nullptr && *found->pw_name != '\0')
+        who = shown_text(found->pw_name);
+    std::string text = std::string("the lock file ") + kRunLockFile + " in " + shown_text(current_directory()) +
+                       " belongs to another user (" + who + ")";
+    if (!action.empty()) text += " and cannot be " + action + (why.empty() ? std::string() : ": " + why);
+    return text +
+           "; if no ZOLM run is using this folder, remove the file (or ask its owner to), else run in a folder of "
+           "your own";
 }
 
 RunLock::~RunLock() {
@@ -88,16 +120,18 @@ Status RunLock::take() {
                 read_only_ = true;
                 return Status::success();
             }
+            if (const auto owner = foreign_owner()) {
+                return Status::failure(foreign_lock_message(*owner, "opened", std::strerror(t.error)));
+            }
             return Status::failure(system_message("cannot create the lock file", name, t.error));
         case Outcome::not_yours:
+            if (const auto owner = foreign_owner()) return Status::failure(foreign_lock_message(*owner, "", ""));
             return Status::failure("cannot create the lock file " + name + ": it is not a file of yours");
         case Outcome::cannot_lock:
             return Status::failure(system_message("cannot lock", name, t.error));
         case Outcome::held:
             holder_ = t.holder;
-            return Status::failure("another ZOLM run" +
-                                   (t.holder > 0 ? " (process " + std::to_string(t.holder) + ")" : std::string()) +
-                                   " is using " + shown_text(here));
+            return Status::failure(another_run_message(t.holder));
         case Outcome::changing:
             return Status::failure("cannot lock " + name + ": it keeps changing");
     }

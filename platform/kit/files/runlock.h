@@ -33,6 +33,18 @@ inline constexpr const char* kRunLockFdVariable = "ZOLM_LOCK_FD";
 // editor keeps its work file in the scratch folder.
 std::string read_only_folder_message();
 
+// What a run says while another run holds the lock: "another ZOLM run
+// (process N) is using DIR" (without the process when it is not known).
+std::string another_run_message(long holder);
+// What a run says when the lock file is another user's and is in its way:
+// "the lock file ZOLM.LCK in DIR belongs to another user (OWNER) and cannot
+// be ACTION: WHY; if no ZOLM run is using this folder, remove the file (or
+// ask its owner to), else run in a folder of your own". Without an action the
+// part from "and" to the reason is left out, without a reason only the
+// reason. OWNER is the user name, else "uid N". The driver script says
+// the same.
+std::string foreign_lock_message(unsigned owner, const std::string& action, const std::string& why);
+
 class RunLock {
 public:
     RunLock() = default;

@@ -1,0 +1,130 @@
+// A run lock file left in a shared folder by another user's run: removed
+// when no run holds it, refused with the run's message while one does,
+// and named plainly when the folder keeps it. The files are given to
+// another user with chown, so these cases need the super-user.
+#include "launcher/stale_lock.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/kit/files/environ.h"
+#include "platform/kit/files/runlock.h"
+#include "testkit/files.h"
+
+namespace zolm {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uid_t kOwner = 4243;  // the user whose run left the file
+constexpr uid_t kUser = 4244;   // the user who runs now
+
+// A lock file of kOwner's, as a run leaves it (mode 0600, its process).
+void left_by_owner() {
+    const int fd = ::open(kit::kRunLockFile, O_RDWR | O_CREAT | O_EXCL, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, "1           \n", 13), 13);
+    ASSERT_EQ(::fchown(fd, kOwner, kOwner), 0);
+    ::close(fd);
+}
+
+uid_t lock_file_owner() {
+    struct stat st {};
+    return ::lstat(kit::kRunLockFile, &st) == 0 ? st.st_uid : static_cast<uid_t>(-1);
+}
+
+// clear_stale_foreign_lock() as kUser: what it says, "" for success.
+std::string cleared_as_user() {
+    int out[2];
+    if (::pipe(out) != 0) return "no pipe";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(out[0]);
+        if (::setgid(kUser) != 0 || ::setuid(kUser) != 0) ::_exit(2);
+        const kit::Status s = clear_stale_foreign_lock();
+        const std::string said = s ? std::string() : s.message;
+        if (!said.empty() && ::write(out[1], said.data(), said.size()) < 0) ::_exit(3);
+        ::_exit(0);
+    }
+    ::close(out[1]);
+    std::string said;
+    char buf[512];
+    for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;) said.append(buf, static_cast<std::size_t>(n));
+    ::close(out[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? said : "child failed";
+}
+
+TEST(StaleLock, ALockFileLeftByAnotherUser) {
+    if (::geteuid() != 0) GTEST_SKIP() << "giving a file to another user needs the super-user";
+    testkit::TempCwd t("zolm-stale-lock");
+    const std::string here = kit::current_directory();
+    const std::string kept = "the lock file ZOLM.LCK in " + here + " belongs to another user (uid 4243) and cannot be ";
+    const std::string advice =
+        "; if no ZOLM run is using this folder, remove the file (or ask its owner to), else "
+        "run in a folder of your own";
+    struct Case {
+        const char* what;
+        bool as_user;         // kUser, who cannot open the file; else the super-user, who can
+        fs::perms folder;     // the folder's mode
+        bool held;            // a run holds the file
+        std::string message;  // "" the file is removed and the run goes on
+    };
+    const fs::perms open_folder = fs::perms::all;
+    const fs::perms sticky_folder = fs::perms::all | fs::perms::sticky_bit;
+    const Case cases[] = {
+        {"left, opened", false, open_folder, false, ""},
+        {"left, not opened", true, open_folder, false, ""},
+        {"left in a folder that keeps others' files", true, sticky_folder, false,
+         kept + "removed: Operation not permitted" + advice},
+        {"held, opened", false, open_folder, true, "another ZOLM run (process "},
+        {"held, not opened", true, open_folder, true, "another ZOLM run (process "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(kit::kRunLockFile);
+        left_by_owner();
+        fs::permissions(t.path(), c.folder);
+        int holder = -1;
+        if (c.held) {
+            holder = ::open(kit::kRunLockFile, O_RDONLY);
+            ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+        }
+        std::string said;
+        if (c.as_user) {
+            said = cleared_as_user();
+        } else {
+            const kit::Status s = clear_stale_foreign_lock();
+            said = s ? std::string() : s.message;
+        }
+        if (holder >= 0) ::close(holder);
+        if (c.message.empty()) {
+            EXPECT_EQ(said, "");
+            EXPECT_FALSE(fs::exists(kit::kRunLockFile));
+        } else {
+            EXPECT_EQ(said.substr(0, c.message.size()), c.message) << said;
+            EXPECT_EQ(lock_file_owner(), kOwner);  // left as it was
+        }
+    }
+    fs::permissions(t.path(), fs::perms::owner_all);
+    // A program started by hand, which does not clear the file, names it
+    // plainly too.
+    fs::remove(kit::kRunLockFile);
+    left_by_owner();
+    kit::RunLock lock;
+    const kit::Status s = lock.take();
+    ASSERT_FALSE(s);
+    EXPECT_EQ(s.message, "the lock file ZOLM.LCK in " + here + " belongs to another user (uid 4243)" + advice);
+}
+
+}  // namespace
+}  // namespace zolm
