@@ -174,6 +174,24 @@ TEST(WritePath, AHeldFileIsRefusedAtOnceNamingItsHolderAndLeftAsItWas) {
     EXPECT_EQ(read_text(t / "survey.DCH"), "definitions");
 }
 
+// A name given as it stands (relative) holds one file before the file is
+// made and after, also through a folder reached by a link: a program that
+// waits for another to make a file then knows the hold it took as its own.
+TEST(WritePath, ANameHoldsOneTargetBeforeItsFileIsMadeAndAfter) {
+    testkit::TempCwd t;
+    t.mkdir("real");
+    fs::create_directory_symlink(t / "real", t / "via");
+    for (const char* name : {"k.sav", "via/k.sav", "./real/../k.sav"}) {
+        SCOPED_TRACE(name);
+        const std::string before = hold_target(name);
+        EXPECT_EQ(before.front(), '/');
+        t.put(name, "");
+        EXPECT_EQ(hold_target(name), before);
+        fs::remove(name);
+    }
+    EXPECT_EQ(hold_target("via/k.sav"), hold_target(t / "real/k.sav"));
+}
+
 TEST(WritePath, AWriterOfAKindReplacesOnlyItsKindAndRemovesOnlyUnderItsHold) {
     TempDir t;
     t.put("notes.txt", "a person's notes");
