@@ -289,7 +289,10 @@ TEST(RunSignals, EscOrCtrlCOnTheScreenLeavesAWaitForAHeldFile) {
                                                                       (key[0] == 27 ? "Esc" : "Ctrl-C"))),
                   std::string::npos)
             << listing;
-        EXPECT_NE(listing.find("NO MORE CONTROL LANGUAGE."), std::string::npos) << listing;
+        // The save's paragraph waited: its problem is skipped, and the run
+        // goes on to the end of its instructions.
+        EXPECT_NE(listing.find("THIS    PROBLEM WILL BE SKIPPED."), std::string::npos) << listing;
+        EXPECT_NE(listing.find("END OF INSTRUCTIONS"), std::string::npos) << listing;
         EXPECT_FALSE(fs::exists(r.path("s.sav")));
     }
 }

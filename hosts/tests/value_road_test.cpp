@@ -2,11 +2,20 @@
 // list passes over values without changing them, a value the instructions
 // cannot take is reported, and a save file or portable file cut short is
 // refused with the file and the case named.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "flib/casedata/files/record_channel.h"
@@ -271,6 +280,177 @@ TEST(ValueRoad, TwoRunsSaveIntoOneFile) {
         EXPECT_EQ(slurp(top / "a" / "rc"), "0\n") << slurp(top / "a" / "run.out");
         EXPECT_EQ(slurp(top / "b" / "rc"), "0\n") << slurp(top / "b" / "run.out");
         EXPECT_EQ(data_sets(slurp(top / "shared.sav")), 60);
+    }
+}
+
+// A program started in dir with its arguments, its console going to
+// console.txt there; the run's own start-up file says what it runs.
+pid_t start_in(const fs::path& dir, const char* program, std::vector<const char*> args) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::chdir(dir.c_str()) != 0) ::_exit(126);
+        ::unsetenv("DNEWS");
+        ::unsetenv("ZOLMCFG");
+        ::setenv("ZOLM_SCREEN", "headless", 1);
+        if (!std::freopen("console.txt", "w", stdout) || !std::freopen("/dev/null", "r", stdin)) ::_exit(126);
+        ::dup2(STDOUT_FILENO, STDERR_FILENO);
+        args.insert(args.begin(), program);
+        args.push_back(nullptr);
+        ::execv(program, const_cast<char* const*>(args.data()));
+        ::_exit(127);
+    }
+    return pid;
+}
+
+// The exit code of the program started as pid, waited for at most a
+// minute (then it is ended: -1).
+int end_of(pid_t pid) {
+    for (int i = 0; i < 6000; ++i) {
+        int status = 0;
+        if (::waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    return -1;
+}
+
+// Whether the test waited for until ten seconds have passed.
+template <typename Until>
+bool comes(Until until) {
+    for (int i = 0; i < 1000; ++i) {
+        if (until()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+// A run that saves a NEW save file holds it from its SAVE paragraph until
+// the new file is in place: another program that adds a data set to the
+// file meanwhile (a run's SAVE, the data manager's) waits for it, the
+// console saying so at once, and then adds its set to the new file. Never
+// a data set reported written and then lost when the new file replaces
+// the old one. The data manager holds a name not made yet as the file the
+// run then makes: once let go, it is its own to write.
+TEST(ValueRoad, ASaveWrittenAnewHoldsItsFileUntilItIsInPlace) {
+    const fs::path bin = ZOLM_BIN_DIR;
+    const struct {
+        const char* what;
+        const char* program;
+        std::vector<const char*> args;
+        const char* listing;
+        const char* says;
+        bool old;  // the save file is there before (else the run makes it)
+    } writers[] = {
+        {"a run's SAVE adding a data set", "./zolmgrp1", {}, "run.out", "NUMBER OF CASES WRITTEN TO FILE", true},
+        {"the data manager's SAVE adding a data set",
+         "./zolmdmpc",
+         {"XA", "ZOLMTRAX.INP"},
+         "ZOLMTRAX.OUT",
+         "CASES CONVERTED.",
+         true},
+        {"the data manager's SAVE onto the file the run makes",
+         "./zolmdmpc",
+         {"XA", "ZOLMTRAX.INP"},
+         "ZOLMTRAX.OUT",
+         "CASES CONVERTED.",
+         false},
+    };
+    for (const auto& w : writers) {
+        SCOPED_TRACE(w.what);
+        testkit::TempDir tmp("zolmanew");
+        const fs::path top = tmp.path();
+        // The save file is in the folder of the program that adds to it,
+        // named there as it stands.
+        const fs::path other = top / "other";
+        fs::create_directory(other);
+        const fs::path saved_as = other / "k.sav";
+        // The save file holds one data set already, under the code OLD.
+        if (w.old) {
+            const fs::path make = top / "make";
+            fs::create_directory(make);
+            for (const char* f : {"zolmgrp1", "zolmxd1.ovl"}) fs::copy_file(bin / f, make / f);
+            spit(make / "ZOLM90.CFG", kConfig);
+            spit(make / "ZOLMINIT.INI", "XD01G02R02V01M00E01D\nrun.inp\nrun.out\n");
+            spit(make / "d.dat", "1 2\n3 4\n5 6\n");
+            spit(make / "run.inp",
+                 "/PROBLEM TITLE IS 'OLD'.\n/INPUT VARIABLES = 2. FORMAT IS FREE. FILE IS 'd.dat'.\n"
+                 "/SAVE FILE IS '../other/k.sav'. NEW. CODE IS 'OLD'.\n/END\n/FINISH\n");
+            ASSERT_EQ(end_of(start_in(make, "./zolmgrp1", {})), 0) << slurp(make / "run.out");
+        }
+        // The run that writes the file anew reads its cases from a FIFO
+        // the test writes, so that it is still at work while the other
+        // program adds its data set.
+        const fs::path fresh = top / "new";
+        fs::create_directory(fresh);
+        for (const char* f : {"zolmgrp1", "zolmxd1.ovl"}) fs::copy_file(bin / f, fresh / f);
+        spit(fresh / "ZOLM90.CFG", kConfig);
+        spit(fresh / "ZOLMINIT.INI", "XD01G02R02V01M00E01D\nrun.inp\nrun.out\n");
+        spit(fresh / "run.inp",
+             "/PROBLEM TITLE IS 'NEW'.\n/INPUT VARIABLES = 2. FORMAT IS FREE. FILE IS 'slow.dat'.\n"
+             "/SAVE FILE IS '../other/k.sav'. NEW. CODE IS 'FIRST'.\n/END\n/FINISH\n");
+        ASSERT_EQ(::mkfifo((fresh / "slow.dat").c_str(), 0600), 0);
+        const pid_t anew = start_in(fresh, "./zolmgrp1", {});
+        ASSERT_GT(anew, 0);
+        const int fifo = ::open((fresh / "slow.dat").c_str(), O_WRONLY | O_CLOEXEC);
+        ASSERT_GE(fifo, 0);
+        ASSERT_EQ(::write(fifo, "1 2\n", 4), 4);
+        // Its data step has begun: its cases go to a new file beside the
+        // save file's name.
+        EXPECT_TRUE(comes([&] {
+            for (const auto& e : fs::directory_iterator(other))
+                if (e.path().filename().string().rfind(".k.sav.new-", 0) == 0) return true;
+            return false;
+        }));
+        // The other program adds its data set meanwhile.
+        fs::copy_file(bin / w.program, other / w.program);
+        if (std::string(w.program) == "./zolmgrp1") {
+            fs::copy_file(bin / "zolmxd1.ovl", other / "zolmxd1.ovl");
+            spit(other / "ZOLM90.CFG", kConfig);
+            spit(other / "ZOLMINIT.INI", "XD01G02R02V01M00E01D\nrun.inp\nrun.out\n");
+            spit(other / "d.dat", "7 8\n9 10\n");
+            spit(other / "run.inp",
+                 "/PROBLEM TITLE IS 'ADD'.\n/INPUT VARIABLES = 2. FORMAT IS FREE. FILE IS 'd.dat'.\n"
+                 "/SAVE FILE IS 'k.sav'. CODE IS 'SECOND'.\n/END\n/FINISH\n");
+        } else {
+            fs::copy_file(bin / "zolmdmpc1.ovl", other / "zolmdmpc1.ovl");
+            fs::copy_file(fs::path(ZOLM_SOURCE_DIR) / "convert/spssport/tests/data/people.por", other / "people.por");
+            spit(other / "ZOLMINIT.INI", "XA 4G 2R 3V 1M 0E 1D\r\nZOLMTRAX.INP\r\nZOLMTRAX.OUT\r\n");
+            spit(other / "ZOLMTRAX.INP",
+                 "READ SFILE IS 'people.por'. FORMAT IS SPSS./\r\nSAVE SFILE IS 'k.sav'. CODE = SECOND./\r\n"
+                 "finish/\r\n");
+        }
+        const pid_t adder = start_in(other, w.program, w.args);
+        ASSERT_GT(adder, 0);
+        int added = -2;
+        const bool waits = comes([&] {
+            if (slurp(other / "console.txt").find("waiting for it at most 300 seconds ...") != std::string::npos)
+                return true;
+            int status = 0;
+            if (::waitpid(adder, &status, WNOHANG) != adder) return false;
+            added = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            return true;
+        });
+        EXPECT_TRUE(waits);
+        // The rest of the cases: the new file is put in place.
+        ASSERT_EQ(::write(fifo, "3 4\n5 6\n", 8), 8);
+        ::close(fifo);
+        EXPECT_EQ(end_of(anew), 0) << slurp(fresh / "run.out");
+        if (added == -2) added = end_of(adder);
+        const std::string told = slurp(other / "console.txt");
+        EXPECT_NE(
+            told.find(fs::weakly_canonical(saved_as).string() + " is in use by another program (zolmgrp1, process " +
+                      std::to_string(anew) + "): waiting for it at most 300 seconds ..."),
+            std::string::npos)
+            << told;
+        EXPECT_EQ(added, 0) << told << slurp(other / w.listing);
+        EXPECT_NE(slurp(other / w.listing).find(w.says), std::string::npos) << slurp(other / w.listing);
+        // The new file holds the new data set and the one added after it.
+        const std::string saved = slurp(saved_as);
+        EXPECT_EQ(data_sets(saved), 2);
+        EXPECT_NE(saved.find("FIRST   DATA"), std::string::npos);
+        EXPECT_NE(saved.find("SECOND  DATA"), std::string::npos);
+        EXPECT_EQ(saved.find("OLD     DATA"), std::string::npos);
     }
 }
 

@@ -801,7 +801,8 @@ TEST(HeldFiles, KiOpenInsideASessionNamesTheHolderByAnyName) {
 // A file another program holds as another of the package's kinds is
 // refused at once for that kind, its holder named, and left as it is: a
 // run's listing not written yet (its run blocked before its first line)
-// for a run's SAVE and PLOT FILE, and a data file's kept copy (.DAK)
+// for a run's SAVE and PLOT FILE, by its name or a hard link's the
+// holder never named, and a data file's kept copy (.DAK)
 // reached through a hard link, held with its data file, for the data
 // manager run by hand. No wait is said.
 TEST(HeldFiles, AFileHeldAsAnotherKindIsRefusedAtOnce) {
@@ -837,6 +838,12 @@ TEST(HeldFiles, AFileHeldAsAnotherKindIsRefusedAtOnce) {
              return kind_host(dir, "/PLOT XVAR = X. YVAR = Y. FILE = 'blocked.OUT'.\n");
          },
          "is a listing of the package"},
+        {"SAVE onto a hard link of a run's listing", "hard.OUT",
+         [](const testkit::TempDir& dir) { return kind_host(dir, "/SAVE FILE IS 'hard.OUT'. NEW. CODE IS A.\n"); },
+         "is a listing of the package"},
+        {"PLOT FILE onto a hard link of a run's listing", "hard.OUT",
+         [](const testkit::TempDir& dir) { return kind_host(dir, "/PLOT XVAR = X. YVAR = Y. FILE = 'hard.OUT'.\n"); },
+         "is a listing of the package"},
         {"the data manager's SAVE PORT onto a held data file's copy", "hk.txt", data_manager,
          "is a data file of the package's data entry"},
     };
@@ -844,6 +851,7 @@ TEST(HeldFiles, AFileHeldAsAnotherKindIsRefusedAtOnce) {
         SCOPED_TRACE(c.what);
         testkit::TempDir dir("held");
         dir.put("blocked.OUT", "");
+        fs::create_hard_link(dir / "blocked.OUT", dir / "hard.OUT");
         dir.put("kd.DCH", definition);
         dir.put("kd.DAK", definition);
         fs::create_hard_link(dir / "kd.DAK", dir / "hk.txt");

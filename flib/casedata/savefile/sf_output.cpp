@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -62,16 +63,21 @@ void cannot_create(const std::string& name, const std::string& reason) {
 // onto a listing, a plot file, a data file of data entry or the like, even
 // where the person was asked. A person's file is left to the caller's own
 // check when person_too is false.
-bool package_kind(const std::string& file, std::int32_t kind, bool person_too = true) {
+kit::FileKind kind_written(std::int32_t kind) {
+    return kind == 1 ? kit::FileKind::save_file : kind == 6 ? kit::FileKind::portable_file : kit::FileKind::person;
+}
+
+std::optional<std::string> package_kind_refusal(const std::string& file, std::int32_t kind, bool person_too) {
     const auto local = kit::resolve_name(file);
-    if (!local) return true;
+    if (!local) return std::nullopt;
     // A person's file the person was asked about (and said yes) is the
     // save's to replace.
-    if ((!person_too || sfwork().replace_asked) && kit::file_kind(*local) == kit::FileKind::person) return true;
-    const kit::FileKind writes = kind == 1   ? kit::FileKind::save_file
-                                 : kind == 6 ? kit::FileKind::portable_file
-                                             : kit::FileKind::person;
-    const auto refusal = kit::kind_refusal(*local, *local, writes);
+    if ((!person_too || sfwork().replace_asked) && kit::file_kind(*local) == kit::FileKind::person) return std::nullopt;
+    return kit::kind_refusal(*local, *local, kind_written(kind));
+}
+
+bool package_kind(const std::string& file, std::int32_t kind, bool person_too = true) {
+    const auto refusal = package_kind_refusal(file, kind, person_too);
     if (!refusal) return true;
     LINUP(0, 5);
     GETSEM(kError, "/ THE FILE NAMED IN THE SAVE PARAGRAPH IS NOT A " + std::string(cases::kind_words(kind)) +
@@ -85,12 +91,13 @@ bool package_kind(const std::string& file, std::int32_t kind, bool person_too = 
 // The package's own files (its configuration, its run log and lock, its
 // work files, the settings files) are no save's output, there or not: the
 // listing says so and nothing is made.
-bool own_file_refused(const std::string& file, std::int32_t kind) {
-    const kit::FileKind writes = kind == 1   ? kit::FileKind::save_file
-                                 : kind == 6 ? kit::FileKind::portable_file
-                                             : kit::FileKind::person;
+std::optional<std::string> own_file_refusal(const std::string& file, std::int32_t kind) {
     const auto local = kit::local_name(file);
-    const auto refusal = local ? kit::own_refusal(file, *local, writes) : std::nullopt;
+    return local ? kit::own_refusal(file, *local, kind_written(kind)) : std::nullopt;
+}
+
+bool own_file_refused(const std::string& file, std::int32_t kind) {
+    const auto refusal = own_file_refusal(file, kind);
     if (!refusal) return false;
     LINUP(0, 5);
     GETSEM(kError,
@@ -106,12 +113,13 @@ bool own_file_refused(const std::string& file, std::int32_t kind) {
 // another run's listing) is refused at once, before what it holds is
 // looked at: the listing names the holder, and no wait would see it let
 // go in time.
+std::optional<std::string> held_refusal(const std::string& file) {
+    if (sfwork().save_lock.holds(lock_target(file))) return std::nullopt;
+    return kit::held_refusal(file, lock_target(file), kind_written(sfstat().save_form));
+}
+
 bool held_as_another_kind(const std::string& file) {
-    if (sfwork().save_lock.holds(lock_target(file))) return false;
-    const kit::FileKind writes = sfstat().save_form == 1   ? kit::FileKind::save_file
-                                 : sfstat().save_form == 6 ? kit::FileKind::portable_file
-                                                           : kit::FileKind::person;
-    const auto held = kit::held_refusal(file, lock_target(file), writes);
+    const auto held = held_refusal(file);
     if (!held) return false;
     LINUP(0, 5);
     GETSEM(kError, "/ THE FILE NAMED IN THE SAVE PARAGRAPH IS NOT A " +
@@ -123,14 +131,19 @@ bool held_as_another_kind(const std::string& file) {
     return true;
 }
 
-bool own_kind(const std::string& file, std::int32_t kind) {
-    if (!package_kind(file, kind)) return false;
+// Whether the file holds what the save writes (or nothing yet).
+bool holds_its_kind(const std::string& file, std::int32_t kind) {
     if (sfwork().replace_asked) return true;
     const auto local = kit::resolve_name(file);
     if (!local) return true;  // nothing there yet
     const auto src = kit::open_read_source(*local);
     if (!src) return true;  // not a regular file, or one the open reports itself
-    if (cases::holds_kind(*src, kind)) return true;
+    return cases::holds_kind(*src, kind);
+}
+
+bool own_kind(const std::string& file, std::int32_t kind) {
+    if (!package_kind(file, kind)) return false;
+    if (holds_its_kind(file, kind)) return true;
     LINUP(0, 5);
     GETSEM(kError, "/ THE FILE NAMED IN THE SAVE PARAGRAPH IS NOT A " + std::string(cases::kind_words(kind)) +
                        ".  IT IS LEFT AS IT IS AND NOTHING IS SAVED INTO IT.//");
@@ -262,6 +275,38 @@ void release_output() { sfwork().save_lock.release(); }
 
 namespace {
 
+// Whether the save of the paragraph writes its file anew: NEW (or a name
+// not made yet), or a form other than the package's own onto a file.
+bool writes_anew() {
+    const auto& pr = problm();
+    if (pr.save_file.empty() || kit::is_device_name(pr.save_file)) return false;
+    return pr.save_new || (sfstat().save_form != 1 && kit::regular_target(pr.save_file));
+}
+
+// The hold the SAVE paragraph takes on a file its save writes anew. A
+// file the writer refuses anyway (a device or FIFO, a file of the package,
+// one of another kind) is not held: the writer says why when it comes to
+// it, as ever. A data set being written keeps its hold.
+bool hold_set_up(bool saves) {
+    auto& w = sfwork();
+    if (w.rewriting || sfstat().write_unit > 0) return true;
+    const auto& pr = problm();
+    const std::int32_t form = sfstat().save_form;
+    if (!saves || !writes_anew() || !kit::regular_target(pr.save_file) || own_file_refusal(pr.save_file, form) ||
+        held_refusal(pr.save_file) || package_kind_refusal(pr.save_file, form, true) ||
+        !holds_its_kind(pr.save_file, form)) {
+        w.save_lock.release();
+        return true;
+    }
+    return hold_output(pr.save_file);
+}
+
+[[maybe_unused]] const bool holds_at_set_up = (set_save_hold(&hold_set_up), true);
+
+}  // namespace
+
+namespace {
+
 // A stop before the save is finished: a data set added in part is taken
 // back, a new file beside the old one goes, and the listing and the
 // console say what became of the file (of a device, only that the data
@@ -307,7 +352,12 @@ bool open_output(std::int32_t form) {
     bool open = false;
     std::int32_t unit = -1;
     FLQTOP(kSaveKind, open, unit);
-    if (open && pr.save_unit > 0 && sfwork().save_lock.holds(lock_target(pr.save_file))) return true;
+    // A data set under way on its unit goes on there; the unit the paragraph
+    // opened on a file the save writes anew (held since the paragraph) is
+    // never written in place.
+    if (open && pr.save_unit > 0 && sfwork().save_lock.holds(lock_target(pr.save_file)) &&
+        (sfwork().rewriting || !writes_anew()))
+        return true;
     // Every form but the package's own is written from the file's start,
     // NEW or not: on a regular file (or a new name) it goes to a new file
     // beside the old one as NEW does, so that a save that fails leaves the

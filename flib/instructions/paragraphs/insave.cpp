@@ -121,6 +121,14 @@ void read_save(const SaveReading& how) {
     pr.save_file.clear();
     sf.pending = false;
     pr.nkept = pr.append_len = pr.nappend = pr.nsave_missing = 0;
+    // A hold an earlier problem's save left is let go, whichever way the
+    // paragraph ends, unless this save holds the file (below).
+    struct LetGo {
+        bool settled = false;
+        ~LetGo() {
+            if (!settled) hold_save_file(false);
+        }
+    } let_go;
     ParaReader p("SAV");
     if (!p.present()) return;
     const auto file = read_whole_text(p, "FILE");
@@ -321,6 +329,16 @@ void read_save(const SaveReading& how) {
             note_lost_output("The save file " + full + " was not written: " + reason);
             refused = true;
         }
+    }
+    // A save that writes its file anew holds it from here until the new
+    // file is in place, waiting for another program that writes it: no
+    // other program's data set goes into the old file meanwhile, only to
+    // be lost when the new one replaces it.
+    let_go.settled = true;
+    if (refused) {
+        hold_save_file(false);
+    } else if (!hold_save_file(true)) {
+        refused = true;
     }
     // Nothing is opened (so no empty file is made) for a save that does
     // not go ahead.

@@ -29,6 +29,14 @@ SFSTAT& sfstat() {
     return s;
 }
 
+namespace {
+bool (*save_hold)(bool saves) = nullptr;
+}  // namespace
+
+void set_save_hold(bool (*hold)(bool saves)) { save_hold = hold; }
+
+bool hold_save_file(bool saves) { return save_hold == nullptr || save_hold(saves); }
+
 static void reset_sfstat() { sfstat() = SFSTAT{}; }
 const LibraryReset sfstat_joins{reset_sfstat};
 

@@ -35,4 +35,17 @@ struct SFSTAT {
 
 SFSTAT& sfstat();
 
+// The save-file writer's hold on the file of the save a SAVE paragraph
+// sets up (PROBLM's save file, its NEW request and SFSTAT's form). With
+// saves true: a save that writes its file anew (NEW, a name not made yet,
+// every form but the package's own) holds it from the paragraph until the
+// new file is in place, so that no other program adds to the old file
+// meanwhile only to see it replaced; false when the file cannot be had
+// (the listing says why, and nothing is saved). Any other save, and
+// saves false (no save, or one the paragraph refused), lets go of a hold
+// an earlier problem left. The writer sets it once; without one nothing
+// is held.
+void set_save_hold(bool (*hold)(bool saves));
+bool hold_save_file(bool saves);
+
 }  // namespace zolm

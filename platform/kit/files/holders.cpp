@@ -5,6 +5,7 @@
 #include "platform/kit/files/names.h"
 #include "platform/kit/files/workfile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -136,6 +137,39 @@ std::optional<Holder> lock_file_holder(const std::string& file) {
     return found;
 }
 
+// A file held by its inode, reached through a hard link the holder never
+// named: the holder's lock file is among the files it keeps open, beside
+// the name it holds the file under, and its record says what it holds the
+// file as. The system shows a program's open files to their owner alone;
+// for another user's program nothing more is known (nullopt).
+std::optional<Holder> lock_file_of_holder(const struct stat& held, long process) {
+    if (process <= 0) return std::nullopt;
+    const std::string fds = "/proc/" + std::to_string(process) + "/fd";
+    DIR* dir = ::opendir(fds.c_str());
+    if (dir == nullptr) return std::nullopt;
+    std::optional<Holder> found;
+    while (!found) {
+        const struct dirent* e = ::readdir(dir);
+        if (e == nullptr) break;
+        if (e->d_name[0] == '.') continue;
+        std::array<char, PATH_MAX> buf{};
+        const ssize_t n = ::readlink((fds + "/" + e->d_name).c_str(), buf.data(), buf.size() - 1);
+        if (n <= 0) continue;
+        const std::string lock(buf.data(), static_cast<std::size_t>(n));
+        const std::size_t slash = lock.rfind('/');
+        if (slash == std::string::npos) continue;
+        const std::string_view base = std::string_view(lock).substr(slash + 1);
+        constexpr std::string_view kEnd = ".lock";
+        if (base.size() <= kEnd.size() + 1 || base.front() != '.' || !base.ends_with(kEnd)) continue;
+        const std::string file = lock.substr(0, slash + 1) + std::string(base.substr(1, base.size() - 1 - kEnd.size()));
+        struct stat st {};
+        if (::stat(file.c_str(), &st) != 0 || !same_inode(st, held)) continue;
+        found = lock_file_holder(file);
+    }
+    ::closedir(dir);
+    return found;
+}
+
 bool same_text_nocase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
@@ -209,6 +243,10 @@ std::optional<Holder> find_holder(const std::string& path) {
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && !own_inode(st))
         if (const auto p = flock_holder(st, fd)) found = holder(names.back(), *p);
     ::close(fd);
+    // Its holder's own lock file says what it holds the file as (a listing
+    // its run writes), as under the name the holder gave.
+    if (found)
+        if (const auto named = lock_file_of_holder(st, found->process)) found->holds = named->holds;
     return found;
 }
 

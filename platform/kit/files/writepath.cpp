@@ -62,6 +62,10 @@ std::string hold_target(const std::string& target) {
         p = to.is_absolute() ? to : p.parent_path() / to;
     }
     std::error_code ec;
+    // A relative name not made yet stays relative in weakly_canonical:
+    // made absolute first, it names the file as it will once made.
+    if (p.is_relative())
+        if (std::filesystem::path whole = std::filesystem::absolute(p, ec); !ec) p = std::move(whole);
     const std::filesystem::path real = std::filesystem::weakly_canonical(p, ec);
     return ec || real.empty() ? p.string() : real.string();
 }

@@ -104,7 +104,9 @@ struct WriteRule {
 WriteHold hold_for_write(WorkLock& lock, const std::string& target, const WriteRule& rule = {});
 
 // The file a hold is taken on for target: target with its links followed
-// (the file a write reaches), or target itself when that fails.
+// (the file a write reaches), or target itself when that fails; always
+// from the root, so that a name gives the same target before its file is
+// made and after.
 std::string hold_target(const std::string& target);
 
 // Removes target, or renames from over to, only under a hold: refused,

@@ -174,6 +174,24 @@ TEST(WritePath, AHeldFileIsRefusedAtOnceNamingItsHolderAndLeftAsItWas) {
     EXPECT_EQ(read_text(t / "survey.DCH"), "definitions");
 }
 
+// A name given as it stands (relative) holds one file before the file is
+// made and after, also through a folder reached by a link: a program that
+// waits for another to make a file then knows the hold it took as its own.
+TEST(WritePath, ANameHoldsOneTargetBeforeItsFileIsMadeAndAfter) {
+    testkit::TempCwd t;
+    t.mkdir("real");
+    fs::create_directory_symlink(t / "real", t / "via");
+    for (const char* name : {"k.sav", "via/k.sav", "./real/../k.sav"}) {
+        SCOPED_TRACE(name);
+        const std::string before = hold_target(name);
+        EXPECT_EQ(before.front(), '/');
+        t.put(name, "");
+        EXPECT_EQ(hold_target(name), before);
+        fs::remove(name);
+    }
+    EXPECT_EQ(hold_target("via/k.sav"), hold_target(t / "real/k.sav"));
+}
+
 TEST(WritePath, AWriterOfAKindReplacesOnlyItsKindAndRemovesOnlyUnderItsHold) {
     TempDir t;
     t.put("notes.txt", "a person's notes");
@@ -339,7 +357,8 @@ TEST(LockWait, AMemberOfAHeldDataFileIsRefusedAtOnce) {
 // A file another program holds as one of the package's kinds is of that
 // kind before it holds a byte (a listing its run has not written yet, or a
 // name not made yet): a writer of another kind refuses it at once, naming
-// its holder; a writer of that kind waits for it. A copy a data file's save
+// its holder, under any name (a hard link the holder never named too); a
+// writer of that kind waits for it. A copy a data file's save
 // keeps (.DAK), held with its family, is that data file's under a hard link.
 TEST(LockWait, AFileHeldAsAnotherKindIsRefusedBeforeAnyWait) {
     TempDir t;
@@ -353,6 +372,8 @@ TEST(LockWait, AFileHeldAsAnotherKindIsRefusedBeforeAnyWait) {
                                 "demo\x02\x00\x00\x00\x00\x00\x00\x00\x00\x00\x08\x00",
                                 18));
     fs::create_hard_link(t / "kd.DAK", t / "hk.txt");
+    t.mkdir("elsewhere");
+    fs::create_hard_link(t / "run.out", t / "elsewhere/hard.out");
     OtherHolder ki(t / "kd.DCH");
     ASSERT_TRUE(listing.taken() && unmade.taken() && ki.taken());
     const struct {
@@ -364,6 +385,8 @@ TEST(LockWait, AFileHeldAsAnotherKindIsRefusedBeforeAnyWait) {
         {"run.out", FileKind::plot_file, "is a listing of the package ("},
         {"next.out", FileKind::portable_file, "is a listing of the package ("},
         {"hk.txt", FileKind::portable_file, "is a data file of the package's data entry"},
+        {"elsewhere/hard.out", FileKind::save_file, "is a listing of the package ("},
+        {"elsewhere/hard.out", FileKind::plot_file, "is a listing of the package ("},
         {"run.out", FileKind::listing, ""},
     };
     for (const auto& c : cases) {
