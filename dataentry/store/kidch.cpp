@@ -324,12 +324,22 @@ bool lacks_own_name(std::string_view name) { return base_start(name) == name.siz
 
 std::optional<std::string> family_standing(std::string_view name) {
     const std::string stem(kit::trim_right(name));
-    for (const char* type : {".DCH", ".KIA", ".DAK", ".BAK"}) {
-        const std::string file = stem + type;
-        if (auto found = kit::resolve_name(file)) return found;
+    // A link under a previous copy's name is replaced by the copy, never
+    // written through: it holds nothing of anyone's. The definition and
+    // case files are written through a link, so one there stands.
+    struct Member {
+        const char* type;
+        bool kept;
+    };
+    for (const Member& m : {Member{".DCH", false}, Member{".KIA", false}, Member{".DAK", true}, Member{".BAK", true}}) {
+        const std::string file = stem + m.type;
         std::error_code ec;
+        if (auto found = kit::resolve_name(file)) {
+            if (!m.kept || !std::filesystem::is_symlink(*found, ec)) return found;
+            continue;
+        }
         const std::string local = kit::local_name(file).value_or(file);
-        if (std::filesystem::is_symlink(local, ec)) return local;
+        if (!m.kept && std::filesystem::is_symlink(local, ec)) return local;
     }
     return std::nullopt;
 }

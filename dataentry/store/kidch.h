@@ -56,8 +56,9 @@ std::string without_type(std::string_view name);
 bool lacks_own_name(std::string_view name);
 // The first of the files a data file of that name would own (its
 // definition file, its case file and their previous copies, matched
-// without regard to case, a link that leads nowhere included) that stands
-// already; nothing when none does.
+// without regard to case) that stands already; nothing when none does. A
+// link under the definition or case file's name stands, even one that
+// leads nowhere; one under a previous copy's name is the copy's to replace.
 std::optional<std::string> family_standing(std::string_view name);
 
 // The bytes of f's definition file with the definitions-changed flag
