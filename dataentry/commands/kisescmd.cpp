@@ -346,12 +346,19 @@ void save_as(Session& s) {
     if (askline(7, 10, 40, "Enter a file name:", name, static_cast<int>(kit::kMaxPathName), s.settings, 25) != 1 ||
         name.empty())
         return;
-    if (const auto dot = name.find('.'); dot != std::string::npos) {
+    // The type typed after the name is cut off; the folders before it
+    // ("../data/", "dir.d/") are the person's own and kept whole.
+    if (const std::string cut = without_type(name); cut != name) {
         s.msgbox("File name's extension is truncated.");
-        name.erase(dot);
+        name = cut;
+        // A type alone (".KIA", "dir/.x") leaves no name.
+        if (lacks_own_name(name)) {
+            s.msgbox("The file name is not given.");
+            return;
+        }
     }
     const int checked = fncheck(name);
-    if (checked < 0 || name.empty()) {
+    if (checked < 0 || name.empty() || lacks_own_name(name)) {
         s.msgbox("The file name is not given.");
         return;
     }
@@ -572,22 +579,22 @@ std::string ask_port_source(Session& s) {
     }
     // A data file is never written over: the name is the port file's CODE,
     // else NAME& (the eighth character of a name of 8 made "&"), else
-    // NAME&1, NAME&2 ... whichever has neither a definition nor a case file.
-    DataFile probe;
+    // NAME&1, NAME&2 ... whichever has no file of a data file's family
+    // (definition file, case file, previous copies) standing.
     const std::string code = splitpath(port);
     std::string amp = code;
     if (amp.size() >= 8) amp[7] = '&';
     else amp += '&';
-    probe.name = code;
-    for (int n = 0; kit::file_exists(definition_path(probe)) || kit::file_exists(case_path(probe)); ++n) {
+    std::string name = code;
+    for (int n = 0; family_standing(name); ++n) {
         if (n == kMaxPortNames) {
             s.msgbox("There is no free name for a data file of " + code + ".");
             return {};
         }
-        probe.name = n == 0 ? amp : amp + std::to_string(n);
+        name = n == 0 ? amp : amp + std::to_string(n);
     }
     s.port_name = port;
-    return probe.name;
+    return name;
 }
 
 // The data file made from the port file s.port_name under name.

@@ -95,6 +95,10 @@ std::string dchname(const FileList& list, std::size_t i) {
     return last == '\\' || last == '/' ? list.dir + name : list.dir + "\\" + name;
 }
 
+std::string standing_refusal(const std::string& standing) {
+    return standing + " already exists: the new data file is not made.";
+}
+
 kit::Status makedata(std::string_view name, int count, DataFile& out) {
     if (count < 1 || count > kMaxVariables)
         return kit::Status::failure("The number of variables must be 1 to " + std::to_string(kMaxVariables) + ".");
@@ -114,6 +118,11 @@ kit::Status makedata(std::string_view name, int count, DataFile& out) {
     if (kit::Status s = format_definition(f, bytes); !s) return s;
     const std::string path = definition_path(f);
     if (kit::file_exists(path)) return kit::Status::failure("The data file " + f.name + " exists already.");
+    // Nor is a file of the new data file's family that stands there already
+    // (a case file or a previous copy, the person's own or one left over)
+    // taken in: it would become this data file's and be replaced or read
+    // as its cases.
+    if (const auto standing = family_standing(f.name)) return kit::Status::failure(standing_refusal(*standing));
     // A new definition file: written whole beside its name and renamed to
     // it, with no previous copy (there was no earlier file to keep).
     if (kit::Status s = kit::rewrite_file(path, std::as_bytes(std::span(bytes)), kit::FileKind::data_file); !s)

@@ -43,7 +43,10 @@ std::string dchname(const FileList& list, std::size_t i);
 // Creates the data file name (cut at the first "." of its last part) with
 // count numeric variables " var1", " var2", ...: the definition file is
 // written whole under a new name and renamed to <name>.DCH; there is no
-// previous copy. An existing definition file is never replaced.
+// previous copy. Nothing is written when a file of the new data file's
+// family (.DCH, .KIA, .DAK, .BAK) stands already.
 kit::Status makedata(std::string_view name, int count, DataFile& out);
+// Why a new data file is not made where the file standing stands.
+std::string standing_refusal(const std::string& standing);
 
 }  // namespace zolm::ki

@@ -17,8 +17,11 @@ EditModes& edit_modes() {
 
 std::string chext(std::string_view path, std::string_view ext) {
     std::string out(path);
-    const auto dot = out.find('.');
-    if (dot != std::string::npos && dot != 0) out.resize(dot);
+    // The type is the file's own: a "." in a folder's name is not one.
+    const auto own = out.find_last_of("\\/:");
+    const std::size_t from = own == std::string::npos ? 0 : own + 1;
+    const auto dot = out.find('.', from);
+    if (dot != std::string::npos && dot != from) out.resize(dot);
     out += ext;
     return out;
 }

@@ -23,8 +23,9 @@ struct EditModes {
 };
 EditModes& edit_modes();
 
-// The path cut at its first "." (unless the path begins with it) and the
-// new extension appended.
+// The path cut at the first "." of the file's own name (unless that name
+// begins with it; the folders before it are never cut) and the new
+// extension appended.
 std::string chext(std::string_view path, std::string_view ext);
 
 // Tidies a typed file name: trailing blanks off; the directories before

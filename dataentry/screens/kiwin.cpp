@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
+#include "dataentry/logic/kidatafile.h"
 #include "dataentry/screens/kitext.h"
+#include "dataentry/store/kidch.h"
 #include "platform/kit/base/trim.h"
 #include "platform/kit/files/environ.h"
 #include "platform/kit/files/names.h"
@@ -341,10 +344,16 @@ int newfile(curses::Window* main, DataFile& f, const Settings& s) {
             checked = lead == std::string::npos ? std::string() : checked.substr(lead);
             const int r = fncheck(checked);
             if (r > 0) refuse("File name is truncated because of error.", field);
-            if (r < 0 || checked.empty()) {
+            // The data file is made under the name without the type typed
+            // after it: no file of that name's family may stand there.
+            const std::string made = without_type(checked);
+            const auto standing = r < 0 || lacks_own_name(made) ? std::nullopt : family_standing(made);
+            if (r < 0 || lacks_own_name(made)) {
                 refuse("You must give a file name.", 0);
-            } else if (kit::resolve_name(checked + ".dch")) {
+            } else if (kit::resolve_name(made + ".dch")) {
                 refuse("The file already exists.", 0);
+            } else if (standing) {
+                refuse(standing_refusal(*standing), 0);
             } else if (count <= 0) {
                 refuse("Number of variables must be greater than 0.", 1);
             } else if (count > kMaxVariables) {

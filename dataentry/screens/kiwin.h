@@ -86,9 +86,10 @@ void msgbox(std::string_view message, const Settings& s);
 // The notice that all variables are numeric; 1 when left with Alt-A (fed
 // back).
 int numnote(const Settings& s);
-// The "New File Information" dialog: on Alt-S with a free file name and
-// 1..250 variables, f gets the name and that many variables (still to be
-// made) and the result is 1; 0 when cancelled.
+// The "New File Information" dialog: on Alt-S with a free file name (no
+// file of its family, .DCH, .KIA, .DAK or .BAK, standing under the name
+// without its type) and 1..250 variables, f gets the name and that many
+// variables (still to be made) and the result is 1; 0 when cancelled.
 int newfile(curses::Window* main, DataFile& f, const Settings& s);
 // A list window of 14 rows: title, a rule with the directory, the items
 // at rows 2 to 9 and three help texts; the item chosen with Enter, or

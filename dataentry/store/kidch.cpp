@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "dataentry/store/kikept.h"
 #include "platform/kit/base/trim.h"
@@ -299,8 +300,48 @@ std::string case_path(const DataFile& f) {
 
 std::string previous_copy(const std::string& path, const char* type) {
     const std::size_t base = base_start(path);
-    const auto dot = path.find('.', base);
+    auto dot = path.rfind('.');
+    if (dot == std::string::npos || dot < base) dot = path.size();
     return path.substr(0, dot) + type;
+}
+
+namespace {
+
+// "." and ".." name folders, not a file with a type.
+bool names_folder(std::string_view name) {
+    const std::string_view own = name.substr(base_start(name));
+    return own == "." || own == "..";
+}
+
+}  // namespace
+
+std::string without_type(std::string_view name) {
+    if (names_folder(name)) return std::string(name);
+    return std::string(name.substr(0, name.find('.', base_start(name))));
+}
+
+bool lacks_own_name(std::string_view name) { return base_start(name) == name.size() || names_folder(name); }
+
+std::optional<std::string> family_standing(std::string_view name) {
+    const std::string stem(kit::trim_right(name));
+    // A link under a previous copy's name is replaced by the copy, never
+    // written through: it holds nothing of anyone's. The definition and
+    // case files are written through a link, so one there stands.
+    struct Member {
+        const char* type;
+        bool kept;
+    };
+    for (const Member& m : {Member{".DCH", false}, Member{".KIA", false}, Member{".DAK", true}, Member{".BAK", true}}) {
+        const std::string file = stem + m.type;
+        std::error_code ec;
+        if (auto found = kit::resolve_name(file)) {
+            if (!m.kept || !std::filesystem::is_symlink(*found, ec)) return found;
+            continue;
+        }
+        const std::string local = kit::local_name(file).value_or(file);
+        if (!m.kept && std::filesystem::is_symlink(local, ec)) return local;
+    }
+    return std::nullopt;
 }
 
 kit::ReadStatus getchk(DataFile& f) {

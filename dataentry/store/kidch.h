@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -42,8 +43,23 @@ std::string definition_path(const DataFile& f);
 // The case file of a data file: its name without trailing blanks and
 // ".KIA"; an existing file matched without regard to case.
 std::string case_path(const DataFile& f);
-// The previous copy of a data file's file: its name with the type replaced.
+// The previous copy of a data file's file: its name with the type replaced
+// (the last "." of its own name on; the folders' names are never cut).
 std::string previous_copy(const std::string& path, const char* type);
+
+// A typed data file name without the type typed after it: cut at the first
+// "." of its own name (after the last "/", "\" or ":"); the folders before
+// it are kept whole ("../data/name", "dir.d/name"), and a name whose own
+// part is "." or ".." is a folder's, left as it is.
+std::string without_type(std::string_view name);
+// Whether the name's own part is empty ("", "dir/") or a folder's ("..").
+bool lacks_own_name(std::string_view name);
+// The first of the files a data file of that name would own (its
+// definition file, its case file and their previous copies, matched
+// without regard to case) that stands already; nothing when none does. A
+// link under the definition or case file's name stands, even one that
+// leads nowhere; one under a previous copy's name is the copy's to replace.
+std::optional<std::string> family_standing(std::string_view name);
 
 // The bytes of f's definition file with the definitions-changed flag
 // aside (as 0): what tells two sets of definitions apart. Empty when f

@@ -134,6 +134,138 @@ TEST(KiProgram, CreateMakesTheDefinitionFile) {
     EXPECT_EQ(ki.row(11, 16, 24), "The file already exists.");
 }
 
+// The files under dir (ki's temporary folder, its settings and the run's
+// own files aside), by their names relative to dir: a digest of each one's
+// contents.
+std::map<std::string, std::size_t> files_under(const fs::path& dir) {
+    std::map<std::string, std::size_t> files;
+    for (auto e = fs::recursive_directory_iterator(dir); e != fs::recursive_directory_iterator(); ++e) {
+        const std::string rel = fs::relative(e->path(), dir).string();
+        if (rel == "tmp") e.disable_recursion_pending();
+        const std::string file = e->path().filename().string();
+        if (!e->is_regular_file() || rel == "dump.txt" || rel == "input.txt" || file == "kidef.def" ||
+            file == "keys.txt" || file == "out.txt")
+            continue;
+        files[rel] = std::hash<std::string>{}(testkit::read_text(e->path()));
+    }
+    return files;
+}
+
+// A file of a new data file's family that stands already (a person's own
+// NAME.KIA, a previous copy, a definition file spelt in other letters) is
+// never taken in by Create: the dialog refuses it in words, from the
+// opening menu and in a session alike, and every file stays as it was.
+TEST(KiProgram, CreateRefusesWhereAFileOfTheNewFamilyStands) {
+    struct Case {
+        const char* standing;
+        const char* typed;
+        const char* said;
+    };
+    const Case table[] = {
+        {"person.KIA", "person", "person.KIA already exists"},
+        {"person.DAK", "person", "person.DAK already exists"},
+        {"person.BAK", "person", "person.BAK already exists"},
+        {"person.kia", "person.abc", "person.kia already exists"},
+        {"person.dch", "person", "The file already exists."},
+        {"dir.d/new.BAK", "dir.d/new.x", "dir.d/new.BAK already exists"},
+    };
+    for (const bool in_session : {false, true}) {
+        KiRun ki;
+        ki.dir.mkdir("dir.d");
+        if (in_session) {
+            ASSERT_EQ(ki.run(ki_test::kMakeDemo), 0);
+        }
+        for (const Case& c : table) {
+            SCOPED_TRACE(std::string(c.standing) + (in_session ? " in a session" : " from the menu"));
+            ki.dir.put(c.standing, "the person's own\n");
+            const auto before = files_under(ki.dir.path());
+            EXPECT_EQ(ki.run(std::string(in_session ? "<Alt-O>demo<Enter>" : "") + "<Alt-N>" + c.typed + "<Alt-S>"), 3);
+            EXPECT_TRUE(ki.shows(c.said)) << ki.boxed();
+            EXPECT_EQ(files_under(ki.dir.path()), before);
+            fs::remove(ki.dir / c.standing);
+        }
+        // With nothing of its family there, the same name is made.
+        EXPECT_EQ(ki.run("<Alt-N>person.abc<Alt-S>"), 3);
+        EXPECT_TRUE(ki.shows("All variables are defined as numeric."));
+        EXPECT_TRUE(fs::exists(ki.dir / "person.DCH"));
+    }
+}
+
+// Ctrl-S copies the open data file under the name typed: only a type typed
+// after the file's own name is cut, never a folder's name; the copy holds
+// the cases, nothing else is written, the session stays on its file, and
+// the copy opens by the name it was given.
+TEST(KiProgram, SaveAsTakesTheNameAsTyped) {
+    KiRun ki;
+    for (const char* d : {"a/dir.d", "a/my folder", "w7"}) ki.dir.mkdir(d);
+    ki.where = "a";
+    ASSERT_EQ(ki.run(ki_test::kMakeDemo), 0);
+    const std::string cases = testkit::read_text(ki.dir / "a/demo.KIA");
+    struct Case {
+        const char* typed;
+        const char* copy;  // under a
+        const char* said;  // the message shown, or ""
+    };
+    const Case table[] = {
+        {"../w7/kd", "../w7/kd", ""},
+        {"./name", "name", ""},
+        {"dir.d/name", "dir.d/name", ""},
+        {"name2.KIA", "name2", "File name's extension is truncated."},
+        {"dir.d/x.y.z", "dir.d/x", "File name's extension is truncated."},
+        {"my folder/name", "my folder/name", ""},
+        {"my name", "myname", "File name is truncated because of error."},
+    };
+    for (const Case& c : table) {
+        SCOPED_TRACE(c.typed);
+        auto expected = files_under(ki.dir.path());
+        const std::string copy = fs::path("a/" + std::string(c.copy)).lexically_normal().string();
+        EXPECT_EQ(ki.run("<Alt-O>demo<Enter><Ctrl-S>" + std::string(c.typed) + "<Enter>"), 3);
+        if (*c.said != '\0') {
+            EXPECT_TRUE(ki.shows(c.said)) << ki.boxed();
+        } else {
+            EXPECT_FALSE(ki.shows("MESSAGE")) << ki.boxed();
+        }
+        EXPECT_EQ(ki.row(0, 0, 11), "File: demo ");
+        const auto after = files_under(ki.dir.path());
+        ASSERT_TRUE(after.count(copy + ".DCH") && after.count(copy + ".KIA"));
+        EXPECT_EQ(testkit::read_text(ki.dir / (copy + ".KIA")), cases);
+        expected[copy + ".DCH"] = after.at(copy + ".DCH");
+        expected[copy + ".KIA"] = after.at(copy + ".KIA");
+        EXPECT_EQ(after, expected);
+        // The copy opens by its name, its cases and variables there.
+        EXPECT_EQ(ki.run("<Alt-O>" + std::string(c.copy) + "<Enter>"), 3);
+        EXPECT_EQ(ki.row(1, 0, 9), "age      ");
+        EXPECT_EQ(ki.row(2, 0, 21), "        30          5");
+    }
+    // A name without a file's own name copies nothing (a type cut off is
+    // said first).
+    const auto before = files_under(ki.dir.path());
+    for (const std::string typed : {".KIA", "..", "dir.d/.x"}) {
+        const std::string said_first = typed == ".." ? "" : "<Enter>";
+        EXPECT_EQ(ki.run("<Alt-O>demo<Enter><Ctrl-S>" + typed + "<Enter>" + said_first), 3) << typed;
+        EXPECT_TRUE(ki.shows("The file name is not given.")) << typed;
+        EXPECT_EQ(files_under(ki.dir.path()), before) << typed;
+    }
+}
+
+// A data file whose own name holds a "." (v1.2) keeps its previous copies
+// as v1.2.DAK and v1.2.BAK: the files of another (v1's, or the person's
+// own v1.BAK) are never written over.
+TEST(KiProgram, ADottedDataFileNameKeepsItsOwnPreviousCopies) {
+    KiRun ki;
+    ASSERT_EQ(ki.run(ki_test::kMakeDemo), 0);
+    for (const char* type : {".DCH", ".KIA"})
+        fs::copy_file(ki.dir / ("demo" + std::string(type)), ki.dir / ("v1.2" + std::string(type)));
+    const std::string cases = testkit::read_text(ki.dir / "v1.2.KIA");
+    ki.dir.put("v1.BAK", "the person's own\n");
+    ki.dir.put("v1.DAK", "the person's own\n");
+    EXPECT_EQ(ki.run("<Alt-O>v1.2<Enter>77<Enter><Alt-S>"), 3);
+    EXPECT_EQ(testkit::read_text(ki.dir / "v1.BAK"), "the person's own\n");
+    EXPECT_EQ(testkit::read_text(ki.dir / "v1.DAK"), "the person's own\n");
+    EXPECT_EQ(testkit::read_text(ki.dir / "v1.2.BAK"), cases);
+    EXPECT_NE(testkit::read_text(ki.dir / "v1.2.KIA"), cases);
+}
+
 TEST(KiProgram, OpenAndVerifyChooseFromTheList) {
     KiRun ki;
     ki.survey_without_cases();
@@ -313,6 +445,14 @@ TEST(KiProgram, SwitchFilesAndImportCases) {
     EXPECT_EQ(ki.row(2, 0, 21), "      30.0        5.0");
     EXPECT_EQ(ki.row(4, 0, 21), "      52.0        9.0");
     EXPECT_TRUE(fs::exists(ki.dir / "port.KIA"));
+    // A previous copy standing under the port file's name (the person's own
+    // solo.BAK) is never taken in by the data file made: it is named solo&.
+    ki.dir.put("solo.BAK", "the person's own\n");
+    fs::copy_file(ki.dir / "port.zp", ki.dir / "solo.zp");
+    EXPECT_EQ(ki.run("<Alt-O>demo<Enter><Alt-F9>solo.zp<Enter><Enter>"), 3);
+    EXPECT_EQ(ki.row(0, 0, 12), "File: solo& ");
+    EXPECT_FALSE(fs::exists(ki.dir / "solo.DCH"));
+    EXPECT_EQ(testkit::read_text(ki.dir / "solo.BAK"), "the person's own\n");
 
     const std::string cases = testkit::read_text(ki.dir / "demo.KIA");
     EXPECT_EQ(ki.run("<Alt-O>demo<Enter><Alt-N>fresh<Down>3<Alt-S><Enter>"), 3);

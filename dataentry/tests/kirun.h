@@ -33,6 +33,7 @@ struct KiRun {
     std::vector<std::string> rows;   // the last screen dump's text rows, as CP437
     std::vector<std::string> attrs;  // and its attribute rows, two hex digits a cell
     std::string prelude;             // shell commands before ki starts (limits), each ended by ";"
+    std::string where;               // the folder under dir ki runs in; empty: dir itself
 
     // env: more variables for ki, as NAME='value' words; input: what ki
     // reads on its standard input (the lines typed at its DOS prompt).
@@ -42,7 +43,8 @@ struct KiRun {
         dir.put("input.txt", input);
         std::filesystem::remove(dir / "dump.txt");
         testkit::ProgramRun r;
-        r.dir = dir.path();
+        r.dir = where.empty() ? dir.path() : dir / where;
+        r.dump_file = dir / "dump.txt";
         r.command = testkit::shell_quote(testkit::program_path("ki"));
         r.keys = keys;
         r.env = env + " TMPDIR=" + testkit::shell_quote(dir / "tmp");

@@ -14,6 +14,10 @@ TEST(FileNames, ExtensionIsReplacedAtTheFirstDot) {
     EXPECT_EQ(chext("DATA.KIA", ".BAK"), "DATA.BAK");
     EXPECT_EQ(chext("DATA", ".BAK"), "DATA.BAK");
     EXPECT_EQ(chext(".KIA", ".BAK"), ".KIA.BAK");
+    // A "." in a folder's name is not the file's type.
+    EXPECT_EQ(chext("../w7/kd", ".KIA"), "../w7/kd.KIA");
+    EXPECT_EQ(chext("dir.d/DATA.KIA", ".BAK"), "dir.d/DATA.BAK");
+    EXPECT_EQ(chext("dir.d\\.KIA", ".BAK"), "dir.d\\.KIA.BAK");
 }
 
 TEST(FileNames, TypedNamesAreTidied) {
