@@ -3,7 +3,6 @@
 #include "platform/kit/base/ending.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
@@ -34,19 +33,8 @@ struct ByteFile::Behind {
         changed.notify_all();
         if (thread.joinable()) thread.join();
     }
-    // Starts the thread with every signal blocked, so that each one goes to
-    // a thread that handles it.
     void start() {
-        sigset_t all, old;
-        sigfillset(&all);
-        pthread_sigmask(SIG_SETMASK, &all, &old);
-        try {
-            thread = std::thread([this] { run(); });
-        } catch (...) {
-            pthread_sigmask(SIG_SETMASK, &old, nullptr);
-            throw;
-        }
-        pthread_sigmask(SIG_SETMASK, &old, nullptr);
+        thread = kit::thread_without_signals([this] { run(); });
     }
     void run() {
         std::unique_lock lock(mutex);

@@ -1,11 +1,11 @@
 #include "platform/units/read_ahead.h"
 
-#include <pthread.h>
-#include <signal.h>
 #include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+
+#include "platform/kit/base/ending.h"
 
 namespace zolm::units {
 
@@ -56,31 +56,20 @@ ReadAhead::ReadAhead(int fd, std::int64_t from, std::shared_ptr<const LineWork> 
         b.extra = std::make_unique_for_overwrite<std::byte[]>(std::max<std::size_t>(kBlockLines * extra_size_, 1));
         free_.push_back(&b);
     }
-    // The threads start with every signal blocked, so that each one goes
-    // to a thread that handles it.
-    sigset_t all, old;
-    sigfillset(&all);
-    pthread_sigmask(SIG_SETMASK, &all, &old);
-    try {
-        for (int t = 0; t < threads; ++t) {
-            {
-                std::lock_guard lock(mutex_);
-                ++running_;
-            }
-            try {
-                threads_.emplace_back([this] { run(); });
-            } catch (...) {
-                std::lock_guard lock(mutex_);
-                --running_;
-                if (threads_.empty()) throw;
-                break;  // the threads that started do the work
-            }
+    for (int t = 0; t < threads; ++t) {
+        {
+            std::lock_guard lock(mutex_);
+            ++running_;
         }
-    } catch (...) {
-        pthread_sigmask(SIG_SETMASK, &old, nullptr);
-        throw;
+        try {
+            threads_.push_back(kit::thread_without_signals([this] { run(); }));
+        } catch (...) {
+            std::lock_guard lock(mutex_);
+            --running_;
+            if (threads_.empty()) throw;
+            break;  // the threads that started do the work
+        }
     }
-    pthread_sigmask(SIG_SETMASK, &old, nullptr);
 }
 
 ReadAhead::~ReadAhead() {

@@ -5,9 +5,6 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
-#include <pthread.h>
-#include <signal.h>
-
 #include <array>
 #include <bit>
 #include <cerrno>
@@ -28,6 +25,7 @@
 #include "flib/runtime/base/problm.h"
 #include "flib/runtime/base/wsarrays.h"
 #include "flib/runtime/run/flunit.h"
+#include "platform/kit/base/ending.h"
 #include "platform/kit/files/names.h"
 #include "platform/units/framing.h"
 #include "platform/units/iostat.h"
@@ -108,17 +106,7 @@ public:
         : file_(file), block_bytes_(kBlockBytes + record_bytes), end_(at), sent_(at), synced_(at) {
         free_.reserve(kBlocks);
         fill_ = make_block();
-        // The thread takes no signals: each goes to a thread that handles it.
-        sigset_t all, old;
-        sigfillset(&all);
-        pthread_sigmask(SIG_SETMASK, &all, &old);
-        try {
-            thread_ = std::thread([this] { run(); });
-        } catch (...) {
-            pthread_sigmask(SIG_SETMASK, &old, nullptr);
-            throw;
-        }
-        pthread_sigmask(SIG_SETMASK, &old, nullptr);
+        thread_ = kit::thread_without_signals([this] { run(); });
     }
     ~AheadWriter() {
         {

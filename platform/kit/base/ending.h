@@ -33,6 +33,8 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <utility>
 
 namespace zolm::kit {
 
@@ -146,5 +148,23 @@ void wait_for_bytes(int fd);
 // has taken nothing for a second: the write is given up, so that a reader
 // that never reads cannot keep the program from its end.
 bool wait_for_room(int fd);
+
+// A thread of the program's own work (reading ahead, writing behind),
+// which handles no signal: it starts with every signal blocked, so that
+// each goes to a thread that handles it. Throws as std::thread does.
+template <class F>
+std::thread thread_without_signals(F&& work) {
+    sigset_t all, old;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &old);
+    try {
+        std::thread t(std::forward<F>(work));
+        pthread_sigmask(SIG_SETMASK, &old, nullptr);
+        return t;
+    } catch (...) {
+        pthread_sigmask(SIG_SETMASK, &old, nullptr);
+        throw;
+    }
+}
 
 }  // namespace zolm::kit
