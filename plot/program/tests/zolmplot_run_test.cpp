@@ -787,6 +787,18 @@ int strokes_inside(const std::vector<Stroke>& strokes, const Box& b) {
 // plot's scale and points, as 3 a row does: frame by frame, the same
 // strokes inside the frame, never another variable's scale that leaves it
 // with "NO POINTS IN RANGE".
+// A batch run of the instruction file inp in dir, with the folder's
+// configuration: its exit code.
+int batch_run(const fs::path& dir, const std::string& inp) {
+    testkit::ProgramRun batch;
+    batch.dir = dir.string();
+    batch.command = testkit::shell_quote(testkit::program_path("zolm")) + " ZA " + inp + " /B";
+    batch.env = "ZOLMCFG=ZOLM90.CFG";
+    batch.keys_file.clear();
+    batch.timeout = 60;
+    return testkit::run_program(batch);
+}
+
 // A batch run's matrix of plots of three variables against three, kept
 // in m.PLT in dir; whether the run ended well.
 bool matrix_plot_file(const fs::path& dir) {
@@ -800,13 +812,7 @@ bool matrix_plot_file(const fs::path& dir) {
            "/VARIABLE NAMES = SEX, HEIGHT, WEIGHT.\n"
            "/PLOT XVAR = SEX, HEIGHT, WEIGHT. YVAR = SEX, HEIGHT, WEIGHT. MATRIX."
            " SIZE = 30, 12. FILE = m.\n/END\n/FINISH\n";
-    testkit::ProgramRun batch;
-    batch.dir = dir.string();
-    batch.command = testkit::shell_quote(testkit::program_path("zolm")) + " ZA m.inp /B";
-    batch.env = "ZOLMCFG=ZOLM90.CFG";
-    batch.keys_file.clear();
-    batch.timeout = 60;
-    return testkit::run_program(batch) == 0;
+    return batch_run(dir, "m.inp") == 0;
 }
 
 TEST_F(PlotFileRun, AMatrixLaidOutInOtherRowsKeepsEachPlotsScale) {
@@ -924,13 +930,7 @@ TEST_F(PlotFileRun, DevoutWritesTheExportedPlotsTextsAsCharacters) {
                                     "/INPUT VARIABLES = 2. FORMAT IS '(2F4.0)'. FILE IS 'g.dat'.\n"
                                     "/VARIABLE NAMES = HEIGHT, WEIGHT.\n"
                                     "/PLOT XVAR = HEIGHT. YVAR = WEIGHT. SIZE = 30, 12. FILE = g.\n/END\n/FINISH\n";
-    testkit::ProgramRun batch;
-    batch.dir = dir.string();
-    batch.command = testkit::shell_quote(testkit::program_path("zolm")) + " ZA g.inp /B";
-    batch.env = "ZOLMCFG=ZOLM90.CFG";
-    batch.keys_file.clear();
-    batch.timeout = 60;
-    ASSERT_EQ(testkit::run_program(batch), 0);
+    ASSERT_EQ(batch_run(dir, "g.inp"), 0);
     EXPECT_EQ(run("<Enter>g.PLT<Enter>" + export_keys(dir, true, "g.PS")), 3) << slurp(dir / "console.txt");
     ASSERT_TRUE(fs::exists(dir / "ZOLMPLOT&.TMP"));
     for (const char* term : {"xterm", "linux"}) {
@@ -975,13 +975,7 @@ TEST_F(PlotFileRun, TheScaleFactorReadsAsAPowerOfTenInCharacters) {
                                     "/INPUT VARIABLES = 2. FORMAT IS FREE. FILE IS 'b.dat'.\n"
                                     "/VARIABLE NAMES = X, Y.\n"
                                     "/PLOT XVAR = X. YVAR = Y. SIZE = 30, 12. FILE = b.\n/END\n/FINISH\n";
-    testkit::ProgramRun batch;
-    batch.dir = dir.string();
-    batch.command = testkit::shell_quote(testkit::program_path("zolm")) + " ZA b.inp /B";
-    batch.env = "ZOLMCFG=ZOLM90.CFG";
-    batch.keys_file.clear();
-    batch.timeout = 60;
-    ASSERT_EQ(testkit::run_program(batch), 0);
+    ASSERT_EQ(batch_run(dir, "b.inp"), 0);
     env = "TERM=xterm ZOLM_SCREEN_TERMINAL=plain";
     EXPECT_EQ(run("<Enter>b.PLT<Enter><F6>"), 3) << slurp(dir / "console.txt");
     std::string shown;
@@ -1002,13 +996,7 @@ TEST_F(PlotFileRun, AMatrixInBrailleCellsKeepsItsTextsApart) {
                                     "/VARIABLE NAMES = X, WEIGHTIN, Z.\n"
                                     "/PLOT XVAR = X, Z. YVAR = WEIGHTIN, Z. MATRIX. SIZE = 30, 12. FILE = b.\n"
                                     "/END\n/FINISH\n";
-    testkit::ProgramRun batch;
-    batch.dir = dir.string();
-    batch.command = testkit::shell_quote(testkit::program_path("zolm")) + " ZA b.inp /B";
-    batch.env = "ZOLMCFG=ZOLM90.CFG";
-    batch.keys_file.clear();
-    batch.timeout = 60;
-    ASSERT_EQ(testkit::run_program(batch), 0);
+    ASSERT_EQ(batch_run(dir, "b.inp"), 0);
     env = "TERM=xterm ZOLM_SCREEN_TERMINAL=plain";
     EXPECT_EQ(run("<Enter>b.PLT<Enter>++++<F6><Enter>"), 3) << slurp(dir / "console.txt");
     const auto rows = testkit::terminal_rows(slurp(dir / "dump.txt.term"));
@@ -1096,13 +1084,7 @@ TEST_F(PlotFileRun, SaveAsKeepsEveryPlotOfARunWhole) {
                                          problem("MATRIX",
                                                  "/PLOT XVAR = HEIGHT, WEIGHT. YVAR = HEIGHT, WEIGHT. MAT." + keep) +
                                          "/FINISH\n";
-    testkit::ProgramRun batch;
-    batch.dir = dir.string();
-    batch.command = testkit::shell_quote(testkit::program_path("zolm")) + " ZA w9.inp /B";
-    batch.env = "ZOLMCFG=ZOLM90.CFG";
-    batch.keys_file.clear();
-    batch.timeout = 60;
-    ASSERT_EQ(testkit::run_program(batch), 0) << slurp(dir / "out.txt");
+    ASSERT_EQ(batch_run(dir, "w9.inp"), 0) << slurp(dir / "out.txt");
     EXPECT_EQ(run("<Enter>w9.PLT<Enter><F2>Asa.plt<Enter>"), 3) << slurp(dir / "console.txt");
 
     const auto read = [&](const char* name) {
