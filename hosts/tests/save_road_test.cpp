@@ -312,4 +312,46 @@ TEST(SaveRoad, ASaveWrittenWhileTheDataAreReadHoldsEveryCase) {
     for (const auto& e : fs::directory_iterator(h.path(".")))
         EXPECT_EQ(e.path().filename().string().find(".new-"), std::string::npos) << e.path();
 }
+// A save file whose names hold control bytes (ESC, BS, FF: a damaged or
+// foreign file) is read with blanks in their place: the listing, all its
+// sections (the variables used, the cases printed, the statistics), and a
+// portable file written from it hold no control byte that the same run on
+// the sound file does not write.
+TEST(SaveRoad, ControlBytesInTheNamesOfAFileReachNoListingNorFile) {
+    DataStepRun h;
+    h.write("d.dat", "1 2\n3 4\n5 7\n");
+    h.write("run.inp",
+            "/PROBLEM TITLE IS 'WRITE'.\n/INPUT VARIABLES = 2. FORMAT IS FREE. FILE IS 'd.dat'.\n"
+            "/VARIABLE NAMES ARE X, Y.\n/SAVE FILE IS 'a.sav'. NEW. CODE IS A.\n/END\n/FINISH\n");
+    ASSERT_EQ(h.run(), 0) << h.read("run.out");
+    const std::string sound = h.read("a.sav");
+    const std::size_t at = sound.find("X       Y");
+    ASSERT_NE(at, std::string::npos);
+    std::string damaged = sound;
+    damaged.replace(at + 1, 3, "\x1b\x08\x0c");
+    const auto controls = [](const std::string& text) {
+        std::string found;
+        for (const char c : text)
+            if ((static_cast<unsigned char>(c) < 0x20 && c != '\n') || c == 0x7f) found += c;
+        return found;
+    };
+    std::string listing[2], port[2];
+    for (int i = 0; i < 2; ++i) {
+        const std::string out = "out" + std::to_string(i) + ".por";
+        h.write("in.sav", i == 0 ? sound : damaged);
+        h.write("run.inp",
+                "/PROBLEM TITLE IS 'READ'.\n/INPUT FILE IS 'in.sav'. CODE IS A.\n/PRINT CASES=2.\n"
+                "/SAVE FILE IS '" +
+                    out + "'. NEW. CODE IS B. PORT.\n/END\n/FINISH\n");
+        const std::size_t before = h.read("run.out").size();  // the listing grows run by run
+        ASSERT_EQ(h.run(), 0) << h.read("run.out");
+        listing[i] = h.read("run.out").substr(before);
+        port[i] = h.read(out);
+    }
+    EXPECT_NE(listing[1].find("VARIABLES TO BE USED"), std::string::npos) << listing[1];
+    EXPECT_EQ(controls(listing[1]), controls(listing[0])) << listing[1];
+    EXPECT_EQ(controls(port[1]), "") << port[1];
+    EXPECT_EQ(port[1], port[0]);
+}
+
 }  // namespace

@@ -202,6 +202,10 @@ void commit(DataSet& f, std::int32_t unit, std::int32_t& nvars, std::vector<std:
     const std::int32_t n2 = add > 0 && add != kAddNotGiven ? count + add : count;
     positions.assign(pos.begin(), pos.end());
     positions.resize(static_cast<std::size_t>(std::max(n2, count)), 0);
+    // A name is a name of this program's from here on: a control byte of
+    // a damaged or foreign file is a blank in it, so no listing and no file
+    // written after holds one.
+    for (Name8& name : f.names) name = sf::listed(name);
     names.assign(static_cast<std::size_t>(std::max(n2, largest)), name8(""));
     for (std::size_t i = 0; i < pos.size(); ++i)
         if (pos[i] > 0) names[static_cast<std::size_t>(pos[i] - 1)] = f.names[i];
