@@ -41,15 +41,15 @@ uid_t lock_file_owner() {
     return ::lstat(kit::kRunLockFile, &st) == 0 ? st.st_uid : static_cast<uid_t>(-1);
 }
 
-// clear_stale_foreign_lock() as kUser: what it says, "" for success.
-std::string cleared_as_user() {
+// what() as kUser: what it says, "" for success.
+std::string said_as_user(kit::Status (*what)()) {
     int out[2];
     if (::pipe(out) != 0) return "no pipe";
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(out[0]);
         if (::setgid(kUser) != 0 || ::setuid(kUser) != 0) ::_exit(2);
-        const kit::Status s = clear_stale_foreign_lock();
+        const kit::Status s = what();
         const std::string said = s ? std::string() : s.message;
         if (!said.empty() && ::write(out[1], said.data(), said.size()) < 0) ::_exit(3);
         ::_exit(0);
@@ -62,6 +62,13 @@ std::string cleared_as_user() {
     int status = 0;
     ::waitpid(child, &status, 0);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? said : "child failed";
+}
+
+std::string cleared_as_user() { return said_as_user(clear_stale_foreign_lock); }
+
+kit::Status take_run_lock() {
+    kit::RunLock lock;
+    return lock.take();
 }
 
 TEST(StaleLock, ALockFileLeftByAnotherUser) {
@@ -124,6 +131,30 @@ TEST(StaleLock, ALockFileLeftByAnotherUser) {
     const kit::Status s = lock.take();
     ASSERT_FALSE(s);
     EXPECT_EQ(s.message, "the lock file ZOLM.LCK in " + here + " belongs to another user (uid 4243)" + advice);
+    // While a run holds it, such a program names that run as the driver
+    // does, and gives no advice to remove the file; the advice stays for a
+    // file no run holds.
+    fs::permissions(t.path(), fs::perms::all);
+    const std::string not_opened = kept + "opened: Permission denied" + advice;
+    for (const bool held : {true, false}) {
+        SCOPED_TRACE(held ? "held, started by hand" : "left, started by hand");
+        fs::remove(kit::kRunLockFile);
+        left_by_owner();
+        const int holder = ::open(kit::kRunLockFile, O_RDONLY);
+        ASSERT_GE(holder, 0);
+        if (held) {
+            ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+        }
+        const std::string said = said_as_user(take_run_lock);
+        ::close(holder);
+        if (held) {
+            EXPECT_EQ(said, "another ZOLM run (process " + std::to_string(::getpid()) + ") is using " + here);
+        } else {
+            EXPECT_EQ(said, not_opened);
+        }
+        EXPECT_EQ(lock_file_owner(), kOwner);
+    }
+    fs::permissions(t.path(), fs::perms::owner_all);
 }
 
 }  // namespace

@@ -15,7 +15,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -61,7 +63,70 @@ std::optional<unsigned> foreign_owner() {
     return static_cast<unsigned>(st.st_uid);
 }
 
+// The table's key of a file, "MAJ:MIN:INODE", as its lines give it; empty
+// when a line gives none for inode.
+std::string key_of(const std::string& line, unsigned long long inode, long* holder) {
+    std::istringstream in(line);
+    std::vector<std::string> words;
+    for (std::string w; in >> w;) words.push_back(w);
+    // A waiter's line ("N: -> FLOCK ...") holds nothing.
+    if (words.size() < 6 || words[1] == "->") return {};
+    const std::string& key = words[5];
+    const auto last = key.rfind(':');
+    if (last == std::string::npos || key.find(':') == last) return {};
+    if (key.substr(last + 1) != std::to_string(inode)) return {};
+    if (holder != nullptr) *holder = std::strtol(words[4].c_str(), nullptr, 10);
+    return key;
+}
+
+// A foreign lock file this user cannot open: the one a live run holds
+// names that run, else the file is in the way.
+Status foreign_lock_refusal(unsigned owner, const std::string& action, const std::string& why, long& holder) {
+    struct stat st {};
+    if (::lstat(kRunLockFile, &st) == 0) {
+        const LockTableAnswer a = ask_lock_table(st);
+        if (a.held) {
+            holder = a.holder;
+            return Status::failure(another_run_message(a.holder));
+        }
+    }
+    return Status::failure(foreign_lock_message(owner, action, why));
+}
+
 }  // namespace
+
+LockTableAnswer ask_lock_table(const struct stat& lock_file) {
+    LockTableAnswer a;
+    // A file of this program's own in the same folder, locked while the
+    // table is read: its key shows how the table names this folder's files.
+    char probe[] = "./.zolmlk.XXXXXX";
+    const int fd = ::mkstemp(probe);
+    if (fd < 0) return a;
+    struct stat mine {};
+    const bool locked = ::fstat(fd, &mine) == 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    std::vector<std::string> lines;
+    if (locked) {
+        std::ifstream table("/proc/locks");
+        for (std::string line; std::getline(table, line);) lines.push_back(line);
+    }
+    ::unlink(probe);
+    ::close(fd);
+    std::string device;
+    for (const std::string& line : lines) {
+        const std::string key = key_of(line, mine.st_ino, nullptr);
+        if (!key.empty()) device = key.substr(0, key.rfind(':') + 1);
+    }
+    if (device.empty()) return a;
+    a.known = true;
+    for (const std::string& line : lines) {
+        long holder = 0;
+        if (key_of(line, lock_file.st_ino, &holder) == device + std::to_string(lock_file.st_ino)) {
+            a.held = true;
+            a.holder = holder;
+        }
+    }
+    return a;
+}
 
 std::string read_only_folder_message() {
     return "the working folder " + current_directory() +
@@ -120,12 +185,11 @@ Status RunLock::take() {
                 read_only_ = true;
                 return Status::success();
             }
-            if (const auto owner = foreign_owner()) {
-                return Status::failure(foreign_lock_message(*owner, "opened", std::strerror(t.error)));
-            }
+            if (const auto owner = foreign_owner())
+                return foreign_lock_refusal(*owner, "opened", std::strerror(t.error), holder_);
             return Status::failure(system_message("cannot create the lock file", name, t.error));
         case Outcome::not_yours:
-            if (const auto owner = foreign_owner()) return Status::failure(foreign_lock_message(*owner, "", ""));
+            if (const auto owner = foreign_owner()) return foreign_lock_refusal(*owner, "", "", holder_);
             return Status::failure("cannot create the lock file " + name + ": it is not a file of yours");
         case Outcome::cannot_lock:
             return Status::failure(system_message("cannot lock", name, t.error));

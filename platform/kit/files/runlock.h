@@ -19,6 +19,8 @@
 
 #include "platform/kit/base/status.h"
 
+#include <sys/stat.h>
+
 #include <string>
 
 namespace zolm::kit {
@@ -45,6 +47,17 @@ std::string another_run_message(long holder);
 // the same.
 std::string foreign_lock_message(unsigned owner, const std::string& action, const std::string& why);
 
+// What the system's table of locks says of the lock file st, a file this
+// user may not be able to open: known when the table could be read and
+// trusted, held (with the process that holds it, 0 when not given) while a
+// run holds its lock.
+struct LockTableAnswer {
+    bool known = false;
+    bool held = false;
+    long holder = 0;
+};
+LockTableAnswer ask_lock_table(const struct stat& lock_file);
+
 class RunLock {
 public:
     RunLock() = default;
@@ -55,8 +68,9 @@ public:
     // Takes the lock of the current directory: the one handed down by the
     // driver when it is this directory's, else the lock file's own. Fails,
     // with "another ZOLM run (process N) is using DIR", while another run
-    // holds it, and with the system's reason when the lock file cannot be
-    // made. In a directory this user cannot write (a read-only file system
+    // holds it (also another user's run, whose lock file this user cannot
+    // open: the system's table of locks names it), and with the system's
+    // reason when the lock file cannot be made. In a directory this user cannot write (a read-only file system
     // or folder) it succeeds without a lock and read_only() says so: no run
     // can write its files there, so there is nothing to share, and a
     // program that writes run files refuses to run. Taking it again while
