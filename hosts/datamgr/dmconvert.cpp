@@ -188,6 +188,16 @@ void note_written_digits(std::span<const float> x, const std::vector<std::string
     }
 }
 
+// Why the cases of a READ file are not converted when the work file's
+// scratch unit refused a write, with the system's reason.
+std::string unstored(const Command& c, std::int32_t where, Conversion& out) {
+    out.unstored = true;
+    const int err = where < 0 ? run_units().system_error(-where) : 0;
+    return "THE WORK FILE FOR THE CASES OF " + shown_name(c.file) +
+           " CANNOT BE WRITTEN: " + (err != 0 ? std::string(std::strerror(err)) : std::string("THE WRITE FAILED")) +
+           ": NONE OF ITS CASES ARE CONVERTED.";
+}
+
 // Reads the data set into a new work file (row = weight, then the values
 // in the file's order): SFOPEN finds it and reads its description, then
 // SFDINP reads its cases from a save file, the file's own data FORMAT from
@@ -280,10 +290,12 @@ std::string read_into_store(const Command& c, Conversion& out, const Command& sh
         for (std::int32_t i = 0; i < nv; ++i)
             row[static_cast<std::size_t>(i) + 1] = as_word(x[static_cast<std::size_t>(i)]);
         PUTROW(where, nv + 1, r, rows, row, status);
+        if (status == 2) return unstored(c, where, out);
         if (status != 0) return "TOO MANY CASES IN " + shown_name(c.file) + " FOR THE WORK FILE.";
     }
     std::int32_t end = -1;
     PUTROW(where, nv + 1, end, rows, row, status);
+    if (status == 2) return unstored(c, where, out);
     std::int32_t closed = unit;
     FLCLOS(closed);
     set_value(f, 0, 3, r);
@@ -620,10 +632,15 @@ std::string write_from_store(const Command& c, const Conversion& in, std::vector
             if (!name.empty()) std::remove(name.c_str());
             sf::sfwork().shown_name.clear();
             sf::sfwork().replace_asked = false;
+            sf::sfwork().completion_held = false;
+            sf::sfwork().completion.clear();
             sfstat().pending = false;
         }
     } remove_fresh{fresh};
     if (old_path) sf::sfwork().shown_name = c.file;
+    // The file of an addition is complete only once the merge has put it
+    // in place: the listing says so then.
+    sf::sfwork().completion_held = old_path.has_value();
     // A stop before the data set is complete takes back what was begun,
     // and the listing says what became of the file, as a run's SAVE says.
     sf.pending = true;
@@ -661,7 +678,12 @@ std::string write_from_store(const Command& c, const Conversion& in, std::vector
         // The data set was written to a new file renamed over the scratch
         // file: that one is held now, while the merge reads it.
         (void)fresh_held.hold_again();
-        return merge_save_file(*old_path, fresh, c.file, ch.save_code, ch.save_content);
+        std::string merged = merge_save_file(*old_path, fresh, c.file, ch.save_code, ch.save_content);
+        if (!merged.empty()) return merged;
+        const std::vector<std::string>& told = sf::sfwork().completion;
+        if (!told.empty()) LINUP(static_cast<std::int32_t>(told.size()), 0);
+        for (const std::string& line : told) listing_line(line);
+        return "";
     }
     return "";
 }
@@ -728,6 +750,25 @@ void report_save(const std::vector<std::string>& notes, const std::string& refus
     listing_line(" *** ERROR *** " + refusal);
 }
 
+// A READ whose cases could not be stored ends the run: its reason is
+// listed, and then what became of each SAVE file, none of which is written.
+void untouched_saves(Conversion& out, const Command* from, const Command* to) {
+    report_save({}, out.message);
+    out.listed = true;
+    for (const Command* c = from; c != to; ++c) {
+        if (c->verb != Verb::save) continue;
+        const bool device = kit::is_device_name(c->file);
+        const bool there = !device && kit::resolve_name(c->file).has_value();
+        LINUP(1, 0);
+        listing_line(" THE SAVE FILE " + c->file + " WAS NOT WRITTEN." +
+                     (device  ? std::string()
+                      : there ? std::string("  THE FILE ON DISK IS LEFT AS IT WAS.")
+                              : std::string("  NO FILE OF THAT NAME IS MADE.")));
+        sf::note_unsaved(
+            c->file, "its data could not be stored" + std::string(there ? "; the file on disk is left as it was" : ""));
+    }
+}
+
 }  // namespace
 
 Conversion convert(const std::vector<Command>& commands) {
@@ -781,6 +822,7 @@ Conversion convert(const std::vector<Command>& commands) {
             read_stamp = kit::stamp_file(c.file);
             carry_out_read(c, out);
             report_save(out.notes, "");
+            if (out.unstored) untouched_saves(out, &c + 1, commands.data() + commands.size());
             if (!out.message.empty()) return out;
         } else if (c.verb == Verb::save) {
             report_output(c);

@@ -18,6 +18,7 @@ struct Conversion {
     std::string message;               // empty: read; else why nothing was converted
     std::string detail;                // a line under the message that says more ("" none)
     bool listed = false;               // the save-file reader listed why already, in its own words
+    bool unstored = false;             // the work file's scratch unit refused a write
     std::vector<std::string> notes;    // values the package cannot hold, set missing
     std::int32_t saved = 0;            // SAVE sentences carried out
     std::vector<std::string> refused;  // why each SAVE refused was not carried out

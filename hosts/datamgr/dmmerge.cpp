@@ -213,9 +213,12 @@ std::string merge_save_file(const std::string& old_path, const std::string& fres
                    "OR INTO ANOTHER FILE.";
         return add_in_place(old_path, kept, *fresh, added, end_of_file_record(), target);
     }
+    // The file merged is written beside the old one, which stays as it was
+    // until the new one is renamed over it.
+    const std::string left = ": IT IS LEFT AS IT WAS.";
     kit::SafeRewrite rw;
     if (kit::Status st = rw.begin(target, kit::FileKind::save_file); !st)
-        return "OUTPUT FILE " + target + " CANNOT BE WRITTEN: " + st.message;
+        return "OUTPUT FILE " + target + " CANNOT BE WRITTEN: " + st.message + left;
     bool ok = true;
     // The old file without its end-of-file record, the new data set, and
     // the end-of-file record.
@@ -228,9 +231,9 @@ std::string merge_save_file(const std::string& old_path, const std::string& fres
     if (!ok) {
         const std::string why = rw.file().error_text();
         rw.abandon();
-        return "OUTPUT FILE " + target + " CANNOT BE WRITTEN: " + why;
+        return "OUTPUT FILE " + target + " CANNOT BE WRITTEN: " + why + left;
     }
-    if (kit::Status st = rw.commit(); !st) return "OUTPUT FILE " + target + " CANNOT BE WRITTEN: " + st.message;
+    if (kit::Status st = rw.commit(); !st) return "OUTPUT FILE " + target + " CANNOT BE WRITTEN: " + st.message + left;
     return "";
 }
 

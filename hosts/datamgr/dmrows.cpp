@@ -29,6 +29,15 @@ std::string i_field(std::int64_t v, std::size_t w) {
     return s.size() > w ? std::string(w, '*') : std::string(w - s.size(), ' ') + s;
 }
 
+// A write the scratch unit refused: listed, and the row store's writing
+// ends there.
+void write_failed(std::int32_t unit, std::int32_t& status) {
+    status = 2;
+    LINUP(2, 0);
+    listing_line("");
+    listing_line(" *** I/O ERROR -- WRITING TO UNIT NUMBER" + i_field(unit, 4));
+}
+
 }  // namespace
 
 void GETROW(std::int32_t where, std::int32_t n, std::int32_t& r, std::int32_t last, std::span<std::int32_t> row,
@@ -82,7 +91,8 @@ void PUTROW(std::int32_t where, std::int32_t n, std::int32_t& r, std::int32_t la
     status = 0;
     units::Units& io = run_units();
     if (r < 0) {
-        if (unit > 0) io.rewind(unit);
+        // The rewind puts what the unit still holds on the disk.
+        if (unit > 0 && !check_unit_write(io, unit, io.rewind(unit))) write_failed(unit, status);
         return;
     }
     if (r >= last) {
@@ -101,8 +111,8 @@ void PUTROW(std::int32_t where, std::int32_t n, std::int32_t& r, std::int32_t la
     }
     if (unit > 0) {
         if (r == 1) io.rewind(unit);
-        RITE(row, n, unit);
-        if (r == last) io.rewind(unit);
+        if (!RITE(row, n, unit) || (r == last && !check_unit_write(io, unit, io.rewind(unit))))
+            write_failed(unit, status);
         return;
     }
     const std::int64_t first = row_start(where, n, r);
@@ -110,7 +120,7 @@ void PUTROW(std::int32_t where, std::int32_t n, std::int32_t& r, std::int32_t la
     for (std::size_t i = 0; i < count; ++i) memory().IB(ws::word(ROWS, first + static_cast<std::int64_t>(i))) = row[i];
 }
 
-void RITE(std::span<const std::int32_t> x, std::int32_t n, std::int32_t u) {
+bool RITE(std::span<const std::int32_t> x, std::int32_t n, std::int32_t u) {
     const std::size_t count = n > 0 ? std::min(static_cast<std::size_t>(n), x.size()) : 0;
     std::vector<std::uint8_t> data(4 * count);
     for (std::size_t i = 0; i < count; ++i) {
@@ -118,7 +128,7 @@ void RITE(std::span<const std::int32_t> x, std::int32_t n, std::int32_t u) {
         for (int b = 0; b < 4; ++b) data[4 * i + static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(v >> (8 * b));
     }
     units::Units& io = run_units();
-    check_unit_write(io, u, io.write_record(u, data));
+    return check_unit_write(io, u, io.write_record(u, data));
 }
 
 }  // namespace zolm::dm

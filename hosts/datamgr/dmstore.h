@@ -72,12 +72,14 @@ void MEMSAV(std::int32_t mode);
 // The next row of a file: status 0 read, 1 no further row, 2 read error.
 void GETROW(std::int32_t where, std::int32_t n, std::int32_t& r, std::int32_t last, std::span<std::int32_t> row,
             std::int32_t& status);
-// Appends a row (r < 0 only ends the writing): status 0, or 1 when the
-// file already holds last rows.
+// Appends a row (r < 0 only ends the writing): status 0, 1 when the file
+// already holds last rows, or 2 when the scratch unit refused the write
+// (listed; the system's reason is kept by the unit).
 void PUTROW(std::int32_t where, std::int32_t n, std::int32_t& r, std::int32_t last, std::span<const std::int32_t> row,
             std::int32_t& status);
-// X(1..N) as one unformatted record on unit U.
-void RITE(std::span<const std::int32_t> x, std::int32_t n, std::int32_t u);
+// X(1..N) as one unformatted record on unit U: false when the system
+// refused the write.
+bool RITE(std::span<const std::int32_t> x, std::int32_t n, std::int32_t u);
 
 // Pools the second group's count, sum, sum of squared deviations, minimum
 // and maximum into the first's, variable by variable.

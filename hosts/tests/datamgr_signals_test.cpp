@@ -9,10 +9,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -266,6 +269,106 @@ TEST(DataManagerSignals, ASignalWhileTheSaveFileIsPutInPlaceEndsTheRunAfterItIsT
         EXPECT_EQ(listing.find("WAS NOT WRITTEN"), std::string::npos) << listing;
         EXPECT_EQ(listing.find("CASES CONVERTED"), std::string::npos) << listing;
         EXPECT_EQ(r.left_over(), std::string(c.file) + " ");
+    }
+}
+
+// The data manager when the system refuses a write (a full disk, the
+// file-size limit, a failed sync): on the work file that holds the cases
+// read, on the new file a SAVE writes, or while an addition is merged into
+// its save file. The run stops writing at once and fails; its listing gives
+// the system's reason, never says a file was completed or cases written,
+// and says what became of the save file: left as it was where one was
+// there, else that none is made. strace refuses the chosen call.
+
+// The numbers (from 1, counted per system call) of the calls of a trace
+// (strace -y) that are that call on a file whose path matches.
+std::vector<int> calls_on(const std::string& trace, const std::string& call, const std::regex& path) {
+    std::vector<int> out;
+    std::istringstream lines(trace);
+    int n = 0;
+    for (std::string line; std::getline(lines, line);) {
+        const auto at = line.find(call + "(");
+        if (at == std::string::npos || line.find("resumed>") != std::string::npos) continue;
+        ++n;
+        const auto open = line.find('<', at), close = line.find('>', at);
+        if (open != std::string::npos && close != std::string::npos &&
+            std::regex_search(line.substr(open + 1, close - open - 1), path))
+            out.push_back(n);
+    }
+    return out;
+}
+
+TEST(DataManagerWriteFailures, ARefusedWriteStopsTheSaveAndTheListingSaysWhatBecameOfTheFile) {
+    if (!strace_works()) GTEST_SKIP() << "strace cannot trace here";
+    const std::string input = cases_file(20000);
+    const std::regex work("/tmp/zolm[A-Za-z0-9]{6}$"), beside("\\.new-"), saved("/c\\.sav$");
+    enum Target { fresh, addition, linked, port };
+    const struct {
+        Target target;
+        const char* call;
+        const std::regex* path;
+        int errnum;
+    } cases[] = {
+        // The work file the READ fills.
+        {fresh, "pwrite64", &work, ENOSPC},
+        {addition, "pwrite64", &work, EFBIG},
+        {port, "pwrite64", &work, ENOSPC},
+        // The new file beside the target, or the data set of an addition.
+        {fresh, "pwrite64", &beside, EFBIG},
+        {addition, "pwrite64", &beside, ENOSPC},
+        {port, "pwrite64", &beside, EFBIG},
+        // The merged file of an addition.
+        {addition, "write", &beside, ENOSPC},
+        // An addition written into a file of two names, then synced.
+        {linked, "fsync", &saved, EIO},
+    };
+    for (const auto& c : cases) {
+        const bool old = c.target == addition || c.target == linked;
+        const std::string file = c.target == fresh ? "d.sav" : c.target == port ? "b.por" : "c.sav";
+        const std::string sentence = "'" + file + "'. " + (c.target == port ? "PORT. " : "") + "CODE = B.";
+        DataManagerRun x;
+        x.mkdir("tmp");
+        x.write("a.sav", input);
+        if (old) x.write("c.sav", input);
+        if (c.target == linked) fs::create_hard_link(x.path("c.sav"), x.path("c2.sav"));
+        const std::string env = "TMPDIR=" + x.path("tmp");
+        x.write("ZOLMTRAX.INP", "READ SFILE IS 'a.sav'. CODE IS A./\r\nSAVE SFILE IS " + sentence + "/\r\nfinish/\r\n");
+        // The calls of a run that is let be.
+        ASSERT_EQ(x.run("XA ZOLMTRAX.INP", env, "strace -f -y -o trace.txt -e trace=" + std::string(c.call)), 0)
+            << x.read("ZOLMTRAX.OUT");
+        const std::vector<int> calls = calls_on(x.read("trace.txt"), c.call, *c.path);
+        ASSERT_FALSE(calls.empty()) << x.read("trace.txt");
+        std::vector<int> picked{calls.front(), calls[calls.size() / 2], calls.back()};
+        if (c.target == linked) picked = {calls.back()};
+        for (const int when : picked) {
+            SCOPED_TRACE(sentence + " " + c.call + " " + std::to_string(when) + " " + std::strerror(c.errnum));
+            fs::remove(x.path(file));
+            fs::remove(x.path("ZOLMTRAX.OUT"));
+            if (old) {
+                x.write("c2.sav", input);  // c.sav keeps its second name
+                if (c.target == linked) fs::create_hard_link(x.path("c2.sav"), x.path("c.sav"));
+                else x.write("c.sav", input);
+            }
+            const std::string strace = "strace -f -o /dev/null -e trace=" + std::string(c.call) +
+                                       " -e inject=" + c.call + ":error=" +
+                                       (c.errnum == ENOSPC  ? "ENOSPC"
+                                        : c.errnum == EFBIG ? "EFBIG"
+                                                            : "EIO") +
+                                       ":when=" + std::to_string(when);
+            EXPECT_EQ(x.run("XA ZOLMTRAX.INP", env, strace), 4) << x.read("ZOLMTRAX.OUT");
+            const std::string listing = x.read("ZOLMTRAX.OUT");
+            EXPECT_EQ(listing.find("HAS BEEN COMPLETED"), std::string::npos) << listing;
+            EXPECT_EQ(listing.find("CASES WRITTEN TO FILE"), std::string::npos) << listing;
+            EXPECT_EQ(listing.find("CASES CONVERTED"), std::string::npos) << listing;
+            EXPECT_NE(listing.find(std::strerror(c.errnum)), std::string::npos) << listing;
+            EXPECT_EQ(listing.find("LEFT AS IT WAS") != std::string::npos, old) << listing;
+            EXPECT_EQ(listing.find("NO FILE OF THAT NAME IS MADE") != std::string::npos, !old) << listing;
+            if (old) {
+                EXPECT_EQ(x.read("c.sav"), input);
+            } else {
+                EXPECT_FALSE(fs::exists(x.path(file)));
+            }
+        }
     }
 }
 

@@ -106,9 +106,15 @@ TEST(FileSizeLimit, ASaveCutShortLeavesTheOldFileAndFails) {
                                      << before.size();
         const std::string listing = testkit::read_text(dir / "t.out");
         EXPECT_EQ(listing.find("HAS BEEN COMPLETED"), std::string::npos);
-        // Where the save file itself failed, the listing says what became of it.
+        // Where the save file itself failed, the listing says what became of
+        // it: an old file is left as it was, and none is made where none was.
         if (std::string(row.cases) == "m.dat") {
-            EXPECT_NE(listing.find("THE FILE ON DISK IS LEFT AS IT WAS"), std::string::npos) << listing;
+            EXPECT_NE(listing.find(old ? "THE FILE ON DISK IS LEFT AS IT WAS" : "NO FILE OF THAT NAME IS MADE"),
+                      std::string::npos)
+                << listing;
+            EXPECT_EQ(listing.find(old ? "NO FILE OF THAT NAME IS MADE" : "THE FILE ON DISK IS LEFT AS IT WAS"),
+                      std::string::npos)
+                << listing;
         }
         for (const auto& e : fs::directory_iterator(dir.path()))
             EXPECT_FALSE(e.path().filename().string().starts_with(".o.")) << e.path();

@@ -111,6 +111,11 @@ struct SFWORK {
     // The file is replaced whatever it holds: the converter asked the
     // person before it handed the file to the data manager.
     bool replace_asked = false;
+    // The file is put in place after the data set's end (the data manager
+    // merges it into the file it is added to): the lines that say it is
+    // complete are kept here for the writer to list once it is in place.
+    bool completion_held = false;
+    std::vector<std::string> completion;
     std::int32_t io_status = 0;  // first failure while writing the data set
     bool adding = false;         // the data set is added to an existing file, from a mark
     bool taken_back = false;     // the data set failed and was taken back: the file is as it was

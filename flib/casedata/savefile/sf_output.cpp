@@ -436,9 +436,12 @@ void mark_addition(std::int32_t unit) {
 
 void report_unwritten(const std::string& name, const std::string& reason) {
     const bool kept = problm().save_new || std::exchange(sfwork().taken_back, false);
+    // A file written anew where none was leaves none.
+    const bool there = kit::is_device_name(name) || kit::resolve_name(name).has_value();
     LINUP(0, 5);
-    GETSEM(kError, kept ? "/ THE OUTPUT FILE COULD NOT BE WRITTEN.  THE FILE ON DISK IS LEFT AS IT WAS.//"
-                        : "/ THE OUTPUT FILE COULD NOT BE WRITTEN COMPLETELY.//");
+    GETSEM(kError, !kept   ? "/ THE OUTPUT FILE COULD NOT BE WRITTEN COMPLETELY.//"
+                   : there ? "/ THE OUTPUT FILE COULD NOT BE WRITTEN.  THE FILE ON DISK IS LEFT AS IT WAS.//"
+                           : "/ THE OUTPUT FILE COULD NOT BE WRITTEN.  NO FILE OF THAT NAME IS MADE.//");
     FLPRNT(name);
     listing_line(" " + reason);
     note_unwritten(name, kept ? "" : " completely", reason);

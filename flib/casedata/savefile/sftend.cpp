@@ -9,6 +9,7 @@
 #include "flib/instructions/paragraphs/sfstat.h"
 #include "flib/instructions/reader/records.h"
 #include "flib/runtime/base/blbuf.h"
+#include "flib/runtime/base/filenames.h"
 #include "flib/runtime/base/hooks.h"
 #include "flib/runtime/base/messages.h"
 #include "flib/runtime/base/numconv.h"
@@ -17,6 +18,7 @@
 #include "flib/runtime/run/listing.h"
 #include "flib/runtime/run/trace.h"
 #include "platform/kit/base/ending.h"
+#include "platform/kit/base/trim.h"
 #include "platform/units/iostat.h"
 
 namespace zolm {
@@ -103,15 +105,25 @@ void SFREPO() {
     FLGNAM(unit, name);
     const kit::Status finished = sf::finish_output(unit);
     if (finished) {
-        LINUP(6, 0);
-        listing_line("");
-        listing_line("");
-        listing_line(" " + std::string(kind_name(sf.save_form)) + "FILE HAS BEEN COMPLETED.");
-        FLPRNT(name);
-        listing_line(" " + std::string(42, '-'));
-        if (sf::content_is(probch().save_content, "DATA")) {
-            LINUP(1, 0);
-            listing_line(" NUMBER OF CASES WRITTEN TO FILE " + fmt_i(tranbk().saved, 8));
+        const std::string completed = " " + std::string(kind_name(sf.save_form)) + "FILE HAS BEEN COMPLETED.";
+        const bool data = sf::content_is(probch().save_content, "DATA");
+        const std::string cases = " NUMBER OF CASES WRITTEN TO FILE " + fmt_i(tranbk().saved, 8);
+        if (sfwork().completion_held) {
+            sfwork().completion = {"", "", completed,
+                                   " FILE NAME IS     " + std::string(kit::trim_right(shown_name(name))),
+                                   " " + std::string(42, '-')};
+            if (data) sfwork().completion.push_back(cases);
+        } else {
+            LINUP(6, 0);
+            listing_line("");
+            listing_line("");
+            listing_line(completed);
+            FLPRNT(name);
+            listing_line(" " + std::string(42, '-'));
+            if (data) {
+                LINUP(1, 0);
+                listing_line(cases);
+            }
         }
         // Values their fields could not hold are missing in the file: the
         // run says so and does not end as a success.
