@@ -159,6 +159,9 @@ int launcher_main(const std::vector<std::string>& args) {
     kit::ScreenImage signon{};
     sx_kit().save(signon);
     if (config_note) SXERR(pc_config_note_line());
+    // The configuration's note, while still unread, is no reason for what
+    // happens to the run after it.
+    const std::string config_said = config_note ? sx_unread_message() : std::string();
 
     if (count < 0) return finish(4, "", rowoff);
     if (count > 0) {
@@ -197,7 +200,12 @@ int launcher_main(const std::vector<std::string>& args) {
         return finish(4, "", rowoff);
     }
     MXSETINI(settings, signon, true, status);
-    if (status == 1) return finish(4, r.running, rowoff);
+    if (status == 1) {
+        // Cancelled at the question: the note stays a note on the terminal.
+        const std::string now = sx_unread_message();
+        const bool note_only = !config_said.empty() && (now.empty() || now == config_said);
+        return finish(4, r.running, rowoff, note_only ? "Cancelled: nothing was run" : "");
+    }
     bool error = false;
     PCINIFIL(1, 1, r.group, error);
     if (error) r.exit_code = 4;

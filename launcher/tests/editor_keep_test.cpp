@@ -13,6 +13,7 @@
 
 #include "launcher/tests/launch_support.h"
 #include "platform/kit/files/tests/full_disk.h"
+#include "testkit/program_pty.h"
 
 namespace launch_test {
 namespace {
@@ -329,7 +330,11 @@ TEST(EditorKeep, RecoveredLinesKeepTheTextsOrder) {
     write_bytes(d.work_file(), emptied);
     ASSERT_EQ(d.edit(""), 3) << d.console;
     const testkit::ScreenDump shown = testkit::ScreenDump::read(d.path("dump.txt"));
-    EXPECT_TRUE(shown.shows("Work file damaged: 2 lines recovered; old file kept")) << shown.text();
+    // The whole row is the note's: nothing of the status line beside it.
+    const std::string note = shown.trimmed_row(0);
+    EXPECT_TRUE(note.starts_with(" Work file damaged: 2 lines recovered; old file kept as ZOLMEDIT.TMP") &&
+                note.ends_with(".BAD"))
+        << shown.text();
     EXPECT_EQ(saved_text(read_bytes(d.work_file())), (std::vector<std::string>{"new 1", "new 2"})) << shown.text();
 }
 
@@ -381,7 +386,7 @@ TEST(EditorKeep, ADamagedRecordKeepsItsPlaceAndIsNamed) {
          index + 2 * 4,
          Bytes{2, 0},
          {"alpha", "beta", "inserted", "gamma", "", "delta", "beta"},
-         "7 lines recovered, 1 put at the end, lines 2 and 5 damaged"},
+         "7 lines recovered, 1 put at the end, lines 2 and 5 damaged; kept as ZOLMEDIT.TMP.BAD"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.damage);
@@ -392,7 +397,17 @@ TEST(EditorKeep, ADamagedRecordKeepsItsPlaceAndIsNamed) {
         write_bytes(d.work_file(), damaged);
         ASSERT_EQ(d.edit(""), 3) << d.console;
         const testkit::ScreenDump shown = testkit::ScreenDump::read(d.path("dump.txt"));
-        EXPECT_TRUE(shown.shows(std::string("Work file damaged: ") + c.said)) << shown.text();
+        // A note longer than the message line goes on in the rows below it,
+        // the kept file's name whole; nothing the row held before stays.
+        EXPECT_NE(
+            testkit::unwrapped(shown.text()).find(testkit::unwrapped(std::string("Work file damaged: ") + c.said)),
+            std::string::npos)
+            << shown.text();
+        for (int r = 0; r < 25; ++r) {
+            if (const std::string row = shown.trimmed_row(r); row.find("Work file damaged") != std::string::npos) {
+                EXPECT_EQ(row.find("  ", row.find("Work")), std::string::npos) << shown.text();
+            }
+        }
         EXPECT_EQ(saved_text(read_bytes(d.work_file())), c.back) << shown.text();
         EXPECT_EQ(read_bytes(d.work_file() + ".BAD"), damaged);
     }

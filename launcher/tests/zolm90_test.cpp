@@ -150,6 +150,13 @@ TEST(Launcher, OutputFileThatExistsIsAskedAbout) {
     EXPECT_EQ(l.run("zolm90", "XA RUN1 'B*'", ""), 4);
     EXPECT_EQ(l.console, "zolm90: XA not run: Invalid File Name: " + l.dir.dir + "/B*.OUT\n");
     EXPECT_FALSE(l.exists("ZOLMINIT.INI"));
+    // A damaged configuration's note, unread when the run is cancelled, is
+    // told as a note: the reason stays the cancel.
+    l.write("ZOLM90.CFG", l.read("ZOLM90.CFG") + "SETRUN : 2Input  2Output \x01\x02 a damaged line\n");
+    EXPECT_EQ(l.run("zolm90", "XA RUN1 B", "<Esc>"), 4);
+    EXPECT_NE(l.console.find("Tag: SETRUN :"), std::string::npos) << l.console;
+    EXPECT_TRUE(l.console.ends_with("zolm90: XA not run: Cancelled: nothing was run\n")) << l.console;
+    EXPECT_EQ(l.read("B.OUT"), "kept");
 }
 
 // A name that is a loop of symbolic links is said with the system's reason

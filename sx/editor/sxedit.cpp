@@ -163,15 +163,20 @@ void status_beside_message() {
     char line[8], col[8];
     std::snprintf(line, sizeof line, "%-5d", static_cast<int>((v.Row + v.Offset) % 100000));
     std::snprintf(col, sizeof col, "%5d", static_cast<int>(v.Col));
-    const std::pair<int, std::string> fields[] = {{50, s.Qinsert ? "INS" : "OVR"},
-                                                  {54, v.Qselect ? "MARK" : "    "},
-                                                  {59, s.Qfilmod ? "*" : " "},
-                                                  {61, "LINE:"},
-                                                  {68, line},
-                                                  {73, "COL:"},
-                                                  {78, std::string(col + 3, 2)}};
-    for (const auto& [at, text] : fields)
-        if (at > after) WXBLDW(-wunit::kStatus, 0, at, text, 0);
+    // A number goes beside the message only with its label: alone it
+    // would read as the message's last word.
+    const struct {
+        int at, label;
+        std::string text;
+    } fields[] = {{50, 50, s.Qinsert ? "INS" : "OVR"},
+                  {54, 54, v.Qselect ? "MARK" : "    "},
+                  {59, 59, s.Qfilmod ? "*" : " "},
+                  {61, 61, "LINE:"},
+                  {68, 61, line},
+                  {73, 73, "COL:"},
+                  {78, 73, std::string(col + 3, 2)}};
+    for (const auto& [at, label, text] : fields)
+        if (label > after) WXBLDW(-wunit::kStatus, 0, at, text, 0);
 }
 
 }  // namespace
@@ -373,6 +378,9 @@ void SX(LineIndex rx, std::int32_t& quitvalue, std::string& pgmcode, std::int16_
             s.Qfilmod = false;
         } else if (!fresh || recovered) {
             SXPAGE(rx, -6, v.Row + v.Offset);
+            // A note on a damaged work file may take the rows below the
+            // message line: said again over the page just drawn.
+            if (!toobig && !damage.empty()) sx_note(damage);
         }
         for (;;) {
             if (s.Qfatal) {

@@ -342,12 +342,9 @@ bool keep_damaged(std::size_t most, std::vector<std::string>& lines, std::string
          : lines.empty()   ? ""
                            : " lines") +
         " recovered" + how + damaged;
-    // The name of the copy kept follows as far as the message line leaves
-    // room for it; what was lost is never cut for it.
-    constexpr std::size_t kWidth = 79, kLeastName = 12;
-    const std::string head = said + (how.empty() && damaged.empty() ? "; old file kept as " : "; kept as ");
-    if (head.size() + kLeastName <= kWidth) note = head + kit::fit_middle(shown, kWidth - head.size());
-    else note = said.size() + 16 <= kWidth ? said + "; old file kept" : said;
+    // The name of the copy kept follows whole: a note longer than the
+    // message line takes the rows below it, its words whole.
+    note = said + (how.empty() && damaged.empty() ? "; old file kept as " : "; kept as ") + shown;
     return true;
 }
 
