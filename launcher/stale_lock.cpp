@@ -83,6 +83,12 @@ kit::Status clear_stale_foreign_lock() {
     struct stat st {};
     if (::lstat(name, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid == ::geteuid()) return kit::Status::success();
     const auto owner = static_cast<unsigned>(st.st_uid);
+    // A second name of another user's file is no run's lock: it goes
+    // without being opened, and the file keeps its other name.
+    if (st.st_nlink > 1) {
+        if (::unlink(name) == 0 || errno == ENOENT) return kit::Status::success();
+        return kit::Status::failure(kit::foreign_lock_message(owner, "removed", std::strerror(errno)));
+    }
     const int fd = ::open(name, O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
     if (fd >= 0) {
         // Held here, no other run can start on it while it goes.
