@@ -19,31 +19,36 @@ kit::Status clear_stale_foreign_lock() {
     struct stat st {};
     if (::lstat(name, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid == ::geteuid()) return kit::Status::success();
     const auto owner = static_cast<unsigned>(st.st_uid);
-    const int fd = ::open(name, O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
-    if (fd >= 0) {
-        // Held here, no other run can start on it while it goes.
-        struct stat open_one {};
-        if (::fstat(fd, &open_one) != 0 || !kit::same_inode(open_one, st)) {
+    // A second name of another user's file is no run's lock: it goes
+    // without being opened, and the file keeps its other name.
+    if (st.st_nlink == 1) {
+        const int fd = ::open(name, O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
+        if (fd >= 0) {
+            // Held here, no other run can start on it while it goes.
+            struct stat open_one {};
+            if (::fstat(fd, &open_one) != 0 || !kit::same_inode(open_one, st)) {
+                ::close(fd);
+                return kit::Status::success();  // replaced meanwhile: the lock decides
+            }
+            if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+                const int err = errno;
+                const long holder = err == EWOULDBLOCK ? kit::lock_owner(fd) : 0;
+                ::close(fd);
+                if (err != EWOULDBLOCK) return kit::Status::success();  // the lock reports it
+                return kit::Status::failure(kit::another_run_message(holder));
+            }
+            const int err = ::unlink(name) == 0 ? 0 : errno;
             ::close(fd);
-            return kit::Status::success();  // replaced meanwhile: the lock decides
+            if (err == 0 || err == ENOENT) return kit::Status::success();
+            return kit::Status::failure(kit::foreign_lock_message(owner, "removed", std::strerror(err)));
         }
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            const int err = errno;
-            const long holder = err == EWOULDBLOCK ? kit::lock_owner(fd) : 0;
-            ::close(fd);
-            if (err != EWOULDBLOCK) return kit::Status::success();  // the lock reports it
-            return kit::Status::failure(kit::another_run_message(holder));
-        }
-        const int err = ::unlink(name) == 0 ? 0 : errno;
-        ::close(fd);
-        if (err == 0 || err == ENOENT) return kit::Status::success();
-        return kit::Status::failure(kit::foreign_lock_message(owner, "removed", std::strerror(err)));
+        const int open_error = errno;
+        if (open_error != EACCES && open_error != EPERM) return kit::Status::success();
+        const kit::LockTableAnswer a = kit::ask_lock_table(st);
+        if (a.held) return kit::Status::failure(kit::another_run_message(a.holder));
+        if (!a.known)
+            return kit::Status::failure(kit::foreign_lock_message(owner, "opened", std::strerror(open_error)));
     }
-    const int open_error = errno;
-    if (open_error != EACCES && open_error != EPERM) return kit::Status::success();
-    const kit::LockTableAnswer a = kit::ask_lock_table(st);
-    if (a.held) return kit::Status::failure(kit::another_run_message(a.holder));
-    if (!a.known) return kit::Status::failure(kit::foreign_lock_message(owner, "opened", std::strerror(open_error)));
     if (::unlink(name) != 0 && errno != ENOENT)
         return kit::Status::failure(kit::foreign_lock_message(owner, "removed", std::strerror(errno)));
     return kit::Status::success();

@@ -809,6 +809,57 @@ TEST(Driver, TheLockFileIsPrivateAndNamesItsHolder) {
         << d.console;
 }
 
+// What a person left under the lock file's name is never written through
+// nor waited on, by the driver run without a terminal and by the launcher
+// started by hand alike: a link is replaced and the run goes on, a named
+// pipe or a folder stops the run at once with words. The person's file
+// keeps its text in every case.
+TEST(Driver, WhatIsLeftUnderTheLockFilesNameIsNeverWrittenThrough) {
+    if (!zolm::kit::find_program("flock") || !zolm::kit::find_program("setsid") || !zolm::kit::find_program("mkfifo"))
+        GTEST_SKIP() << "needs flock, setsid and mkfifo";
+    struct Case {
+        const char* what;
+        const char* make;    // run in the working folder, beside mine.txt
+        const char* in_way;  // "" the run goes on with a lock file of its own
+    } cases[] = {
+        {"hard link", "ln mine.txt ZOLM.LCK", ""},
+        {"symbolic link", "ln -s mine.txt ZOLM.LCK", ""},
+        {"named pipe", "mkfifo ZOLM.LCK", "a named pipe"},
+        {"folder", "mkdir ZOLM.LCK", "a folder"},
+    };
+    for (const bool driver : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (driver ? " (driver)" : " (launcher)"));
+            Driver d;
+            d.timeout = 30;
+            testkit::write_text(d.work.dir + "/mine.txt", "precious\n");
+            ASSERT_EQ(std::system(("cd '" + d.work.dir + "' && " + c.make).c_str()), 0);
+            const std::string line = driver ? "env -u ZOLM_SCREEN DNEWS='" + d.dir.dir + "' setsid -w " +
+                                                  d.prog("zolm") + " ZA IN=example.inp OUT=example.out /B < /dev/null"
+                                            : d.prog("zolm90") + " ZA IN=example.inp OUT=example.out /B";
+            const int code = d.run_line(line, "", d.work.dir);
+            EXPECT_EQ(read_text_file(d.work.dir + "/mine.txt"), "precious\n");
+            struct stat st {};
+            ASSERT_EQ(::lstat((d.work.dir + "/ZOLM.LCK").c_str(), &st), 0);
+            if (*c.in_way == '\0') {
+                EXPECT_EQ(code, driver ? 0 : 11) << d.console;
+                EXPECT_TRUE(S_ISREG(st.st_mode));
+                EXPECT_EQ(st.st_nlink, 1U);
+            } else {
+                EXPECT_EQ(code, 4) << d.console;
+                EXPECT_NE(d.console.find(std::string(driver ? "zolm" : "zolm90") +
+                                         ": cannot create the lock file ZOLM.LCK in " + d.work.dir +
+                                         ": the name is taken by " + c.in_way +
+                                         "; remove or rename it, or run in another folder"),
+                          std::string::npos)
+                    << d.console;
+                EXPECT_FALSE(S_ISREG(st.st_mode));
+                EXPECT_FALSE(d.work_has("example.out"));
+            }
+        }
+    }
+}
+
 // Programs started by hand, not through the driver, keep to the run lock
 // of the directory as the driver does: while another run holds it (here
 // the flock command), the launcher, the menu and a host each say which run

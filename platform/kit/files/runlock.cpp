@@ -93,6 +93,18 @@ Status foreign_lock_refusal(unsigned owner, const std::string& action, const std
     return Status::failure(foreign_lock_message(owner, action, why));
 }
 
+// What stands under the lock file's name when it is neither a file nor a
+// link ("a folder", "a named pipe", ...), empty otherwise. Such a name is
+// never opened: a named pipe would wait for good, a device might act.
+std::string kind_in_the_way(const struct stat& st) {
+    if (S_ISDIR(st.st_mode)) return "a folder";
+    if (S_ISFIFO(st.st_mode)) return "a named pipe";
+    if (S_ISSOCK(st.st_mode)) return "a socket";
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "a device";
+    if (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)) return {};
+    return "something that is not a file";
+}
+
 }  // namespace
 
 LockTableAnswer ask_lock_table(const struct stat& lock_file) {
@@ -173,6 +185,16 @@ Status RunLock::take() {
     const std::string here = current_directory();
     using Outcome = LockFileTry::Outcome;
     const std::string name = std::string(kRunLockFile) + " in " + shown_text(here);
+    struct stat named {};
+    if (::lstat(kRunLockFile, &named) == 0) {
+        const std::string kind = kind_in_the_way(named);
+        if (!kind.empty())
+            return Status::failure("cannot create the lock file " + name + ": the name is taken by " + kind +
+                                   "; remove or rename it, or run in another folder");
+        // A second name of a file of this user's is taken away before
+        // anything opens it: the file keeps its other name, untouched.
+        if (S_ISREG(named.st_mode) && named.st_nlink > 1 && named.st_uid == ::geteuid()) ::unlink(kRunLockFile);
+    }
     const LockFileTry t = lock_lock_file(kRunLockFile);
     switch (t.outcome) {
         case Outcome::taken:

@@ -70,7 +70,10 @@ public:
     // with "another ZOLM run (process N) is using DIR", while another run
     // holds it (also another user's run, whose lock file this user cannot
     // open: the system's table of locks names it), and with the system's
-    // reason when the lock file cannot be made. In a directory this user cannot write (a read-only file system
+    // reason when the lock file cannot be made; a named pipe, device,
+    // socket or folder under the name refuses it at once, unopened, and a
+    // second name of a file (a hard link) is taken away before anything
+    // opens it. In a directory this user cannot write (a read-only file system
     // or folder) it succeeds without a lock and read_only() says so: no run
     // can write its files there, so there is nothing to share, and a
     // program that writes run files refuses to run. Taking it again while
