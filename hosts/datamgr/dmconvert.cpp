@@ -803,9 +803,16 @@ Conversion convert(const std::vector<Command>& commands) {
             return c.verb == Verb::read && kit::same_file(save.file, c.file);
         });
     };
+    // Each SAVE's hold is known by the name it was taken under: a name not
+    // made yet may be made meanwhile under another spelling, and then
+    // looked up as that file.
+    std::map<const Command*, std::string> held_as;
     for (const Command& c : commands)
-        if (c.verb == Verb::save && holds.count(save_target(c)) == 0 && !own(c)) {
-            if (std::string m = hold_save_file(c, holds[save_target(c)]); !m.empty()) busy[save_target(c)] = m;
+        if (c.verb == Verb::save) {
+            const std::string target = save_target(c);
+            held_as[&c] = target;
+            if (holds.count(target) != 0 || own(c)) continue;
+            if (std::string m = hold_save_file(c, holds[target]); !m.empty()) busy[target] = m;
         }
     kit::FileStamp read_stamp;
     // The store as it is before the first READ: each READ gives back the
@@ -827,7 +834,7 @@ Conversion convert(const std::vector<Command>& commands) {
         } else if (c.verb == Verb::save) {
             report_output(c);
             std::vector<std::string> notes;
-            const std::string target = save_target(c);
+            const std::string target = held_as[&c];
             std::string refusal = busy.count(target) ? busy[target] : own_file_refusal(c, read_stamp);
             holds.erase(target);
             busy.erase(target);

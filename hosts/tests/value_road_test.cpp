@@ -454,4 +454,149 @@ TEST(ValueRoad, ASaveWrittenAnewHoldsItsFileUntilItIsInPlace) {
     }
 }
 
+// A save file is looked up without regard to case: a writer naming it in
+// another spelling than the run that writes it anew meets that run's hold
+// and waits for it, whether the file stands already or is not made yet,
+// and then writes to the one file the run put in place. Never a data set
+// added to the old file only to be lost, a NEW save refused as though
+// another file were in use, or a second file beside the first.
+TEST(ValueRoad, AWriterNamingTheSaveFileInAnotherCaseWaitsForItsHold) {
+    const fs::path bin = ZOLM_BIN_DIR;
+    const struct {
+        const char* what;
+        const char* name;  // the name the second writer gives
+        bool old;          // the save file is there before (else the run makes it)
+    } spellings[] = {
+        {"the same spelling", "k.sav", true},
+        {"in capitals", "K.SAV", true},
+        {"in capitals, the file not made yet", "K.SAV", false},
+    };
+    const struct {
+        const char* what;
+        const char* program;
+        std::vector<const char*> args;
+        const char* listing;
+        const char* says;
+        bool fresh;  // the writer writes the file anew: only its own set stays
+    } writers[] = {
+        {"a run's SAVE adding a data set", "./zolmgrp1", {}, "run.out", "NUMBER OF CASES WRITTEN TO FILE", false},
+        {"a run's NEW SAVE", "./zolmgrp1", {}, "run.out", "NUMBER OF CASES WRITTEN TO FILE", true},
+        {"the data manager's SAVE adding a data set",
+         "./zolmdmpc",
+         {"XA", "ZOLMTRAX.INP"},
+         "ZOLMTRAX.OUT",
+         "CASES CONVERTED.",
+         false},
+    };
+    for (const auto& s : spellings)
+        for (const auto& w : writers) {
+            SCOPED_TRACE(std::string(w.what) + ", " + s.what);
+            // A run adding to a file that is not there is refused by its
+            // SAVE paragraph, whatever the spelling (below).
+            const bool refused = !s.old && !w.fresh && std::string(w.program) == "./zolmgrp1";
+            testkit::TempDir tmp("zolmcase");
+            const fs::path top = tmp.path();
+            const fs::path other = top / "other";
+            fs::create_directory(other);
+            const fs::path saved_as = other / "k.sav";
+            if (s.old) {
+                const fs::path make = top / "make";
+                fs::create_directory(make);
+                for (const char* f : {"zolmgrp1", "zolmxd1.ovl"}) fs::copy_file(bin / f, make / f);
+                spit(make / "ZOLM90.CFG", kConfig);
+                spit(make / "ZOLMINIT.INI", "XD01G02R02V01M00E01D\nrun.inp\nrun.out\n");
+                spit(make / "d.dat", "1 2\n3 4\n5 6\n");
+                spit(make / "run.inp",
+                     "/PROBLEM TITLE IS 'OLD'.\n/INPUT VARIABLES = 2. FORMAT IS FREE. FILE IS 'd.dat'.\n"
+                     "/SAVE FILE IS '../other/k.sav'. NEW. CODE IS 'OLD'.\n/END\n/FINISH\n");
+                ASSERT_EQ(end_of(start_in(make, "./zolmgrp1", {})), 0) << slurp(make / "run.out");
+            }
+            const fs::path fresh = top / "new";
+            fs::create_directory(fresh);
+            for (const char* f : {"zolmgrp1", "zolmxd1.ovl"}) fs::copy_file(bin / f, fresh / f);
+            spit(fresh / "ZOLM90.CFG", kConfig);
+            spit(fresh / "ZOLMINIT.INI", "XD01G02R02V01M00E01D\nrun.inp\nrun.out\n");
+            spit(fresh / "run.inp",
+                 "/PROBLEM TITLE IS 'NEW'.\n/INPUT VARIABLES = 2. FORMAT IS FREE. FILE IS 'slow.dat'.\n"
+                 "/SAVE FILE IS '../other/k.sav'. NEW. CODE IS 'FIRST'.\n/END\n/FINISH\n");
+            ASSERT_EQ(::mkfifo((fresh / "slow.dat").c_str(), 0600), 0);
+            const pid_t anew = start_in(fresh, "./zolmgrp1", {});
+            ASSERT_GT(anew, 0);
+            const int fifo = ::open((fresh / "slow.dat").c_str(), O_WRONLY | O_CLOEXEC);
+            ASSERT_GE(fifo, 0);
+            ASSERT_EQ(::write(fifo, "1 2\n", 4), 4);
+            EXPECT_TRUE(comes([&] {
+                for (const auto& e : fs::directory_iterator(other))
+                    if (e.path().filename().string().rfind(".k.sav.new-", 0) == 0) return true;
+                return false;
+            }));
+            const std::string name = s.name;
+            fs::copy_file(bin / w.program, other / w.program);
+            if (std::string(w.program) == "./zolmgrp1") {
+                fs::copy_file(bin / "zolmxd1.ovl", other / "zolmxd1.ovl");
+                spit(other / "ZOLM90.CFG", kConfig);
+                spit(other / "ZOLMINIT.INI", "XD01G02R02V01M00E01D\nrun.inp\nrun.out\n");
+                spit(other / "d.dat", "7 8\n9 10\n");
+                spit(other / "run.inp",
+                     "/PROBLEM TITLE IS 'ADD'.\n/INPUT VARIABLES = 2. FORMAT IS FREE. FILE IS "
+                     "'d.dat'.\n/SAVE FILE IS '" +
+                         name + "'." + (w.fresh ? " NEW." : "") + " CODE IS 'SECOND'.\n/END\n/FINISH\n");
+            } else {
+                fs::copy_file(bin / "zolmdmpc1.ovl", other / "zolmdmpc1.ovl");
+                fs::copy_file(fs::path(ZOLM_SOURCE_DIR) / "convert/spssport/tests/data/people.por",
+                              other / "people.por");
+                spit(other / "ZOLMINIT.INI", "XA 4G 2R 3V 1M 0E 1D\r\nZOLMTRAX.INP\r\nZOLMTRAX.OUT\r\n");
+                spit(other / "ZOLMTRAX.INP", "READ SFILE IS 'people.por'. FORMAT IS SPSS./\r\nSAVE SFILE IS '" + name +
+                                                 "'. CODE = SECOND./\r\nfinish/\r\n");
+            }
+            const pid_t adder = start_in(other, w.program, w.args);
+            ASSERT_GT(adder, 0);
+            int added = -2;
+            const bool waits = comes([&] {
+                if (slurp(other / "console.txt").find("waiting for it at most 300 seconds ...") != std::string::npos)
+                    return true;
+                int status = 0;
+                if (::waitpid(adder, &status, WNOHANG) != adder) return false;
+                added = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+                return true;
+            });
+            EXPECT_TRUE(waits);
+            if (refused) {
+                EXPECT_NE(added, 0);
+                EXPECT_NE(slurp(other / "run.out").find("SPECIFY \"NEW\" IN THE SAVE PARAGRAPH"), std::string::npos)
+                    << slurp(other / "run.out");
+            } else {
+                EXPECT_EQ(added, -2) << "the second writer ended before the first let go: "
+                                     << slurp(other / "console.txt");
+            }
+            ASSERT_EQ(::write(fifo, "3 4\n5 6\n", 8), 8);
+            ::close(fifo);
+            EXPECT_EQ(end_of(anew), 0) << slurp(fresh / "run.out");
+            if (added == -2) added = end_of(adder);
+            if (refused) {
+                EXPECT_EQ(data_sets(slurp(saved_as)), 1);
+                continue;
+            }
+            const std::string told = slurp(other / "console.txt");
+            EXPECT_NE(told.find(fs::weakly_canonical(saved_as).string() +
+                                " is in use by another program (zolmgrp1, "
+                                "process " +
+                                std::to_string(anew) + "): waiting for it at most 300 seconds ..."),
+                      std::string::npos)
+                << told;
+            EXPECT_EQ(added, 0) << told << slurp(other / w.listing);
+            EXPECT_NE(slurp(other / w.listing).find(w.says), std::string::npos) << slurp(other / w.listing);
+            // One save file, under the name the first run gave it.
+            int files = 0;
+            for (const auto& e : fs::directory_iterator(other))
+                if (e.path().filename().string() == "k.sav" || e.path().filename().string() == "K.SAV") ++files;
+            EXPECT_EQ(files, 1);
+            const std::string saved = slurp(saved_as);
+            EXPECT_EQ(data_sets(saved), w.fresh ? 1 : 2);
+            EXPECT_EQ(saved.find("FIRST   DATA") != std::string::npos, !w.fresh);
+            EXPECT_NE(saved.find("SECOND  DATA"), std::string::npos);
+            EXPECT_EQ(saved.find("OLD     DATA"), std::string::npos);
+        }
+}
+
 }  // namespace

@@ -43,9 +43,10 @@ void note_unwritten(const std::string& name, std::string_view how, const std::st
                      ": " + reason);
 }
 
-// The file the lock is taken on: the save file with its links followed, so
-// that runs reaching one file by different names wait for each other.
-std::string lock_target(const std::string& file) { return kit::hold_target(file); }
+// The file the lock is taken on: the save file found without regard to
+// case, with its links followed, so that runs reaching one file by
+// different names or spellings wait for each other.
+std::string lock_target(const std::string& file) { return kit::hold_target(kit::resolve_name(file).value_or(file)); }
 
 void cannot_create(const std::string& name, const std::string& reason) {
     LINUP(0, 4);

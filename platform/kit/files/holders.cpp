@@ -181,6 +181,32 @@ bool same_text_nocase(std::string_view a, std::string_view b) {
     return true;
 }
 
+// A name not made yet is the same file under any spelling: the holder of
+// a lock under another spelling of its own name in its directory (a run
+// writing "v.sav" anew, not yet in place, while this one names "V.SAV").
+std::optional<Holder> other_spelling_holder(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    const std::string dir = slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
+    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    const std::string lead = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    if (base.empty()) return std::nullopt;
+    DIR* d = ::opendir(dir.c_str());
+    if (d == nullptr) return std::nullopt;
+    constexpr std::string_view kEnd = ".lock";
+    std::optional<Holder> found;
+    while (!found) {
+        const struct dirent* e = ::readdir(d);
+        if (e == nullptr) break;
+        const std::string_view name(e->d_name);
+        if (name.size() != base.size() + 1 + kEnd.size() || name.front() != '.' || !name.ends_with(kEnd)) continue;
+        const std::string_view spelt = name.substr(1, base.size());
+        if (spelt == base || !same_text_nocase(spelt, base)) continue;
+        found = lock_file_holder(lead + std::string(spelt));
+    }
+    ::closedir(d);
+    return found;
+}
+
 constexpr std::array<std::string_view, 4> kFamily = {".DCH", ".KIA", ".DAK", ".BAK"};
 
 }  // namespace
@@ -237,7 +263,11 @@ std::optional<Holder> find_holder(const std::string& path) {
     }
     // A hold on the file itself: seen through any name, hard links too.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return std::nullopt;
+    if (fd < 0) {
+        struct stat there {};
+        return ::lstat(path.c_str(), &there) != 0 && errno == ENOENT ? other_spelling_holder(names.front())
+                                                                     : std::nullopt;
+    }
     std::optional<Holder> found;
     struct stat st {};
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && !own_inode(st))

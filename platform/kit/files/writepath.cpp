@@ -2,10 +2,12 @@
 
 #include "platform/kit/base/ending.h"
 #include "platform/kit/files/files.h"
+#include "platform/kit/files/names.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -36,8 +38,15 @@ void say_line(const SayLine& say, const std::string& line) {
 std::optional<Holder> try_hold(WorkLock& lock, const std::string& file) {
     if (auto h = find_holder(file)) return h;
     const Status taken = lock.take(file);
-    if (taken || !lock.busy()) return std::nullopt;
-    return Holder{file, lock.holder(), {}};
+    if (!taken) return lock.busy() ? std::optional<Holder>(Holder{file, lock.holder(), {}}) : std::nullopt;
+    // Another program may have taken a hold under another spelling of a
+    // name not made yet at the same moment: it is asked again once held.
+    if (struct stat st{}; ::lstat(file.c_str(), &st) != 0 && errno == ENOENT)
+        if (auto h = find_holder(file)) {
+            lock.release();
+            return h;
+        }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -82,7 +91,12 @@ WriteHold wait_for_lock(WorkLock& lock, const std::string& file, int seconds, co
     if (lock.holds(file)) return out;
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     for (bool told = false;; told = true) {
-        const auto in_the_way = try_hold(lock, file);
+        // A name not made yet when the wait began may be made meanwhile
+        // under another spelling: the hold goes to the file so made, found
+        // without regard to case.
+        struct stat there {};
+        const auto in_the_way =
+            try_hold(lock, ::lstat(file.c_str(), &there) == 0 ? file : hold_target(resolve_name(file).value_or(file)));
         if (!in_the_way) return out;
         lock.release();
         // This program's own hold (another of its locks on the file) never
