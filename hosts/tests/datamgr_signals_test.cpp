@@ -331,7 +331,9 @@ TEST(DataManagerWriteFailures, ARefusedWriteStopsTheSaveAndTheListingSaysWhatBec
         x.write("a.sav", input);
         if (old) x.write("c.sav", input);
         if (c.target == linked) fs::create_hard_link(x.path("c.sav"), x.path("c2.sav"));
-        const std::string env = "TMPDIR=" + x.path("tmp");
+        // A traced run cannot look for leaks at its end (the leak check
+        // refuses to work under a tracer and fails the run).
+        const std::string env = "TMPDIR=" + x.path("tmp") + " ASAN_OPTIONS=detect_leaks=0";
         x.write("ZOLMTRAX.INP", "READ SFILE IS 'a.sav'. CODE IS A./\r\nSAVE SFILE IS " + sentence + "/\r\nfinish/\r\n");
         // The calls of a run that is let be.
         ASSERT_EQ(x.run("XA ZOLMTRAX.INP", env, "strace -f -y -o trace.txt -e trace=" + std::string(c.call)), 0)
