@@ -325,6 +325,60 @@ bool comes(Until until) {
     return false;
 }
 
+// A save file of one data set under the code OLD at top/other/k.sav, made
+// by a run in top/make; whether the run ended well.
+bool make_old_save_file(const fs::path& top) {
+    const fs::path bin = ZOLM_BIN_DIR;
+    const fs::path make = top / "make";
+    fs::create_directory(make);
+    for (const char* f : {"zolmgrp1", "zolmxd1.ovl"}) fs::copy_file(bin / f, make / f);
+    spit(make / "ZOLM90.CFG", kConfig);
+    spit(make / "ZOLMINIT.INI", "XD01G02R02V01M00E01D\nrun.inp\nrun.out\n");
+    spit(make / "d.dat", "1 2\n3 4\n5 6\n");
+    spit(make / "run.inp",
+         "/PROBLEM TITLE IS 'OLD'.\n/INPUT VARIABLES = 2. FORMAT IS FREE. FILE IS 'd.dat'.\n"
+         "/SAVE FILE IS '../other/k.sav'. NEW. CODE IS 'OLD'.\n/END\n/FINISH\n");
+    return end_of(start_in(make, "./zolmgrp1", {})) == 0;
+}
+
+// A run in top/new that writes top/other/k.sav anew under the code FIRST,
+// reading its cases from a FIFO the test writes, so that it is still at
+// work while another program comes: started, its first case written and
+// its new file begun beside the save file's name. The FIFO's descriptor
+// (-1 when the run did not start so), the run's process in anew.
+int start_save_written_anew(const fs::path& top, pid_t& anew) {
+    const fs::path bin = ZOLM_BIN_DIR;
+    const fs::path fresh = top / "new";
+    const fs::path other = top / "other";
+    fs::create_directory(fresh);
+    for (const char* f : {"zolmgrp1", "zolmxd1.ovl"}) fs::copy_file(bin / f, fresh / f);
+    spit(fresh / "ZOLM90.CFG", kConfig);
+    spit(fresh / "ZOLMINIT.INI", "XD01G02R02V01M00E01D\nrun.inp\nrun.out\n");
+    spit(fresh / "run.inp",
+         "/PROBLEM TITLE IS 'NEW'.\n/INPUT VARIABLES = 2. FORMAT IS FREE. FILE IS 'slow.dat'.\n"
+         "/SAVE FILE IS '../other/k.sav'. NEW. CODE IS 'FIRST'.\n/END\n/FINISH\n");
+    anew = -1;
+    if (::mkfifo((fresh / "slow.dat").c_str(), 0600) != 0) return -1;
+    anew = start_in(fresh, "./zolmgrp1", {});
+    if (anew <= 0) return -1;
+    const int fifo = ::open((fresh / "slow.dat").c_str(), O_WRONLY | O_CLOEXEC);
+    if (fifo < 0) return -1;
+    if (::write(fifo, "1 2\n", 4) != 4) {
+        ::close(fifo);
+        return -1;
+    }
+    const bool begun = comes([&] {
+        for (const auto& e : fs::directory_iterator(other))
+            if (e.path().filename().string().rfind(".k.sav.new-", 0) == 0) return true;
+        return false;
+    });
+    if (!begun) {
+        ::close(fifo);
+        return -1;
+    }
+    return fifo;
+}
+
 // A run that saves a NEW save file holds it from its SAVE paragraph until
 // the new file is in place: another program that adds a data set to the
 // file meanwhile (a run's SAVE, the data manager's) waits for it, the
@@ -367,41 +421,14 @@ TEST(ValueRoad, ASaveWrittenAnewHoldsItsFileUntilItIsInPlace) {
         const fs::path saved_as = other / "k.sav";
         // The save file holds one data set already, under the code OLD.
         if (w.old) {
-            const fs::path make = top / "make";
-            fs::create_directory(make);
-            for (const char* f : {"zolmgrp1", "zolmxd1.ovl"}) fs::copy_file(bin / f, make / f);
-            spit(make / "ZOLM90.CFG", kConfig);
-            spit(make / "ZOLMINIT.INI", "XD01G02R02V01M00E01D\nrun.inp\nrun.out\n");
-            spit(make / "d.dat", "1 2\n3 4\n5 6\n");
-            spit(make / "run.inp",
-                 "/PROBLEM TITLE IS 'OLD'.\n/INPUT VARIABLES = 2. FORMAT IS FREE. FILE IS 'd.dat'.\n"
-                 "/SAVE FILE IS '../other/k.sav'. NEW. CODE IS 'OLD'.\n/END\n/FINISH\n");
-            ASSERT_EQ(end_of(start_in(make, "./zolmgrp1", {})), 0) << slurp(make / "run.out");
+            ASSERT_TRUE(make_old_save_file(top)) << slurp(top / "make" / "run.out");
         }
-        // The run that writes the file anew reads its cases from a FIFO
-        // the test writes, so that it is still at work while the other
-        // program adds its data set.
+        // The run that writes the file anew is still at work (its cases
+        // come through a FIFO) while the other program adds its data set.
         const fs::path fresh = top / "new";
-        fs::create_directory(fresh);
-        for (const char* f : {"zolmgrp1", "zolmxd1.ovl"}) fs::copy_file(bin / f, fresh / f);
-        spit(fresh / "ZOLM90.CFG", kConfig);
-        spit(fresh / "ZOLMINIT.INI", "XD01G02R02V01M00E01D\nrun.inp\nrun.out\n");
-        spit(fresh / "run.inp",
-             "/PROBLEM TITLE IS 'NEW'.\n/INPUT VARIABLES = 2. FORMAT IS FREE. FILE IS 'slow.dat'.\n"
-             "/SAVE FILE IS '../other/k.sav'. NEW. CODE IS 'FIRST'.\n/END\n/FINISH\n");
-        ASSERT_EQ(::mkfifo((fresh / "slow.dat").c_str(), 0600), 0);
-        const pid_t anew = start_in(fresh, "./zolmgrp1", {});
-        ASSERT_GT(anew, 0);
-        const int fifo = ::open((fresh / "slow.dat").c_str(), O_WRONLY | O_CLOEXEC);
-        ASSERT_GE(fifo, 0);
-        ASSERT_EQ(::write(fifo, "1 2\n", 4), 4);
-        // Its data step has begun: its cases go to a new file beside the
-        // save file's name.
-        EXPECT_TRUE(comes([&] {
-            for (const auto& e : fs::directory_iterator(other))
-                if (e.path().filename().string().rfind(".k.sav.new-", 0) == 0) return true;
-            return false;
-        }));
+        pid_t anew = -1;
+        const int fifo = start_save_written_anew(top, anew);
+        ASSERT_GE(fifo, 0) << slurp(fresh / "console.txt");
         // The other program adds its data set meanwhile.
         fs::copy_file(bin / w.program, other / w.program);
         if (std::string(w.program) == "./zolmgrp1") {
@@ -500,36 +527,12 @@ TEST(ValueRoad, AWriterNamingTheSaveFileInAnotherCaseWaitsForItsHold) {
             fs::create_directory(other);
             const fs::path saved_as = other / "k.sav";
             if (s.old) {
-                const fs::path make = top / "make";
-                fs::create_directory(make);
-                for (const char* f : {"zolmgrp1", "zolmxd1.ovl"}) fs::copy_file(bin / f, make / f);
-                spit(make / "ZOLM90.CFG", kConfig);
-                spit(make / "ZOLMINIT.INI", "XD01G02R02V01M00E01D\nrun.inp\nrun.out\n");
-                spit(make / "d.dat", "1 2\n3 4\n5 6\n");
-                spit(make / "run.inp",
-                     "/PROBLEM TITLE IS 'OLD'.\n/INPUT VARIABLES = 2. FORMAT IS FREE. FILE IS 'd.dat'.\n"
-                     "/SAVE FILE IS '../other/k.sav'. NEW. CODE IS 'OLD'.\n/END\n/FINISH\n");
-                ASSERT_EQ(end_of(start_in(make, "./zolmgrp1", {})), 0) << slurp(make / "run.out");
+                ASSERT_TRUE(make_old_save_file(top)) << slurp(top / "make" / "run.out");
             }
             const fs::path fresh = top / "new";
-            fs::create_directory(fresh);
-            for (const char* f : {"zolmgrp1", "zolmxd1.ovl"}) fs::copy_file(bin / f, fresh / f);
-            spit(fresh / "ZOLM90.CFG", kConfig);
-            spit(fresh / "ZOLMINIT.INI", "XD01G02R02V01M00E01D\nrun.inp\nrun.out\n");
-            spit(fresh / "run.inp",
-                 "/PROBLEM TITLE IS 'NEW'.\n/INPUT VARIABLES = 2. FORMAT IS FREE. FILE IS 'slow.dat'.\n"
-                 "/SAVE FILE IS '../other/k.sav'. NEW. CODE IS 'FIRST'.\n/END\n/FINISH\n");
-            ASSERT_EQ(::mkfifo((fresh / "slow.dat").c_str(), 0600), 0);
-            const pid_t anew = start_in(fresh, "./zolmgrp1", {});
-            ASSERT_GT(anew, 0);
-            const int fifo = ::open((fresh / "slow.dat").c_str(), O_WRONLY | O_CLOEXEC);
-            ASSERT_GE(fifo, 0);
-            ASSERT_EQ(::write(fifo, "1 2\n", 4), 4);
-            EXPECT_TRUE(comes([&] {
-                for (const auto& e : fs::directory_iterator(other))
-                    if (e.path().filename().string().rfind(".k.sav.new-", 0) == 0) return true;
-                return false;
-            }));
+            pid_t anew = -1;
+            const int fifo = start_save_written_anew(top, anew);
+            ASSERT_GE(fifo, 0) << slurp(fresh / "console.txt");
             const std::string name = s.name;
             fs::copy_file(bin / w.program, other / w.program);
             if (std::string(w.program) == "./zolmgrp1") {
