@@ -325,6 +325,19 @@ bool comes(Until until) {
     return false;
 }
 
+// Whether the program started as adder in dir either says on its console
+// that it waits for the file's holder or ends (its exit code then in
+// added) within ten seconds.
+bool says_it_waits_or_ends(const fs::path& dir, pid_t adder, int& added) {
+    return comes([&] {
+        if (slurp(dir / "console.txt").find("waiting for it at most 300 seconds ...") != std::string::npos) return true;
+        int status = 0;
+        if (::waitpid(adder, &status, WNOHANG) != adder) return false;
+        added = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return true;
+    });
+}
+
 // A save file of one data set under the code OLD at top/other/k.sav, made
 // by a run in top/make; whether the run ended well.
 bool make_old_save_file(const fs::path& top) {
@@ -450,15 +463,7 @@ TEST(ValueRoad, ASaveWrittenAnewHoldsItsFileUntilItIsInPlace) {
         const pid_t adder = start_in(other, w.program, w.args);
         ASSERT_GT(adder, 0);
         int added = -2;
-        const bool waits = comes([&] {
-            if (slurp(other / "console.txt").find("waiting for it at most 300 seconds ...") != std::string::npos)
-                return true;
-            int status = 0;
-            if (::waitpid(adder, &status, WNOHANG) != adder) return false;
-            added = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            return true;
-        });
-        EXPECT_TRUE(waits);
+        EXPECT_TRUE(says_it_waits_or_ends(other, adder, added));
         // The rest of the cases: the new file is put in place.
         ASSERT_EQ(::write(fifo, "3 4\n5 6\n", 8), 8);
         ::close(fifo);
@@ -555,15 +560,7 @@ TEST(ValueRoad, AWriterNamingTheSaveFileInAnotherCaseWaitsForItsHold) {
             const pid_t adder = start_in(other, w.program, w.args);
             ASSERT_GT(adder, 0);
             int added = -2;
-            const bool waits = comes([&] {
-                if (slurp(other / "console.txt").find("waiting for it at most 300 seconds ...") != std::string::npos)
-                    return true;
-                int status = 0;
-                if (::waitpid(adder, &status, WNOHANG) != adder) return false;
-                added = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-                return true;
-            });
-            EXPECT_TRUE(waits);
+            EXPECT_TRUE(says_it_waits_or_ends(other, adder, added));
             if (refused) {
                 EXPECT_NE(added, 0);
                 EXPECT_NE(slurp(other / "run.out").find("SPECIFY \"NEW\" IN THE SAVE PARAGRAPH"), std::string::npos)
