@@ -52,6 +52,7 @@ struct ByteFile::Behind {
                 }
                 done += static_cast<std::size_t>(n);
             }
+            if (err == 0 && written) written->store(at + static_cast<std::int64_t>(len), std::memory_order_release);
             lock.lock();
             if (err != 0 && error == 0) error = err;
             busy = false;
@@ -63,6 +64,7 @@ struct ByteFile::Behind {
     std::vector<std::uint8_t> buf;  // the bytes being written, len of them at at
     std::int64_t at = 0;
     std::size_t len = 0;
+    std::shared_ptr<std::atomic<std::int64_t>> written;  // told the end of each write
     std::mutex mutex;
     std::condition_variable changed;
     bool busy = false, stopping = false;
@@ -97,6 +99,7 @@ int ByteFile::close() {
     if (!file_.is_open()) return 0;
     int err = flush();
     behind_.reset();
+    written_.reset();
     if (!file_.close() && err == 0) err = file_.error();
     buf_.clear();
     buf_.shrink_to_fit();
@@ -117,6 +120,15 @@ int ByteFile::write_behind(bool on) {
     } catch (...) {
         behind_.reset();  // no memory or no thread: written in place
     }
+    return 0;
+}
+
+int ByteFile::report_writes(std::shared_ptr<std::atomic<std::int64_t>> end) {
+    if (end) {
+        if (int err = flush()) return err;
+        end->store(tell(), std::memory_order_release);
+    }
+    written_ = std::move(end);
     return 0;
 }
 
@@ -151,6 +163,7 @@ int ByteFile::hand_over() {
         buf_.swap(b.buf);
         b.at = base_;
         b.len = wlen_;
+        b.written = written_;
         b.busy = true;
     }
     b.changed.notify_all();
@@ -178,6 +191,7 @@ int ByteFile::flush() {
     base_ += static_cast<std::int64_t>(wlen_);
     wlen_ = 0;
     dirty_ = false;
+    if (written_) written_->store(base_, std::memory_order_release);
 #ifdef __linux__
     // Starts the disk writes of the bytes written since the last step,
     // without waiting for them; errors show at the final flush.

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -130,6 +131,12 @@ public:
     // file; every other use waits for the writing first. Off again (and at
     // close) once what was handed over is written.
     int write_behind(bool on);
+    // For a reader of the file on a thread of its own, while the file is
+    // written in order: end is set to the end of each write once the file
+    // holds its bytes (the writing thread's, or a flush), starting from
+    // the position now with nothing waiting in the buffer. Null (and a
+    // close) stops it.
+    int report_writes(std::shared_ptr<std::atomic<std::int64_t>> end);
 
 private:
     struct Behind;
@@ -160,6 +167,7 @@ private:
     bool lost_ = false;
     std::int64_t sent_ = 0;  // write_through: bytes before it are sent on to the disk
     std::unique_ptr<Behind> behind_;
+    std::shared_ptr<std::atomic<std::int64_t>> written_;  // report_writes
 };
 
 }  // namespace zolm::units

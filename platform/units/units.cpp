@@ -318,6 +318,28 @@ int Units::write_behind(int unit) {
     return IOS_OK;
 }
 
+int Units::reading_descriptor(int unit) const {
+    int st = 0;
+    const Unit* u = peek(unit, st);
+    if (!u || !u->file.seekable() || u->file.descriptor() < 0) return -1;
+    return ::fcntl(u->file.descriptor(), F_DUPFD_CLOEXEC, 0);
+}
+
+int Units::report_writes(int unit, std::shared_ptr<std::atomic<std::int64_t>> end) {
+    int st = 0;
+    if (!end) {
+        // Stopping touches nothing else of the unit (a read ahead goes on).
+        if (Unit* u = peek(unit, st)) u->file.report_writes(nullptr);
+        return IOS_OK;
+    }
+    Unit* u = find(unit, st);
+    if (!u) return st;
+    if (u->spec.access != Access::Sequential || !u->file.seekable()) return IOS_WRONG_ACCESS;
+    if ((st = settle(*u)) != IOS_OK) return st;
+    if (int e = u->file.report_writes(std::move(end))) return sys_fail(*u, e);
+    return IOS_OK;
+}
+
 int Units::end_line(int unit) {
     int st = 0;
     Unit* u = find(unit, st);

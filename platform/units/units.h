@@ -11,6 +11,7 @@
 // positive an error; nothing throws for an I/O failure.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -124,6 +125,13 @@ public:
     // A file written in order and read only after it is written: its full
     // buffers are written on a thread of its own (ByteFile::write_behind).
     int write_behind(int unit);
+    // For a reader of what a sequential unit writes, on a thread of its
+    // own: a descriptor of its own on the unit's file, for positioned
+    // reads (the caller closes it; -1 when there is none), and end set to
+    // the end of the bytes the file holds as they are written, from the
+    // position now (null: no longer; a unit not open is left alone).
+    int reading_descriptor(int unit) const;
+    int report_writes(int unit, std::shared_ptr<std::atomic<std::int64_t>> end);
     // Ends a carriage-control line now (its line end otherwise waits for
     // the next line) and writes it out: a line that must stand alone.
     int end_line(int unit);

@@ -574,7 +574,8 @@ void NEWDAT(NewdatArgs& a) {
 
     // The cases.
     bool stopped = false;
-    sf::save_ahead_begin(s.ntotal);
+    if (std::int64_t from = 0; run_units().position(a.scratch, from) == units::IOS_OK)
+        sf::save_ahead_begin(s.ntotal, a.scratch, from);
     for (;;) {
         ++s.caseno;
         if (!probop().reset_each_case)
@@ -616,7 +617,6 @@ void NEWDAT(NewdatArgs& a) {
             }
             if (const int st = write_scratch(scratch, scratch_buf, bad, s.caseno, w, x, s.ntotal); st != 0)
                 scratch_lost(a.scratch, st);
-            sf::save_ahead_case(w, x);
             IUSERR(answer, 0);
             if (answer == 0) {
                 stopped = true;

@@ -6,13 +6,13 @@
 #include <unistd.h>
 
 #include <array>
-#include <bit>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <memory>
 #include <mutex>
-#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -93,19 +93,40 @@ bool room_to_spare(int fd) {
 
 }  // namespace
 
-// Writes the blocks handed to it, one after another from where the records
-// start, on a thread of its own, sends each on to the disk and makes sure of
-// what it has written every so often: the data step only fills the blocks.
-// Filled blocks wait their turn in a queue, so that the data step goes on
-// while the writer waits for the disk; a written block is filled again.
+// Makes the save's data records from the scratch file's case records, on a
+// thread of its own, as the data step's writes put them in the file: each
+// scratch record (its bad-value count, case number, weight and values)
+// becomes a data record (kind 0, the weight, the values), gathered into
+// blocks written one after another from where the records start, each sent
+// on to the disk as it is written and made sure of every so often. The data
+// step does nothing for it but write its scratch file.
 class AheadWriter {
 public:
-    // Records of up to record_bytes are gathered into blocks, the last
-    // record of a block begun before kBlockBytes.
-    AheadWriter(kit::File& file, std::int64_t at, std::size_t record_bytes)
-        : file_(file), block_bytes_(kBlockBytes + record_bytes), end_(at), sent_(at), synced_(at) {
-        free_.reserve(kBlocks);
-        fill_ = make_block();
+    // The scratch records are read through fd (owned) from `from`, as far as
+    // `written` says the file holds them.
+    AheadWriter(kit::File& file, std::int64_t at, int fd, std::int64_t from, std::int32_t values,
+                std::shared_ptr<const std::atomic<std::int64_t>> written)
+        : file_(file),
+          fd_(fd),
+          values_(static_cast<std::size_t>(values)),
+          written_(std::move(written)),
+          end_(at),
+          sent_(at),
+          synced_(at),
+          read_(from) {
+        const std::size_t length = 8 + 4 * values_;
+        const int nl = units::put_leading_marker(length, true, lead_);
+        const int nt = units::put_trailing_marker(length, nl, trail_);
+        out_record_ = static_cast<std::size_t>(nl) + length + static_cast<std::size_t>(nt);
+        out_trail_ = static_cast<std::size_t>(nt);
+        in_length_ = 12 + 4 * values_;
+        std::array<std::uint8_t, 4> m{};
+        in_lead_ = static_cast<std::size_t>(units::put_leading_marker(in_length_, false, m));
+        in_trail_ =
+            static_cast<std::size_t>(units::put_trailing_marker(in_length_, static_cast<int>(in_lead_), in_tail_));
+        in_record_ = in_lead_ + in_length_ + in_trail_;
+        in_.resize(kBlockBytes + in_record_);
+        out_.resize(kBlockBytes + out_record_);
         thread_ = kit::thread_without_signals([this] { run(); });
     }
     ~AheadWriter() {
@@ -115,111 +136,100 @@ public:
             changed_.notify_all();
         }
         thread_.join();
+        ::close(fd_);
     }
     AheadWriter(const AheadWriter&) = delete;
     AheadWriter& operator=(const AheadWriter&) = delete;
 
-    // The block the data step fills.
-    std::uint8_t* block() const { return fill_.get(); }
-    // Hands over the first used bytes of the block filled, and takes an
-    // empty one (a written one, or a new one while there are fewer than
-    // kBlocks); false once a write has failed or the disk runs short, or
-    // when there is no memory for a block.
-    bool hand(std::size_t used) {
-        {
-            std::unique_lock lock(mutex_);
-            if (failed_) return false;
-            queue_[(head_ + count_) % kBlocks] = {std::move(fill_), used};
-            ++count_;
-            changed_.notify_all();
-            changed_.wait(lock, [this] { return !free_.empty() || blocks_ < kBlocks || failed_; });
-            if (failed_) return false;
-            if (!free_.empty()) {
-                fill_ = std::move(free_.back());
-                free_.pop_back();
-                return true;
-            }
-        }
-        fill_ = make_block();
-        return fill_ != nullptr;
-    }
-    // Hands over the first used bytes of the block filled (none when used
-    // is 0) as the last: the writer makes sure of the rest on the disk once
-    // it has written them, and gives the blocks back. False once a write
-    // has failed or the disk runs short.
-    bool last(std::size_t used) {
+    // The scratch file's case records end at upto.
+    void end(std::int64_t upto) {
         std::lock_guard lock(mutex_);
-        if (failed_) return false;
-        if (used > 0) {
-            queue_[(head_ + count_) % kBlocks] = {std::move(fill_), used};
-            ++count_;
-        }
-        ended_ = true;
+        upto_ = upto;
         changed_.notify_all();
-        return true;
     }
-    // Waits until every block handed over is written and, after last(), on
-    // the disk; false if one was not.
-    bool finish() {
+    // Waits until every case record is made a data record, written and on
+    // the disk: false if one was not (or the scratch file never held them
+    // all); cases counts them.
+    bool finish(std::int32_t& cases) {
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] { return (count_ == 0 && !writing_ && (!ended_ || done_)) || failed_; });
+        closing_ = true;
+        changed_.notify_all();
+        changed_.wait(lock, [this] { return done_ || failed_; });
+        cases = cases_;
         return !failed_;
     }
 
 private:
-    // At most so many blocks, the one the data step fills among them: their
-    // memory is all the writer takes.
-    static constexpr std::size_t kBlocks = 16;
     // What is written is made sure of on the disk after each so many bytes,
     // so that the commit has little left to wait for.
     static constexpr std::int64_t kSyncBytes = std::int64_t{2} << 20;
-
-    using Block = std::unique_ptr<std::uint8_t[]>;
-    struct Queued {
-        Block block;
-        std::size_t used = 0;
-    };
-
-    // A new block, its bytes left as they come: each is written before it
-    // is read. Null when there is no memory for it.
-    Block make_block() {
-        ++blocks_;
-        return Block(new (std::nothrow) std::uint8_t[block_bytes_]);
-    }
+    // While the scratch file has nothing new, it is looked at again after this.
+    static constexpr auto kPoll = std::chrono::milliseconds(1);
 
     void run() {
+        const bool ok = make_all();
+        std::lock_guard lock(mutex_);
+        if (ok) {
+            done_ = true;
+        } else {
+            failed_ = true;
+        }
+        changed_.notify_all();
+    }
+    bool make_all() {
+        std::size_t have = 0;  // bytes of in_ read from read_ on, not yet made records
+        std::size_t used = 0;  // bytes of out_ made
         for (;;) {
-            Queued work;
-            bool rest = false;
-            {
-                std::unique_lock lock(mutex_);
-                changed_.wait(lock, [this] { return count_ > 0 || stopping_ || (ended_ && !done_); });
-                if (stopping_) return;
-                if (count_ > 0) {
-                    work = std::move(queue_[head_]);
-                    head_ = (head_ + 1) % kBlocks;
-                    --count_;
-                } else {
-                    rest = true;
-                }
-                writing_ = true;
-            }
-            const bool ok = rest ? sync() : write(work.block.get(), work.used);
-            std::vector<Block> written;
+            std::int64_t upto = -1;
+            bool closing = false;
             {
                 std::lock_guard lock(mutex_);
-                writing_ = false;
-                if (work.block) free_.push_back(std::move(work.block));
-                // With the last block written the blocks go here, not in
-                // the data step.
-                if (rest) {
-                    done_ = true;
-                    written.swap(free_);
-                }
-                if (!ok) failed_ = true;
-                changed_.notify_all();
+                if (stopping_) return false;
+                upto = upto_;
+                closing = closing_;
             }
-            if (!ok) return;
+            std::int64_t held = written_->load(std::memory_order_acquire);
+            if (upto >= 0) held = std::min(held, upto);
+            const std::int64_t next = read_ + static_cast<std::int64_t>(have);
+            if (held > next) {
+                const auto want = std::min(static_cast<std::size_t>(held - next), in_.size() - have);
+                const ssize_t got = ::pread(fd_, in_.data() + have, want, static_cast<off_t>(next));
+                if (got <= 0) return false;
+                have += static_cast<std::size_t>(got);
+                std::size_t i = 0;
+                for (; have - i >= in_record_; i += in_record_) {
+                    const std::uint8_t* r = in_.data() + i;
+                    std::uint64_t length = 0;
+                    if (units::get_leading_marker({r, in_lead_}, length) != static_cast<int>(in_lead_) ||
+                        length != in_length_ || std::memcmp(r + in_lead_ + in_length_, in_tail_.data(), in_trail_) != 0)
+                        return false;  // not a case record of this data step
+                    std::uint8_t* o = out_.data() + used;
+                    std::memcpy(o, lead_.data(), 4);
+                    std::memset(o + 4, 0, 4);                               // kind 0
+                    std::memcpy(o + 8, r + in_lead_ + 8, 4 + 4 * values_);  // the weight and values
+                    std::memcpy(o + 12 + 4 * values_, trail_.data(), out_trail_);
+                    used += out_record_;
+                    ++cases_;
+                    if (used >= kBlockBytes) {
+                        if (!write(out_.data(), used)) return false;
+                        used = 0;
+                    }
+                }
+                if (i > 0) {
+                    std::memmove(in_.data(), in_.data() + i, have - i);
+                    have -= i;
+                    read_ += static_cast<std::int64_t>(i);
+                }
+                continue;
+            }
+            if (upto >= 0 && next >= upto) {
+                // Every case record read: none may be left cut short.
+                if (have != 0 || next != upto) return false;
+                return (used == 0 || write(out_.data(), used)) && sync();
+            }
+            if (closing) return false;  // the scratch file will hold no more
+            std::unique_lock lock(mutex_);
+            changed_.wait_for(lock, kPoll, [this] { return stopping_ || closing_; });
         }
     }
     bool write(const std::uint8_t* block, std::size_t used) {
@@ -242,28 +252,32 @@ private:
     }
 
     kit::File& file_;
-    const std::size_t block_bytes_;
-    std::int64_t end_, sent_, synced_;
+    const int fd_;
+    const std::size_t values_;
+    const std::shared_ptr<const std::atomic<std::int64_t>> written_;
+    std::int64_t end_, sent_, synced_;  // the save's records: written, sent on, made sure of
+    std::int64_t read_;                 // the scratch file: the first record not yet made
+    std::array<std::uint8_t, 4> lead_{}, trail_{}, in_tail_{};
+    std::size_t out_record_ = 0, out_trail_ = 0, in_length_ = 0, in_lead_ = 0, in_trail_ = 0, in_record_ = 0;
+    std::vector<std::uint8_t> in_, out_;
+    std::int32_t cases_ = 0;
     std::mutex mutex_;
     std::condition_variable changed_;
-    Block fill_;                         // the block the data step fills
-    std::array<Queued, kBlocks> queue_;  // blocks waiting to be written, from head_
-    std::size_t head_ = 0, count_ = 0;
-    std::vector<Block> free_;  // written blocks, to be filled again
-    std::size_t blocks_ = 0;   // blocks made so far
-    bool writing_ = false, stopping_ = false, failed_ = false, ended_ = false, done_ = false;
+    std::int64_t upto_ = -1;
+    bool stopping_ = false, closing_ = false, done_ = false, failed_ = false;
     std::thread thread_;
 };
 
 void save_ahead_drop() {
     SaveAhead& a = sfwork().ahead;
     a.writer.reset();  // joined before the file goes
+    if (a.scratch >= 0) run_units().report_writes(a.scratch, nullptr);
+    a.scratch = -1;
     a.file.abandon();
     a.on = false;
-    a.used = 0;
 }
 
-void save_ahead_begin(std::int32_t ntotal) {
+void save_ahead_begin(std::int32_t ntotal, std::int32_t scratch, std::int64_t from) {
     save_ahead_drop();
     if (ntotal <= 0 || !plain_save()) return;
     SaveAhead& a = sfwork().ahead;
@@ -275,64 +289,37 @@ void save_ahead_begin(std::int32_t ntotal) {
         return;
     }
     a.values = ntotal;
-    a.cases = 0;
-    a.used = 0;
+    const int fd = run_units().reading_descriptor(scratch);
+    if (fd < 0) {
+        save_ahead_drop();
+        return;
+    }
+    auto written = std::make_shared<std::atomic<std::int64_t>>(0);
+    a.scratch = scratch;
+    if (run_units().report_writes(scratch, written) != units::IOS_OK) {
+        ::close(fd);
+        save_ahead_drop();
+        return;
+    }
     try {
-        a.writer = std::make_shared<AheadWriter>(a.file.file(), a.at, 16 + 4 * static_cast<std::size_t>(ntotal));
+        a.writer = std::make_shared<AheadWriter>(a.file.file(), a.at, fd, from, ntotal, std::move(written));
     } catch (...) {
         save_ahead_drop();  // no room or no thread: the save goes the usual way
         return;
     }
-    if (!a.writer->block()) {
-        save_ahead_drop();
-        return;
-    }
     a.on = true;
-}
-
-void save_ahead_case(float w, std::span<const float> x) {
-    SaveAhead& a = sfwork().ahead;
-    if (!a.on) return;
-    // The data record as the save writes it: the 4-byte leading marker,
-    // kind 0, the weight, the values in the machine's byte order, the
-    // trailing marker.
-    const std::size_t n = static_cast<std::size_t>(a.values);
-    const std::size_t length = 8 + 4 * n;
-    std::array<std::uint8_t, 4> lead{}, trail{};
-    const int nl = units::put_leading_marker(length, true, lead);
-    const int nt = units::put_trailing_marker(length, nl, trail);
-    std::uint8_t* p = a.writer->block() + a.used;
-    std::memcpy(p, lead.data(), static_cast<std::size_t>(nl));
-    p += nl;
-    std::memset(p, 0, 4);
-    if constexpr (std::endian::native == std::endian::little) {
-        std::memcpy(p + 4, &w, 4);
-        std::memcpy(p + 8, x.data(), 4 * n);
-    } else {
-        cases::RecordOut r;
-        r.put_int(0);
-        r.put_real(w);
-        for (std::size_t i = 0; i < n; ++i) r.put_real(x[i]);
-        std::memcpy(p, r.bytes().data(), length);
-    }
-    std::memcpy(p + length, trail.data(), static_cast<std::size_t>(nt));
-    a.used += static_cast<std::size_t>(nl) + length + static_cast<std::size_t>(nt);
-    ++a.cases;
-    if (a.used >= kBlockBytes) {
-        if (!a.writer->hand(a.used)) save_ahead_drop();
-        a.used = 0;
-    }
 }
 
 void save_ahead_end(bool whole) {
     SaveAhead& a = sfwork().ahead;
     if (!a.on) return;
     // The writer finishes while the report is written; the save waits for it.
-    if (!whole || !a.writer->last(a.used)) {
+    std::int64_t upto = 0;
+    if (!whole || run_units().position(a.scratch, upto) != units::IOS_OK) {
         save_ahead_drop();
         return;
     }
-    a.used = 0;
+    a.writer->end(upto);
 }
 
 bool save_ahead_take(std::int32_t unit, std::int32_t values, std::int32_t& saved) {
@@ -352,7 +339,8 @@ bool save_ahead_take(std::int32_t unit, std::int32_t values, std::int32_t& saved
         run_units().position(unit, at) != units::IOS_OK || at != a.at)
         return false;
     // Every record written and on the disk.
-    if (!a.writer || !a.writer->finish()) return false;
+    std::int32_t cases = 0;
+    if (!a.writer || !a.writer->finish(cases)) return false;
     a.writer.reset();
     std::vector<std::byte> head(static_cast<std::size_t>(a.at));
     const auto got = w.rewrite.file().read_at(0, head);
@@ -367,7 +355,7 @@ bool save_ahead_take(std::int32_t unit, std::int32_t values, std::int32_t& saved
     spec.append = true;
     spec.write_through = true;
     if (const int st = run_units().open(unit, spec); st != units::IOS_OK) note_status(st);
-    saved += a.cases;
+    saved += cases;
     return true;
 }
 

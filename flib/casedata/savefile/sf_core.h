@@ -96,8 +96,7 @@ struct SaveAhead {
     bool on = false;
     std::int64_t at = 0;  // where the records start: the length of the description
     std::int32_t values = 0;
-    std::int32_t cases = 0;
-    std::size_t used = 0;  // bytes of the writer's block in use
+    std::int32_t scratch = -1;  // the scratch unit the records are made from
     std::shared_ptr<AheadWriter> writer;
 };
 

@@ -7,12 +7,16 @@
 
 #include <sys/resource.h>
 
+#include <array>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 
 #include "flib/casedata/savefile/save_ahead.h"
 #include "flib/casedata/savefile/sfwrite.h"
+#include "flib/runtime/run/flunit.h"
+#include "platform/units/units.h"
 #include "sf_support.h"
 
 using namespace zolm;
@@ -58,19 +62,42 @@ struct Saved {
     std::vector<std::string> beside;  // other files in the folder
 };
 
+// The data step's scratch file of the cases, as it writes it (the
+// bad-value count, case number, weight and values of each) and written out.
+std::int32_t scratch_of(int cases) {
+    std::int32_t unit = -1;
+    FLSOPN(1, unit);
+    units::RecordPort port(run_units(), unit);
+    for (int i = 0; i < cases; ++i) {
+        const std::vector<float> x = ahead_case(i);
+        const std::array<float, 3> head{0.0f, 1.0f, 1.0f};
+        std::array<std::uint8_t, 12> h{};
+        const std::int32_t caseno = i + 1;
+        std::memcpy(h.data(), &head[0], 4);
+        std::memcpy(h.data() + 4, &caseno, 4);
+        std::memcpy(h.data() + 8, &head[2], 4);
+        EXPECT_EQ(port.write(h, {reinterpret_cast<const std::uint8_t*>(x.data()), 4 * x.size()}), units::IOS_OK);
+    }
+    EXPECT_EQ(run_units().flush(unit), units::IOS_OK);
+    return unit;
+}
+
 // A problem of three variables saves `cases` cases to a new file as a run
-// does: written ahead during the data step (unless ahead is false), the
-// description, the records written ahead taken, with the file-size limit
-// (0: none) in force until then; then, the limit lifted, the cases written
-// the usual way when they were not taken, and the end.
+// does: written ahead from the data step's scratch file (unless ahead is
+// false), the description, the records written ahead taken, with the
+// file-size limit (0: none) in force until then; then, the limit lifted,
+// the cases written the usual way when they were not taken, and the end.
 Saved save(int cases, bool ahead, rlim_t limit) {
     SfRun run;
     run.problem({"A", "B", "C"}, "a.sav", 1);
+    // The scratch file is whole before the limit, which is the save's.
+    const std::int32_t scratch = ahead ? scratch_of(cases) : -1;
     std::optional<SizeLimit> held;
     if (limit > 0) held.emplace(limit);
-    if (ahead) sf::save_ahead_begin(3);
-    for (int i = 0; i < cases; ++i) sf::save_ahead_case(1.0f, ahead_case(i));
-    if (ahead) sf::save_ahead_end(true);
+    if (ahead) {
+        sf::save_ahead_begin(3, scratch, 0);
+        sf::save_ahead_end(true);
+    }
     Saved s;
     SFTDOT();
     s.taken = sf::save_ahead_take(sfstat().write_unit, sfstat().per_record, tranbk().saved);
@@ -107,9 +134,9 @@ TEST(SaveAhead, TheFileWrittenAheadIsTheUsualOneAndAFailedWriterLeavesTheUsualWa
     };
     const Row rows[] = {
         {"written ahead", 0, true},
-        // The limit passed at the third block, blocks behind it in the queue.
+        // The limit passed at the third block.
         {"failed early", 600 * 1024, false},
-        // Only the last block, handed over after the cases, passes it.
+        // Only the last block, written after the cases, passes it.
         {"failed at the last block", 2900 * 1024, false},
     };
     for (const Row& row : rows) {

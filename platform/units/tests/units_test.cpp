@@ -6,11 +6,14 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <span>
 #include <thread>
 
@@ -243,7 +246,32 @@ TEST_F(UnitsTest, AFileWrittenBehindHoldsWhatIsWrittenAndNeverHidesARefusal) {
         ASSERT_EQ(rec, record(i)) << i;
     }
     ASSERT_EQ(u_.close(31), IOS_OK);
-    EXPECT_TRUE(slurp(path("behind.scr")) == slurp(path("plain.scr")));
+    const Bytes whole = slurp(path("plain.scr"));
+    EXPECT_TRUE(slurp(path("behind.scr")) == whole);
+
+    // A reader on a thread of its own is told how far the file holds what
+    // is written as the writing thread writes it (all but the buffer being
+    // filled and the one being written), and reads it there.
+    ASSERT_EQ(u_.open(31, binary(path("read.scr"))), IOS_OK);
+    ASSERT_EQ(u_.write_behind(31), IOS_OK);
+    const auto told = std::make_shared<std::atomic<std::int64_t>>(-1);
+    ASSERT_EQ(u_.report_writes(31, told), IOS_OK);
+    EXPECT_EQ(told->load(), 0);
+    for (unsigned i = 0; i < kRecords; ++i) ASSERT_EQ(u_.write_record(31, record(i)), IOS_OK);
+    const auto most = static_cast<std::int64_t>(whole.size()) - (std::int64_t{1} << 20);
+    for (int tries = 0; told->load() < most && tries < 500; ++tries)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const std::int64_t held = told->load();
+    EXPECT_GE(held, most);
+    const int fd = u_.reading_descriptor(31);
+    ASSERT_GE(fd, 0);
+    Bytes got(static_cast<std::size_t>(std::max<std::int64_t>(held, 0)));
+    EXPECT_EQ(::pread(fd, got.data(), got.size(), 0), held);
+    ::close(fd);
+    EXPECT_TRUE(std::equal(got.begin(), got.end(), whole.begin()));
+    ASSERT_EQ(u_.flush(31), IOS_OK);
+    EXPECT_EQ(told->load(), static_cast<std::int64_t>(whole.size()));
+    ASSERT_EQ(u_.close(31), IOS_OK);
 
     struct rlimit was {};
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &was), 0);
