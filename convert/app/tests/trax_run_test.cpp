@@ -1055,18 +1055,25 @@ std::string small_dbf(const std::vector<std::string>& values, std::uint32_t coun
     return s;
 }
 
-// Esc typed while a dBASE file is read stops the read, at the format
-// check and at the conversion, with the conversion's abort message; no
-// target is written, and the box says so.
-TEST(TraxRun, EscStopsTheReadOfADbaseFile) {
+// Esc or Ctrl-C typed while a dBASE file is read stops the read, at the
+// format check and at the conversion, with the conversion's abort message;
+// no target is written or an existing one is left as it was, and the box
+// says so.
+TEST(TraxRun, EscOrCtrlCStopsTheReadOfADbaseFile) {
     const std::string abort = "***** Abort: Conversion process not completed! *****";
-    for (const char* keys : {"<F6><Esc>", "<F6><Enter><Esc>"}) {
+    for (const char* keys :
+         {"<F6><Esc>", "<F6><Enter><Esc>", "<F6><Ctrl-C>", "<F6><Enter><Ctrl-C>", "<F6><F6><Enter><Ctrl-C>"}) {
+        SCOPED_TRACE(keys);
         TraxRun t;
+        const bool existed = std::string_view(keys).starts_with("<F6><F6>");
+        if (existed) t.dir.put("OUT.POR", "old");
         t.dir.put("BIG.DBF", small_dbf({"1", "2", "3"}, 3));
-        EXPECT_EQ(t.run(kDbase + "BIG<Enter>x<Enter>OUT" + keys), 3) << keys;
-        EXPECT_TRUE(t.shows(abort)) << keys << "\n" << t.screen.text();
-        EXPECT_TRUE(t.shows("No target OUT.POR is made.")) << keys << "\n" << t.screen.text();
-        EXPECT_FALSE(fs::exists(t.dir / "OUT.POR")) << keys;
+        EXPECT_EQ(t.run(kDbase + "BIG<Enter>x<Enter>OUT" + keys), 3);
+        EXPECT_TRUE(t.shows(abort)) << t.screen.text();
+        EXPECT_TRUE(t.shows(existed ? "The target OUT.POR is left as it was." : "No target OUT.POR is made."))
+            << t.screen.text();
+        if (existed) EXPECT_EQ(t.read("OUT.POR"), "old");
+        else EXPECT_FALSE(fs::exists(t.dir / "OUT.POR"));
     }
 }
 
