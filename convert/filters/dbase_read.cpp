@@ -318,11 +318,15 @@ void MemoValue(DFileHandle* h, const Field& fd, const char* p, DbaseMemoFile& me
     const auto number = static_cast<std::uint64_t>(block);
     const std::string at = "block " + std::to_string(number);
     std::string text;
-    switch (memo.Text(number, text)) {
+    std::uint64_t stored = 0;
+    switch (memo.Text(number, text, &stored)) {
         case DbaseMemoFile::Read::past_end:
             return missing(at + " lies past the end of the memo file");
         case DbaseMemoFile::Read::runs_past_end:
             return missing(at + " is damaged: the length of its memo runs past the end of the memo file");
+        case DbaseMemoFile::Read::too_short:
+            return missing(at + " is damaged: the length of its memo, " + std::to_string(stored) +
+                           ", is less than the 8 bytes of the memo's head");
         case DbaseMemoFile::Read::unreadable:
             return missing(at + " cannot be read");
         case DbaseMemoFile::Read::no_end_mark:

@@ -197,6 +197,13 @@ TEST_F(Dbase, DamagedMemosAreNoted) {
          lost + "record 1, block 99 lies past the end of the memo file)"},
         {"dBASE IV length past the end", "         1", header + block(iv_too_long), nullptr,
          lost + "record 1, block 1 is damaged: the length of its memo runs past the end of the memo file)"},
+        {"dBASE IV length under its head's 8 bytes", "         1",
+         header + block(std::string("\xFF\xFF\x08\x00\x05\x00\x00\x00"
+                                    "abc",
+                                    11)),
+         nullptr,
+         lost + "record 1, block 1 is damaged: the length of its memo, 5, is less than the 8 bytes of the "
+                "memo's head)"},
         {"no block number", "       abc", header + block("A\x1A"), nullptr,
          lost + "record 1, the field holds \"abc\", which is no block number)"},
         {"no end mark", "         1", header + "Tail", "Tail",
