@@ -1119,6 +1119,17 @@ TEST(TraxRun, ADbaseFilesRecordCountHoldsOnEveryRoad) {
     EXPECT_EQ(t.run(kDbase + "SHORT<F2>"), 3);
     EXPECT_TRUE(t.shows("< Cut short: the file ends before record 3 of the 3 its header gives. >")) << t.screen.text();
     EXPECT_TRUE(t.shows("SIZE: Row=2, Col=1")) << t.screen.text();
+    // With a note beside it, the box of the view's notes says where the
+    // file ends, and promises none of its records to a transfer, which
+    // takes none.
+    t.dir.put("SHORT.DBF", small_dbf({"1", "abc"}, 3));
+    EXPECT_EQ(t.run(kDbase + "SHORT<F2>"), 3);
+    const std::string box = box_text(t.screen);
+    EXPECT_NE(box.find("SHORT.DBF: field V: 1 value is no number"), std::string::npos) << t.screen.text();
+    EXPECT_NE(box.find("SHORT.DBF: at byte 87: the file ends before record 3 of the 3 its header gives (Hit"),
+              std::string::npos)
+        << t.screen.text();
+    EXPECT_EQ(box.find("kept"), std::string::npos) << t.screen.text();
 
     t.dir.put("LONG.DBF", small_dbf({"1", "2", "3"}, 2));
     EXPECT_EQ(t.run(kDbase + "LONG<F2><Enter>"), 3);  // a key closes the box of the file's notes

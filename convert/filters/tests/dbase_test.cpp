@@ -490,20 +490,17 @@ TEST_F(Dbase, OnlyWholeRecordsBecomeRows) {
         {"whole, with its end mark", file, 10, ""},
         {"cut before the end mark", file.substr(0, file.size() - 1), 10, ""},
         {"cut 2 bytes into record 8", file.substr(0, start + 7 * 4 + 2), 7,
-         "table.dbf: at byte 95: the file ends inside record 8 of the 10 its header gives; the 7 records before it "
-         "are kept\n",
+         "table.dbf: at byte 95: the file ends inside record 8 of the 10 its header gives\n",
          "the file ends inside record 8 of the 10 its header gives"},
         {"cut inside record 1", file.substr(0, start + 3), 0,
-         "table.dbf: at byte 68: the file ends inside record 1 of the 10 its header gives; 0 records before it are "
-         "kept\n",
+         "table.dbf: at byte 68: the file ends inside record 1 of the 10 its header gives\n",
          "the file ends inside record 1 of the 10 its header gives"},
         {"count too large, end mark after the last", BuildDbf(0x03, one, ten, 12) + "\x1A", 10,
          "table.dbf: at byte 105: the end mark of the file stands where record 11 of the 12 its header gives would "
-         "begin; the 10 records before it are kept\n",
+         "begin\n",
          "the file ends before record 11 of the 12 its header gives"},
         {"count too large, no end mark", BuildDbf(0x03, one, ten, 12), 10,
-         "table.dbf: at byte 105: the file ends before record 11 of the 12 its header gives; the 10 records before "
-         "it are kept\n",
+         "table.dbf: at byte 105: the file ends before record 11 of the 12 its header gives\n",
          "the file ends before record 11 of the 12 its header gives"},
         {"count too small", BuildDbf(0x03, one, ten, 8), 8,
          "table.dbf: at byte 97: the file holds 2 whole records after the 8 its header gives; they are not read\n"},

@@ -604,8 +604,7 @@ TEST(Transfer, DbaseNamesAndRecordsAreNoted) {
             "COLUMN 1: THE NAME \"TEMPERATUR\" IS WRITTEN AS TEMPERAT: A NAME HOLDS 8 CHARACTERS.",
             "COLUMN 2: THE NAME \"TEMPERATUS\" IS WRITTEN AS TEMPERA2: A NAME HOLDS 8 CHARACTERS, AND ANOTHER "
             "COLUMN HAS THE FIRST 8."};
-        if (f.said)
-            want.push_back(std::string("cut.dbf: at byte 149: ") + f.said + "; the 2 records before it are kept");
+        if (f.said) want.push_back(std::string("cut.dbf: at byte 149: ") + f.said);
         for (const std::string& w : want) {
             EXPECT_NE(std::find(got.details.begin(), got.details.end(), w), got.details.end()) << w;
             EXPECT_NE(t.read(kListingFile).find(w), std::string::npos) << t.read(kListingFile);
