@@ -89,6 +89,22 @@ std::string box_text(const testkit::ScreenDump& screen) {
     return text;
 }
 
+// The dBASE file of a table: one N field "V" of 10 characters per record.
+std::string small_dbf(const std::vector<std::string>& values, std::uint32_t count) {
+    std::string s(32, '\0');
+    s[0] = 0x03;
+    for (int i = 0; i < 4; ++i) s[4 + i] = static_cast<char>((count >> (8 * i)) & 0xFF);
+    s[8] = 65;   // header length
+    s[10] = 11;  // record length
+    std::string field(32, '\0');
+    field[0] = 'V';
+    field[11] = 'N';
+    field[16] = 10;
+    s += field + "\x0D";
+    for (const std::string& v : values) s += " " + std::string(10 - v.size(), ' ') + v;
+    return s;
+}
+
 TEST(TraxRun, ViewsShowTheFirstRowsOfEachFormat) {
     struct Case {
         std::string keys;
@@ -475,6 +491,15 @@ TEST(TraxRun, PrintAndShellKeys) {
     EXPECT_EQ(t.run(kDbase + "DB<F2><F2><F3>", "ZOLMPRINT=./print.sh"), 3);
     EXPECT_TRUE(t.shows("The view printed with ./print.sh"));
     EXPECT_NE(t.read("printed.txt").find("beta      \xB3-2.000000\xB3"), std::string::npos);
+    // A control character of a text reaches the printer as it is shown,
+    // never as itself.
+    std::string tab = small_dbf({}, 1);
+    tab[32 + 11] = 'C';  // the field holds a text
+    t.dir.put("TAB.DBF", tab + " a\tb       ");
+    EXPECT_EQ(t.run(kDbase + "TAB<F2><F2><F3>", "ZOLMPRINT=./print.sh"), 3);
+    const std::string printed = t.read("printed.txt");
+    EXPECT_NE(printed.find("a^Ib"), std::string::npos) << printed;
+    EXPECT_EQ(printed.find('\t'), std::string::npos) << printed;
 
     // F5 runs the user's shell after a key; Esc at the notice runs nothing.
     t.dir.put("shell.sh", "#!/bin/sh\necho ran >> shell.txt\n");
@@ -1037,22 +1062,6 @@ TEST(TraxRun, AFailureBoxBeginsWithTheFailure) {
     }
     ASSERT_GE(error, 0) << t.screen.text();
     EXPECT_LT(error, note) << t.screen.text();
-}
-
-// The dBASE file of a table: one N field "V" of 10 characters per record.
-std::string small_dbf(const std::vector<std::string>& values, std::uint32_t count) {
-    std::string s(32, '\0');
-    s[0] = 0x03;
-    for (int i = 0; i < 4; ++i) s[4 + i] = static_cast<char>((count >> (8 * i)) & 0xFF);
-    s[8] = 65;   // header length
-    s[10] = 11;  // record length
-    std::string field(32, '\0');
-    field[0] = 'V';
-    field[11] = 'N';
-    field[16] = 10;
-    s += field + "\x0D";
-    for (const std::string& v : values) s += " " + std::string(10 - v.size(), ' ') + v;
-    return s;
 }
 
 // Esc or Ctrl-C typed while a dBASE file is read stops the read, at the
