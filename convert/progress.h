@@ -17,7 +17,8 @@ public:
     virtual void show(int col, std::string_view text) {}
     // Blanks width columns of the notice row from column col.
     virtual void clear(int col, int width) {}
-    // True when Esc was pressed (the key is taken).
+    // True when Esc (or, on a screen, Ctrl-C) was pressed (the key is
+    // taken): the stop of the converter's own work.
     virtual bool escape() { return false; }
     // True when Ctrl-C was pressed (the key is taken): the interrupt of a
     // program the converter waits for (Esc, which stops the converter's

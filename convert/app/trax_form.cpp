@@ -12,6 +12,7 @@
 #include "convert/trax/trax_listing.h"
 #include "convert/trax/trax_swap.h"
 #include "convert/view/view.h"
+#include "platform/kit/base/shown.h"
 #include "platform/kit/base/trim.h"
 #include "platform/kit/files/environ.h"
 #include "platform/kit/files/names.h"
@@ -458,8 +459,10 @@ void TraxForm::Print() {
         return;
     }
     std::string text;
+    // A control character of a file's text is printed as the listings show
+    // it ("^I" for a TAB), never sent to the printer as a command.
     for (int i = 0; i < buffer_.lines(); ++i) {
-        text += buffer_.line(i);
+        text += kit::shown_text(buffer_.line(i), kit::TextSet::pc);
         text += "\r\n";
     }
     if (!file.file().write(std::as_bytes(std::span(text))) || !file.file().close()) {

@@ -30,7 +30,7 @@ void DbaseMemoFile::ReadHeader() {
     }
 }
 
-DbaseMemoFile::Read DbaseMemoFile::Text(std::uint64_t block, std::string& out) {
+DbaseMemoFile::Read DbaseMemoFile::Text(std::uint64_t block, std::string& out, std::uint64_t* stored) {
     out.clear();
     if (!src_ || block == 0) return Read::unreadable;
     // A block number too large to name a place in any file lies past its
@@ -45,7 +45,10 @@ DbaseMemoFile::Read DbaseMemoFile::Text(std::uint64_t block, std::string& out) {
     if (got == 8 && head[0] == 0xFF && head[1] == 0xFF && head[2] == 0x08 && head[3] == 0x00) {
         length = static_cast<std::uint64_t>(head[4]) | (head[5] << 8) | (head[6] << 16) |
                  (static_cast<std::uint64_t>(head[7]) << 24);
-        length = length >= 8 ? length - 8 : 0;
+        if (stored) *stored = length;
+        // The length counts the head's 8 bytes: a shorter one is damaged.
+        if (length < 8) return Read::too_short;
+        length -= 8;
         // The memo's length must stay inside the file.
         if (length > size_ - static_cast<std::uint64_t>(start) - 8) return Read::runs_past_end;
         ends_at_mark = false;

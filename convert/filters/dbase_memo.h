@@ -25,10 +25,13 @@ public:
     // a dBASE III memo that runs to the end of the file without its end
     // mark (out holds it up to there); or none (out empty): its block lies
     // past the end of the file, its dBASE IV length runs past the end of
-    // the file, or the file cannot be read there.
-    enum class Read { whole, cut, no_end_mark, past_end, runs_past_end, unreadable };
-    // The memo of block n, whatever the number of blocks it runs over.
-    Read Text(std::uint64_t block, std::string& out);
+    // the file or is less than the 8 bytes of the memo's head, or the file
+    // cannot be read there.
+    enum class Read { whole, cut, no_end_mark, past_end, runs_past_end, too_short, unreadable };
+    // The memo of block n, whatever the number of blocks it runs over. A
+    // dBASE IV memo's length as it stands in its head goes to stored (when
+    // given).
+    Read Text(std::uint64_t block, std::string& out, std::uint64_t* stored = nullptr);
 
 private:
     void ReadHeader();

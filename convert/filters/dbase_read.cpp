@@ -318,11 +318,15 @@ void MemoValue(DFileHandle* h, const Field& fd, const char* p, DbaseMemoFile& me
     const auto number = static_cast<std::uint64_t>(block);
     const std::string at = "block " + std::to_string(number);
     std::string text;
-    switch (memo.Text(number, text)) {
+    std::uint64_t stored = 0;
+    switch (memo.Text(number, text, &stored)) {
         case DbaseMemoFile::Read::past_end:
             return missing(at + " lies past the end of the memo file");
         case DbaseMemoFile::Read::runs_past_end:
             return missing(at + " is damaged: the length of its memo runs past the end of the memo file");
+        case DbaseMemoFile::Read::too_short:
+            return missing(at + " is damaged: the length of its memo, " + std::to_string(stored) +
+                           ", is less than the 8 bytes of the memo's head");
         case DbaseMemoFile::Read::unreadable:
             return missing(at + " cannot be read");
         case DbaseMemoFile::Read::no_end_mark:
@@ -538,10 +542,9 @@ int DbaseRead(DFileHandle* h) {
         std::uint8_t mark = 0;
         if (!endMark && end < size && DFileFileSeek(f, end, 0, nullptr) && ReadExactly(f, &mark, 1))
             endMark = mark == 0x1A;
-        // The caller is told where the records end and how many are kept.
-        const std::string kept = row == 0 ? std::string("; 0 records before it are kept")
-                                          : "; the " + std::to_string(row) + (row == 1 ? " record" : " records") +
-                                                " before it " + (row == 1 ? "is" : "are") + " kept";
+        // The caller is told where the records end; what it makes of the
+        // records before is its own (the converter takes none of a file
+        // cut short).
         const std::string of = " of the " + std::to_string(hd.records) + " its header gives";
         // Records the header counts are missing: the file is cut short,
         // whether its end mark stands where the next would begin or it
@@ -552,8 +555,8 @@ int DbaseRead(DFileHandle* h) {
         if (endMark)
             DFileReadNote(
                 h, kit::ReadUnit::byte, end,
-                "the end mark of the file stands where record " + std::to_string(row + 1) + of + " would begin" + kept);
-        else DFileReadNote(h, kit::ReadUnit::byte, size, h->cutShort + kept);
+                "the end mark of the file stands where record " + std::to_string(row + 1) + of + " would begin");
+        else DFileReadNote(h, kit::ReadUnit::byte, size, h->cutShort);
     }
     if (lost > 0)
         DFileNote(h->fileName + ": " + std::to_string(lost) +

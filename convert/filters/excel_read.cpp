@@ -421,8 +421,7 @@ int ReadRecords(Reader& rd) {
             // The record's header or its length says more bytes follow:
             // the file is cut, not ended.
             h->cutShort = "the file ends inside the record that begins at byte " + std::to_string(r.offset);
-            DFileReadNote(h, kit::ReadUnit::byte, r.offset,
-                          "the file ends inside a record; the cells before it are kept");
+            DFileReadNote(h, kit::ReadUnit::byte, r.offset, "the file ends inside a record");
         }
         if (got != 1) return 1;
         const int done = Handle(rd, r);

@@ -167,8 +167,7 @@ int LotusStopped(DFileHandle* h, LotusNext next, const LotusRecord& rec) {
         // The record's header or its length says more bytes follow: the
         // file is cut, not ended.
         h->cutShort = "the file ends inside the record that begins at byte " + std::to_string(rec.offset);
-        DFileReadNote(h, kit::ReadUnit::byte, rec.offset,
-                      "the file ends inside a record; the cells before it are kept");
+        DFileReadNote(h, kit::ReadUnit::byte, rec.offset, "the file ends inside a record");
     } else if (next == LotusNext::TooLong) {
         DFileErrorPlace(h, kit::ReadUnit::byte, rec.offset,
                         "record of " + std::to_string(rec.length) + " bytes is too long; reading stopped");

@@ -218,9 +218,9 @@ int WritePortFile(const std::string& source, const std::string& target, const st
     const std::vector<std::string> read_notes = filters::DFileNoteLines();
     FilterSource table(h, !names_row, code.rfind("DBF", 0) == 0);
     const int r = WritePortFile(table, target, code_name, message, stamp, progress, notes);
-    // A database whose header counts no record gives nothing to convert,
-    // whatever records stand after the count: the reader's note says how
-    // many are not read.
+    // A database whose header counts no record over records it holds
+    // gives nothing to convert: the reader's note says how many are not
+    // read. One that holds none is empty, and said to be so.
     std::uint32_t rows = 0;
     if (r == -6 && h->uncountedRecords > 0 && filters::DFileGetDimensions(h, &rows, nullptr, nullptr) == 1 && rows == 0)
         message = "Error: Import file's header gives 0 records: there is nothing to convert.";

@@ -86,8 +86,14 @@ std::string TargetState(const std::string& name) {
 }
 
 // A conversion stopped by the person says what became of its target, as
-// the target stands now: before the reasons of the listing.
-TransferResult SayTarget(TransferResult result, const std::string& target, const std::string& before) {
+// the target stands now: before the reasons of the listing. A stop asked
+// when the conversion could no longer be stopped (late_stop) leaves the
+// target written: a done conversion says so first.
+TransferResult SayTarget(TransferResult result, const std::string& target, const std::string& before,
+                         bool late_stop = false) {
+    if (result.status.ok && late_stop)
+        result.details.insert(result.details.begin(), "The stop came after the conversion was done: the target " +
+                                                          target + (before.empty() ? " is made." : " is replaced."));
     if (result.status.ok || result.status.message != kConversionAbort) return result;
     const std::string now = TargetState(target);
     std::string said;
@@ -133,9 +139,10 @@ std::optional<TransferResult> AskCode(const TransferRequest& r, TransferState& s
 // overwrite (empty: none): the data manager replaces that file only.
 // hold holds the target; it is let go when the data manager starts, which
 // takes it itself.
+// stop_asked is set when Ctrl-C was typed while the data manager ran.
 TransferResult ThroughDataManager(const TransferRequest& r, TransferState& state, TransferQuestions& ask,
                                   const TransferSetting& setting, const std::string& replace_identity,
-                                  kit::WorkLock& hold) {
+                                  kit::WorkLock& hold, bool& stop_asked) {
     if (!CommandFileName(r.source_name)) return Refuse(kFieldSourceName, kBadName);
     if (!CommandFileName(r.target_name)) return Refuse(kFieldTargetName, kBadName);
     CommandSides sides{r.source_code, r.source_name, {}, r.target_code, r.target_name, {}};
@@ -166,8 +173,12 @@ TransferResult ThroughDataManager(const TransferRequest& r, TransferState& state
     // Ctrl-C interrupts the data manager, which stops before its next case
     // and leaves the target as it was.
     Progress* progress = setting.progress;
-    const auto stop_asked = [progress] { return progress != nullptr && progress->interrupt(); };
-    if (RunDataManager(setting.program_dir, message, said, replace_identity, stop_asked) != 0) {
+    const auto interrupt = [progress, &stop_asked] {
+        if (progress == nullptr || !progress->interrupt()) return false;
+        stop_asked = true;
+        return true;
+    };
+    if (RunDataManager(setting.program_dir, message, said, replace_identity, interrupt) != 0) {
         TransferResult failed = Refuse(kFieldSourceFormat, message);
         // Why it failed: its listing says, or, when it stopped before its
         // listing began, what it said on its console or screen.
@@ -328,9 +339,19 @@ TransferResult Transfer(TransferRequest& r, TransferState& state, TransferQuesti
     // Both roads leave their listing in "ZOLMTRAX.OUT": a file of the user's
     // under that name is kept, and nothing is asked or written.
     if (ListingTaken()) return Refuse(kFieldSourceFormat, kListingTaken);
-    if (source_package)
-        return SayTarget(ThroughDataManager(r, state, ask, setting, replace_identity, hold), r.target_name, before);
-    return SayTarget(ByConverter(r, state, ask, setting.progress, replace_identity), r.target_name, before);
+    // A stop typed when the work could no longer be stopped is taken here
+    // and answered with what became of the target: Ctrl-C on either road,
+    // Esc too on the converter's own (the data manager's offers no Esc).
+    Progress* progress = setting.progress;
+    if (source_package) {
+        bool stop_asked = false;
+        TransferResult done = ThroughDataManager(r, state, ask, setting, replace_identity, hold, stop_asked);
+        if (done.status.ok && progress != nullptr && progress->interrupt()) stop_asked = true;
+        return SayTarget(std::move(done), r.target_name, before, stop_asked);
+    }
+    TransferResult done = ByConverter(r, state, ask, progress, replace_identity);
+    const bool late_stop = done.status.ok && progress != nullptr && progress->escape();
+    return SayTarget(std::move(done), r.target_name, before, late_stop);
 }
 
 }  // namespace zolm::convert

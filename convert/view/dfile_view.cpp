@@ -20,7 +20,12 @@ struct CellText {
     int type = filters::kCellEmpty;
     std::string text;  // a number printed with "%f", or the text
     double number = 0;
+    bool deleted = false;  // a cell of a database record marked deleted
 };
+
+// The mark before the line of a database record marked deleted, when any
+// row shown is one (the line of every other row gets a blank there).
+constexpr char kDeletedMark = '*';
 
 // The cursor cell; false when its attributes cannot be read.
 bool read_cell(filters::DFileHandle* h, CellText& out) {
@@ -28,6 +33,7 @@ bool read_cell(filters::DFileHandle* h, CellText& out) {
     int width = 0, decimals = 0;
     std::uint32_t flags = 0;
     if (filters::DFileCellGetAttributes(h, &out.type, &width, &decimals, &flags) != 1) return false;
+    out.deleted = (flags & filters::kFmtDeleted) != 0;
     if (out.type == filters::kCellInteger) {
         std::int16_t v = 0;
         filters::DFileCellGetInteger(h, &v);
@@ -129,38 +135,63 @@ int ViewDFile(const std::string& name, std::string_view code, long& total, ViewC
     // names stand over their columns.
     std::string names_line;
     for (std::uint32_t c = 0; named && c < cols; ++c) names_line += printed("%-*s ", width[c], names[c].c_str());
-    if (!names_line.empty()) view.buffer.append_line(names_line);
 
-    // The data, row by row.
+    // The data, row by row. A record marked deleted is shown as the file
+    // holds it, marked as no case: a transfer leaves it out.
+    struct Line {
+        std::string text;
+        bool deleted = false;
+    };
+    std::vector<Line> lines;
+    std::size_t deleted = 0;
+    // The lines go to the view buffer when the data pass ends, however it
+    // ends, each after its mark when a record shown is marked deleted.
+    const auto put = [&] {
+        const auto add = [&](std::string_view mark, const std::string& text) {
+            view.buffer.append_line(deleted == 0 ? text : std::string(mark) + text);
+        };
+        if (!names_line.empty()) add(" ", names_line);
+        for (const Line& l : lines) add(l.deleted ? std::string_view(&kDeletedMark, 1) : " ", l.text);
+        if (deleted > 0)
+            view.notes.push_back(
+                "\"" + std::string(1, kDeletedMark) + "\" marks " + (deleted == 1 ? "a record" : "records") +
+                " deleted in the database: a transfer leaves " + (deleted == 1 ? "it" : "them") + " out");
+    };
     int shown = 0;
     for (std::uint32_t r = 0; r < std::min<std::uint32_t>(rows, kViewShown); ++r) {
-        std::string line;
+        Line line;
         for (std::uint32_t c = 0; c < cols; ++c) {
             if (filters::DFileSetCursor(h, r, c, 0) != 1) {
                 cursor_failed(r, c);
+                put();
                 return shown;
             }
-            if (line.size() < static_cast<std::size_t>(kViewCols)) {
+            if (line.text.size() < static_cast<std::size_t>(kViewCols)) {
                 show_status(view.progress, printed("Processing2 (%u,%u)", r, c));
                 if (!read_cell(h, cell)) {
                     view.message = printed("****** ERROR RETURNED at cell = [%u,%u]", r, c);
+                    put();
                     return shown;
                 }
-                line += cell_item(cell, width[c]);
+                line.deleted = line.deleted || cell.deleted;
+                line.text += cell_item(cell, width[c]);
             }
             if (view.progress.escape()) {
                 view.message = r == 0 ? kViewAbort : kViewInterrupt;
+                put();
                 return r == 0 ? -9 : shown;
             }
         }
         if (r == 0 && code == "TAB") continue;
-        view.buffer.append_line(line);
+        if (line.deleted) ++deleted;
+        lines.push_back(std::move(line));
         ++shown;
     }
     // A file shorter than its header says is shown as far as it goes, and
     // said to be cut, as a transfer of it says.
     if (!h->cutShort.empty()) view.message = "< Cut short: " + h->cutShort + ". >";
     view.notes = notes;
+    put();
     return shown;
 }
 

@@ -1,7 +1,7 @@
 // The progress seam on the screen: texts on the converter's notice row,
 // between the view window and the form, inside the frame's sides (the
-// frame and its title stay whole), and Esc from the forms kit's keyboard
-// (other keys stay for the form).
+// frame and its title stay whole), and Esc or Ctrl-C from the forms kit's
+// keyboard (other keys stay for the form).
 #pragma once
 
 #include "convert/progress.h"
@@ -18,7 +18,9 @@ public:
     ScreenProgress(kit::Screen& screen, forms::Keys& keys) : screen_(screen), keys_(keys) {}
     void show(int col, std::string_view text) override;
     void clear(int col, int width) override;
-    bool escape() override { return keys_.escape_waiting(); }
+    // Esc, or Ctrl-C, which a person at a terminal types to stop work as
+    // well: either stops the converter's own work.
+    bool escape() override { return keys_.escape_waiting() || interrupt(); }
     bool interrupt() override;
 
 private:

@@ -89,6 +89,22 @@ std::string box_text(const testkit::ScreenDump& screen) {
     return text;
 }
 
+// The dBASE file of a table: one N field "V" of 10 characters per record.
+std::string small_dbf(const std::vector<std::string>& values, std::uint32_t count) {
+    std::string s(32, '\0');
+    s[0] = 0x03;
+    for (int i = 0; i < 4; ++i) s[4 + i] = static_cast<char>((count >> (8 * i)) & 0xFF);
+    s[8] = 65;   // header length
+    s[10] = 11;  // record length
+    std::string field(32, '\0');
+    field[0] = 'V';
+    field[11] = 'N';
+    field[16] = 10;
+    s += field + "\x0D";
+    for (const std::string& v : values) s += " " + std::string(10 - v.size(), ' ') + v;
+    return s;
+}
+
 TEST(TraxRun, ViewsShowTheFirstRowsOfEachFormat) {
     struct Case {
         std::string keys;
@@ -475,6 +491,15 @@ TEST(TraxRun, PrintAndShellKeys) {
     EXPECT_EQ(t.run(kDbase + "DB<F2><F2><F3>", "ZOLMPRINT=./print.sh"), 3);
     EXPECT_TRUE(t.shows("The view printed with ./print.sh"));
     EXPECT_NE(t.read("printed.txt").find("beta      \xB3-2.000000\xB3"), std::string::npos);
+    // A control character of a text reaches the printer as it is shown,
+    // never as itself.
+    std::string tab = small_dbf({}, 1);
+    tab[32 + 11] = 'C';  // the field holds a text
+    t.dir.put("TAB.DBF", tab + " a\tb       ");
+    EXPECT_EQ(t.run(kDbase + "TAB<F2><F2><F3>", "ZOLMPRINT=./print.sh"), 3);
+    const std::string printed = t.read("printed.txt");
+    EXPECT_NE(printed.find("a^Ib"), std::string::npos) << printed;
+    EXPECT_EQ(printed.find('\t'), std::string::npos) << printed;
 
     // F5 runs the user's shell after a key; Esc at the notice runs nothing.
     t.dir.put("shell.sh", "#!/bin/sh\necho ran >> shell.txt\n");
@@ -1039,34 +1064,25 @@ TEST(TraxRun, AFailureBoxBeginsWithTheFailure) {
     EXPECT_LT(error, note) << t.screen.text();
 }
 
-// The dBASE file of a table: one N field "V" of 10 characters per record.
-std::string small_dbf(const std::vector<std::string>& values, std::uint32_t count) {
-    std::string s(32, '\0');
-    s[0] = 0x03;
-    for (int i = 0; i < 4; ++i) s[4 + i] = static_cast<char>((count >> (8 * i)) & 0xFF);
-    s[8] = 65;   // header length
-    s[10] = 11;  // record length
-    std::string field(32, '\0');
-    field[0] = 'V';
-    field[11] = 'N';
-    field[16] = 10;
-    s += field + "\x0D";
-    for (const std::string& v : values) s += " " + std::string(10 - v.size(), ' ') + v;
-    return s;
-}
-
-// Esc typed while a dBASE file is read stops the read, at the format
-// check and at the conversion, with the conversion's abort message; no
-// target is written, and the box says so.
-TEST(TraxRun, EscStopsTheReadOfADbaseFile) {
+// Esc or Ctrl-C typed while a dBASE file is read stops the read, at the
+// format check and at the conversion, with the conversion's abort message;
+// no target is written or an existing one is left as it was, and the box
+// says so.
+TEST(TraxRun, EscOrCtrlCStopsTheReadOfADbaseFile) {
     const std::string abort = "***** Abort: Conversion process not completed! *****";
-    for (const char* keys : {"<F6><Esc>", "<F6><Enter><Esc>"}) {
+    for (const char* keys :
+         {"<F6><Esc>", "<F6><Enter><Esc>", "<F6><Ctrl-C>", "<F6><Enter><Ctrl-C>", "<F6><F6><Enter><Ctrl-C>"}) {
+        SCOPED_TRACE(keys);
         TraxRun t;
+        const bool existed = std::string_view(keys).starts_with("<F6><F6>");
+        if (existed) t.dir.put("OUT.POR", "old");
         t.dir.put("BIG.DBF", small_dbf({"1", "2", "3"}, 3));
-        EXPECT_EQ(t.run(kDbase + "BIG<Enter>x<Enter>OUT" + keys), 3) << keys;
-        EXPECT_TRUE(t.shows(abort)) << keys << "\n" << t.screen.text();
-        EXPECT_TRUE(t.shows("No target OUT.POR is made.")) << keys << "\n" << t.screen.text();
-        EXPECT_FALSE(fs::exists(t.dir / "OUT.POR")) << keys;
+        EXPECT_EQ(t.run(kDbase + "BIG<Enter>x<Enter>OUT" + keys), 3);
+        EXPECT_TRUE(t.shows(abort)) << t.screen.text();
+        EXPECT_TRUE(t.shows(existed ? "The target OUT.POR is left as it was." : "No target OUT.POR is made."))
+            << t.screen.text();
+        if (existed) EXPECT_EQ(t.read("OUT.POR"), "old");
+        else EXPECT_FALSE(fs::exists(t.dir / "OUT.POR"));
     }
 }
 
@@ -1112,6 +1128,17 @@ TEST(TraxRun, ADbaseFilesRecordCountHoldsOnEveryRoad) {
     EXPECT_EQ(t.run(kDbase + "SHORT<F2>"), 3);
     EXPECT_TRUE(t.shows("< Cut short: the file ends before record 3 of the 3 its header gives. >")) << t.screen.text();
     EXPECT_TRUE(t.shows("SIZE: Row=2, Col=1")) << t.screen.text();
+    // With a note beside it, the box of the view's notes says where the
+    // file ends, and promises none of its records to a transfer, which
+    // takes none.
+    t.dir.put("SHORT.DBF", small_dbf({"1", "abc"}, 3));
+    EXPECT_EQ(t.run(kDbase + "SHORT<F2>"), 3);
+    const std::string box = box_text(t.screen);
+    EXPECT_NE(box.find("SHORT.DBF: field V: 1 value is no number"), std::string::npos) << t.screen.text();
+    EXPECT_NE(box.find("SHORT.DBF: at byte 87: the file ends before record 3 of the 3 its header gives (Hit"),
+              std::string::npos)
+        << t.screen.text();
+    EXPECT_EQ(box.find("kept"), std::string::npos) << t.screen.text();
 
     t.dir.put("LONG.DBF", small_dbf({"1", "2", "3"}, 2));
     EXPECT_EQ(t.run(kDbase + "LONG<F2><Enter>"), 3);  // a key closes the box of the file's notes

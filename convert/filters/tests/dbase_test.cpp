@@ -197,6 +197,13 @@ TEST_F(Dbase, DamagedMemosAreNoted) {
          lost + "record 1, block 99 lies past the end of the memo file)"},
         {"dBASE IV length past the end", "         1", header + block(iv_too_long), nullptr,
          lost + "record 1, block 1 is damaged: the length of its memo runs past the end of the memo file)"},
+        {"dBASE IV length under its head's 8 bytes", "         1",
+         header + block(std::string("\xFF\xFF\x08\x00\x05\x00\x00\x00"
+                                    "abc",
+                                    11)),
+         nullptr,
+         lost + "record 1, block 1 is damaged: the length of its memo, 5, is less than the 8 bytes of the "
+                "memo's head)"},
         {"no block number", "       abc", header + block("A\x1A"), nullptr,
          lost + "record 1, the field holds \"abc\", which is no block number)"},
         {"no end mark", "         1", header + "Tail", "Tail",
@@ -483,20 +490,17 @@ TEST_F(Dbase, OnlyWholeRecordsBecomeRows) {
         {"whole, with its end mark", file, 10, ""},
         {"cut before the end mark", file.substr(0, file.size() - 1), 10, ""},
         {"cut 2 bytes into record 8", file.substr(0, start + 7 * 4 + 2), 7,
-         "table.dbf: at byte 95: the file ends inside record 8 of the 10 its header gives; the 7 records before it "
-         "are kept\n",
+         "table.dbf: at byte 95: the file ends inside record 8 of the 10 its header gives\n",
          "the file ends inside record 8 of the 10 its header gives"},
         {"cut inside record 1", file.substr(0, start + 3), 0,
-         "table.dbf: at byte 68: the file ends inside record 1 of the 10 its header gives; 0 records before it are "
-         "kept\n",
+         "table.dbf: at byte 68: the file ends inside record 1 of the 10 its header gives\n",
          "the file ends inside record 1 of the 10 its header gives"},
         {"count too large, end mark after the last", BuildDbf(0x03, one, ten, 12) + "\x1A", 10,
          "table.dbf: at byte 105: the end mark of the file stands where record 11 of the 12 its header gives would "
-         "begin; the 10 records before it are kept\n",
+         "begin\n",
          "the file ends before record 11 of the 12 its header gives"},
         {"count too large, no end mark", BuildDbf(0x03, one, ten, 12), 10,
-         "table.dbf: at byte 105: the file ends before record 11 of the 12 its header gives; the 10 records before "
-         "it are kept\n",
+         "table.dbf: at byte 105: the file ends before record 11 of the 12 its header gives\n",
          "the file ends before record 11 of the 12 its header gives"},
         {"count too small", BuildDbf(0x03, one, ten, 8), 8,
          "table.dbf: at byte 97: the file holds 2 whole records after the 8 its header gives; they are not read\n"},

@@ -46,7 +46,7 @@ TEST_F(ReadPlaces, DamagedFilesNameTheFileAndWhereTheReaderStopped) {
          1,
          0,
          "",
-         "book.wk1: at byte 298: the file ends inside a record; the cells before it are kept\n"},
+         "book.wk1: at byte 298: the file ends inside a record\n"},
         {"lotus/xlsx.wk1",
          "book.wk1",
          "WK1",
@@ -73,7 +73,7 @@ TEST_F(ReadPlaces, DamagedFilesNameTheFileAndWhereTheReaderStopped) {
          1,
          0,
          "",
-         "book.wk3: at byte 345: the file ends inside a record; the cells before it are kept\n"},
+         "book.wk3: at byte 345: the file ends inside a record\n"},
         // A cell whose address lies beyond the range of the header: damaged,
         // never a sheet of 65536 rows.
         {"lotus/xlsx.wk3",
@@ -126,7 +126,7 @@ TEST_F(ReadPlaces, DamagedFilesNameTheFileAndWhereTheReaderStopped) {
          1,
          0,
          "",
-         "poi.xls: at byte 196: the file ends inside a record; the cells before it are kept\n"},
+         "poi.xls: at byte 196: the file ends inside a record\n"},
         {"excel/vin_excel4_poi.xls",
          "poi.xls",
          "XLS4",
@@ -163,8 +163,7 @@ TEST_F(ReadPlaces, DamagedFilesNameTheFileAndWhereTheReaderStopped) {
          1,
          0,
          "",
-         "table.dbf: at byte 2895: the file ends inside record 4 of the 14 its header gives; the 3 records before "
-         "it are kept\n"},
+         "table.dbf: at byte 2895: the file ends inside record 4 of the 14 its header gives\n"},
         {"dbase/vin_dbase_03.dbf",
          "table.dbf",
          "DBF3PLUS",
@@ -173,8 +172,7 @@ TEST_F(ReadPlaces, DamagedFilesNameTheFileAndWhereTheReaderStopped) {
          1,
          0,
          "",
-         "table.dbf: at byte 2795: the file ends before record 4 of the 14 its header gives; the 3 records before "
-         "it are kept\n"},
+         "table.dbf: at byte 2795: the file ends before record 4 of the 14 its header gives\n"},
         // A header that claims 4,294,967,295 records: only those the file holds are read.
         {"dbase/vin_dbase_03.dbf",
          "table.dbf",
@@ -184,8 +182,7 @@ TEST_F(ReadPlaces, DamagedFilesNameTheFileAndWhereTheReaderStopped) {
          1,
          0,
          "",
-         "table.dbf: at byte 2795: the file ends before record 4 of the 4294967295 its header gives; the 3 "
-         "records before it are kept\n"},
+         "table.dbf: at byte 2795: the file ends before record 4 of the 4294967295 its header gives\n"},
         // DIF: lines, not bytes: the data ends early, a number line without its comma.
         {"dif/gnumeric.dif",
          "table.dif",

@@ -163,6 +163,63 @@ TEST(Transfer, OverwriteWarningThenOneOverwrite) {
     EXPECT_EQ(got.message(), "< WARNING! Target file already exist. Press <F6> again to overwrite. >");
 }
 
+// A stop typed when the conversion can no longer be stopped (Esc or Ctrl-C
+// on the converter's own road, Ctrl-C on the data manager's) leaves the
+// target written, and the result says so first. The stand-in keys say a
+// stop was asked once the target is there anew.
+struct LateStop : Progress {
+    fs::path target;
+    std::string before;  // the target's bytes before the transfer
+    bool written() const { return fs::exists(target) && trax_test::slurp(target) != before; }
+    bool escape() override { return written(); }
+    bool interrupt() override { return written(); }
+};
+
+TEST(Transfer, AStopTooLateSaysTheTargetIsWritten) {
+    InTempDir t;
+    ASSERT_EQ(filters::DFileStartup(0, 0), 1);
+    std::string dbf(32, '\0');
+    dbf[0] = 0x03;
+    dbf[4] = 2;   // records
+    dbf[8] = 65;  // header length
+    dbf[10] = 4;  // record length
+    std::string field(32, '\0');
+    field[0] = 'N';
+    field[11] = 'N';
+    field[16] = 3;
+    t.write("in.dbf", dbf + field + "\x0D" + "  12" + "  34");
+    t.write("in.por", "spss");
+    // The data manager no longer takes the interrupt once it wrote the
+    // target.
+    t.script("zolmdmpc",
+             "trap '' INT\n"
+             "target=$(sed -n \"2s/^SAVE SFILE IS '\\([^']*\\)'.*/\\1/p\" ZOLMTRAX.INP)\n"
+             "cp ZOLMTRAX.INP \"$target\"\nsleep 0.3\nexit 0");
+    for (const char* source : {"DBF3", "SPSS"}) {
+        for (const bool existed : {false, true}) {
+            SCOPED_TRACE(std::string(source) + (existed ? ", over a file" : ", a new file"));
+            fs::remove(t.dir() / "out.por");
+            if (existed) t.write("out.por", "old");
+            LateStop keys;
+            keys.target = t.dir() / "out.por";
+            keys.before = existed ? "old" : "";
+            Answers ask;
+            TransferState state;
+            auto r = request(source, std::string(source) == "SPSS" ? "in.por" : "in.dbf", "ZOLM", "out.por");
+            TransferResult got = Transfer(r, state, ask, {t.dir() / "bin", nullptr, &keys});
+            if (existed) got = Transfer(r, state, ask, {t.dir() / "bin", nullptr, &keys});  // past the warning
+            ASSERT_TRUE(got.status.ok) << got.message();
+            EXPECT_EQ(got.message(), kDone);
+            ASSERT_FALSE(got.details.empty());
+            EXPECT_EQ(got.details.front(), std::string("The stop came after the conversion was done: the target "
+                                                       "out.por is ") +
+                                               (existed ? "replaced." : "made."));
+            EXPECT_TRUE(keys.written());
+        }
+    }
+    filters::DFileShutdown();
+}
+
 // A file put under the target's name while the transfer's question waited
 // for the person is asked about again, and left as it is.
 struct MadeMeanwhile : Answers {
@@ -547,8 +604,7 @@ TEST(Transfer, DbaseNamesAndRecordsAreNoted) {
             "COLUMN 1: THE NAME \"TEMPERATUR\" IS WRITTEN AS TEMPERAT: A NAME HOLDS 8 CHARACTERS.",
             "COLUMN 2: THE NAME \"TEMPERATUS\" IS WRITTEN AS TEMPERA2: A NAME HOLDS 8 CHARACTERS, AND ANOTHER "
             "COLUMN HAS THE FIRST 8."};
-        if (f.said)
-            want.push_back(std::string("cut.dbf: at byte 149: ") + f.said + "; the 2 records before it are kept");
+        if (f.said) want.push_back(std::string("cut.dbf: at byte 149: ") + f.said);
         for (const std::string& w : want) {
             EXPECT_NE(std::find(got.details.begin(), got.details.end(), w), got.details.end()) << w;
             EXPECT_NE(t.read(kListingFile).find(w), std::string::npos) << t.read(kListingFile);

@@ -32,6 +32,7 @@ struct Viewed {
     int result = 0;
     long total = 0;
     std::string message;
+    std::vector<std::string> notes;
     std::vector<std::string> buffer;  // the view buffer's lines
     std::vector<std::string> screen;  // the screen's rows 0-9 after the browse
 };
@@ -48,6 +49,7 @@ Viewed view(const Viewer& viewer, const std::string& name, const char* script) {
     Viewed out;
     out.result = viewer(name, out.total, v);
     out.message = v.message;
+    out.notes = v.notes;
     for (int i = 0; i < buffer.lines(); ++i) out.buffer.emplace_back(buffer.line(i));
     if (out.result >= 0) {
         forms::Window w(s, 1, 1, 0, 9, 79, 0x07);
@@ -199,6 +201,24 @@ TEST_F(ViewFiles, EachFormatShowsItsRows) {
 
 // Esc typed before a view stops it: before the first row the view gives
 // nothing; the portable-file view stops before the end of the format.
+// A database record marked deleted is shown as the file holds it, with a
+// mark before its line and a note that a transfer leaves it out; a file
+// without one gets no mark.
+TEST_F(ViewFiles, DeletedRecordsAreMarked) {
+    const Viewed v = view(dfile("DBF3"), kFilters + "dbase/dbf_deleted_03.dbf", "<Home><Esc>");
+    ASSERT_EQ(v.result, 9);
+    ASSERT_EQ(v.buffer.size(), 10u);
+    EXPECT_TRUE(v.buffer[0].starts_with(" NAME")) << v.buffer[0];
+    for (std::size_t i = 1; i < v.buffer.size(); ++i)
+        EXPECT_EQ(v.buffer[i].substr(0, 4), i == 7 ? "*eta" : std::string(" ") + v.buffer[i].substr(1, 3)) << i;
+    EXPECT_EQ(v.notes,
+              std::vector<std::string>{"\"*\" marks a record deleted in the database: a transfer leaves it out"});
+
+    const Viewed live = view(dfile("DBF3"), kFilters + "dbase/shapelib_03.dbf", "<Home><Esc>");
+    EXPECT_TRUE(live.buffer.at(1).starts_with("alpha")) << live.buffer.at(1);
+    for (const std::string& n : live.notes) EXPECT_EQ(n.find("deleted"), std::string::npos) << n;
+}
+
 TEST_F(ViewFiles, EscapeStopsTheView) {
     const std::string abort = "             ***** Abort: \"View\" process not completed! *****";
     const struct {
