@@ -85,7 +85,7 @@ kit::Status take_data_file(kit::WorkLock& lock, const kit::WorkLock& held, const
     if (held.held() && std::filesystem::equivalent(held.file(), *dch, ec)) return kit::Status::success();
     if (auto st = lock.take(*dch); !st) {
         if (lock.holder() == 0) return st;
-        return kit::Status::failure(in_use_refusal(*dch, lock.holder()));
+        return kit::Status::failure(in_use_refusal(lock.held_file().empty() ? *dch : lock.held_file(), lock.holder()));
     }
     return kit::Status::success();
 }

@@ -52,21 +52,25 @@ TEST(KiWrites, SaveAsOntoADataFileAsksAndKeepsTheOldFiles) {
     EXPECT_EQ(text(ki, "c.KIA"), demo_kia);
 }
 
-// Ctrl-S onto a data file another program has open is refused as Open
-// refuses it, naming the process; its files stay as they were.
+// Ctrl-S onto a data file another program has open, or one of whose files
+// another program holds, is refused as Open refuses it, naming the file
+// that is held and the process; its files stay as they were.
 TEST(KiWrites, SaveAsOntoAFileInUseIsRefused) {
-    KiRun ki;
-    make_demo_and_b(ki);
-    const std::string b_kia = text(ki, "b.KIA");
-    zolm::kit::WorkLock held;
-    ASSERT_TRUE(held.take(ki.dir / "b.DCH"));
-    EXPECT_EQ(ki.run("<Alt-O>demo<Enter><Ctrl-S>b<Enter>"), 3);
-    EXPECT_NE(ki.boxed().find("b.DCH is in use by another program (" + zolm::kit::program_of(::getpid()) +
-                              ", process " + std::to_string(::getpid()) + ")."),
-              std::string::npos)
-        << ki.boxed();
-    EXPECT_EQ(text(ki, "b.KIA"), b_kia);
-    EXPECT_FALSE(fs::exists(ki.dir / "b.BAK"));
+    for (const char* member : {"b.DCH", "b.KIA"}) {
+        SCOPED_TRACE(member);
+        KiRun ki;
+        make_demo_and_b(ki);
+        const std::string b_kia = text(ki, "b.KIA");
+        zolm::kit::WorkLock held;
+        ASSERT_TRUE(held.take(ki.dir / member));
+        EXPECT_EQ(ki.run("<Alt-O>demo<Enter><Ctrl-S>b<Enter>"), 3);
+        EXPECT_NE(ki.boxed().find(std::string(member) + " is in use by another program (" +
+                                  zolm::kit::program_of(::getpid()) + ", process " + std::to_string(::getpid()) + ")."),
+                  std::string::npos)
+            << ki.boxed();
+        EXPECT_EQ(text(ki, "b.KIA"), b_kia);
+        EXPECT_FALSE(fs::exists(ki.dir / "b.BAK"));
+    }
 }
 
 // Ctrl-S never writes through a link into the open data file's files, nor

@@ -2,17 +2,21 @@
 // later problem, and what a save that cannot go ahead leaves behind.
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "hosts/tests/host_run.h"
 #include "platform/kit/files/holders.h"
+#include "platform/kit/files/tests/full_disk.h"
 #include "platform/kit/files/workfile.h"
 #include "platform/kit/files/writepath.h"
 #include "testkit/program_pty.h"
@@ -237,6 +241,49 @@ TEST(SaveRoad, AReadOnlyFileIsLeftAsItWas) {
         EXPECT_EQ(h.read("ro.sav"), before);
         EXPECT_NE(h.read("run.out").find("read-only"), std::string::npos) << h.read("run.out");
         EXPECT_EQ(h.read("run.out").find("NUMBER OF CASES READ", first), std::string::npos) << h.read("run.out");
+    }
+}
+
+// A save that writes its file anew into a folder that cannot take a new
+// file (here on a read-only disk, which binds every user) is refused at
+// set-up, before the data are read, in the writer's own words, and
+// leaves nothing there: NEW onto a file there or not, a new portable file.
+TEST(SaveRoad, AFolderThatCannotTakeTheNewFileIsRefusedAtSetUp) {
+    for (const char* save : {"FILE IS 'ro/n.sav'. NEW. CODE IS A.", "FILE IS 'ro/x.sav'. NEW. CODE IS A.",
+                             "FILE IS 'ro/n.por'. CODE IS A. PORT."}) {
+        SCOPED_TRACE(save);
+        DataStepRun h;
+        h.write("d.dat", "1 2\n3 4\n");
+        h.write("run.inp",
+                "/PROBLEM TITLE IS 'MAKE'.\n/INPUT VARIABLES = 2. FORMAT IS FREE. FILE IS 'd.dat'.\n"
+                "/SAVE FILE IS 'made.sav'. NEW. CODE IS A.\n/END\n/FINISH\n");
+        ASSERT_EQ(h.run(), 0) << h.read("run.out");
+        const std::string made = h.read("made.sav");
+        std::remove(h.path("run.out").c_str());
+        h.write("run.inp", std::string("/PROBLEM TITLE IS 'RODIR'.\n/INPUT VARIABLES = 2. FORMAT IS FREE. "
+                                       "FILE IS 'd.dat'.\n/SAVE ") +
+                               save + "\n/END\n/FINISH\n");
+        h.mkdir("ro");
+        const std::string ro = h.path("ro");
+        const int rc = zolm::disktest::on_full_disk(ro, 32 * 1024, [&] {
+            spit(ro + "/x.sav", made);
+            ::unlink((ro + "/filler").c_str());
+            if (::mount(nullptr, ro.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0) return 77;
+            if (h.run() != 4) return 1;
+            const std::string out = testkit::unwrapped(h.read("run.out"));
+            const auto says = [&out](const std::string& words) {
+                return out.find(testkit::unwrapped(words)) != std::string::npos;
+            };
+            if (!says("THE OUTPUT FILE CANNOT BE CREATED.") || !says("cannot write a new file beside " + ro + "/") ||
+                !says(std::strerror(EROFS)))
+                return 2;
+            if (says("NUMBER OF CASES READ")) return 3;
+            if (std::distance(fs::directory_iterator(ro), fs::directory_iterator()) != 1) return 4;
+            return slurp(ro + "/x.sav") == made ? 0 : 5;
+        });
+        if (rc == 77) GTEST_SKIP() << "no read-only file system can be mounted here";
+        EXPECT_EQ(rc, 0) << "1: not exit code 4, 2: not said why, 3: the data read first, 4: a file left behind, "
+                            "5: a file changed";
     }
 }
 

@@ -28,6 +28,7 @@
 #include "platform/kit/files/holders.h"
 #include "platform/kit/files/kinds.h"
 #include "platform/kit/files/names.h"
+#include "platform/kit/files/rewrite.h"
 #include "platform/kit/files/writepath.h"
 #include "platform/units/iostat.h"
 
@@ -298,6 +299,14 @@ bool hold_set_up(bool saves) {
         !holds_its_kind(pr.save_file, form)) {
         w.save_lock.release();
         return true;
+    }
+    // A folder that cannot take the new file (a read-only file system, a
+    // folder the user may not write) is found now, not once the data are
+    // read: the writer's own words, and nothing is saved.
+    if (const kit::Status room = kit::new_file_room(pr.save_file); !room) {
+        w.save_lock.release();
+        cannot_create(pr.save_file, room.message);
+        return false;
     }
     return hold_output(pr.save_file);
 }

@@ -1,7 +1,10 @@
 // SFDINP: one data record of the data set found on a save file.
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "flib/casedata/files/savefile_codec.h"
 #include "flib/casedata/savefile/sf_core.h"
 #include "flib/casedata/savefile/sfread.h"
 #include "flib/instructions/paragraphs/sfstat.h"
@@ -38,6 +41,22 @@ void end_of_file_box() {
     listing_line(" " + std::string(20, 'E'));
 }
 
+// Whether a whole record after a data set is one that may stand there: the
+// end-of-file record (72 bytes, its four -2 markers in place; the filler
+// between them is not looked at) or the header of a further data set.
+bool fits_after_data_set(std::span<const std::uint8_t> rec) {
+    std::int32_t first = 0;
+    if (!cases::first_word(rec, first)) return false;
+    if (first != -2) return rec.size() == cases::kHeaderBytes && first >= 1 && first <= 5;
+    if (rec.size() != 72) return false;
+    const auto word = [rec](std::size_t i) {
+        return std::string_view(reinterpret_cast<const char*>(rec.data()) + 4 * i, 4);
+    };
+    for (const std::size_t i : {0u, 1u, 16u, 17u})
+        if (word(i) != std::string_view("\xfe\xff\xff\xff", 4)) return false;
+    return true;
+}
+
 // The data set ended whole, but the file after its end record does not: it
 // ends there without its end-of-file record, or inside the record that
 // follows, or that record is damaged. The cases are used; the listing says
@@ -58,7 +77,10 @@ void note_damage_after_end(std::int32_t unit) {
         what = " ENDS WITHOUT ITS END-OF-FILE RECORD.";
     } else if (st == units::IOS_DAMAGED && next.cut()) {
         what = " ENDS INSIDE THE RECORD AFTER THIS DATA SET.";
-    } else if (st != units::IOS_OK) {
+    } else if (st != units::IOS_OK || !fits_after_data_set(record)) {
+        // A record whose frame is whole but that is neither the
+        // end-of-file record nor a header (a -2 marker changed) is
+        // damaged too.
         what = " HAS A DAMAGED RECORD AFTER THIS DATA SET.";
     } else {
         return;

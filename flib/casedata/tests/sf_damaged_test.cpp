@@ -42,6 +42,11 @@ Bytes last_byte_changed(Bytes b) {
     return b;
 }
 
+Bytes changed_at(Bytes b, std::size_t at) {
+    b.at(at) ^= 0x01;
+    return b;
+}
+
 Bytes text(const std::string& s) { return bytes_of(s); }
 
 // A portable header line: kind, N, CODE, DATA, LABEL, no label variables,
@@ -238,6 +243,12 @@ TEST(SaveFileDamaged, RecordReaderNotesAFileDamagedAfterItsDataSet) {
          "ENDS INSIDE THE RECORD AFTER THIS DATA SET."},
         {"no end-of-file record", {}, "ENDS WITHOUT ITS END-OF-FILE RECORD."},
         {"end-of-file record damaged", last_byte_changed(end_of_file), "HAS A DAMAGED RECORD AFTER THIS DATA SET."},
+        // Its frame whole, a -2 marker changed: the first, the last.
+        {"first marker damaged", changed_at(end_of_file, 4), "HAS A DAMAGED RECORD AFTER THIS DATA SET."},
+        {"last marker damaged", changed_at(end_of_file, 4 + 71), "HAS A DAMAGED RECORD AFTER THIS DATA SET."},
+        {"cut to its markers", framed(Data().i(-2).i(-2).b, true), "HAS A DAMAGED RECORD AFTER THIS DATA SET."},
+        {"a header of no kind", file_of({framed(header(9, 1).b, false), end_of_file}),
+         "HAS A DAMAGED RECORD AFTER THIS DATA SET."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

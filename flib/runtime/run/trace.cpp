@@ -1,13 +1,13 @@
 #include "flib/runtime/run/trace.h"
 
 #include <cstdlib>
+#include <ctime>
 
 #include "flib/runtime/base/blbuf.h"
 #include "flib/runtime/base/hooks.h"
 #include "flib/runtime/base/pcunits.h"
 #include "flib/runtime/base/reset.h"
 #include "flib/runtime/run/services.h"
-#include "platform/kit/base/clock.h"
 
 namespace zolm {
 
@@ -41,9 +41,17 @@ void STRACE(std::string_view name, std::int32_t direction) {
     if (direction <= 0) t.TRACEC += 3;
 }
 
+std::int32_t cpu_hundredths() {
+    // The processor time the run has used, not the time of day: a run
+    // that waits (for a held file, for a key) uses none meanwhile.
+    const std::clock_t used = std::clock();
+    if (used == static_cast<std::clock_t>(-1)) return 0;
+    return static_cast<std::int32_t>(used / (CLOCKS_PER_SEC / 100));
+}
+
 void TIMET(float& seconds, std::int32_t mode) {
     auto& t = trace();
-    const std::int32_t clock = kit::hundredths_since_midnight();
+    const std::int32_t clock = cpu_hundredths();
     seconds = static_cast<float>(clock - t.TIMBAS) / 100.0f;
     if (mode == 0) t.TIMBAS = clock;
 }

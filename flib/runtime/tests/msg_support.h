@@ -56,15 +56,15 @@ public:
 };
 
 // Puts the trace's time base `elapsed` hundredths of a second before the
-// clock, so that TIMET reads that figure; returns the clock's reading. A
+// run's CPU clock, so that TIMET reads that figure; returns the clock's reading. A
 // step that must see the figure exactly is taken again while
 // clock_moved(reading) says the clock went on during it.
 inline std::int32_t time_base_before(std::int32_t elapsed) {
-    const std::int32_t now = kit::hundredths_since_midnight();
+    const std::int32_t now = cpu_hundredths();
     trace().TIMBAS = now - elapsed;
     return now;
 }
-inline bool clock_moved(std::int32_t reading) { return kit::hundredths_since_midnight() != reading; }
+inline bool clock_moved(std::int32_t reading) { return cpu_hundredths() != reading; }
 
 // The golden file's text; ZOLM_UPDATE_GOLDEN=1 rewrites it from actual.
 inline std::string golden(const std::string& name, const std::string& actual) {

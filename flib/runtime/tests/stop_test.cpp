@@ -2,8 +2,11 @@
 
 #include <unistd.h>
 
+#include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "flib/runtime/base/pcstuff.h"
@@ -90,12 +93,12 @@ TEST(Stopit, ErrorStopReportsStorageTimeAndExitsFour) {
           cpu}},
         // Before the first problem there is nothing to report.
         {0, 1, 0, false, {"", " PROGRAM TERMINATED"}},
-        // A run that crossed midnight shows no time.
+        // A time base ahead of the clock shows no time.
         {1, 1, 8000000, false, {"", " PROGRAM TERMINATED", "", storage}},
         {1, 3, 0, false, {"", " PROGRAM TERMINATED", "", storage, cpu, "", where}},
     };
     for (const auto& c : cases) {
-        // The clock stands 12345 hundredths past midnight and the time base
+        // The CPU clock stands at 12345 hundredths and the time base
         // at timbas; the stop is taken again if the clock moved on during it.
         for (;;) {
             test::Services s;
@@ -169,6 +172,26 @@ TEST(Stopit, AStopWhileStoppingStillClosesTheFiles) {
     EXPECT_EQ(r.code, 3);
     EXPECT_TRUE(r.unit_closed);
     EXPECT_TRUE(r.tee_stopped);
+}
+
+// The time TIMET measures is the CPU time the run uses: a wait (for a
+// file another program holds, for a key) adds nothing to it.
+TEST(Timet, AWaitIsNoCpuTime) {
+    float seconds = -1;
+    TIMET(seconds, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    TIMET(seconds, 1);
+    EXPECT_GE(seconds, 0.0f);
+    EXPECT_LT(seconds, 0.3f);
+    // Work is counted: a fifth of a second of it.
+    const std::clock_t from = std::clock();
+    const auto start = std::chrono::steady_clock::now();
+    volatile double sink = 0;
+    while (std::clock() - from < CLOCKS_PER_SEC / 5 &&
+           std::chrono::steady_clock::now() - start < std::chrono::seconds(20))
+        sink = sink + 1.0;
+    TIMET(seconds, 1);
+    EXPECT_GE(seconds, 0.19f);
 }
 
 TEST(Strace, TraceLinesAndUnbalancedReturns) {

@@ -75,6 +75,18 @@ Status follow_links(std::string& path, struct stat& st, bool& found) {
     }
 }
 
+// The name pattern (for mkostemp) of a new file beside real.
+std::vector<char> new_file_pattern(const std::string& real) {
+    std::string base = real.substr(real.rfind('/') == std::string::npos ? 0 : real.rfind('/') + 1);
+    if (base.size() > 200) base.resize(200);  // room for the unique part within a name's limit
+    std::string dir = directory_of(real);
+    std::string pattern =
+        (dir == "." && real.find('/') == std::string::npos ? std::string() : dir + "/") + "." + base + ".new-XXXXXX";
+    std::vector<char> buf(pattern.begin(), pattern.end());
+    buf.push_back('\0');
+    return buf;
+}
+
 // Writes the complete new file from into the existing file to in place,
 // for a file with more than one hard link: a rename would leave the other
 // names on the old text. from is already whole on disk, but the old file
@@ -239,13 +251,7 @@ Status SafeRewrite::begin_path(const std::string& path, FileKind writes) {
         had_old_ = false;
     }
 
-    std::string base = real.substr(real.rfind('/') == std::string::npos ? 0 : real.rfind('/') + 1);
-    if (base.size() > 200) base.resize(200);  // room for the unique part within a name's limit
-    std::string dir = directory_of(real);
-    std::string pattern =
-        (dir == "." && real.find('/') == std::string::npos ? std::string() : dir + "/") + "." + base + ".new-XXXXXX";
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back('\0');
+    std::vector<char> buf = new_file_pattern(real);
     ExitSignalsHeld held;  // made and registered before a signal can end the program
     int fd = ::mkostemp(buf.data(), O_CLOEXEC);
     if (fd < 0) return Status::failure(system_message("cannot write a new file beside", real, errno));
@@ -339,6 +345,23 @@ Status SafeRewrite::take_over(SafeRewrite& staged) {
     file_ = std::move(staged.file_);
     staged.active_ = false;
     staged.temp_.clear();
+    return Status::success();
+}
+
+Status new_file_room(std::string_view target) {
+    auto path = local_name(target);
+    if (!path || !usable_name(*path)) return Status::failure("cannot write a file without a name");
+    std::string real = *path;
+    struct stat st {};
+    bool found = false;
+    if (Status s = follow_links(real, st, found); !s) return s;
+    std::vector<char> buf = new_file_pattern(real);
+    // Made and removed with the exit signals held: nothing is left behind.
+    ExitSignalsHeld held;
+    const int fd = ::mkostemp(buf.data(), O_CLOEXEC);
+    if (fd < 0) return Status::failure(system_message("cannot write a new file beside", real, errno));
+    ::unlink(buf.data());
+    ::close(fd);
     return Status::success();
 }
 

@@ -96,6 +96,13 @@ private:
     bool own_name_ = false;  // a work file or a name of the program's own: always renamed over
 };
 
+// Succeeds when a new file can be made beside target (DOS-style name,
+// links followed), where SafeRewrite::begin makes one: one is made there
+// and removed at once. Fails in begin's words, "cannot write a new file
+// beside FILE: REASON", on a read-only file system or in a folder the user
+// may not write.
+Status new_file_room(std::string_view target);
+
 // Succeeds when target (DOS-style name) is a regular file, through any
 // symbolic links, or names nothing yet: what a file that is rewound and
 // read back while it is written needs. A device name, a device, a FIFO or

@@ -200,6 +200,7 @@ Status WorkLock::take(const std::string& given) {
     release();
     holder_ = 0;
     busy_ = false;
+    held_file_.clear();
     if (given.empty()) return Status::failure("cannot lock a file without a name");
     // Kept whole: the program may change its directory meanwhile.
     const std::string file = absolute_name(given);
@@ -218,6 +219,7 @@ Status WorkLock::take(const std::string& given) {
         case Outcome::held:
             holder_ = t.holder;
             busy_ = true;
+            held_file_ = file;
             return Status::failure(file + " is in use by " + holder_words(t.holder));
         case Outcome::changing:
             busy_ = true;
@@ -241,7 +243,9 @@ Status WorkLock::take(const std::string& given) {
         ::close(t.fd);
         holder_ = other;
         busy_ = true;
-        return Status::failure(Holder{file, other, {}}.message());
+        // The file that is held is named, not the family's head.
+        held_file_ = member;
+        return Status::failure(Holder{member, other, {}}.message());
     }
     detail::note_own_lock_file(t.fd, true);
     fd_ = t.fd;

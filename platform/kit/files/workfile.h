@@ -69,6 +69,10 @@ public:
     // The process that held the file when take() was last refused (0 when
     // it was not, or its number was not known).
     long holder() const { return holder_; }
+    // The file another program held when take() was last refused for it:
+    // the file given, or the member of its data file family that is held
+    // (empty when it was not so refused).
+    const std::string& held_file() const { return held_file_; }
     // Whether take() was last refused because another program holds the
     // file, or its lock file kept changing under other programs' hands:
     // worth trying again, where any other refusal is not.
@@ -83,6 +87,7 @@ private:
     long holder_ = 0;
     bool busy_ = false;
     std::string file_, lock_;
+    std::string held_file_;
     std::vector<int> inodes_;  // the held files' own inode locks
     FileKind holds_ = FileKind::none;
 };

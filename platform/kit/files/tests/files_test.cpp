@@ -286,6 +286,24 @@ TEST(SafeRewrite, ReplacesAndKeepsPermissionsAndLinks) {
     EXPECT_EQ(entries_in(t.path()), 3u);  // no new-file leftovers
 }
 
+// Whether a folder can take a rewrite's new file is found out by making
+// one and removing it: beside a file, a link's end and a name not made yet
+// it succeeds and leaves nothing; where the folder is missing it fails in
+// the rewrite's own words.
+TEST(SafeRewrite, NewFileRoomLeavesNothingBehind) {
+    TempDir t;
+    ScopedCwd cwd(t.path());
+    t.put("old.sav", "old");
+    t.mkdir("sub");
+    ASSERT_EQ(::symlink("sub/end.sav", "link.sav"), 0);
+    for (const char* name : {"old.sav", "OLD.SAV", "new.sav", "link.sav"}) EXPECT_TRUE(new_file_room(name)) << name;
+    EXPECT_EQ(entries_in(t.path()), 3u);
+    EXPECT_EQ(entries_in(t / "sub"), 0u);
+    const Status s = new_file_room("nodir/x.sav");
+    EXPECT_FALSE(s);
+    EXPECT_TRUE(s.message.starts_with("cannot write a new file beside nodir/x.sav: ")) << s.message;
+}
+
 // A file its owner made read-only (in a folder that may be written) is not
 // replaced by rename, asked about or emptied: every road refuses it by
 // name, also for a privileged user, and leaves it as it was. A file with a
