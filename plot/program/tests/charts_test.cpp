@@ -1023,7 +1023,7 @@ TEST_F(ChartDraw, WideYNumbersGiveTheirPowerToAFactorOverTheAxis) {
         const float ticks = 0.85f * px, top = py;
         int numbers = 0, factors = 0;
         for (const auto& l : picture.labels) {
-            if (l.vertical || static_cast<float>(l.x1) >= px) continue;
+            if (l.vertical || static_cast<float>(l.x0) >= px) continue;  // the left margin's texts
             if (l.text.find("x10") != std::string::npos) {
                 ++factors;
                 EXPECT_NE(l.text.find('7'), std::string::npos) << l.text;
@@ -1038,5 +1038,41 @@ TEST_F(ChartDraw, WideYNumbersGiveTheirPowerToAFactorOverTheAxis) {
         EXPECT_EQ(factors, 1);
         EXPECT_GE(numbers, 3);
         EXPECT_EQ(crowded_texts(picture), std::vector<std::string>{});
+    }
+}
+
+// The numbers an axis has no room for are left out evenly: in a matrix
+// of scatterplots of the bundled file on a screen of 640 by 480 pixels,
+// the numbers along the foot of each column stand a whole number of
+// steps apart, the same number each time, from the column's first; the
+// column's last number (at its end, shown whatever the step) aside.
+TEST_F(ChartDraw, NumbersLeftOutKeepAnEvenStep) {
+    put_driver(1, "VGA12", 0, "SCREEN", "CON:", 640, 480);
+    GGLODDRV(1);
+    bundled();
+    choose(4, {1, 2}, {1, 2, 3});
+    pictures = 0;
+    draw_on_screen();
+    ASSERT_EQ(pictures, 1);
+    const float px = static_cast<float>(picture.width) / 10, py = static_cast<float>(picture.height) / 8;
+    for (int column = 0; column < 2; ++column) {
+        SCOPED_TRACE(column + 1);
+        const float left = (1 + 4.0f * static_cast<float>(column)) * px, right = left + 4 * px;
+        std::vector<std::pair<int, double>> shown;  // place and value
+        for (const auto& l : picture.labels) {
+            const float x = (static_cast<float>(l.x0) + static_cast<float>(l.x1)) / 2;
+            if (l.vertical || x < left || x > right ||
+                static_cast<float>(l.y0) < static_cast<float>(picture.height) - py ||
+                l.text.find_first_not_of("0123456789.-") != std::string::npos)
+                continue;
+            shown.emplace_back(l.x0, std::strtod(l.text.c_str(), nullptr));
+        }
+        std::sort(shown.begin(), shown.end());
+        ASSERT_GE(shown.size(), 3u);
+        std::string texts;
+        for (const auto& s : shown) texts += " " + std::to_string(s.second);
+        const double pace = shown[1].second - shown[0].second;
+        for (std::size_t k = 2; k + 1 < shown.size(); ++k)
+            EXPECT_NEAR(shown[k].second - shown[k - 1].second, pace, 1e-3 * std::fabs(pace)) << texts;
     }
 }

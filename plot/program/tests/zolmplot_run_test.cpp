@@ -1718,7 +1718,8 @@ TEST_F(PlotProgramRun, BarChartTitleGoesBelowItsCategoryLabels) {
 // A quantile plot of three variables, one panel each, shown on a terminal
 // (texts in characters): every panel carries the name of its own variable
 // upright beside its own Y axis, the first left of the axis, the others in
-// their own panels (left of their axes lies the neighbouring panel).
+// their own panels (left of their axes lies the neighbouring panel), a
+// column of cells clear of the axis.
 TEST_F(PlotProgramRun, EachQuantilePanelNamesItsOwnVariable) {
     std::ofstream(dir / "ZOLMPLOT.CFG", std::ios::binary) << host_test::graphics_config("VGA.DRV");
     env = "TERM=xterm ZOLM_SCREEN_TERMINAL=plain";
@@ -1745,10 +1746,43 @@ TEST_F(PlotProgramRun, EachQuantilePanelNamesItsOwnVariable) {
     const int height = column_of("HEIGHT"), weight = column_of("WEIGHT"), score = column_of("SCORE");
     EXPECT_GE(height, 0) << shown;
     EXPECT_LT(height, axis(1)) << shown;
-    EXPECT_GT(weight, axis(2)) << shown;
+    EXPECT_GT(weight, axis(2) + 1) << shown;
     EXPECT_LT(weight, axis(3)) << shown;
-    EXPECT_GT(score, axis(3)) << shown;
+    EXPECT_GT(score, axis(3) + 1) << shown;
     EXPECT_LT(score, axis(3) + 8 * 8 / 3) << shown;
+}
+
+// A scatterplot matrix of three rows shown on a terminal (texts in
+// characters): each row's title reads down in the column next to the
+// page's edge, never on the edge, shortened to the letters its row holds
+// with a row of cells spare, so that the titles of two rows never meet.
+TEST_F(PlotProgramRun, MatrixRowTitlesKeepARowApartOnATerminal) {
+    std::ofstream(dir / "ZOLMPLOT.CFG", std::ios::binary) << host_test::graphics_config("VGA.DRV");
+    env = "TERM=xterm ZOLM_SCREEN_TERMINAL=plain";
+    // Scatterplot of HEIGHT and WEIGHT against HEIGHT, WEIGHT and GROUP.
+    EXPECT_EQ(run(open_charts() + "<Down><Down><Down><Enter><Space><Down><Space><Enter>"
+                                  "<Space><Down><Space><Down><Space><Enter>"),
+              3)
+        << slurp(dir / "console.txt");
+    const auto rows = testkit::terminal_rows(slurp(dir / "dump.txt.term"));
+    std::string shown;
+    for (const std::string& r : rows) shown += r + "\n";
+    // Column 1 read down: the titles' letters, each run of them a title.
+    std::vector<std::string> titles;
+    bool in = false;
+    for (const std::string& r : rows) {
+        const char c = r.size() > 1 ? r[1] : ' ';
+        const bool letter = std::isupper(static_cast<unsigned char>(c)) != 0;
+        if (letter && !in) titles.emplace_back();
+        if (letter) titles.back() += c;
+        in = letter;
+    }
+    ASSERT_EQ(titles.size(), 3u) << shown;
+    const char* names[] = {"HEIGHT", "WEIGHT", "GROUP"};
+    for (std::size_t k = 0; k < 3; ++k) {
+        EXPECT_GE(titles[k].size(), 4u) << shown;
+        EXPECT_EQ(std::string(names[k]).rfind(titles[k], 0), 0u) << titles[k] << "\n" << shown;
+    }
 }
 
 // Every chart starts from a fresh grid: a normal probability plot drawn
