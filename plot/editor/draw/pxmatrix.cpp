@@ -466,8 +466,8 @@ private:
         if (ipx == 1 || own_) parts |= kTextYTicks | kTextYLabel;
         if (lastRow || own_) parts |= kTextXTicks | kTextXLabel;
         if (ipy == 1) parts |= kTextLegend;
-        if (own_) px_frame_texts(f, parts, own_rooms(ppx, ppy, ipx, ipy), static_cast<float>(ipx - 1) * width_);
-        else px_frame_texts(f, parts, label_rooms(ppx, ppy, ipx, ipy, k));
+        if (own_) px_frame_texts(f, parts, own_rooms(ppx, ppy, ipx, ipy), static_cast<float>(ipx - 1) * width_, true);
+        else px_frame_texts(f, parts, label_rooms(ppx, ppy, ipx, ipy, k), -1, true);
         if (program_ && h.Nptype <= 4) rgv_x_line(f, lastRow || own_);
         if (ipy == 1 && ipx == 1) heading(f, std::min({m_.nppx, m_.maxppx - ppx + 1, m_.nplot - k + 1}));
         // The plot keeps its own axes and settings; curves counted now

@@ -609,6 +609,43 @@ TEST_F(PlotFileRun, MatrixTickLabelsKeepApart) {
     }
 }
 
+// A matrix of two frames a row and two rows: a Y label typed longer than
+// its frame is high (24 characters, in the Titles dialog of the third plot,
+// under the first) keeps to its frame's height, shortened, never running
+// up into the first frame's band or down past its own frame.
+TEST_F(PlotFileRun, AMatrixFramesLongYLabelKeepsToItsFrame) {
+    std::ofstream(dir / "plots.plt", std::ios::binary) << one_curve_plots(4);
+    std::string keys = open_plots() + "<Down><Down><F3>T<Down><Down><Down><End>";
+    for (int k = 0; k < 10; ++k) keys += "<Bksp>";
+    keys += "HEIGHT OF PUPILS IN CM<F10><Up><Up>++++<F6><Bksp>2<Enter><Enter>";
+    EXPECT_EQ(run(keys), 3) << dump().substr(0, 2100);
+    const Shown s = shown_png(dir / "dump.txt.png");
+    ASSERT_EQ(s.width, 640);
+    // The rows holding a line across most of the left half: the first
+    // frame's top and bottom, then the third's.
+    std::vector<int> sides;
+    for (int y = 0; y < s.height; ++y) {
+        int run = 0, longest = 0;
+        for (int x = 0; x < s.width / 2; ++x) longest = std::max(longest, run = s.at(x, y) != s.at(0, 0) ? run + 1 : 0);
+        if (longest > 150 && (sides.empty() || y > sides.back() + 1)) sides.push_back(y);
+    }
+    ASSERT_EQ(sides.size(), 4u);
+    // The Y labels stand in the page's first columns, left of the numbers.
+    const auto label_ink = [&](int y) {
+        for (int x = 1; x <= 10; ++x)
+            if (s.at(x, y) != s.at(0, 0) && s.at(x, y) != s.at(0, s.height / 2)) return true;
+        return false;
+    };
+    int lowest = -1;
+    for (int y = sides[1] + 1; y < s.height - 1; ++y) {
+        if (!label_ink(y)) continue;
+        EXPECT_GE(y, sides[2]) << "the label runs into the first frame's band";
+        lowest = y;
+    }
+    EXPECT_GT(lowest, sides[2]);
+    EXPECT_LE(lowest, sides[3]);
+}
+
 // Several plots drawn in one frame (COMMON) share it: it says "NO POINTS
 // IN RANGE" or "NO DATA TO PLOT" only when none of them drew a point, never
 // across the points another plot drew there. In a matrix each frame speaks
