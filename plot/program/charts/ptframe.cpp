@@ -516,7 +516,10 @@ void MAKELB(ChartCanvas& c, const ChartAxis& x, const ChartAxis& y, int i, int j
     // above the top number.
     if (!factor.empty()) {
         const float over = at[1] + h + (rows ? 0 : c.text_size("0", kLabelHeight)[1] / 2) + half_gap(c);
-        c.text(yEnd, over, factor, kLabelHeight, 0, 1, -1);
+        // One wider than the room starts at the page's edge (on a
+        // terminal, a cell in from it).
+        const float start = std::max(yEnd - c.text_size(factor, kLabelHeight)[0], kPageMargin + c.cell()[0]);
+        c.text(start, over, factor, kLabelHeight, 0, -1, -1);
     }
 }
 

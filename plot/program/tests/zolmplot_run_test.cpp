@@ -1822,6 +1822,42 @@ TEST_F(PlotProgramRun, MatrixRowTitlesKeepARowApartOnATerminal) {
     }
 }
 
+// A scatterplot of values near 1.3E7 on a terminal (texts in characters):
+// the Y numbers, written without their power, end left of the axis, and
+// the factor stands whole over them, inside the page's edge.
+TEST_F(PlotProgramRun, WideYNumbersShowTheirFactorOnATerminal) {
+    std::ofstream(dir / "ZOLMPLOT.CFG", std::ios::binary) << host_test::graphics_config("VGA.DRV");
+    env = "TERM=xterm ZOLM_SCREEN_TERMINAL=plain";
+    std::ofstream data(dir / "wide.dat");
+    for (int i = 0; i < 30; ++i) data << 1234567.5 + 1000.3 * i << " " << 12345678.25 + 33333.7 * i << "\n";
+    data.close();
+    // The raw data file: 2 variables, 30 cases, free format; Scatterplot
+    // of the second against the first.
+    std::string keys = "<Right><Right><Right><Enter>" + erase_offered(dir);
+    keys += "wide.dat<Enter>2<Enter>30<Enter>*<Enter><F6><Down><Down><Down><Enter><Space><Enter><Down><Space><Enter>";
+    EXPECT_EQ(run(keys), 3) << slurp(dir / "console.txt");
+    const auto rows = testkit::terminal_rows(slurp(dir / "dump.txt.term"));
+    std::string shown;
+    for (const std::string& r : rows) shown += r + "\n";
+    bool factor = false;
+    for (const std::string& r : rows) {
+        const auto at = r.find("[x10^7]");
+        if (at == std::string::npos) continue;
+        factor = true;
+        EXPECT_GE(at, 1u) << shown;
+    }
+    EXPECT_TRUE(factor) << shown;
+    // The top number, "1.350", ends left of the axis (column 8).
+    bool top = false;
+    for (const std::string& r : rows) {
+        const auto at = r.find("1.350");
+        if (at == std::string::npos) continue;
+        top = true;
+        EXPECT_LE(at + 5, 8u) << shown;
+    }
+    EXPECT_TRUE(top) << shown;
+}
+
 // Every chart starts from a fresh grid: a normal probability plot drawn
 // after a scatterplot of two Y variables (a grid of two rows) is the very
 // picture it is when drawn first, one row of panels on the whole plot area.
