@@ -247,9 +247,22 @@ FactorBox gg_axis_labels(float x0, float y0, float len, float spacing, std::int3
                 factorBox = box_at(fx, fj, fy);
             }
         }
-        // Under a bottom side it stays on the picture: one that would run
-        // off the picture's bottom edge rises onto it.
-        const float least = g.GGres[1] > 0 ? 1 / g.GGres[1] : 0;
+        // Under a bottom side it stays on the picture and in its frame's
+        // row: one that would run below it goes right of the last label, on
+        // the labels' line, where that is free, else rises onto the row.
+        const float least = std::max(g.GGres[1] > 0 ? 1 / g.GGres[1] : 0, room.floor);
+        if (dir == -1 && factorBox[1] < least && !placed.empty() && room.floor > -1.0e29f) {
+            const Placed& last = placed.back();
+            const float x = last.px + last.box[0] / 2 + gg_text_box("0", h, room.cell)[0];
+            const FactorBox beside = box_at(x, -1, py);
+            const float right = g.GGsize[0] > 0 ? std::min(room.hi, g.GGsize[0]) : room.hi;
+            if (beside[2] <= right && beside[1] >= least) {
+                fx = x;
+                fy = py;
+                fj = -1;
+                factorBox = beside;
+            }
+        }
         if (dir == -1 && factorBox[1] < least) {
             fy += least - factorBox[1];
             factorBox = box_at(fx, fj, fy);

@@ -25,11 +25,13 @@ void GGAXLB(float x0, float y0, float len, float spacing, std::int32_t dir, floa
 // screen that may show texts in character cells, cell is the size of a
 // cell (inches across and up): a text takes at least a cell a character.
 // A factor moved over a vertical side's top end reaches no higher than
-// top (the texts over a matrix's page).
+// top (the texts over a matrix's page); a bottom side's factor reaches no
+// lower than floor (a matrix frame's row).
 struct AxisLabelRoom {
     float lo = -1.0e30f;
     float hi = 1.0e30f;
     float top = 1.0e30f;
+    float floor = -1.0e30f;
     float keepLo = 0, keepHi = 0, keepRight = 0;
     float left = 0;
     std::array<float, 2> cell{0, 0};

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "flib/runtime/base/records.h"
+#include "platform/kit/base/trim.h"
 #include "plot/editor/work/pxglobal.h"
 #include "plot/graphics/ggaxis.h"
 #include "plot/graphics/ggdevice.h"
@@ -87,7 +88,8 @@ float px_xlabel_baseline(const PxFrame& f) {
     return yl;
 }
 
-bool px_frame_texts(const PxFrame& f, unsigned parts, const std::array<AxisLabelRoom, 2>& given, float ylabelLeft) {
+bool px_frame_texts(const PxFrame& f, unsigned parts, const std::array<AxisLabelRoom, 2>& given, float ylabelLeft,
+                    bool inFrame) {
     GGSTATE& g = ggstate();
     PXHEADER& h = pxheader();
     // The Y-axis label stands upward at the picture's left edge (or where
@@ -95,8 +97,13 @@ bool px_frame_texts(const PxFrame& f, unsigned parts, const std::array<AxisLabel
     // labels too wide for the margin start right of it.
     const float ylabelX = (ylabelLeft > 0 ? ylabelLeft : 0) + (g.GGres[0] > 0 ? 1 / g.GGres[0] : 0);
     const float ylabelY = f.origin[1] + g.axsiz(3, 2) + 0.5f * g.axsiz(2, 2);
-    const std::string ylabel = px_used(h.Ylabel);
+    std::string ylabel = px_used(h.Ylabel);
     std::array<AxisLabelRoom, 2> rooms = given;
+    // In a matrix the label keeps to its frame's height, so that it never
+    // runs into the frame above or below.
+    while (inFrame && ylabel.size() > 1 && gg_text_box(ylabel, g.hchar(3), rooms[1].cell, true)[1] > f.size[1])
+        ylabel.pop_back();
+    ylabel.resize(kit::trim_right(ylabel).size());
     rooms[1].left = std::max(rooms[1].left, ylabelLeft > 0 ? ylabelLeft : 0.0f);
     if ((parts & kTextYLabel) && !ylabel.empty()) {
         const auto box = gg_text_box(ylabel, g.hchar(3), rooms[1].cell, true);

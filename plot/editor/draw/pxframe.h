@@ -61,9 +61,11 @@ enum PxFrameText : unsigned {
 // Draws them for the plot in /PXHEADER/; false when Escape stopped it.
 // The X and Y tick labels keep within rooms[0] and rooms[1] (a matrix
 // keeps them clear of the neighbouring frames' labels); the Y label stands at
-// ylabelLeft when it is above 0, else at the picture's left edge.
+// ylabelLeft when it is above 0, else at the picture's left edge; within
+// the frame's height when inFrame (a matrix, whose frames stand one over
+// another), shortened to the characters that fit.
 bool px_frame_texts(const PxFrame& f, unsigned parts, const std::array<AxisLabelRoom, 2>& rooms = {},
-                    float ylabelLeft = -1);
+                    float ylabelLeft = -1, bool inFrame = false);
 
 // The baseline of the X-axis label under the frame.
 float px_xlabel_baseline(const PxFrame& f);

@@ -346,6 +346,7 @@ private:
         const float h = g.Hchar[1];
         std::array<AxisLabelRoom, 2> rooms{};
         rooms[0].cell = rooms[1].cell = cell_;
+        rooms[0].floor = row_floor(ipy);
         PXHEADER next;
         // The first plot of the next matrix column, whose labels the frame
         // to the right writes.
@@ -369,6 +370,13 @@ private:
             rooms[1].top = heading_over(ppx, ppy, ipx);
         }
         return rooms;
+    }
+    // The foot of page row ipy, where the frame below ends: the texts under
+    // a frame above the last row stay over it, by half a tick label's
+    // height (a character's strokes reach a little below its box).
+    float row_floor(int ipy) const {
+        if (ipy >= m_.nppy) return -1.0e30f;
+        return static_cast<float>(m_.nppy - ipy) * height_ + bottom_ + 0.5f * ggstate().Hchar[1];
     }
     // Whether the plots share their axes the way the layout shares them:
     // every plot has the X variable (its X label) of the plot heading its
@@ -400,6 +408,7 @@ private:
         const float h = ggstate().Hchar[1];
         std::array<AxisLabelRoom, 2> rooms{};
         rooms[0].cell = rooms[1].cell = cell_;
+        rooms[0].floor = row_floor(ipy);
         if (ipx < m_.nppx) rooms[0].hi = static_cast<float>(ipx) * width_ + left_ + 0.5f * yband_;
         if (ipy > 1)
             rooms[1].hi = static_cast<float>(m_.nppy - ipy + 1) * height_ + bottom_ - std::max(0.5f * h, cell_[1]);
@@ -466,8 +475,8 @@ private:
         if (ipx == 1 || own_) parts |= kTextYTicks | kTextYLabel;
         if (lastRow || own_) parts |= kTextXTicks | kTextXLabel;
         if (ipy == 1) parts |= kTextLegend;
-        if (own_) px_frame_texts(f, parts, own_rooms(ppx, ppy, ipx, ipy), static_cast<float>(ipx - 1) * width_);
-        else px_frame_texts(f, parts, label_rooms(ppx, ppy, ipx, ipy, k));
+        if (own_) px_frame_texts(f, parts, own_rooms(ppx, ppy, ipx, ipy), static_cast<float>(ipx - 1) * width_, true);
+        else px_frame_texts(f, parts, label_rooms(ppx, ppy, ipx, ipy, k), -1, true);
         if (program_ && h.Nptype <= 4) rgv_x_line(f, lastRow || own_);
         if (ipy == 1 && ipx == 1) heading(f, std::min({m_.nppx, m_.maxppx - ppx + 1, m_.nplot - k + 1}));
         // The plot keeps its own axes and settings; curves counted now

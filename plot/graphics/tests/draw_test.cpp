@@ -390,6 +390,41 @@ TEST_F(DrawTest, AxisFactorBesideALongAxisLabel) {
     }
 }
 
+// A bottom side's factor stays over the floor a matrix gives it (the foot
+// of its frame's row, where the frame below ends): it goes right of the
+// last label, on the labels' line, where the room along the side holds
+// it, else it rises onto the floor; without a floor it hangs under the
+// last label.
+TEST_F(DrawTest, BottomFactorStaysOverTheFloor) {
+    ggstate().Hchar = {0.1f, 0.1f, 0.1f, 0.1f, 0.1f};
+    ggstate().Vspace = 0.05f;
+    const struct {
+        float floor, hi;
+        bool beside;
+    } cases[] = {{-1e30f, 1e30f, false}, {2.7f, 1e30f, true}, {2.7f, 3.1f, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.floor << " " << c.hi);
+        AxisLabelRoom room;
+        room.floor = c.floor;
+        room.hi = c.hi;
+        log.clear();
+        const FactorBox box = gg_axis_labels(1, 3, 2, 1, -1, 0, {"1.0", "2.0", "3.0"}, 3, 6, room);
+        ASSERT_LT(box[0], box[2]);
+        // The labels' line: 0.15 in under the side, the labels 0.1 high.
+        if (c.floor < 0) {
+            EXPECT_LT(box[3], 3 - 0.15f - 0.1f) << "under the labels";
+        } else {
+            EXPECT_GE(box[1], c.floor);
+        }
+        if (c.beside) {
+            EXPECT_GT(box[0], 3.0f) << "right of the last label";
+            EXPECT_GT(box[3], 3 - 0.15f - 0.1f) << "on the labels' line";
+        } else if (c.floor > 0) {
+            EXPECT_LT(box[0], 3.0f);
+        }
+    }
+}
+
 // The plotter waits for the user; Escape leaves graphics off.
 TEST_F(DrawTest, PlotterPrompt) {
     start("<Esc><Enter>");

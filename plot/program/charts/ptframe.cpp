@@ -89,6 +89,9 @@ bool ChartCanvas::open() {
         if (ggluns().Kpdev != 1) GGLODDRV(1);
         return false;
     }
+    // A terminal that shows the screen's picture in character cells (80 by
+    // 25 over the 10 by 8 inch page) writes each text a cell a character.
+    if (!hardcopy() && sx_kit().pictures_in_cells()) cell_ = {10.0f / 80, 8.0f / 25};
     pen(1);
     limit(0, 0, 10, 8);
     rectangle(0, 0, 10, 8);
@@ -191,7 +194,15 @@ std::array<float, 2> ChartCanvas::text_size(std::string_view s, float h, int ang
     // An upright column stands one character step below its place (see
     // text): it reaches that much further down than its box.
     if (angle == 90 && n > 0) box[1] += box[1] / static_cast<float>(n);
-    return {box[0] / page_x(), box[1] / page_y()};
+    std::array<float, 2> size{box[0] / page_x(), box[1] / page_y()};
+    if (cell_[0] > 0) {
+        const auto chars = static_cast<float>(
+            std::min<std::size_t>(gg_cell_text(s.substr(0, static_cast<std::size_t>(n))).size(), 80));
+        const int along = angle == 90 ? 1 : 0;
+        size[along] = std::max(size[along], chars * cell_[along]);
+        size[1 - along] = std::max(size[1 - along], cell_[1 - along]);
+    }
+    return size;
 }
 
 void ChartCanvas::rectangle(float x0, float y0, float x1, float y1) {
@@ -337,6 +348,42 @@ std::array<float, 4> panel_box(const ChartCanvas& c, int i, int j) {
 // Half a character: the room kept between texts that must not touch.
 float half_gap(const ChartCanvas& c) { return c.text_size("0", kLabelHeight)[0] / 2; }
 
+// A number along an axis: where it starts and ends along the axis, whether
+// it is shown whatever the step (a panel's end), and whether it may be
+// shown (clear of its neighbours' panels).
+struct Along {
+    float lo, hi;
+    bool always, may;
+};
+
+// Which numbers of an axis are shown: every one, or every second, third
+// ... from the first, the smallest such step whose numbers keep apart by
+// at least the room given, so that the numbers shown stay evenly spaced.
+// A panel's end numbers are shown whatever the step: those of the step
+// that would run into the last one give way to it. A number without room
+// (over a neighbouring panel's) is passed over.
+std::vector<bool> evenly_shown(const std::vector<Along>& numbers, float room) {
+    const std::size_t n = numbers.size();
+    std::vector<bool> shown(n, false);
+    for (std::size_t step = 1; step <= std::max<std::size_t>(n, 1); ++step) {
+        for (std::size_t k = 0; k < n; ++k) shown[k] = numbers[k].always || (k % step == 0 && numbers[k].may);
+        for (std::size_t k = 0; k + 1 < n && numbers[n - 1].always; ++k)
+            if (!numbers[k].always && numbers[k].hi + room > numbers[n - 1].lo) shown[k] = false;
+        // An end that would run into the first (a short side) is left out.
+        for (std::size_t k = 1; k < n; ++k)
+            if (shown[k] && numbers[k].always && numbers[k].lo < numbers[0].hi + room && shown[0]) shown[k] = false;
+        bool apart = true;
+        const Along* last = nullptr;
+        for (std::size_t k = 0; k < n && apart; ++k) {
+            if (!shown[k]) continue;
+            if (last != nullptr && numbers[k].lo < last->hi + room) apart = false;
+            last = &numbers[k];
+        }
+        if (apart) return shown;
+    }
+    return shown;
+}
+
 }  // namespace
 
 void keep_x_title_below(float reach) { ptlabs().Goff[0] = std::max(ptlabs().Goff[0], reach); }
@@ -383,7 +430,30 @@ void MAKELB(ChartCanvas& c, const ChartAxis& x, const ChartAxis& y, int i, int j
     c.pen(0);
     c.pen(chart_ink());
     const std::vector<std::string> xs = chart_axis_numbers(x.start, x.step, x.steps);
-    const std::vector<std::string> ys = chart_axis_numbers(y.start, y.step, y.steps);
+    std::vector<std::string> ys = chart_axis_numbers(y.start, y.step, y.steps);
+    // Y numbers in powers of ten wider than the room left of the axis (from
+    // the Y title's band to the ticks) would run into the frame: where the
+    // panel's top is free (the chart's, or a matrix's top row), they are
+    // written without the power, and the factor stands over the axis.
+    const float yEnd = at[0] - 0.2f;
+    const auto widest = [&](const std::vector<std::string>& texts) {
+        float most = 0;
+        for (const std::string& s : texts) most = std::max(most, c.text_size(s, kLabelHeight)[0]);
+        return most;
+    };
+    std::string factor;
+    if (yNumbers && y.steps > 0 && (!rows || j <= 1) && widest(ys) > yEnd - left_label_edge(c) &&
+        std::any_of(ys.begin(), ys.end(), [](const std::string& s) { return s.find('e') != std::string::npos; })) {
+        const double big = std::max(std::fabs(static_cast<double>(y.start)), std::fabs(static_cast<double>(y.end())));
+        const int e = big > 0 && std::isfinite(big) ? static_cast<int>(std::floor(std::log10(big))) : 0;
+        const double f = std::pow(10.0, e);
+        std::vector<std::string> scaled =
+            gg_axis_numbers(y.start / f, y.step / f, y.steps, std::numeric_limits<std::size_t>::max());
+        if (e != 0 && widest(scaled) < widest(ys)) {
+            ys = std::move(scaled);
+            factor = GGS10X(e, false);
+        }
+    }
     // Where number k of the X axis starts and ends, and how it is justified.
     const auto x_place = [&](int k) {
         const float px = at[0] + w * static_cast<float>(k) / static_cast<float>(x.steps);
@@ -393,15 +463,21 @@ void MAKELB(ChartCanvas& c, const ChartAxis& x, const ChartAxis& y, int i, int j
         return std::array<float, 3>{px - width / 2, px + width / 2, 0};
     };
     const float lastStart = x.steps > 0 ? x_place(x.steps)[0] : 1.0e30f;
+    std::vector<Along> xAlong;
+    for (int k = 0; xNumbers && x.steps > 0 && k <= x.steps; ++k) {
+        const std::array<float, 3> place = x_place(k);
+        const bool end = columns && (k == 0 || k == x.steps);
+        const bool room = place[0] >= l.Gaxis[0] + apart && (!columns || place[1] + apart <= lastStart);
+        xAlong.push_back({place[0], place[1], end, end || room});
+    }
+    const std::vector<bool> xShown = evenly_shown(xAlong, apart);
     for (int k = 0; x.steps > 0 && k <= x.steps; ++k) {
         const float px = at[0] + w * static_cast<float>(k) / static_cast<float>(x.steps);
         c.move_in(px, at[1]);
         c.draw_in(px, at[1] - 0.15f);
-        if (!xNumbers) continue;
+        if (!xNumbers || !xShown[static_cast<std::size_t>(k)]) continue;
         const std::string& s = xs[static_cast<std::size_t>(k)];
         const std::array<float, 3> place = x_place(k);
-        const bool end = columns && (k == 0 || k == x.steps);
-        if (!end && (place[0] < l.Gaxis[0] + apart || (columns && place[1] + apart > lastStart))) continue;
         const float anchor = place[2] < 0 ? place[0] : place[2] > 0 ? place[1] : px;
         c.text(anchor, at[1] - 0.225f, s, kLabelHeight, 0, static_cast<int>(place[2]), 1);
         l.Gaxis[0] = place[1];
@@ -416,23 +492,35 @@ void MAKELB(ChartCanvas& c, const ChartAxis& x, const ChartAxis& y, int i, int j
         return std::array<float, 2>{py, half};
     };
     const float topEnd = y.steps > 0 ? y_place(y.steps)[0] - y_place(y.steps)[1] : 1.0e30f;
-    float top = -1.0e30f, lowest = l.Gaxis[1];
+    std::vector<Along> yAlong;
+    for (int k = 0; yNumbers && y.steps > 0 && k <= y.steps; ++k) {
+        const auto [middle, half] = y_place(k);
+        const bool end = rows && (k == 0 || k == y.steps);
+        const bool room = middle + half <= l.Gaxis[1] - apart / 2 && (!rows || middle + half <= topEnd - apart / 2);
+        yAlong.push_back({middle - half, middle + half, end, end || room});
+    }
+    const std::vector<bool> yShown = evenly_shown(yAlong, apart / 2);
+    float lowest = l.Gaxis[1];
     for (int k = 0; y.steps > 0 && k <= y.steps; ++k) {
         const float py = at[1] + h * static_cast<float>(k) / static_cast<float>(y.steps);
         c.move_in(at[0], py);
         c.draw_in(at[0] - 0.15f, py);
-        if (!yNumbers) continue;
+        if (!yNumbers || !yShown[static_cast<std::size_t>(k)]) continue;
         const std::string& s = ys[static_cast<std::size_t>(k)];
         const auto [middle, half] = y_place(k);
-        const bool end = rows && (k == 0 || k == y.steps);
-        if (!end && (middle - half < top + apart / 2 || middle + half > l.Gaxis[1] - apart / 2 ||
-                     (rows && middle + half > topEnd - apart / 2)))
-            continue;
-        left_label(c, at[0], at[0] - 0.2f, middle, s, kLabelHeight);
-        top = middle + half;
+        left_label(c, at[0], yEnd, middle, s, kLabelHeight);
         lowest = std::min(lowest, middle - half);
     }
     l.Gaxis[1] = lowest;
+    // The factor over the axis's top end, ending where the numbers end,
+    // above the top number.
+    if (!factor.empty()) {
+        const float over = at[1] + h + (rows ? 0 : c.text_size("0", kLabelHeight)[1] / 2) + half_gap(c);
+        // One wider than the room starts at the page's edge (on a
+        // terminal, a cell in from it).
+        const float start = std::max(yEnd - c.text_size(factor, kLabelHeight)[0], kPageMargin + c.cell()[0]);
+        c.text(start, over, factor, kLabelHeight, 0, -1, -1);
+    }
 }
 
 void LEGNDD(ChartCanvas& c, std::span<const float> values, int n) {
@@ -519,10 +607,19 @@ void DOLABL(ChartCanvas& c, int i, int j, std::span<const std::array<float, 2>> 
     // The upright Y title keeps within its panel's height, a half
     // character's room spare: a longer one is cut to the letters that fit,
     // so that the titles of a matrix's rows never run into each other.
-    while (yt.size() > 1 && c.text_size(yt, kLabelHeight, 90)[1] > h - gap) yt.pop_back();
+    // On a terminal the room spare is a row of cells, so that the titles
+    // of two rows keep a row apart.
+    const float spare = std::max(gap, c.cell()[1]);
+    while (yt.size() > 1 && c.text_size(yt, kLabelHeight, 90)[1] > h - spare) yt.pop_back();
     c.pen(chart_ink());
     if (i == 0 || j == panel_rows()) c.text(at[0] + w / 2, at[1] - xBelow, xt, kLabelHeight, 0, 0, 1);
-    if (i <= 1) {
+    if (i <= 1 && c.cell()[0] > 0) {
+        // In character cells: in the middle of the column of cells where
+        // its place falls, never on the page's edge.
+        const float cw = c.cell()[0];
+        const float column = std::max(std::floor((at[0] - yLeft) / cw), 1.0f) + 0.5f;
+        c.text(column * cw, at[1] + h / 2, yt, kLabelHeight, 90, 0, 0);
+    } else if (i <= 1) {
         c.text(at[0] - yLeft, at[1] + h / 2, yt, kLabelHeight, 90, 0, -1);
     } else if (v.Ptype == kQuantilePlot) {
         // Each panel of a quantile plot shows a variable of its own. Left
@@ -531,7 +628,12 @@ void DOLABL(ChartCanvas& c, int i, int j, std::span<const std::array<float, 2>> 
         // its height, or, where the panel's lowest points lie there, above
         // or below them, where there is more room.
         const std::array<float, 2> size = c.text_size(yt, kLabelHeight, 90);
-        const float reach = at[0] + 3 * gap + size[0] + kMarkHeight / 2;
+        // Its column's middle: a character right of the axis or, in
+        // character cells, in the second column of cells right of the
+        // axis's, so that a column of cells stays clear between them.
+        const float cw = c.cell()[0];
+        const float name = cw > 0 ? (std::floor(at[0] / cw) + 2.5f) * cw : at[0] + 2 * gap + size[0] / 2;
+        const float reach = name + size[0] / 2 + gap + kMarkHeight / 2;
         float lo = 1.0e30f, hi = -1.0e30f;
         for (const auto& p : points) {
             if (at[0] + p[0] * w > reach) continue;
@@ -548,7 +650,11 @@ void DOLABL(ChartCanvas& c, int i, int j, std::span<const std::array<float, 2>> 
                 middle = below >= size[1] ? foot + half : foot + below / 2;
             }
         }
-        c.text(at[0] + 2 * gap + size[0], middle, yt, kLabelHeight, 90, 0, -1);
+        if (cw > 0) {
+            c.text(name, middle, yt, kLabelHeight, 90, 0, 0);
+        } else {
+            c.text(at[0] + 2 * gap + size[0], middle, yt, kLabelHeight, 90, 0, -1);
+        }
     }
     c.pen(0);
 }

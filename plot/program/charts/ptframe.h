@@ -57,8 +57,13 @@ public:
     void hatch_sector(float cx, float cy, float r, float a, float b, int pattern);
 
     // The width and height in inches of a text at height h, angle 0 or 90
-    // (upward: the height is its length up the page).
+    // (upward: the height is its length up the page); on a terminal that
+    // shows the picture's texts in character cells, at least a cell a
+    // character.
     std::array<float, 2> text_size(std::string_view s, float h, int angle = 0) const;
+    // A character cell of the terminal in inches of the page, or {0, 0}
+    // where texts are drawn as strokes (pixels, paper, exports).
+    const std::array<float, 2>& cell() const { return cell_; }
 
     // User units to inches.
     float ux(float x) const;
@@ -69,6 +74,7 @@ private:
     void hatch(const std::vector<std::array<float, 2>>& corners, int pattern);
     std::array<float, 4> area_{1, 1, 8, 6};
     std::array<float, 4> units_{0, 1, 0, 1};
+    std::array<float, 2> cell_{0, 0};
     int pen_ = 0;
 };
 

@@ -867,6 +867,12 @@ TEST_F(ChartDraw, AxisNumbersReadBackAsTheirTicks) {
         draw_on_screen();
         const ChartAxis axis = chart_axis(lo, hi, 5);
         std::vector<std::string> numbers;  // the value axis' numbers, from the bottom up
+        // Numbers too wide for the margin give their power of ten to a
+        // factor over the axis, "[x10^6~]".
+        double factor = 1;
+        for (const auto& l : picture.labels)
+            if (const auto at = l.text.find("x10^"); at != std::string::npos && l.x0 < picture.width / 10)
+                factor = std::pow(10.0, std::atoi(l.text.c_str() + at + 4));
         for (const auto& l : picture.labels)
             if (l.x0 < picture.width / 10 &&
                 l.y0 < picture.height * 7 / 8 + 10 &&  // left of the axis, above the X numbers
@@ -876,7 +882,7 @@ TEST_F(ChartDraw, AxisNumbersReadBackAsTheirTicks) {
         EXPECT_EQ(std::set<std::string>(numbers.begin(), numbers.end()).size(), numbers.size());
         for (int k = 0; k <= axis.steps; ++k) {
             const double tick = static_cast<double>(axis.start) + static_cast<double>(axis.step) * k;
-            EXPECT_NEAR(std::strtod(numbers[static_cast<std::size_t>(k)].c_str(), nullptr), tick,
+            EXPECT_NEAR(std::strtod(numbers[static_cast<std::size_t>(k)].c_str(), nullptr) * factor, tick,
                         static_cast<double>(axis.step) / 2)
                 << numbers[static_cast<std::size_t>(k)];
         }
@@ -985,4 +991,88 @@ TEST_F(ChartDraw, ParallelBarLabelsKeepAboveTheXTitle) {
     ASSERT_GT(labelsEnd, bottom);
     ASSERT_LT(titleTop, r.height);
     EXPECT_LT(labelsEnd, titleTop);
+}
+
+// Y numbers in powers of ten too wide for the room left of the Y axis, on
+// a screen of 640 by 480 pixels: a scatterplot and a quantile plot of
+// values near 1.3E7 write them without the power, every one left of the
+// axis and its ticks, and the factor stands over the axis, left of it.
+TEST_F(ChartDraw, WideYNumbersGiveTheirPowerToAFactorOverTheAxis) {
+    put_driver(1, "VGA12", 0, "SCREEN", "CON:", 640, 480);
+    GGLODDRV(1);
+    std::vector<std::vector<float>> rows;
+    for (int k = 0; k < 30; ++k) {
+        const auto f = static_cast<float>(k);
+        rows.push_back({1234567.5f + 1000.3f * f, 12345678.0f + 33333.7f * f});
+    }
+    data({"VAR1", "VAR2"}, rows);
+    const struct {
+        const char* name;
+        std::int32_t type;
+        std::vector<std::int32_t> x, y;
+    } cases[] = {{"scatterplot", 4, {1}, {2}}, {"quantile plot", 8, {2}, {}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        choose(c.type, c.x, c.y);
+        pictures = 0;
+        draw_on_screen();
+        ASSERT_EQ(pictures, 1);
+        const float px = static_cast<float>(picture.width) / 10, py = static_cast<float>(picture.height) / 8;
+        // The Y axis stands an inch from the left, the plot area's top an
+        // inch from the page's top; the ticks reach 0.15 inch left of it.
+        const float ticks = 0.85f * px, top = py;
+        int numbers = 0, factors = 0;
+        for (const auto& l : picture.labels) {
+            if (l.vertical || static_cast<float>(l.x0) >= px) continue;  // the left margin's texts
+            if (l.text.find("x10") != std::string::npos) {
+                ++factors;
+                EXPECT_NE(l.text.find('7'), std::string::npos) << l.text;
+                EXPECT_LT(static_cast<float>(l.y1), top) << "the factor stands over the axis";
+                EXPECT_LT(static_cast<float>(l.x1), ticks);
+                continue;
+            }
+            if (l.text.find_first_not_of("0123456789.-+e") != std::string::npos || l.y1 > picture.height - py) continue;
+            ++numbers;
+            EXPECT_LT(static_cast<float>(l.x1), ticks) << l.text << " runs into the frame";
+        }
+        EXPECT_EQ(factors, 1);
+        EXPECT_GE(numbers, 3);
+        EXPECT_EQ(crowded_texts(picture), std::vector<std::string>{});
+    }
+}
+
+// The numbers an axis has no room for are left out evenly: in a matrix
+// of scatterplots of the bundled file on a screen of 640 by 480 pixels,
+// the numbers along the foot of each column stand a whole number of
+// steps apart, the same number each time, from the column's first; the
+// column's last number (at its end, shown whatever the step) aside.
+TEST_F(ChartDraw, NumbersLeftOutKeepAnEvenStep) {
+    put_driver(1, "VGA12", 0, "SCREEN", "CON:", 640, 480);
+    GGLODDRV(1);
+    bundled();
+    choose(4, {1, 2}, {1, 2, 3});
+    pictures = 0;
+    draw_on_screen();
+    ASSERT_EQ(pictures, 1);
+    const float px = static_cast<float>(picture.width) / 10, py = static_cast<float>(picture.height) / 8;
+    for (int column = 0; column < 2; ++column) {
+        SCOPED_TRACE(column + 1);
+        const float left = (1 + 4.0f * static_cast<float>(column)) * px, right = left + 4 * px;
+        std::vector<std::pair<int, double>> shown;  // place and value
+        for (const auto& l : picture.labels) {
+            const float x = (static_cast<float>(l.x0) + static_cast<float>(l.x1)) / 2;
+            if (l.vertical || x < left || x > right ||
+                static_cast<float>(l.y0) < static_cast<float>(picture.height) - py ||
+                l.text.find_first_not_of("0123456789.-") != std::string::npos)
+                continue;
+            shown.emplace_back(l.x0, std::strtod(l.text.c_str(), nullptr));
+        }
+        std::sort(shown.begin(), shown.end());
+        ASSERT_GE(shown.size(), 3u);
+        std::string texts;
+        for (const auto& s : shown) texts += " " + std::to_string(s.second);
+        const double pace = shown[1].second - shown[0].second;
+        for (std::size_t k = 2; k + 1 < shown.size(); ++k)
+            EXPECT_NEAR(shown[k].second - shown[k - 1].second, pace, 1e-3 * std::fabs(pace)) << texts;
+    }
 }

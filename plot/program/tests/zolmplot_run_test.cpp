@@ -609,6 +609,43 @@ TEST_F(PlotFileRun, MatrixTickLabelsKeepApart) {
     }
 }
 
+// A matrix of two frames a row and two rows: a Y label typed longer than
+// its frame is high (24 characters, in the Titles dialog of the third plot,
+// under the first) keeps to its frame's height, shortened, never running
+// up into the first frame's band or down past its own frame.
+TEST_F(PlotFileRun, AMatrixFramesLongYLabelKeepsToItsFrame) {
+    std::ofstream(dir / "plots.plt", std::ios::binary) << one_curve_plots(4);
+    std::string keys = open_plots() + "<Down><Down><F3>T<Down><Down><Down><End>";
+    for (int k = 0; k < 10; ++k) keys += "<Bksp>";
+    keys += "HEIGHT OF PUPILS IN CM<F10><Up><Up>++++<F6><Bksp>2<Enter><Enter>";
+    EXPECT_EQ(run(keys), 3) << dump().substr(0, 2100);
+    const Shown s = shown_png(dir / "dump.txt.png");
+    ASSERT_EQ(s.width, 640);
+    // The rows holding a line across most of the left half: the first
+    // frame's top and bottom, then the third's.
+    std::vector<int> sides;
+    for (int y = 0; y < s.height; ++y) {
+        int run = 0, longest = 0;
+        for (int x = 0; x < s.width / 2; ++x) longest = std::max(longest, run = s.at(x, y) != s.at(0, 0) ? run + 1 : 0);
+        if (longest > 150 && (sides.empty() || y > sides.back() + 1)) sides.push_back(y);
+    }
+    ASSERT_EQ(sides.size(), 4u);
+    // The Y labels stand in the page's first columns, left of the numbers.
+    const auto label_ink = [&](int y) {
+        for (int x = 1; x <= 10; ++x)
+            if (s.at(x, y) != s.at(0, 0) && s.at(x, y) != s.at(0, s.height / 2)) return true;
+        return false;
+    };
+    int lowest = -1;
+    for (int y = sides[1] + 1; y < s.height - 1; ++y) {
+        if (!label_ink(y)) continue;
+        EXPECT_GE(y, sides[2]) << "the label runs into the first frame's band";
+        lowest = y;
+    }
+    EXPECT_GT(lowest, sides[2]);
+    EXPECT_LE(lowest, sides[3]);
+}
+
 // Several plots drawn in one frame (COMMON) share it: it says "NO POINTS
 // IN RANGE" or "NO DATA TO PLOT" only when none of them drew a point, never
 // across the points another plot drew there. In a matrix each frame speaks
@@ -1718,7 +1755,8 @@ TEST_F(PlotProgramRun, BarChartTitleGoesBelowItsCategoryLabels) {
 // A quantile plot of three variables, one panel each, shown on a terminal
 // (texts in characters): every panel carries the name of its own variable
 // upright beside its own Y axis, the first left of the axis, the others in
-// their own panels (left of their axes lies the neighbouring panel).
+// their own panels (left of their axes lies the neighbouring panel), a
+// column of cells clear of the axis.
 TEST_F(PlotProgramRun, EachQuantilePanelNamesItsOwnVariable) {
     std::ofstream(dir / "ZOLMPLOT.CFG", std::ios::binary) << host_test::graphics_config("VGA.DRV");
     env = "TERM=xterm ZOLM_SCREEN_TERMINAL=plain";
@@ -1745,10 +1783,79 @@ TEST_F(PlotProgramRun, EachQuantilePanelNamesItsOwnVariable) {
     const int height = column_of("HEIGHT"), weight = column_of("WEIGHT"), score = column_of("SCORE");
     EXPECT_GE(height, 0) << shown;
     EXPECT_LT(height, axis(1)) << shown;
-    EXPECT_GT(weight, axis(2)) << shown;
+    EXPECT_GT(weight, axis(2) + 1) << shown;
     EXPECT_LT(weight, axis(3)) << shown;
-    EXPECT_GT(score, axis(3)) << shown;
+    EXPECT_GT(score, axis(3) + 1) << shown;
     EXPECT_LT(score, axis(3) + 8 * 8 / 3) << shown;
+}
+
+// A scatterplot matrix of three rows shown on a terminal (texts in
+// characters): each row's title reads down in the column next to the
+// page's edge, never on the edge, shortened to the letters its row holds
+// with a row of cells spare, so that the titles of two rows never meet.
+TEST_F(PlotProgramRun, MatrixRowTitlesKeepARowApartOnATerminal) {
+    std::ofstream(dir / "ZOLMPLOT.CFG", std::ios::binary) << host_test::graphics_config("VGA.DRV");
+    env = "TERM=xterm ZOLM_SCREEN_TERMINAL=plain";
+    // Scatterplot of HEIGHT and WEIGHT against HEIGHT, WEIGHT and GROUP.
+    EXPECT_EQ(run(open_charts() + "<Down><Down><Down><Enter><Space><Down><Space><Enter>"
+                                  "<Space><Down><Space><Down><Space><Enter>"),
+              3)
+        << slurp(dir / "console.txt");
+    const auto rows = testkit::terminal_rows(slurp(dir / "dump.txt.term"));
+    std::string shown;
+    for (const std::string& r : rows) shown += r + "\n";
+    // Column 1 read down: the titles' letters, each run of them a title.
+    std::vector<std::string> titles;
+    bool in = false;
+    for (const std::string& r : rows) {
+        const char c = r.size() > 1 ? r[1] : ' ';
+        const bool letter = std::isupper(static_cast<unsigned char>(c)) != 0;
+        if (letter && !in) titles.emplace_back();
+        if (letter) titles.back() += c;
+        in = letter;
+    }
+    ASSERT_EQ(titles.size(), 3u) << shown;
+    const char* names[] = {"HEIGHT", "WEIGHT", "GROUP"};
+    for (std::size_t k = 0; k < 3; ++k) {
+        EXPECT_GE(titles[k].size(), 4u) << shown;
+        EXPECT_EQ(std::string(names[k]).rfind(titles[k], 0), 0u) << titles[k] << "\n" << shown;
+    }
+}
+
+// A scatterplot of values near 1.3E7 on a terminal (texts in characters):
+// the Y numbers, written without their power, end left of the axis, and
+// the factor stands whole over them, inside the page's edge.
+TEST_F(PlotProgramRun, WideYNumbersShowTheirFactorOnATerminal) {
+    std::ofstream(dir / "ZOLMPLOT.CFG", std::ios::binary) << host_test::graphics_config("VGA.DRV");
+    env = "TERM=xterm ZOLM_SCREEN_TERMINAL=plain";
+    std::ofstream data(dir / "wide.dat");
+    for (int i = 0; i < 30; ++i) data << 1234567.5 + 1000.3 * i << " " << 12345678.25 + 33333.7 * i << "\n";
+    data.close();
+    // The raw data file: 2 variables, 30 cases, free format; Scatterplot
+    // of the second against the first.
+    std::string keys = "<Right><Right><Right><Enter>" + erase_offered(dir);
+    keys += "wide.dat<Enter>2<Enter>30<Enter>*<Enter><F6><Down><Down><Down><Enter><Space><Enter><Down><Space><Enter>";
+    EXPECT_EQ(run(keys), 3) << slurp(dir / "console.txt");
+    const auto rows = testkit::terminal_rows(slurp(dir / "dump.txt.term"));
+    std::string shown;
+    for (const std::string& r : rows) shown += r + "\n";
+    bool factor = false;
+    for (const std::string& r : rows) {
+        const auto at = r.find("[x10^7]");
+        if (at == std::string::npos) continue;
+        factor = true;
+        EXPECT_GE(at, 1u) << shown;
+    }
+    EXPECT_TRUE(factor) << shown;
+    // The top number, "1.350", ends left of the axis (column 8).
+    bool top = false;
+    for (const std::string& r : rows) {
+        const auto at = r.find("1.350");
+        if (at == std::string::npos) continue;
+        top = true;
+        EXPECT_LE(at + 5, 8u) << shown;
+    }
+    EXPECT_TRUE(top) << shown;
 }
 
 // Every chart starts from a fresh grid: a normal probability plot drawn
