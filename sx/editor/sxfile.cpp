@@ -339,9 +339,13 @@ void SXPUTFIL(LineIndex rx, std::string_view name, bool report, int& action, int
         static const std::array<std::string, 1> kOk = {"  OK  "};
         const std::string why = r.failure.empty() ? std::string("no print command") : r.failure;
         const std::string where = r.kept_file.empty() ? r.message : "The copy is in " + r.kept_file;
-        (void)wx_question(kit::fit_middle(std::to_string(count) + " lines not printed: " + why, 74) + "\n" +
-                              kit::fit_middle(where, 74),
-                          s.Maxrow - 7, 2, kOk, 1);
+        // The reason whole, its words kept, on as many rows as it takes.
+        std::string box;
+        for (const std::string& row : sx_text_rows(std::to_string(count) + " lines not printed: " + why, 74, 8, true))
+            box += row + "\n";
+        for (const std::string& row : sx_text_rows(where, 74, 2, true)) box += row + "\n";
+        box.pop_back();
+        (void)wx_question(box, s.Maxrow - 7, 2, kOk, 1);
         SXERR(kit::print_report(r, field(count, 4) + " lines"));
         return;
     } else if (const kit::Status done = rewrite.commit(); !done) {
