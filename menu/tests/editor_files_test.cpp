@@ -269,12 +269,17 @@ TEST(EditorFiles, PrintSaysWhetherItPrinted) {
          "ZOLMPRINT='/bin/sh ../print.sh'",
          {" 2 lines of the text (no file name) printed with /bin/sh ../print.sh "},
          true},
+        // Its options are never cut.
+        {"a print command with options",
+         "ZOLMPRINT='/bin/sh ../print.sh -o sides=two-sided-long-edge -P office'",
+         {" printed with /bin/sh ../print.sh -o", "sides=two-sided-long-edge -P office"},
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.setup);
         Folders f;
         fs::create_directories(f.path("nothing"));
-        f.write("print.sh", "cat \"$1\" > printed.txt\n");
+        f.write("print.sh", "for a; do last=$a; done; cat \"$last\" > printed.txt\n");
         f.write("fail.sh", "echo '" + std::string(kLongReason) + "' >&2; exit 7\n");
         std::string env = "TMPDIR=" + f.path("m1") + " " + c.env;
         if (env.find("NOTHING") != std::string::npos) env.replace(env.find("NOTHING"), 7, f.path("nothing"));

@@ -251,19 +251,18 @@ void SXGETFIL(LineIndex rx, std::string_view name, bool report, int& action, int
 
 namespace {
 
-// What a print handed to the print command, whole on the status line: the
-// lines, the file they are of and the command (never the scratch copy it
-// was given, which is gone by the time the line is read).
+// What a print handed to the print command, on the status line: the
+// lines, the file they are of and the command with all its words (never
+// the scratch copy it was given, which is gone by the time the line is
+// read). The note shortens the file names in it, in their middle, as far
+// as the row demands; the command's options stay whole.
 std::string printed_note(int count, bool marked) {
     std::string command;
     for (const std::string& w : kit::print_command()) command += (command.empty() ? "" : " ") + w;
     const std::string head =
         std::to_string(count) + (marked ? " marked" : "") + (count == 1 ? " line" : " lines") + " of ";
-    const std::string tail = " printed with " + kit::fit_middle(command, 30);
     const std::string file = trimmed(sxviewc().Fname);
-    const std::string name = file.empty() ? "the text (no file name)" : file;
-    const std::size_t room = head.size() + tail.size() + 12 < 79 ? 79 - head.size() - tail.size() : 12;
-    return head + kit::fit_middle(name, room) + tail;
+    return head + (file.empty() ? "the text (no file name)" : file) + " printed with " + command;
 }
 
 }  // namespace
