@@ -90,6 +90,13 @@ TEST(EditorFiles, AFileLongerThanTheEditorHoldsIsNeverWrittenBackCut) {
     EXPECT_EQ(menu(open), 3);  // the message waits for a key
     EXPECT_EQ(f.row("m1", 0).substr(0, 57), " big.inp is too long: its first 3999 lines, with no name ")
         << f.row("m1", 0);
+    // The editor ended at that message (the script ran out, as a closed
+    // terminal ends it): the next start resumes the lines read, the work
+    // file whole, nothing kept aside as damaged.
+    EXPECT_EQ(f.menu("m1", std::string(kEdit)), 3);
+    EXPECT_EQ(f.row("m1", 0).find("damaged"), std::string::npos) << f.row("m1", 0);
+    EXPECT_EQ(f.row("m1", 1).substr(0, 10), "LINE 00000") << f.screen("m1");
+    EXPECT_FALSE(fs::exists(f.path("m1/ZOLMEDIT.TMP.BAD")));
 
     // Save (no name: it asks one), big.inp, Yes to the overwrite question.
     EXPECT_EQ(menu(open + "x<Wait><Alt-S>big.inp<Enter><Wait><Left><Enter><Wait>"), 3);
