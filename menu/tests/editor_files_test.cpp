@@ -390,6 +390,35 @@ TEST(EditorFiles, ADamagedWorkFileIsKeptAsideAndItsLinesRecovered) {
     }
 }
 
+// A new directory for the work files (SINGLE CONFIGURE) takes the
+// editor's work file with it: the text not yet saved is there at the next
+// EDIT. A work file already in the new directory is left as it is, and so
+// is the old one, said so.
+TEST(EditorFiles, TheWorkFileFollowsANewScratchDirectory) {
+    const std::string single = "<End><Up><Up><Enter><Wait><Enter><Enter><Enter><Enter><Enter><Enter><Wait>";
+    // The directory's field, the other fields as they are, then Yes.
+    const std::string rest_of_form =
+        "<Enter><Enter><Enter><Enter><Enter><Enter><Enter><Enter><Enter><Enter><Enter><Down><Enter>";
+    for (const bool there_already : {false, true}) {
+        SCOPED_TRACE(there_already ? "a work file there already" : "a new directory");
+        Folders f;
+        const std::string other = "some other editor's work file\n";
+        if (there_already) f.write("shared/ZOLMEDIT.TMP", other);
+        const std::string keys = std::string(kEdit) + "unsaved words<F7><Wait>n<Wait>" + single + f.path("shared") +
+                                 "/" + rest_of_form + "<Wait>";
+        ASSERT_EQ(f.menu("m1", keys), 3);
+        if (there_already) {
+            EXPECT_EQ(f.read("shared/ZOLMEDIT.TMP"), other);
+            EXPECT_TRUE(fs::exists(f.path("m1/ZOLMEDIT.TMP")));
+            EXPECT_NE(f.screen("m1").find("The editor's text stays in"), std::string::npos) << f.screen("m1");
+            continue;
+        }
+        EXPECT_FALSE(fs::exists(f.path("m1/ZOLMEDIT.TMP")));
+        ASSERT_EQ(f.menu("m1", std::string(kEdit)), 3);
+        EXPECT_EQ(f.row("m1", 1).substr(0, 14), "unsaved words ") << f.screen("m1");
+    }
+}
+
 // Two menus share the configuration file of the program directory: menu B
 // (started from menu A's editor, so both are alive) sets the Output
 // setting of the RUN form and saves; then menu A sets the Input setting
