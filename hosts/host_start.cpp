@@ -43,7 +43,7 @@ namespace zolm::hosts {
 
 namespace {
 
-// The first row below the sign-on panel.
+// The row the set-up's lines begin on, a row below the sign-on panel.
 constexpr int kSetUpLinesRow = 20;
 
 // The instruction reader takes the run's modes from the start-up.
