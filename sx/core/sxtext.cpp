@@ -289,7 +289,7 @@ std::vector<std::string> sx_text_rows(std::string_view text, std::size_t room, s
 void SXERR(std::string_view message) {
     // The editor's status line keeps its insert, mark and changed flags
     // (from column 50) beside a message: a longer one is shortened.
-    constexpr std::size_t kBesideFlags = 46, kWholeRow = 79;
+    constexpr std::size_t kBesideFlags = 47, kWholeRow = 79;
     show_message(message, sxview().Active ? kBesideFlags : kWholeRow, kWholeRow);
 }
 

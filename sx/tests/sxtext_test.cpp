@@ -99,7 +99,7 @@ TEST_F(SxMessage, ALongMessageKeepsItsWordsAndShortensOnlyNames) {
         {false, "cannot write /" + d90 + "/full.plt: File too large",
          "cannot write /" + d90.substr(0, 14) + "..." + d90.substr(0, 23) + "/full.plt: File too large"},
         {true, "3 lines read from /" + d90 + "/ins.inp",
-         "3 lines read from /" + d90.substr(0, 7) + "..." + d90.substr(0, 9) + "/ins.inp"},
+         "3 lines read from /" + d90.substr(0, 7) + "..." + d90.substr(0, 10) + "/ins.inp"},
         {false, "Output " + sav + " is a save file of the package: nothing was written.",
          "Output a_sav...the_line.sav is a save file of the package: nothing was written."},
         // A short name is never cut: the message fits.
