@@ -177,8 +177,16 @@ std::string terminal_leave_key() {
     for (ssize_t n = 0; (n = ::read(STDIN_FILENO, buf.data(), buf.size())) > 0;)
         typed.append(buf.data(), static_cast<std::size_t>(n));
     ::tcsetattr(STDIN_FILENO, TCSANOW, &saved);
-    for (std::size_t at = typed.find('\x1b'); at != std::string::npos; at = typed.find('\x1b', at + 1))
-        if (at + 1 == typed.size() || (typed[at + 1] != '[' && typed[at + 1] != 'O')) return "Esc";
+    for (std::size_t at = typed.find('\x1b'); at != std::string::npos; at = typed.find('\x1b', at + 1)) {
+        if (at + 1 < typed.size() && (typed[at + 1] == '[' || typed[at + 1] == 'O')) continue;
+        // The terminal echoed what was typed after the wait's line ("^["):
+        // that line is cleared for what the run says next.
+        if ((saved.c_lflag & ECHO) != 0) {
+            std::fputs("\r\x1b[K", stdout);
+            std::fflush(stdout);
+        }
+        return "Esc";
+    }
     return {};
 }
 
