@@ -7,6 +7,9 @@
 #include <exception>
 #include <string>
 
+#include <termios.h>
+#include <unistd.h>
+
 #include "flib/instructions/reader/instr_hooks.h"
 #include "flib/instructions/reader/records.h"
 #include "flib/runtime/base/hooks.h"
@@ -39,6 +42,9 @@
 namespace zolm::hosts {
 
 namespace {
+
+// The row the set-up's lines begin on, a row below the sign-on panel.
+constexpr int kSetUpLinesRow = 20;
 
 // The instruction reader takes the run's modes from the start-up.
 void take_run_modes() {
@@ -102,7 +108,13 @@ int run(const HostDef& host, const std::string& args) {
     }
 
     // An interactive run that shows its screens signs on first.
-    if (s.RUNMODE == 1 && run_has_screen()) host_sign_on();
+    if (s.RUNMODE == 1 && run_has_screen()) {
+        host_sign_on();
+        // What the set-up says before the run's screen (a wait for a file
+        // another program holds, why a file cannot be opened) goes below
+        // the panel, where it is read without covering it.
+        kit::screen().set_cursor(kSetUpLinesRow, 0);
+    }
     bool error = false;
     PCSETUPS(colors, error);
     if (error) return 4;
@@ -144,13 +156,47 @@ std::string screen_lines() {
     return out;
 }
 
+// A run without a screen (a batch run) on its terminal: Esc typed there
+// leaves the wait too (Ctrl-C is the terminal's signal, which stops the
+// run in order). The terminal is looked at in character mode without echo
+// and left at once as it was, so that what reads it after the wait (the
+// Return a batch run waits for) finds it unchanged; what was typed there
+// meanwhile is read with the look. An Esc that begins a key's sequence (a
+// cursor key) is no Esc.
+std::string terminal_leave_key() {
+    if (!run_has_terminal() || ::isatty(STDIN_FILENO) != 1 || ::tcgetpgrp(STDIN_FILENO) != ::getpgrp()) return {};
+    termios saved{};
+    if (::tcgetattr(STDIN_FILENO, &saved) != 0) return {};
+    termios look = saved;
+    look.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    look.c_cc[VMIN] = 0;
+    look.c_cc[VTIME] = 0;
+    if (::tcsetattr(STDIN_FILENO, TCSANOW, &look) != 0) return {};
+    std::string typed;
+    std::array<char, 64> buf{};
+    for (ssize_t n = 0; (n = ::read(STDIN_FILENO, buf.data(), buf.size())) > 0;)
+        typed.append(buf.data(), static_cast<std::size_t>(n));
+    ::tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+    for (std::size_t at = typed.find('\x1b'); at != std::string::npos; at = typed.find('\x1b', at + 1)) {
+        if (at + 1 < typed.size() && (typed[at + 1] == '[' || typed[at + 1] == 'O')) continue;
+        // The terminal echoed what was typed after the wait's line ("^["):
+        // that line is cleared for what the run says next.
+        if ((saved.c_lflag & ECHO) != 0) {
+            std::fputs("\r\x1b[K", stdout);
+            std::fflush(stdout);
+        }
+        return "Esc";
+    }
+    return {};
+}
+
 // The end of a batch run that a signal stopped: the reason, then the
 // orderly stop's lines; the files are closed by the caller.
 // The key, Esc or Ctrl-C, typed on the run's screen while it waits for a
 // file another program holds (empty: none): the wait is left. The other
 // keys typed meanwhile stay for the reads after the wait, in their order.
 std::string leave_key_typed() {
-    if (!kit::screen_is_open()) return {};
+    if (!kit::screen_is_open()) return terminal_leave_key();
     kit::Screen& scr = kit::screen();
     std::deque<kit::Key> typed = scr.set_aside_typed_ahead();
     const auto leave = std::find_if(typed.begin(), typed.end(), [](const kit::Key& k) {

@@ -10,8 +10,10 @@
 #include "menu/mxcolor.h"
 #include "menu/mxformmove.h"
 #include "menu/mxsetval.h"
+#include "platform/kit/files/files.h"
 #include "platform/kit/files/names.h"
 #include "sx/core/sxkeys.h"
+#include "sx/core/sxlines.h"
 #include "sx/core/sxscreen.h"
 #include "sx/core/sxtext.h"
 #include "sx/widgets/sxloop.h"
@@ -115,6 +117,20 @@ bool accept_typed(int field, const std::string& typed, std::string& value) {
     }
     value = stored;
     return true;
+}
+
+// The editor's work file follows the scratch directory and type, so that
+// the text it keeps (lines not yet saved among them) is found again at the
+// editor's next start. A work file already under the new name is left as
+// it is, and so is the old one: the message says where the old text stays.
+void follow_work_file(const std::string& from, const std::string& to) {
+    if (from == to || !kit::file_exists(from)) return;
+    const std::string stays = "The editor's text stays in " + from + ": ";
+    if (kit::file_exists(to)) {
+        SXERR(stays + to + " is there already");
+        return;
+    }
+    if (const kit::Status moved = kit::rename_file(from, to); !moved) SXERR(stays + moved.message);
 }
 
 }  // namespace
@@ -230,8 +246,10 @@ void MXCUSTOM(std::int16_t& cancelled) {
         SXERR("Configuration file not changed.");
         return;
     }
+    const std::string work_file = sx_work_name();
     values.store();
     mx_store_configuration();
+    follow_work_file(work_file, sx_work_name());
 }
 
 }  // namespace zolm

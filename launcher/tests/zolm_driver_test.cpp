@@ -1,12 +1,15 @@
 // The batch driver run whole: the launcher, the menu shell and group host 1
 // with its stand-in program ZA in a temporary program directory, started
 // from a separate working directory.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <optional>
 #include <sstream>
 #include <thread>
@@ -1130,6 +1133,65 @@ TEST(Driver, MenuRunAndViewInATerminal) {
     for (int i = 0; i < 600 && (!d.work_has("rc.txt") || d.in_work("rc.txt").empty()); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(d.in_work("rc.txt"), "0\n");
+}
+
+// A run in a terminal that waits for a file another program holds (here
+// this test): from the menu's RUN, an interactive run waiting for its
+// listing says so below the sign-on panel, which stays whole; from the
+// command line, a batch run waiting for its save file. In both Esc leaves
+// the wait, and what is said names the key.
+TEST(Driver, AWaitForAHeldFileIsSaidBelowThePanelAndLeftByEsc) {
+    if (!zolm::kit::find_program("tmux")) GTEST_SKIP() << "tmux is not installed: terminal test skipped";
+    const struct {
+        const char* road;
+        const char* command;  // the driver's arguments
+        const char* held;     // the file held
+        std::vector<std::string> keys_to_run;
+    } cases[] = {
+        {"interactive, the menu's RUN", "", "ZOLMOUT&.OUT", {"Run a ZOLM Program", "Select Program to Run"}},
+        {"batch, the command line", " XD IN=held.inp OUT=held.out /B", "s.sav", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.road);
+        Driver d({"zolm", "zolm90", "zolmmenu", "zolmgrp1", "zolmza1.ovl", "zolmxd1.ovl", "NEWS.FIL"});
+        std::ofstream(d.work.dir + "/held.inp")
+            << "/PROBLEM TITLE IS 'HELD'.\n/INPUT VARIABLES = 2. FORMAT IS FREE. FILE IS 'held.dat'.\n"
+               "/VARIABLE NAMES = X, Y.\n/SAVE FILE IS 's.sav'. NEW. CODE IS S.\n/END\n/FINISH\n";
+        std::ofstream(d.work.dir + "/held.dat") << "1 2\n3 4\n";
+        const int held = ::open((d.work.dir + "/." + c.held + ".lock").c_str(), O_RDWR | O_CREAT, 0600);
+        ASSERT_GE(held, 0);
+        ASSERT_EQ(::flock(held, LOCK_EX), 0);
+        const std::string pane = d.path("pane.txt");
+        sx_test::Tmux t("held");
+        ASSERT_TRUE(
+            t.tmux({"new-session", "-d", "-s", "demo", "-x", "80", "-y", "25", "sh", "-c",
+                    "cd '" + d.work.dir + "' && env -u ZOLM_SCREEN -u ZOLMCFG DNEWS='" + d.dir.dir +
+                        "' TERM=xterm-256color " + d.prog("zolm") + c.command + "; echo $? > rc.txt; sleep 60"}));
+        std::string seen;
+        for (const std::string& shown : c.keys_to_run) {
+            ASSERT_TRUE(t.wait_for(shown, pane, &seen)) << seen;
+            t.tmux({"send-keys", "-t", "demo", "Enter"});
+        }
+        ASSERT_TRUE(t.wait_for("seconds ...", pane, &seen)) << seen;
+        if (c.command[0] == '\0') {
+            // Below the panel, which is whole.
+            const auto row_of = [&seen](const std::string& text) {
+                const std::string before = seen.substr(0, seen.find(text));
+                return std::count(before.begin(), before.end(), '\n');
+            };
+            EXPECT_GT(row_of("is in use by another program"), row_of("Setting up the program ..."));
+            for (const char* panel : {"Z O L M", "Statistical Analysis Package", "Release 90"})
+                EXPECT_NE(seen.find(panel), std::string::npos) << seen;
+        }
+        t.tmux({"send-keys", "-t", "demo", "Escape"});
+        EXPECT_TRUE(t.wait_for("the wait for it was left by Esc", pane, &seen)) << seen;
+        ::close(held);
+        if (c.command[0] == '\0') continue;
+        for (int i = 0; i < 600 && (!d.work_has("rc.txt") || d.in_work("rc.txt").empty()); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_EQ(d.in_work("rc.txt"), "4\n");
+        EXPECT_FALSE(d.work_has("s.sav"));
+    }
 }
 
 }  // namespace

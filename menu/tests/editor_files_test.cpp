@@ -90,6 +90,13 @@ TEST(EditorFiles, AFileLongerThanTheEditorHoldsIsNeverWrittenBackCut) {
     EXPECT_EQ(menu(open), 3);  // the message waits for a key
     EXPECT_EQ(f.row("m1", 0).substr(0, 57), " big.inp is too long: its first 3999 lines, with no name ")
         << f.row("m1", 0);
+    // The editor ended at that message (the script ran out, as a closed
+    // terminal ends it): the next start resumes the lines read, the work
+    // file whole, nothing kept aside as damaged.
+    EXPECT_EQ(f.menu("m1", std::string(kEdit)), 3);
+    EXPECT_EQ(f.row("m1", 0).find("damaged"), std::string::npos) << f.row("m1", 0);
+    EXPECT_EQ(f.row("m1", 1).substr(0, 10), "LINE 00000") << f.screen("m1");
+    EXPECT_FALSE(fs::exists(f.path("m1/ZOLMEDIT.TMP.BAD")));
 
     // Save (no name: it asks one), big.inp, Yes to the overwrite question.
     EXPECT_EQ(menu(open + "x<Wait><Alt-S>big.inp<Enter><Wait><Left><Enter><Wait>"), 3);
@@ -217,6 +224,30 @@ TEST(EditorFiles, AReadOnlyFileIsNeverReplaced) {
 namespace sx_test {
 namespace {
 
+// What a print command says when it fails: longer than a row of a box.
+constexpr std::string_view kLongReason =
+    "printer on fire: the paper tray is missing and the toner cartridge is empty and the drum unit has worn out "
+    "and the fuser is too hot to touch";
+
+// The text of a box's rows on a screen (between its side frames), the rows
+// joined by blanks.
+std::string box_text(const std::string& screen) {
+    std::string out;
+    std::size_t at = 0;
+    while (at < screen.size()) {
+        const std::size_t end = std::min(screen.find('\n', at), screen.size());
+        const std::string line = screen.substr(at, end - at);
+        at = end + 1;
+        const std::size_t left = line.find("\u2502"), right = line.rfind("\u2502");
+        if (left == std::string::npos || left == right) continue;
+        std::string inner = line.substr(left + 3, right - left - 3);
+        inner.erase(0, std::min(inner.find_first_not_of(' '), inner.size()));
+        inner.erase(inner.find_last_not_of(' ') + 1);
+        if (!inner.empty()) out += (out.empty() ? "" : " ") + inner;
+    }
+    return out;
+}
+
 // The editor's print (Alt-T) says what became of it: printed by the print
 // command, or not printed, with why and where the copy is, in a box until
 // a key; a print that did not happen never reads as done.
@@ -235,27 +266,40 @@ TEST(EditorFiles, PrintSaysWhetherItPrinted) {
          "ZOLMPRINT=false",
          {"2 lines not printed: ", " ended with exit code 1", "The copy is in M1/zolm-prn-"},
          false},
+        // A long reason is shown whole in the box, its words kept.
+        {"a print command that fails with a long reason",
+         "ZOLMPRINT='/bin/sh ../fail.sh'",
+         {"2 lines not printed: ", "The copy is in M1/zolm-prn-"},
+         false},
         // Whole on the status line, naming what was printed and by what.
         {"a print command",
          "ZOLMPRINT='/bin/sh ../print.sh'",
          {" 2 lines of the text (no file name) printed with /bin/sh ../print.sh "},
+         true},
+        // Its options are never cut.
+        {"a print command with options",
+         "ZOLMPRINT='/bin/sh ../print.sh -o sides=two-sided-long-edge -P office'",
+         {" printed with /bin/sh ../print.sh -o", "sides=two-sided-long-edge -P office"},
          true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.setup);
         Folders f;
         fs::create_directories(f.path("nothing"));
-        f.write("print.sh", "cat \"$1\" > printed.txt\n");
+        f.write("print.sh", "for a; do last=$a; done; cat \"$last\" > printed.txt\n");
+        f.write("fail.sh", "echo '" + std::string(kLongReason) + "' >&2; exit 7\n");
         std::string env = "TMPDIR=" + f.path("m1") + " " + c.env;
         if (env.find("NOTHING") != std::string::npos) env.replace(env.find("NOTHING"), 7, f.path("nothing"));
         // The box, once a key has been read in it; the message line after.
         const std::string in_box = c.printed ? "" : "<Right><Wait>";
         ASSERT_EQ(f.menu("m1", std::string(kEdit) + "one<Enter>two<Alt-T><Wait>" + in_box, env), 3);
         const std::string shown = f.screen("m1");
+        // A box's rows are read as one text: its words may wrap.
+        const std::string read = c.printed ? shown : box_text(shown);
         std::size_t at = 0;
         for (std::string said : c.said) {
             if (said.find("M1") != std::string::npos) said.replace(said.find("M1"), 2, f.path("m1"));
-            at = shown.find(said, at);
+            at = read.find(said, at);
             EXPECT_NE(at, std::string::npos) << said << "\n" << shown;
         }
         bool kept = false;
@@ -263,6 +307,19 @@ TEST(EditorFiles, PrintSaysWhetherItPrinted) {
             kept = kept || e.path().filename().string().starts_with("zolm-prn-");
         EXPECT_EQ(kept, !c.printed);
         EXPECT_EQ(fs::exists(f.path("m1/printed.txt")) ? f.read("m1/printed.txt") : "", c.printed ? "one\ntwo\n" : "");
+        if (c.env.find("fail.sh") == std::string::npos) continue;
+        EXPECT_NE(box_text(shown).find("ended with exit code 7 (" + std::string(kLongReason) + ")"), std::string::npos)
+            << shown;
+        // Closed, the box leaves the same on the message line, in at most
+        // three rows: more is cut at a word, marked, never in a word.
+        ASSERT_EQ(f.menu("m1", std::string(kEdit) + "<Alt-T><Wait><Enter><Wait>", env), 3);
+        const testkit::ScreenDump after = testkit::ScreenDump::read(f.path("m1/dump.txt"));
+        const std::string last = after.trimmed_row(2);
+        ASSERT_TRUE(last.ends_with(" ...")) << after.text();
+        const std::string cut = last.substr(0, last.size() - 4);
+        const std::string word = cut.substr(cut.rfind(' ') + 1);
+        const std::string words = " ended with exit code 7 (" + std::string(kLongReason) + "); output for PRN is in ";
+        EXPECT_NE(words.find(" " + word + " "), std::string::npos) << after.text();
     }
 }
 
@@ -330,6 +387,35 @@ TEST(EditorFiles, ADamagedWorkFileIsKeptAsideAndItsLinesRecovered) {
         const testkit::ScreenDump next = testkit::ScreenDump::read(f.path("m1/dump.txt"));
         EXPECT_EQ(next.row(0).find("damaged"), std::string::npos) << next.text();
         EXPECT_EQ(next.trimmed_row(1) + "|" + next.trimmed_row(2) + "|" + next.trimmed_row(3), c.lines);
+    }
+}
+
+// A new directory for the work files (SINGLE CONFIGURE) takes the
+// editor's work file with it: the text not yet saved is there at the next
+// EDIT. A work file already in the new directory is left as it is, and so
+// is the old one, said so.
+TEST(EditorFiles, TheWorkFileFollowsANewScratchDirectory) {
+    const std::string single = "<End><Up><Up><Enter><Wait><Enter><Enter><Enter><Enter><Enter><Enter><Wait>";
+    // The directory's field, the other fields as they are, then Yes.
+    const std::string rest_of_form =
+        "<Enter><Enter><Enter><Enter><Enter><Enter><Enter><Enter><Enter><Enter><Enter><Down><Enter>";
+    for (const bool there_already : {false, true}) {
+        SCOPED_TRACE(there_already ? "a work file there already" : "a new directory");
+        Folders f;
+        const std::string other = "some other editor's work file\n";
+        if (there_already) f.write("shared/ZOLMEDIT.TMP", other);
+        const std::string keys = std::string(kEdit) + "unsaved words<F7><Wait>n<Wait>" + single + f.path("shared") +
+                                 "/" + rest_of_form + "<Wait>";
+        ASSERT_EQ(f.menu("m1", keys), 3);
+        if (there_already) {
+            EXPECT_EQ(f.read("shared/ZOLMEDIT.TMP"), other);
+            EXPECT_TRUE(fs::exists(f.path("m1/ZOLMEDIT.TMP")));
+            EXPECT_NE(f.screen("m1").find("The editor's text stays in"), std::string::npos) << f.screen("m1");
+            continue;
+        }
+        EXPECT_FALSE(fs::exists(f.path("m1/ZOLMEDIT.TMP")));
+        ASSERT_EQ(f.menu("m1", std::string(kEdit)), 3);
+        EXPECT_EQ(f.row("m1", 1).substr(0, 14), "unsaved words ") << f.screen("m1");
     }
 }
 

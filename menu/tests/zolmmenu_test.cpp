@@ -731,7 +731,7 @@ TEST(MenuEditor, TheOpenListShowsAccentedNamesAsTheyAre) {
     EXPECT_EQ(m.run("1", list + "<Down><Enter>"), 3);
     EXPECT_EQ(m.dump_row(1).substr(0, 6), "hello ");
     // (A long name is shortened in its middle: the flags stay beside it.)
-    EXPECT_NE(m.dump_row(0).find("/donn\u00e9es.inp   INS"), std::string::npos) << m.dump_row(0);
+    EXPECT_NE(m.dump_row(0).find("/donn\u00e9es.inp  INS"), std::string::npos) << m.dump_row(0);
 }
 
 // So does the list of the run's input file, and the name chosen is the

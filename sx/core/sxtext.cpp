@@ -131,31 +131,11 @@ constexpr std::size_t kMostRows = 3;
 // The rows of the message line for text: one row of width, or of room
 // when the words alone do not fit width; the file names in it shortened in
 // their middle as far as that demands. Words that do not fit one row even
-// so take the rows below it (never more of them than they need), with the
-// names shortened only as far as that many rows demand; what is longer
-// still than kMostRows rows ends its last row with "...".
+// so take the rows below it (sx_text_rows).
 std::vector<std::string> message_rows(const std::string& text, std::size_t width, std::size_t room) {
     std::string one = shorten_names(text, width);
     if (one.size() <= width) return {one};
-    if (room > width) {
-        one = shorten_names(text, room);
-        if (one.size() <= room) return {one};
-    }
-    std::vector<std::string> rows;
-    for (std::size_t n = 2; n <= kMostRows; ++n) {
-        for (std::size_t target = n * room;; --target) {
-            const std::string shortened = shorten_names(text, target);
-            rows = wrap_words(shortened, room);
-            if (rows.size() <= n) return rows;
-            // The names give no more: more rows are needed.
-            if (shortened.size() > target || target == 0) break;
-        }
-    }
-    rows.resize(kMostRows);
-    std::string& last = rows.back();
-    if (last.size() + 3 > room) last.resize(room - 3);
-    last += "...";
-    return rows;
+    return sx_text_rows(text, room, kMostRows);
 }
 
 // Gives back the cells under the message line's rows that the last long
@@ -266,10 +246,50 @@ void show_message(std::string_view message, std::size_t width, std::size_t room)
 
 }  // namespace
 
+std::vector<std::string> sx_text_rows(std::string_view text, std::size_t room, std::size_t most, bool names_whole) {
+    const std::string whole(sx_trim(text));
+    std::vector<std::string> rows;
+    if (names_whole) {
+        rows = wrap_words(whole, room);
+        if (rows.size() <= most) return rows;
+    }
+    for (std::size_t n = 1; n <= std::max<std::size_t>(most, 1); ++n) {
+        for (std::size_t target = n * room;; --target) {
+            const std::string shortened = shorten_names(whole, target);
+            rows = wrap_words(shortened, room);
+            if (rows.size() <= n) return rows;
+            // The names give no more: more rows are needed.
+            if (shortened.size() > target || target == 0) break;
+        }
+    }
+    // More was said than the rows hold: the last row ends at a word, with
+    // a mark that the message goes on. A key's name at the end of the text
+    // ("<Press any key>") is kept: it says what the message waits for.
+    rows.resize(std::max<std::size_t>(most, 1));
+    std::string key;
+    if (const std::size_t open = whole.rfind('<'); open != std::string::npos && whole.back() == '>' &&
+                                                   whole.find('>', open) == whole.size() - 1 &&
+                                                   whole.size() - open + 5 < room)
+        key = "  " + whole.substr(open);
+    const std::string more = " ..." + key;
+    std::string& last = rows.back();
+    while (last.size() + more.size() > room) {
+        const std::size_t blank = last.rfind(' ');
+        if (blank == std::string::npos || last.find_first_not_of(' ') >= blank) {
+            // One word fills the row: it was broken where the row ended.
+            last.resize(room > more.size() ? room - more.size() : 0);
+            break;
+        }
+        last.resize(sx_trim(std::string_view(last).substr(0, blank)).size());
+    }
+    last += more;
+    return rows;
+}
+
 void SXERR(std::string_view message) {
     // The editor's status line keeps its insert, mark and changed flags
     // (from column 50) beside a message: a longer one is shortened.
-    constexpr std::size_t kBesideFlags = 46, kWholeRow = 79;
+    constexpr std::size_t kBesideFlags = 47, kWholeRow = 79;
     show_message(message, sxview().Active ? kBesideFlags : kWholeRow, kWholeRow);
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/kit/screen/screen.h"
 
@@ -44,6 +45,16 @@ void SXANYKEY(std::string_view text);
 // Restores the screen from an image, then the message or status line and
 // legend, and saves the result back into the image.
 void SXREDRAW(kit::ImageSpan image);
+
+// Text in rows of at most room characters, broken at blanks (never inside
+// a key's name such as "<Press any key>"), the file names in it shortened
+// in their middle as far as the fewest rows demand (with names_whole, only
+// when the text does not fit most rows with its names whole); a word
+// longer than a row is broken where the row ends. Text that does not fit
+// most rows even so ends its last row at a word with " ..." (a key's name
+// at its end kept after that).
+std::vector<std::string> sx_text_rows(std::string_view text, std::size_t room, std::size_t most,
+                                      bool names_whole = false);
 
 // Text without its trailing blanks.
 std::string_view sx_trim(std::string_view s);

@@ -176,7 +176,7 @@ void status_beside_message() {
                   {73, 73, "COL:"},
                   {78, 73, std::string(col + 3, 2)}};
     for (const auto& [at, label, text] : fields)
-        if (label > after) WXBLDW(-wunit::kStatus, 0, at, text, 0);
+        if (label >= after) WXBLDW(-wunit::kStatus, 0, at, text, 0);
 }
 
 }  // namespace

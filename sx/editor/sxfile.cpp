@@ -251,19 +251,18 @@ void SXGETFIL(LineIndex rx, std::string_view name, bool report, int& action, int
 
 namespace {
 
-// What a print handed to the print command, whole on the status line: the
-// lines, the file they are of and the command (never the scratch copy it
-// was given, which is gone by the time the line is read).
+// What a print handed to the print command, on the status line: the
+// lines, the file they are of and the command with all its words (never
+// the scratch copy it was given, which is gone by the time the line is
+// read). The note shortens the file names in it, in their middle, as far
+// as the row demands; the command's options stay whole.
 std::string printed_note(int count, bool marked) {
     std::string command;
     for (const std::string& w : kit::print_command()) command += (command.empty() ? "" : " ") + w;
     const std::string head =
         std::to_string(count) + (marked ? " marked" : "") + (count == 1 ? " line" : " lines") + " of ";
-    const std::string tail = " printed with " + kit::fit_middle(command, 30);
     const std::string file = trimmed(sxviewc().Fname);
-    const std::string name = file.empty() ? "the text (no file name)" : file;
-    const std::size_t room = head.size() + tail.size() + 12 < 79 ? 79 - head.size() - tail.size() : 12;
-    return head + kit::fit_middle(name, room) + tail;
+    return head + (file.empty() ? "the text (no file name)" : file) + " printed with " + command;
 }
 
 }  // namespace
@@ -339,9 +338,13 @@ void SXPUTFIL(LineIndex rx, std::string_view name, bool report, int& action, int
         static const std::array<std::string, 1> kOk = {"  OK  "};
         const std::string why = r.failure.empty() ? std::string("no print command") : r.failure;
         const std::string where = r.kept_file.empty() ? r.message : "The copy is in " + r.kept_file;
-        (void)wx_question(kit::fit_middle(std::to_string(count) + " lines not printed: " + why, 74) + "\n" +
-                              kit::fit_middle(where, 74),
-                          s.Maxrow - 7, 2, kOk, 1);
+        // The reason whole, its words kept, on as many rows as it takes.
+        std::string box;
+        for (const std::string& row : sx_text_rows(std::to_string(count) + " lines not printed: " + why, 74, 8, true))
+            box += row + "\n";
+        for (const std::string& row : sx_text_rows(where, 74, 2, true)) box += row + "\n";
+        box.pop_back();
+        (void)wx_question(box, s.Maxrow - 7, 2, kOk, 1);
         SXERR(kit::print_report(r, field(count, 4) + " lines"));
         return;
     } else if (const kit::Status done = rewrite.commit(); !done) {

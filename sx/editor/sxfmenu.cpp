@@ -12,6 +12,7 @@
 #include "sx/core/sxfunctions.h"
 #include "sx/core/sxscreen.h"
 #include "sx/core/sxtext.h"
+#include "sx/editor/sxedit.h"
 #include "sx/editor/sxfile.h"
 #include "sx/widgets/sxfname.h"
 #include "sx/widgets/sxmenu.h"
@@ -198,6 +199,11 @@ bool open_file(LineIndex rx, const std::string& given) {
     v.Cutfrom = kit::resolve_name(name).value_or(name);
     v.Cutlines = lines;
     s.Qfilmod = true;
+    // The text as it now is, kept before the wait: a program ended there
+    // (its terminal closed) leaves the next start this text, not a work
+    // file that reads as damaged.
+    SXUPDATR(rx, 1, s.Maxrow);
+    sx_keep_state(rx);
     SXANYKEY(base_name(name) + " is too long: its first " + number(lines) + " lines, with no name");
     return true;
 }

@@ -61,5 +61,19 @@ TEST_F(SxEditKeys, TheInsertFlagStaysBesideALongMessage) {
     EXPECT_EQ(row.substr(49, 31), " INS      * LINE:  1    COL:  1") << row;
 }
 
+// A message that fits beside the flags, with the blanks that part them, is
+// shown whole: the flags follow it at their own column.
+TEST_F(SxEditKeys, AMessageThatFitsBesideTheFlagsIsShownWhole) {
+    const std::string head = "   3 lines read from ";
+    constexpr std::size_t kRoom = 47;  // up to the blanks before the insert flag
+    ASSERT_LT(head.size() + dir.size() + 5, kRoom);
+    const std::string file = dir + std::string(kRoom - head.size() - dir.size() - 4, 'a') + ".inp";
+    testkit::write_text(file, "one\ntwo\nthree\n");
+    edit("<Alt-i>" + file + "<Enter>x<F7>n");
+    const std::string row = row_text(backend->waits.at(backend->waits.size() - 3), 0, 0, 79);
+    EXPECT_EQ(row.substr(0, 48), " " + head + file) << row;
+    EXPECT_EQ(row.substr(48, 32), "  INS      * LINE:  1    COL:  1") << row;
+}
+
 }  // namespace
 }  // namespace sx_test

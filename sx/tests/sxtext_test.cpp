@@ -99,7 +99,7 @@ TEST_F(SxMessage, ALongMessageKeepsItsWordsAndShortensOnlyNames) {
         {false, "cannot write /" + d90 + "/full.plt: File too large",
          "cannot write /" + d90.substr(0, 14) + "..." + d90.substr(0, 23) + "/full.plt: File too large"},
         {true, "3 lines read from /" + d90 + "/ins.inp",
-         "3 lines read from /" + d90.substr(0, 7) + "..." + d90.substr(0, 9) + "/ins.inp"},
+         "3 lines read from /" + d90.substr(0, 7) + "..." + d90.substr(0, 10) + "/ins.inp"},
         {false, "Output " + sav + " is a save file of the package: nothing was written.",
          "Output a_sav...the_line.sav is a save file of the package: nothing was written."},
         // A short name is never cut: the message fits.
@@ -118,6 +118,28 @@ TEST_F(SxMessage, ALongMessageKeepsItsWordsAndShortensOnlyNames) {
         EXPECT_EQ(sx_unread_message(), c.message);
     }
     sxview().Active = false;
+}
+
+// A message longer than three rows ends its third row at a word, marked
+// that more was said, never in a word; a key's name it ends with stays.
+TEST_F(SxMessage, AMessageLongerThanThreeRowsIsCutAtAWord) {
+    std::string words;
+    for (int i = 0; i < 40; ++i) words += (words.empty() ? "" : " ") + std::string("word") + std::to_string(i * 7);
+    const struct {
+        std::string message, last_row_ends;
+    } cases[] = {
+        {words, " word196 word203 ..."},
+        {words + "  <Press any key>", " word182 word189 ...  <Press any key>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        SXERR(c.message);
+        const std::string third(sx_trim(row(2)));
+        EXPECT_TRUE(third.ends_with(c.last_row_ends)) << third;
+        for (int r = 0; r < 3; ++r) EXPECT_LE(sx_trim(row(r)).size(), 80u);
+        EXPECT_EQ(sxscrc().text, c.message);
+        SXMSGCLR();
+    }
 }
 
 TEST_F(SxMessage, SecondMessageLeavesNoTailOfTheFirst) {

@@ -62,8 +62,8 @@ void WXBUTTON(int unit, kit::ImageSpan image, int row, int margin, std::span<con
 // Asks text with the buttons Yes, No and Cancel; answer in: the button
 // highlighted first; out: 1 yes, 2 no, 3 cancel (also ESCAPE).
 void WXYESNO(std::string_view text, int row, int col, int& answer);
-// Asks text (at most 74 characters; a second line of as many may follow a
-// line end) with the given buttons, current highlighted first, in the box
+// Asks text (lines of at most 74 characters, each after a line end on the
+// row below, up to twelve) with the given buttons, current highlighted first, in the box
 // of WXYESNO: the button chosen (from 1), 0 after ESCAPE.
 int wx_question(std::string_view text, int row, int col, std::span<const std::string> buttons, int current);
 

@@ -108,21 +108,28 @@ int wx_question(std::string_view text, int row, int col, std::span<const std::st
     scr.save(image);
     scr.draw_into(image);
 
-    // A second line, after a line end, goes on the row below the first.
-    const std::size_t nl = text.find('\n');
-    const std::string_view t = text.substr(0, std::min<std::size_t>(std::min(nl, text.size()), 74));
-    const std::string_view t2 = nl == std::string_view::npos ? std::string_view{} : text.substr(nl + 1).substr(0, 74);
-    const int lines = t2.empty() ? 1 : 2;
+    // Each line after a line end goes on the row below the one before (as
+    // many as the screen holds above the buttons).
+    constexpr std::size_t kMostLines = 12;
+    std::vector<std::string_view> rows;
+    for (std::string_view rest = text;;) {
+        const std::size_t nl = rest.find('\n');
+        rows.push_back(rest.substr(0, std::min<std::size_t>(nl, 74)));
+        if (nl == std::string_view::npos || rows.size() == kMostLines) break;
+        rest.remove_prefix(nl + 1);
+    }
+    const int lines = static_cast<int>(rows.size());
     const int bottom = std::clamp(row + 3 + lines, 4 + lines, 24);
     const int top = bottom - 4 - lines;
-    const int w = std::max(static_cast<int>(std::max(t.size(), t2.size())) + 1, 24);
+    std::size_t widest = 0;
+    for (const std::string_view r : rows) widest = std::max(widest, r.size());
+    const int w = std::max(static_cast<int>(widest) + 1, 24);
     const int right = std::clamp(col + w + 2, w + 3, 79);
     const int left = right - w - 3;
     scr.define_window(wunit::kYesNo, top, left, bottom, right, static_cast<std::uint8_t>(s.attr(kMenu)),
                       kit::kFrameSingle);
     scr.clear_window(wunit::kYesNo);
-    scr.write_at(wunit::kYesNo, 0, 1, t);
-    if (!t2.empty()) scr.write_at(wunit::kYesNo, 1, 1, t2);
+    for (int r = 0; r < lines; ++r) scr.write_at(wunit::kYesNo, r, 1, rows[static_cast<std::size_t>(r)]);
 
     return ask_buttons(wunit::kYesNo, image, before, buttons, current, lines + 1);
 }
