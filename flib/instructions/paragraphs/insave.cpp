@@ -187,6 +187,7 @@ void read_save(const SaveReading& how) {
             }
         }
     }
+    const bool named = !kept.empty();
     if (kept.empty()) {
         for (std::int32_t v = 1; v <= total; ++v) kept.push_back(v);
     }
@@ -199,8 +200,11 @@ void read_save(const SaveReading& how) {
         if (list.empty()) break;
         const auto len = static_cast<std::int32_t>(list.size());
         // The first APPEND list names the file's variables behind the kept
-        // ones: a variable in both would be named twice.
-        if (number == 1 && pr.nkept > 0) {
+        // ones: a variable in both would be named twice. With no variable
+        // kept by name the file holds the appended variables alone (the
+        // writer reads no kept ones ahead of them).
+        if (number == 1 && !named) all.clear();
+        if (number == 1 && named) {
             const auto twice = std::find_first_of(list.begin(), list.end(), kept.begin(), kept.end());
             if (twice != list.end()) {
                 const std::string name(name_view(vnam[static_cast<std::size_t>(*twice - 1)]));

@@ -39,6 +39,8 @@ TEST(ParaSave, KeptVariablesAndForms) {
         {"FILE = out. PORT. FORMAT = F. CODE = P.", 0, {1, 2, 3}, 6, "(10F8.3)", ""},
         {"FILE = out. FORMAT = '3F4.1'. CODE = U.", 0, {1, 2, 3}, 6, "(3F4.1)", ""},
         {"FILE = out. NEW. KEEP = A. APPEND = B, C. APPEND = C.", 1, {1, 2, 3}, 1, "", "       1 TOO FEW VARIABLES"},
+        // No variable kept by name: the file holds the appended ones alone.
+        {"FILE = out. NEW. CODE = S1. APPEND = B. APPEND = C.", 0, {2, 3}, 1, "", ""},
         {"CODE = S1.", 0, {}, 1, "", "INCLUDE A \"FILE\" COMMAND IN THE SAVE PARAGRAPH."},
         {"FILE = out. CODE = S1.",
          0,
@@ -82,6 +84,7 @@ TEST(ParaSave, RefusedListSavesNothing) {
           "FILE = out. NEW. CODE = S1. KEEP = A, A, C.", "FILE = out. NEW. CODE = S1. DELETE = B, B, B.",
           "FILE = out. NEW. CODE = S1. KEEP = A. APPEND = B, B.",
           "FILE = out. NEW. CODE = S1. KEEP = A, B. APPEND = B.",
+          "FILE = out. NEW. CODE = S1. KEEP = A, B, C. APPEND = B.",
           "FILE = out. NEW. CODE = S1. MISSING = 1, 2, 3, 4."}) {
         ParaRun run;
         run.instructions(problem(save));
