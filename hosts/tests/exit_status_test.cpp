@@ -29,6 +29,12 @@ const std::string kMistake =
 // Errors skip their problem and the run goes on.
 const std::string kLenient = "/CONTROL ERRORS = NONE.\n/END\n";
 
+// A problem whose block a CONTROL paragraph takes, and the one after it.
+const std::string kLost =
+    "/PROBLEM TITLE IS 'LOST'.\n/INPUT VARIABLES = 2. FORMAT IS FREE. FILE IS 'run.dat'.\n/VARIABLE NAMES = X, Y.\n";
+const std::string kAfter =
+    "/PROBLEM TITLE IS 'AFTER THE LOST'.\n/INPUT VARIABLES = 2. FORMAT IS FREE. FILE IS 'run.dat'.\n/END\n";
+
 struct Case {
     const char* what;
     std::string instructions;
@@ -63,6 +69,22 @@ TEST(ExitStatus, ARunWhoseListingHoldsAnErrorNeverEndsWithZero) {
          1,
          {"ARE BOTH NAMED X", "THIS    PROBLEM WILL BE SKIPPED", "PROGRAM ZA IS A STAND-IN"}},
         {"a good problem, then one with an error", kLenient + kGood + kTwice + "/FINISH\n", 1, {"ARE BOTH NAMED X"}},
+        // A CONTROL paragraph takes its whole block: the problem written
+        // in the same block is lost, an error, never a success.
+        {"a CONTROL paragraph inside a problem's block, its problem skipped",
+         kGood + kLost + "/CONTROL ERRORS = NONE.\n/END\n" + kAfter + "/FINISH\n",
+         1,
+         {"A CONTROL PARAGRAPH TAKES THE WHOLE OF ITS BLOCK", "THIS    PROBLEM WILL BE SKIPPED", "AFTER THE LOST"}},
+        {"a CONTROL paragraph inside a problem's block under the standard ERRORS",
+         kLost + "/CONTROL LEVEL = BRIEF.\n/END\n" + kAfter + "/FINISH\n",
+         4,
+         {"A CONTROL PARAGRAPH TAKES THE WHOLE OF ITS BLOCK", "SEE ERROR MESSAGE ABOVE."}},
+        {"a SAVE's MISSING list in error stops as its other lists' errors do",
+         "/PROBLEM TITLE IS 'MISS'.\n/INPUT VARIABLES = 2. FORMAT IS FREE. FILE IS 'run.dat'.\n"
+         "/VARIABLE NAMES = X, Y.\n/SAVE FILE IS 'm.sav'. NEW. CODE IS 'M'. MISSING = 1, 2, 3.\n/END\n" +
+             kGood + "/FINISH\n",
+         4,
+         {"AT MOST    2 ENTRIES MAY BE STATED.", "NOTHING IS SAVED.", "SEE ERROR MESSAGE ABOVE."}},
         {"a save file that cannot be written (a failure of the run's output)",
          kLenient + "/PROBLEM TITLE IS 'SAVE'.\n/INPUT VARIABLES = 2. FORMAT IS FREE. FILE IS 'run.dat'.\n"
                     "/VARIABLE NAMES = X, Y.\n/SAVE FILE IS 'plain.txt'. CODE IS 'A'.\n/END\n/FINISH\n",

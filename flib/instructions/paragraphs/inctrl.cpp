@@ -9,6 +9,7 @@
 #include "flib/instructions/paragraphs/pcprog.h"
 #include "flib/instructions/reader/getme.h"
 #include "flib/instructions/reader/getstr.h"
+#include "flib/instructions/reader/instr_hooks.h"
 #include "flib/instructions/reader/paragraph_commands.h"
 #include "flib/instructions/reader/records.h"
 #include "flib/runtime/base/chars.h"
@@ -216,6 +217,23 @@ void read_column(ParaReader& p) {
     }
 }
 
+namespace {
+
+// Whether the block holds paragraphs of a problem beside its CONTROL
+// paragraph (remarks, comments, the end mark and FINISH aside).
+bool block_holds_problem() {
+    for (const Name8& pn : pbuf().ppnm) {
+        if (name_view(pn).empty()) continue;
+        bool other = true;
+        for (const char* w : {"CON", "REM", "COM", "END", "ZOLM", "FIN"})
+            other = other && !CMPCHR(name8(w), pn, -static_cast<std::int32_t>(std::string_view(w).size()));
+        if (other) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 ControlBlock read_control_block() {
     ParaReader p("CONT");
     if (const auto r = read_yes(p, "RESET"); r && *r) pcprog().reset_word = 1;
@@ -238,11 +256,22 @@ ControlBlock read_control_block() {
     read_macro(p, "/ MACRO FILE DOES NOT EXIST.//");
     read_control_file(p, "FILE", "/ CONTROL FILE DOES NOT EXIST.//");
     p.finish();
+    // A CONTROL paragraph takes its whole block: a problem written in the
+    // same block is never read. That problem is lost, an error the
+    // decision takes at once (the next block starts afresh).
+    const bool lost = block_holds_problem();
     SHADOW();
     if (pcprog().reset_word == 1) {
         echo_units() = -std::abs(echo_units());
         PRTPAG();
         return ControlBlock::reset;
+    }
+    if (lost) {
+        LINUP(4, 0);
+        GETSEM(kError,
+               "/ A CONTROL PARAGRAPH TAKES THE WHOLE OF ITS BLOCK: GIVE IT AN END PARAGRAPH OF ITS OWN, AHEAD OF "
+               "THE PROBLEM.  THE OTHER PARAGRAPHS OF ITS BLOCK, ABOVE, WERE NOT READ.//");
+        services().instructions.iuserr(0);
     }
     return ControlBlock::next_block;
 }

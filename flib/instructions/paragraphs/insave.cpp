@@ -49,7 +49,9 @@ bool names_nothing(const std::string& name) {
     return local && ::lstat(local->c_str(), &st) == 0 && S_ISLNK(st.st_mode) && ::stat(local->c_str(), &st) != 0;
 }
 
-// Positions of the variables a list command names; empty when absent.
+// Positions of the variables a list command names; empty when absent. A
+// variable named twice is an error of the list: the save file would hold
+// two variables of one name, a file no reader takes.
 std::vector<std::int32_t> read_list(ParaReader& p, std::string_view key, const std::vector<Name8>& names,
                                     std::int32_t& status) {
     status = 0;
@@ -58,7 +60,9 @@ std::vector<std::int32_t> read_list(ParaReader& p, std::string_view key, const s
     const std::size_t room = names.size() + 8;
     std::vector<std::int32_t> pos(room, 0);
     std::vector<Name8> work(room, name8(""));
-    GETNAM(name8(p.name()), name8(key), sub, 0, npos, pos, p.type(), status, names, work);
+    const std::int32_t type = p.type();
+    const std::int32_t option = type < 0 ? type - kNamTwice : type + kNamTwice;
+    GETNAM(name8(p.name()), name8(key), sub, 0, npos, pos, option, status, names, work);
     if (status != 0 || npos <= 0) return {};
     pos.resize(static_cast<std::size_t>(std::min<std::int32_t>(npos, static_cast<std::int32_t>(names.size()))));
     return pos;
@@ -87,7 +91,8 @@ struct SaveReading {
 };
 
 // MISSING codes of the nk listed variables; the rest are written as "****".
-void read_missing(ParaReader& p, std::int32_t nk) {
+// Returns the reader's status.
+std::int32_t read_missing(ParaReader& p, std::int32_t nk) {
     const Command miss = read_command("SAV", "MISS", 2, nk, p.type(), static_cast<std::size_t>(nk));
     std::vector<std::int32_t> kiss(static_cast<std::size_t>(nk), 0);
     for (std::size_t i = 0; i < kiss.size(); ++i) {
@@ -105,6 +110,7 @@ void read_missing(ParaReader& p, std::int32_t nk) {
         }
     }
     ws::assign(ws::KISS, kiss);
+    return miss.status;
 }
 
 void read_save(const SaveReading& how) {
@@ -181,6 +187,7 @@ void read_save(const SaveReading& how) {
             }
         }
     }
+    const bool named = !kept.empty();
     if (kept.empty()) {
         for (std::int32_t v = 1; v <= total; ++v) kept.push_back(v);
     }
@@ -192,6 +199,22 @@ void read_save(const SaveReading& how) {
         list_refused("APPEND");
         if (list.empty()) break;
         const auto len = static_cast<std::int32_t>(list.size());
+        // The first APPEND list names the file's variables behind the kept
+        // ones: a variable in both would be named twice. With no variable
+        // kept by name the file holds the appended variables alone (the
+        // writer reads no kept ones ahead of them).
+        if (number == 1 && !named) all.clear();
+        if (number == 1 && named) {
+            const auto twice = std::find_first_of(list.begin(), list.end(), kept.begin(), kept.end());
+            if (twice != list.end()) {
+                const std::string name(name_view(vnam[static_cast<std::size_t>(*twice - 1)]));
+                command_error("SAVE", "APPEND",
+                              {" '" + name + "'  IS KEPT AND APPENDED BOTH: THE FILE WOULD NAME IT TWICE."});
+                st = 12;
+                list_refused("APPEND");
+                break;
+            }
+        }
         if (number == 1) pr.append_len = len;
         if (len != pr.append_len) {
             const std::int32_t diff = len - pr.append_len;
@@ -217,7 +240,10 @@ void read_save(const SaveReading& how) {
     }
     ws::assign(ws::KEPT, all);
     const auto nk = static_cast<std::int32_t>(kept.size());
-    if (how.twin) read_missing(p, nk);
+    if (how.twin) {
+        st = read_missing(p, nk);
+        list_refused("MISSING");
+    }
     ws::resize(ws::TEMP, std::max<std::int32_t>(static_cast<std::int32_t>(kept.size()) + pr.append_len, 2));
     probop().complete = false;
     if (const auto c = read_yes(p, "COMP")) probop().complete = *c;
@@ -269,7 +295,10 @@ void read_save(const SaveReading& how) {
     } else if (kind >= 5) {
         ws::assign_text(ws::FOUT, format_text(user_format));
     }
-    if (!how.twin) read_missing(p, nk);
+    if (!how.twin) {
+        st = read_missing(p, nk);
+        list_refused("MISSING");
+    }
     const auto is_new = read_yes(p, "NEW");
     const bool fresh = is_new && *is_new;
     // A save never replaces what the run reads or writes: the problem's

@@ -39,6 +39,8 @@ TEST(ParaSave, KeptVariablesAndForms) {
         {"FILE = out. PORT. FORMAT = F. CODE = P.", 0, {1, 2, 3}, 6, "(10F8.3)", ""},
         {"FILE = out. FORMAT = '3F4.1'. CODE = U.", 0, {1, 2, 3}, 6, "(3F4.1)", ""},
         {"FILE = out. NEW. KEEP = A. APPEND = B, C. APPEND = C.", 1, {1, 2, 3}, 1, "", "       1 TOO FEW VARIABLES"},
+        // No variable kept by name: the file holds the appended ones alone.
+        {"FILE = out. NEW. CODE = S1. APPEND = B. APPEND = C.", 0, {2, 3}, 1, "", ""},
         {"CODE = S1.", 0, {}, 1, "", "INCLUDE A \"FILE\" COMMAND IN THE SAVE PARAGRAPH."},
         {"FILE = out. CODE = S1.",
          0,
@@ -76,7 +78,14 @@ TEST(ParaSave, RefusedListSavesNothing) {
     for (const char* save :
          {"FILE = out. NEW. CODE = S1. KEEP = A, NOPE.", "FILE = out. NEW. CODE = S1. DELETE = NOPE.",
           "FILE = out. NEW. CODE = S1. KEEP = A. APPEND = B, NOPE.",
-          "FILE = out. PORT. FORMAT = F. CODE = P. KEEP = C TO A."}) {
+          "FILE = out. PORT. FORMAT = F. CODE = P. KEEP = C TO A.",
+          // A variable named twice would be two variables of one name in
+          // the file; with all three named twice KEEP would even keep all.
+          "FILE = out. NEW. CODE = S1. KEEP = A, A, C.", "FILE = out. NEW. CODE = S1. DELETE = B, B, B.",
+          "FILE = out. NEW. CODE = S1. KEEP = A. APPEND = B, B.",
+          "FILE = out. NEW. CODE = S1. KEEP = A, B. APPEND = B.",
+          "FILE = out. NEW. CODE = S1. KEEP = A, B, C. APPEND = B.",
+          "FILE = out. NEW. CODE = S1. MISSING = 1, 2, 3, 4."}) {
         ParaRun run;
         run.instructions(problem(save));
         run.plinfo();
@@ -85,6 +94,47 @@ TEST(ParaSave, RefusedListSavesNothing) {
         EXPECT_FALSE(problm().save_new) << save;
         EXPECT_NE(l.find("NOTHING IS SAVED."), std::string::npos) << save << l;
         EXPECT_EQ(l.find("WAS NOT READ"), std::string::npos) << save << l;
+    }
+}
+
+// The name given twice is the list's own error, in the list reader's
+// words; a kept variable appended again is named in the SAVE's words.
+TEST(ParaSave, NameGivenTwiceIsNamed) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"KEEP = A, C, A.", "ERROR IN THE KEEP COMMAND OF THE SAV PARAGRAPH.\n'A'  APPEARS TWICE IN THE LIST."},
+        {"DELETE = C, C.", "ERROR IN THE DELE COMMAND OF THE SAV PARAGRAPH.\n'C'  APPEARS TWICE IN THE LIST."},
+        // Only the first APPEND list names variables of the file.
+        {"KEEP = A, B. APPEND = C. APPEND = A.", ""},
+        {"KEEP = A, B. APPEND = B.",
+         "ERROR IN THE APPEND COMMAND OF THE SAVE PARAGRAPH.\n'B'  IS KEPT AND APPENDED BOTH: THE FILE WOULD NAME IT "
+         "TWICE."},
+    };
+    for (const auto& [list, message] : cases) {
+        ParaRun run;
+        run.instructions(problem(std::string("FILE = out. NEW. CODE = S1. ") + list));
+        run.plinfo();
+        const std::string l = run.listing();
+        if (*message) {
+            EXPECT_NE(l.find(message), std::string::npos) << list << l;
+        } else {
+            EXPECT_EQ(l.find("***"), std::string::npos) << list << l;
+            EXPECT_EQ(problm().save_unit, -1) << list << l;
+        }
+    }
+}
+
+// Under ERRORS = NORM every list error of the paragraph stops the run, as
+// an ERROR does: none of them lets the problem go on without its file.
+TEST(ParaSave, EveryListErrorTakesTheErrorDecision) {
+    for (const char* list :
+         {"KEEP = A, NOPE.", "DELETE = B, B.", "KEEP = A. APPEND = B, NOPE.", "MISSING = 1, 2, 3, 4."}) {
+        ParaRun run;
+        run.instructions(
+            "/PROBLEM TITLE = 'SAVE'. ERRORS = NORM.\n/INPUT VARIABLES = 3. FORMAT = FREE. CASES = 1.\n"
+            "/VARIABLE NAMES = A, B, C.\n/SAVE FILE = out. NEW. CODE = S1. " +
+            std::string(list) + "\n/END\n");
+        EXPECT_FALSE(run.plinfo()) << list << run.listing();
+        EXPECT_EQ(problm().save_unit, 0) << list;
     }
 }
 
