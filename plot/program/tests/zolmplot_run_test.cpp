@@ -894,6 +894,35 @@ TEST_F(PlotFileRun, AMatrixFramesYLabelStandsBesideItsOwnFrame) {
     }
 }
 
+// Four plots exported 2 frames a row and 1 row a page: two files, whose
+// frames stand in the same places and are the same size on both pages
+// (the second page was once fitted to the page from the last frame drawn
+// on the first, not from the plots' settings, and came out larger).
+TEST_F(PlotFileRun, EveryPageOfAMatrixExportHasTheSameFrames) {
+    std::ofstream(dir / "plots.plt", std::ios::binary | std::ios::trunc) << one_curve_plots(4);
+    for (const bool postscript : {false, true}) {
+        SCOPED_TRACE(postscript ? "PostScript" : "HP-GL");
+        const std::string name = postscript ? "p.PS" : "p.HGL";
+        EXPECT_EQ(run(open_plots() + "++++" + (postscript ? "<F2>c" : "<F2>H") + erase_offered(dir) +
+                      (dir / name).string() + "<Enter><Bksp>2<Enter><Bksp>1<Enter><Enter><Enter><Enter>"),
+                  3)
+            << slurp(dir / "console.txt");
+        std::vector<std::vector<Box>> pages;
+        for (const char* page : {"1", "2"}) {
+            const fs::path file = dir / (name.substr(0, 1) + page + name.substr(1));
+            pages.push_back(frame_boxes(exported_strokes(slurp(file), postscript), 2));
+            ASSERT_EQ(pages.back().size(), 2u) << file;
+        }
+        for (std::size_t k = 0; k < 2; ++k) {
+            SCOPED_TRACE("frame " + std::to_string(k + 1));
+            EXPECT_NEAR(pages[1][k].x0, pages[0][k].x0, 1);
+            EXPECT_NEAR(pages[1][k].x1, pages[0][k].x1, 1);
+            EXPECT_NEAR(pages[1][k].y0, pages[0][k].y0, 1);
+            EXPECT_NEAR(pages[1][k].y1, pages[0][k].y1, 1);
+        }
+    }
+}
+
 // Tick labels taller than the margin holds (Colors & Sizes: 0.6 IN) are
 // written smaller, right of the picture's edge and of the Y-axis label,
 // and clear of the axis and its ticks: on an exported page no stroke left
