@@ -1490,6 +1490,29 @@ TEST_F(PlotFileRun, TheCommandLineOpensItsPlotFile) {
     }
 }
 
+// The File menu that comes back after an export, or after Escape at the
+// export's file-name prompt, opens under the status line: the file, the
+// MODE setting and the plots selected, as the menu first opened with.
+TEST_F(PlotFileRun, TheFileMenuComesBackUnderTheStatusLine) {
+    const struct {
+        const char* what;
+        std::string keys;
+    } cases[] = {
+        {"Escape at the PostScript name", "<F2>c<Esc>"},
+        {"Escape at the HP-GL name", "<F2>H<Esc>"},
+        {"an HP-GL export", export_keys(dir, false, "e.HGL")},
+        {"a PostScript export", export_keys(dir, true, "e.PS")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(run(open_plots() + c.keys), 3) << slurp(dir / "console.txt");
+        const testkit::ScreenDump shown = testkit::ScreenDump::read((dir / "dump.txt").string());
+        EXPECT_EQ(shown.row(0).substr(0, 16), "ZOLM PLOT File: ") << dump().substr(0, 2100);
+        EXPECT_NE(shown.row(0).find("MATRIX   0 of 2 Selected"), std::string::npos) << shown.row(0);
+        EXPECT_NE(dump().find("Postscript Expt"), std::string::npos) << dump().substr(0, 2100);
+    }
+}
+
 // In chart mode F1 opens the Help menu, as the key legend's "Help F1" says;
 // File > Open's file-type choice starts on the plot file whatever is open.
 TEST_F(PlotFileRun, ChartModeTakesF1AndOpenStartsOnThePlotFile) {
