@@ -308,6 +308,10 @@ public:
     int draw(int ppx, int ppy) {
         const int p11 = (ppy - 1) * m_.maxppx + ppx - 1;
         int pick = p11;
+        // Every page is fitted to the device from the settings the matrix
+        // started with, not from the last frame of the page before: the
+        // pages of one export share one scale.
+        static_cast<GGSIZES&>(ggstate()) = base_;
         GGON(ptflags().Topost);
         if (ggluns().Kpdev == 0 || !ggstate().Qgraph) return pick;
         for (int ipy = 1; ipy <= m_.nppy && ppy + ipy - 1 <= m_.maxppy; ++ipy) {

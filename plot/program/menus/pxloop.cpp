@@ -129,6 +129,26 @@ bool chart_function(int f) {
            (f >= 55 && f <= 80 && f != 65 && f != 66 && f != 67 && f != 70);
 }
 
+// Whether the function opens a bar menu (as the menus hand back the menu
+// an item was chosen from, to open it again after the item's work).
+bool reopens_menu(int f) {
+    return f == pxfn::kFileMenu || f == pxfn::kEditMenu || f == pxfn::kOptionsMenu || f == pxfn::kModeMenu ||
+           (f == pxfn::kPlot && ptflags().Chartmode);
+}
+
+// The status line over the screen a menu opens on again. The redraw
+// leaves that row blank (an export or its name prompt wrote over it):
+// the line comes back as the menu first opened with it, with the plot
+// list's count of marked plots while the list is that screen.
+void menu_status(const LoopState& st) {
+    SXSCREEN& s = sxscreen();
+    const std::int16_t listed = s.Stlist;
+    if (!ptflags().Chartmode && !st.nolist && ptvars().Psource == kSourcePlotFile) s.Stlist = 1;
+    s.Qfixit = true;
+    SXSTAT();
+    s.Stlist = listed;
+}
+
 }  // namespace
 
 void plot_key_loop(const std::string& start_file) {
@@ -156,6 +176,7 @@ void plot_key_loop(const std::string& start_file) {
         bool direct = function == 24 || function >= 26;
     redraw:
         SXREDRAW(st.save);
+        if (direct && reopens_menu(function)) menu_status(st);
         if (!direct) {
             st.resume = 1;
             const bool chart = ptflags().Chartmode;

@@ -931,6 +931,35 @@ TEST_F(PlotFileRun, AMatrixFramesYLabelStandsBesideItsOwnFrame) {
     }
 }
 
+// Four plots exported 2 frames a row and 1 row a page: two files, whose
+// frames stand in the same places and are the same size on both pages
+// (the second page was once fitted to the page from the last frame drawn
+// on the first, not from the plots' settings, and came out larger).
+TEST_F(PlotFileRun, EveryPageOfAMatrixExportHasTheSameFrames) {
+    std::ofstream(dir / "plots.plt", std::ios::binary | std::ios::trunc) << one_curve_plots(4);
+    for (const bool postscript : {false, true}) {
+        SCOPED_TRACE(postscript ? "PostScript" : "HP-GL");
+        const std::string name = postscript ? "p.PS" : "p.HGL";
+        EXPECT_EQ(run(open_plots() + "++++" + (postscript ? "<F2>c" : "<F2>H") + erase_offered(dir) +
+                      (dir / name).string() + "<Enter><Bksp>2<Enter><Bksp>1<Enter><Enter><Enter><Enter>"),
+                  3)
+            << slurp(dir / "console.txt");
+        std::vector<std::vector<Box>> pages;
+        for (const char* page : {"1", "2"}) {
+            const fs::path file = dir / (name.substr(0, 1) + page + name.substr(1));
+            pages.push_back(frame_boxes(exported_strokes(slurp(file), postscript), 2));
+            ASSERT_EQ(pages.back().size(), 2u) << file;
+        }
+        for (std::size_t k = 0; k < 2; ++k) {
+            SCOPED_TRACE("frame " + std::to_string(k + 1));
+            EXPECT_NEAR(pages[1][k].x0, pages[0][k].x0, 1);
+            EXPECT_NEAR(pages[1][k].x1, pages[0][k].x1, 1);
+            EXPECT_NEAR(pages[1][k].y0, pages[0][k].y0, 1);
+            EXPECT_NEAR(pages[1][k].y1, pages[0][k].y1, 1);
+        }
+    }
+}
+
 // Tick labels taller than the margin holds (Colors & Sizes: 0.6 IN) are
 // written smaller, right of the picture's edge and of the Y-axis label,
 // and clear of the axis and its ticks: on an exported page no stroke left
@@ -1495,6 +1524,29 @@ TEST_F(PlotFileRun, TheCommandLineOpensItsPlotFile) {
         EXPECT_EQ(run_zolmplot(dir, "", "dump.txt", env, zolmplot + " " + r.given), 3);
         EXPECT_EQ(testkit::ScreenDump::read((dir / "dump.txt").string()).trimmed_row(0), r.said);
         EXPECT_NE(dump().find("Select a file type"), std::string::npos) << dump().substr(0, 2100);
+    }
+}
+
+// The File menu that comes back after an export, or after Escape at the
+// export's file-name prompt, opens under the status line: the file, the
+// MODE setting and the plots selected, as the menu first opened with.
+TEST_F(PlotFileRun, TheFileMenuComesBackUnderTheStatusLine) {
+    const struct {
+        const char* what;
+        std::string keys;
+    } cases[] = {
+        {"Escape at the PostScript name", "<F2>c<Esc>"},
+        {"Escape at the HP-GL name", "<F2>H<Esc>"},
+        {"an HP-GL export", export_keys(dir, false, "e.HGL")},
+        {"a PostScript export", export_keys(dir, true, "e.PS")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(run(open_plots() + c.keys), 3) << slurp(dir / "console.txt");
+        const testkit::ScreenDump shown = testkit::ScreenDump::read((dir / "dump.txt").string());
+        EXPECT_EQ(shown.row(0).substr(0, 16), "ZOLM PLOT File: ") << dump().substr(0, 2100);
+        EXPECT_NE(shown.row(0).find("MATRIX   0 of 2 Selected"), std::string::npos) << shown.row(0);
+        EXPECT_NE(dump().find("Postscript Expt"), std::string::npos) << dump().substr(0, 2100);
     }
 }
 
