@@ -160,8 +160,17 @@ private:
 
 constexpr std::string_view kTokenSeparators = " \t\r\n,";
 
-bool is_missing(std::string_view value, const Variable& v) {
-    return !v.missing_code.empty() && value.substr(0, v.missing_code.size()) == v.missing_code;
+// Whether a value read is the missing code: its whole token, so that a
+// number or a text that only begins with the code ("-0.0005" under "-",
+// "95" under "9") keeps its value. A port file's field of asterisks is
+// missing as well when the code is asterisks: the package's programs fill
+// a missing field with them, as wide as the field.
+bool is_missing(std::string_view value, const Variable& v, bool port = false) {
+    const std::string_view code = kit::trim(v.missing_code);
+    if (code.empty()) return false;
+    const std::string_view t = kit::trim(value);
+    if (t == code) return true;
+    return port && value.starts_with(v.missing_code) && t.find_first_not_of('*') == std::string_view::npos;
 }
 
 // The first item whose whole name, whole code or whole text is the token.
@@ -244,7 +253,7 @@ public:
     }
     void numeric(std::size_t j, std::string_view text, bool port) {
         const Variable& v = f_.vars[j];
-        if (is_missing(text, v) || (port && kit::trim(text).empty())) return;
+        if (is_missing(text, v, port) || (port && kit::trim(text).empty())) return;
         const auto x = entry_number(text, port);
         // A port file of the package's programs writes a missing value as
         // a huge number (1.0E23 or more): it stays missing.
@@ -252,12 +261,12 @@ public:
         if (!x || *x > v.maximum || *x < v.minimum) refuse(j, "Illegal number", text);
         else put(v, real_bytes(*x));
     }
-    void text(std::size_t j, std::string_view text) {
+    void text(std::size_t j, std::string_view text, bool port = false) {
         const Variable& v = f_.vars[j];
-        if (is_missing(text, v)) return;
+        if (is_missing(text, v, port)) return;
         std::string t(text.substr(0, static_cast<std::size_t>(std::max(v.length, 0))));
         t.resize(static_cast<std::size_t>(std::max(v.length, 0)), ' ');
-        if (!is_missing(t, v)) put(v, t);
+        if (!is_missing(t, v, port)) put(v, t);
     }
     void date(std::size_t j, std::string_view text, bool ended) {
         const Variable& v = f_.vars[j];
@@ -520,7 +529,7 @@ kit::Result<ImportCounts> port_cases(std::istream& in, DataFile& f, CaseStore& s
             value.resize(width, ' ');
             switch (f.vars[j].type) {
                 case kText:
-                    imp.text(j, value);
+                    imp.text(j, value, true);
                     break;
                 default:
                     imp.numeric(j, value, true);

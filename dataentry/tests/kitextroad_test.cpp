@@ -70,6 +70,43 @@ TEST(TextRoads, ExportThenImportGivesBackWhatWasStored) {
               "Jos\x82        ");
 }
 
+// A value is missing only when its whole token is the missing code: a
+// number or a text that merely begins with the code ("-0.0005" under "-",
+// "95" under "9") is read back as itself, not as missing.
+TEST(TextRoads, ValuesBeginningWithTheMissingCodeReadBack) {
+    const struct {
+        const char* code;
+        const char* number;  // keyed (nothing: missing), exported and read back
+        const char* text;
+        bool number_present, text_present;  // false: stored as missing
+    } cases[] = {
+        {"-", "-0.0005", "-note", true, true},
+        {"9", "95", "9 lives", true, true},
+        {"-", "", "note", false, true},
+        {"9", "1", "", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.code) + " " + c.number + " " + c.text);
+        KiRun ki;
+        std::vector<Variable> vars = {road_var("x", kNumeric, 4), road_var("t", kText, 0, 8)};
+        for (Variable& v : vars) {
+            v.missing_ok = 1;
+            v.missing_code = c.code;
+        }
+        road_define(ki, "miss", vars);
+        EXPECT_EQ(ki.run(std::string("<Alt-O>miss<Enter>") + c.number + "<Enter>" + c.text +
+                         "<Enter><Alt-S><Alt-F3>a.txt<Enter><Alt-J>y<Enter>a.txt<Enter><Enter><Esc><Esc>"),
+                  0)
+            << ki.boxed();
+        const auto cases_read = road_cases(ki, "miss.KIA", 9 + 9);
+        ASSERT_EQ(cases_read.size(), 2u) << testkit::read_text(ki.dir / "a.txt");
+        EXPECT_EQ(cases_read[0][0], c.number_present ? '\x02' : '\x01');
+        EXPECT_EQ(cases_read[0][9], c.text_present ? '\x02' : '\x01');
+        EXPECT_EQ(cases_read[1], cases_read[0]) << testkit::read_text(ki.dir / "a.txt");
+        EXPECT_EQ(testkit::read_text(ki.dir / "errfile.txt"), "");
+    }
+}
+
 // The export reads back case for case whatever its texts hold: a blank
 // text (a port file's blank piece) is written as the missing code, and a
 // missing code longer than its text is read whole; before, both left the
