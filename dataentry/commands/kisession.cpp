@@ -67,8 +67,9 @@ class SaveOnEnding {
 public:
     explicit SaveOnEnding(Session& s)
         : id_(kit::add_ending_action([&s] {
-              verend(s);
               std::vector<std::string> lost;
+              if (auto st = verend(s); !st)
+                  lost.push_back("the verification report of " + shown_name(s.f) + " could not be kept: " + st.message);
               if (!keep_keyed_row(s)) {
                   const std::string why = s.env.messages.empty() ? "the case store refused it" : s.env.messages.back();
                   lost.push_back("the case being keyed in " + shown_name(s.f) + " could not be kept: " + why);

@@ -457,6 +457,28 @@ TEST(KiKeeping, ASaveThatFailsAtASignalSaysSo) {
             EXPECT_TRUE(ki.temp_files().empty());
         }
     }
+
+    // A verification period the signal ends: its report is told as well.
+    KiRun ki;
+    ASSERT_EQ(ki.run(kMakeDemo), 0);
+    const std::string dch = testkit::read_text(ki.dir / "demo.DCH");
+    ki_test::KiTerminal t;
+    ASSERT_TRUE(t.start(ki));
+    ASSERT_TRUE(t.open_demo()) << t.screen();
+    t.p.type("\x1bv");  // Alt-V
+    ASSERT_TRUE(t.shows("Verifying")) << t.screen();
+    t.p.type("\x1b[C6\r");  // a difference on case 1
+    ASSERT_TRUE(t.shows("30          6")) << t.screen();
+    ASSERT_TRUE(t.p.wait_key_wait(30));
+    const struct rlimit lim = {100, 100};
+    ASSERT_EQ(::prlimit(t.p.pid(), RLIMIT_FSIZE, &lim, nullptr), 0);
+    t.p.signal(SIGTERM);
+    EXPECT_EQ(t.p.wait_end(30), 128 + SIGTERM);
+    const std::string& out = t.p.output();
+    const auto said = out.find("ki: the verification report of demo could not be kept: ");
+    ASSERT_NE(said, std::string::npos) << out;
+    EXPECT_NE(out.find("File too large", said), std::string::npos) << out.substr(said);
+    EXPECT_EQ(testkit::read_text(ki.dir / "demo.DCH"), dch);
 }
 
 // ki ended by a signal while verifying ends the period as quitting while
