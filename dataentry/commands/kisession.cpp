@@ -1,5 +1,7 @@
 #include "dataentry/commands/kisession.h"
 
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "dataentry/commands/kiverflow.h"
@@ -13,6 +15,7 @@
 #include "dataentry/store/kidch.h"
 #include "dataentry/store/kisave.h"
 #include "platform/kit/base/ending.h"
+#include "platform/kit/screen/screen.h"
 
 namespace zolm::ki {
 
@@ -28,12 +31,29 @@ void hand_over_pushed(Session& s) {
 // The row being keyed, stored as Alt-S would store it: the values entered
 // with Enter, unless a required value is missing (a refusal is only noted,
 // no one is there to answer it). Values keyed again in verification are
-// never stored.
-void keep_keyed_row(Session& s) {
-    if (s.read_only || s.f.verify || !s.t.changed) return;
-    if (missing_required(s.t.rec, s.f.vars)) return;
-    if (s.view == 0) (void)commitkeep(s);
-    else (void)storeform(s);
+// never stored. False when the case store could not take the row.
+bool keep_keyed_row(Session& s) {
+    if (s.read_only || s.f.verify || !s.t.changed) return true;
+    if (missing_required(s.t.rec, s.f.vars)) return true;
+    return s.view == 0 ? commitkeep(s) == 1 : storeform(s);
+}
+
+// What an ending could not keep, said on the standard error once the
+// screen is given back (no one is there to answer a message box): a run
+// whose save failed never ends looking like one that saved.
+void say_not_kept(const std::vector<std::string>& lost) {
+    if (lost.empty()) return;
+    // Handed over as to a command: the screen itself stays, for whoever
+    // ends the program after this (the terminal's own end among them).
+    if (kit::screen_is_open()) kit::screen().suspend();
+    for (const std::string& text : lost) std::fprintf(stderr, "ki: %s\n", text.c_str());
+    std::fflush(stderr);
+}
+
+// The data file's name as the person knows it, for a message.
+std::string shown_name(const DataFile& f) {
+    const auto end = f.name.find_last_not_of(' ');
+    return end == std::string::npos ? std::string() : f.name.substr(0, end + 1);
 }
 
 // While a session runs, a signal that ends the program (the terminal
@@ -47,10 +67,20 @@ class SaveOnEnding {
 public:
     explicit SaveOnEnding(Session& s)
         : id_(kit::add_ending_action([&s] {
-              verend(s);
-              keep_keyed_row(s);
-              if (!s.read_only && (s.store.modified() || s.f.changed == 1)) (void)save_files(&s.f, &s.store);
-              (void)saveset(s.f.name, s.settings);
+              std::vector<std::string> lost;
+              if (auto st = verend(s); !st)
+                  lost.push_back("the verification report of " + shown_name(s.f) + " could not be kept: " + st.message);
+              if (!keep_keyed_row(s)) {
+                  const std::string why = s.env.messages.empty() ? "the case store refused it" : s.env.messages.back();
+                  lost.push_back("the case being keyed in " + shown_name(s.f) + " could not be kept: " + why);
+              }
+              if (!s.read_only && (s.store.modified() || s.f.changed == 1)) {
+                  if (auto st = save_files(&s.f, &s.store); !st)
+                      lost.push_back("the data file " + shown_name(s.f) + " could not be kept: " + st.message);
+              }
+              if (auto st = saveset(s.f.name, s.settings); !st)
+                  lost.push_back("the settings file could not be kept: " + st.message);
+              say_not_kept(lost);
           })) {}
     ~SaveOnEnding() { kit::drop_ending_action(id_); }
     SaveOnEnding(const SaveOnEnding&) = delete;

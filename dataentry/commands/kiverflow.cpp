@@ -154,15 +154,16 @@ void verquit(Session& s) {
     s.push(key::kAltV);
 }
 
-void verend(Session& s) {
-    if (!s.f.verify) return;
+kit::Status verend(Session& s) {
+    if (!s.f.verify) return {};
     TableState& t = s.t;
     if (s.pending) s.report.verline(s.f, t.rows[static_cast<std::size_t>(t.row)], s.diffvar, t.rec, t.copy);
+    kit::Status written;
     if (s.report_open) {
         const VerStamp now = verstamp();
         s.report.end(true, now.time, now.date);
         // A file found under the report's name since is not asked about.
-        (void)verappend(vername(s.f.name), s.report.text, {}, &s.f);
+        written = verappend(vername(s.f.name), s.report.text, {}, &s.f);
     }
     s.report.text.clear();
     s.report_open = false;
@@ -172,6 +173,7 @@ void verend(Session& s) {
     s.f.verify = 0;
     s.f.changed = 1;  // the definition file holds the verify flag
     t.changed = false;
+    return written;
 }
 
 void verclose(Session& s) {

@@ -33,8 +33,9 @@ void verquit(Session& s);
 // (values keyed again but not yet compared are not: no one confirmed
 // them), then the end line, without a question or a message; the file is
 // no longer marked as verified, so that the definitions written at the end
-// leave no period running for the next start.
-void verend(Session& s);
+// leave no period running for the next start. A report that could not be
+// written is returned as a failure.
+kit::Status verend(Session& s);
 
 // The verified file is let go for another: the period's end line is
 // written and the report closed (the row has been left first).

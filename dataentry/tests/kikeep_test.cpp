@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -406,6 +407,78 @@ TEST(KiKeeping, EveryEndingNamesTheFileForTheNextResume) {
             EXPECT_EQ(ki.row(6, 0, 21), k.rows[1]);
         }
     }
+}
+
+// ki ended by a signal while a case is keyed, on a disk that takes the save
+// or on one that no longer can (a file-size limit put on ki meanwhile): a
+// save that fails says so on the standard error once the screen is given
+// back, naming the file and the reason, and the files stay whole as last
+// saved; a save that passes says nothing.
+TEST(KiKeeping, ASaveThatFailsAtASignalSaysSo) {
+    const struct {
+        const char* what;
+        rlim_t limit;
+        bool saved;
+    } disks[] = {{"room", 1 << 20, true}, {"no room", 100, false}};
+    for (const int sig : {SIGTERM, SIGHUP}) {
+        for (const auto& d : disks) {
+            SCOPED_TRACE(std::to_string(sig) + ", " + d.what);
+            KiRun ki;
+            ASSERT_EQ(ki.run(kMakeDemo), 0);
+            const std::string dch = testkit::read_text(ki.dir / "demo.DCH");
+            const std::string kia = testkit::read_text(ki.dir / "demo.KIA");
+            ki_test::KiTerminal t;
+            ASSERT_TRUE(t.start(ki));
+            ASSERT_TRUE(t.open_demo()) << t.screen();
+            t.p.type("\x1b[1;5F\x1b[B");  // Ctrl-End, Down
+            ASSERT_TRUE(t.shows("Case:      4")) << t.screen();
+            t.p.type("60\r3\r70");
+            ASSERT_TRUE(t.p.wait_key_wait(30));
+            const struct rlimit lim = {d.limit, d.limit};
+            ASSERT_EQ(::prlimit(t.p.pid(), RLIMIT_FSIZE, &lim, nullptr), 0);
+            t.p.signal(sig);
+            EXPECT_EQ(t.p.wait_end(30), 128 + sig);
+
+            const std::string& out = t.p.output();
+            const auto said = out.find("ki: the data file demo could not be kept: ");
+            if (d.saved) {
+                EXPECT_EQ(said, std::string::npos) << out;
+                EXPECT_EQ(case_bytes(ki, "demo"), 5u * 18);
+                continue;
+            }
+            ASSERT_NE(said, std::string::npos) << out;
+            EXPECT_NE(out.find("demo.DCH: File too large", said), std::string::npos) << out.substr(said);
+            // Said on the terminal given back, not on the screen that goes.
+            const auto left = out.rfind("\x1b[?1049l");
+            ASSERT_NE(left, std::string::npos);
+            EXPECT_LT(left, said);
+            EXPECT_EQ(testkit::read_text(ki.dir / "demo.KIA"), kia);
+            EXPECT_EQ(testkit::read_text(ki.dir / "demo.DCH"), dch);
+            EXPECT_TRUE(ki.temp_files().empty());
+        }
+    }
+
+    // A verification period the signal ends: its report is told as well.
+    KiRun ki;
+    ASSERT_EQ(ki.run(kMakeDemo), 0);
+    const std::string dch = testkit::read_text(ki.dir / "demo.DCH");
+    ki_test::KiTerminal t;
+    ASSERT_TRUE(t.start(ki));
+    ASSERT_TRUE(t.open_demo()) << t.screen();
+    t.p.type("\x1bv");  // Alt-V
+    ASSERT_TRUE(t.shows("Verifying")) << t.screen();
+    t.p.type("\x1b[C6\r");  // a difference on case 1
+    ASSERT_TRUE(t.shows("30          6")) << t.screen();
+    ASSERT_TRUE(t.p.wait_key_wait(30));
+    const struct rlimit lim = {100, 100};
+    ASSERT_EQ(::prlimit(t.p.pid(), RLIMIT_FSIZE, &lim, nullptr), 0);
+    t.p.signal(SIGTERM);
+    EXPECT_EQ(t.p.wait_end(30), 128 + SIGTERM);
+    const std::string& out = t.p.output();
+    const auto said = out.find("ki: the verification report of demo could not be kept: ");
+    ASSERT_NE(said, std::string::npos) << out;
+    EXPECT_NE(out.find("File too large", said), std::string::npos) << out.substr(said);
+    EXPECT_EQ(testkit::read_text(ki.dir / "demo.DCH"), dch);
 }
 
 // ki ended by a signal while verifying ends the period as quitting while
