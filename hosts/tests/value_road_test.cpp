@@ -489,9 +489,12 @@ TEST(ValueRoad, ASaveWrittenAnewHoldsItsFileUntilItIsInPlace) {
 // A save file is looked up without regard to case: a writer naming it in
 // another spelling than the run that writes it anew meets that run's hold
 // and waits for it, whether the file stands already or is not made yet,
-// and then writes to the one file the run put in place. Never a data set
-// added to the old file only to be lost, a NEW save refused as though
-// another file were in use, or a second file beside the first.
+// and then writes to the one file the run put in place. A run adding to a
+// file not made yet waits for the run that makes it, and adds its set
+// behind that run's. Never a data set added to the old file only to be
+// lost, a save refused while the file it names is being made, a NEW save
+// refused as though another file were in use, or a second file beside the
+// first.
 TEST(ValueRoad, AWriterNamingTheSaveFileInAnotherCaseWaitsForItsHold) {
     const fs::path bin = ZOLM_BIN_DIR;
     const struct {
@@ -501,6 +504,7 @@ TEST(ValueRoad, AWriterNamingTheSaveFileInAnotherCaseWaitsForItsHold) {
     } spellings[] = {
         {"the same spelling", "k.sav", true},
         {"in capitals", "K.SAV", true},
+        {"the same spelling, the file not made yet", "k.sav", false},
         {"in capitals, the file not made yet", "K.SAV", false},
     };
     const struct {
@@ -523,9 +527,6 @@ TEST(ValueRoad, AWriterNamingTheSaveFileInAnotherCaseWaitsForItsHold) {
     for (const auto& s : spellings)
         for (const auto& w : writers) {
             SCOPED_TRACE(std::string(w.what) + ", " + s.what);
-            // A run adding to a file that is not there is refused by its
-            // SAVE paragraph, whatever the spelling (below).
-            const bool refused = !s.old && !w.fresh && std::string(w.program) == "./zolmgrp1";
             testkit::TempDir tmp("zolmcase");
             const fs::path top = tmp.path();
             const fs::path other = top / "other";
@@ -561,22 +562,12 @@ TEST(ValueRoad, AWriterNamingTheSaveFileInAnotherCaseWaitsForItsHold) {
             ASSERT_GT(adder, 0);
             int added = -2;
             EXPECT_TRUE(says_it_waits_or_ends(other, adder, added));
-            if (refused) {
-                EXPECT_NE(added, 0);
-                EXPECT_NE(slurp(other / "run.out").find("SPECIFY \"NEW\" IN THE SAVE PARAGRAPH"), std::string::npos)
-                    << slurp(other / "run.out");
-            } else {
-                EXPECT_EQ(added, -2) << "the second writer ended before the first let go: "
-                                     << slurp(other / "console.txt");
-            }
+            EXPECT_EQ(added, -2) << "the second writer ended before the first let go: " << slurp(other / "console.txt")
+                                 << slurp(other / w.listing);
             ASSERT_EQ(::write(fifo, "3 4\n5 6\n", 8), 8);
             ::close(fifo);
             EXPECT_EQ(end_of(anew), 0) << slurp(fresh / "run.out");
             if (added == -2) added = end_of(adder);
-            if (refused) {
-                EXPECT_EQ(data_sets(slurp(saved_as)), 1);
-                continue;
-            }
             const std::string told = slurp(other / "console.txt");
             EXPECT_NE(told.find(fs::weakly_canonical(saved_as).string() +
                                 " is in use by another program (zolmgrp1, "

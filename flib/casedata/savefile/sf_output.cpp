@@ -240,16 +240,17 @@ bool open_new(std::int32_t form) {
 
 }  // namespace
 
-bool hold_output(const std::string& file) {
-    auto& w = sfwork();
-    const std::string target = lock_target(file);
-    if (w.save_lock.holds(target)) return true;
+namespace {
+
+// Takes lock on the save file, waiting for another program's hold; false,
+// the listing saying why, when the file cannot be had.
+bool hold_with(kit::WorkLock& lock, const std::string& file) {
     if (held_as_another_kind(file)) return false;
     // Another run writes the file: the console says at once whom the save
     // waits for, and how long, and the save waits until it is done. A lock
     // that cannot be made at all (a directory the run may not write) leaves
     // the file as the run found it: it is written as before, unlocked.
-    const kit::WriteHold s = kit::wait_for_lock(w.save_lock, target, kLockWaitSeconds,
+    const kit::WriteHold s = kit::wait_for_lock(lock, lock_target(file), kLockWaitSeconds,
                                                 [](const std::string& line) { pc_say_at_once(line); });
     if (s) return true;
     if (s.own) {
@@ -271,6 +272,26 @@ bool hold_output(const std::string& file) {
     if (s.left) listing_line(" " + s.message);
     note_unwritten(file, "", s.message);
     return false;
+}
+
+// A name not made yet that another program holds is waited for on a lock
+// of its own, let go at once: the save's own hold (one an earlier
+// problem's data set keeps) is not touched, and the writer takes the file
+// when it writes, as for any file there.
+MadeElsewhere wait_for_maker(const std::string& file) {
+    if (kit::is_device_name(file) || !kit::find_holder(lock_target(file))) return MadeElsewhere::free;
+    kit::WorkLock lock;
+    return hold_with(lock, file) ? MadeElsewhere::waited : MadeElsewhere::refused;
+}
+
+[[maybe_unused]] const bool waits_for_maker = (set_save_maker_wait(&wait_for_maker), true);
+
+}  // namespace
+
+bool hold_output(const std::string& file) {
+    auto& w = sfwork();
+    if (w.save_lock.holds(lock_target(file))) return true;
+    return hold_with(w.save_lock, file);
 }
 
 void release_output() { sfwork().save_lock.release(); }

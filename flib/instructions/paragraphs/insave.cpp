@@ -313,6 +313,22 @@ void read_save(const SaveReading& how) {
     if (sf.save_form == 1 && !fresh) {
         bool exists = false;
         FLQXST(full, exists);
+        // Another run may be making the file under this name (its NEW save
+        // still being written): the save waits for it, then finds it made.
+        if (!exists) {
+            switch (wait_for_save_file_maker(full)) {
+                case MadeElsewhere::free:
+                    break;
+                case MadeElsewhere::waited:
+                    FLQXST(full, exists);
+                    break;
+                case MadeElsewhere::refused:
+                    // The listing says which program kept the file.
+                    exists = true;
+                    refused = true;
+                    break;
+            }
+        }
         if (!exists) {
             LINUP(3, 0);
             GETSEM(kError, "/ SPECIFY \"NEW\" IN THE SAVE PARAGRAPH, BECAUSE THE ZOLM FILE DOES NOT EXIST.//");

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace zolm {
 
@@ -47,5 +48,17 @@ SFSTAT& sfstat();
 // is held.
 void set_save_hold(bool (*hold)(bool saves));
 bool hold_save_file(bool saves);
+
+// A save file the SAVE paragraph adds to that is not there yet may be the
+// one another program is making under that name (a run's NEW save, still
+// writing): the writer waits for that program's hold as for any other (the
+// console says so at once) and lets go of it, so that the paragraph then
+// finds the file made. free: no other program holds the name; waited: the
+// hold was let go; refused: the wait did not get it (the listing says why,
+// and nothing is saved). The writer sets it once; without one nothing is
+// waited for.
+enum class MadeElsewhere { free, waited, refused };
+void set_save_maker_wait(MadeElsewhere (*wait)(const std::string& file));
+MadeElsewhere wait_for_save_file_maker(const std::string& file);
 
 }  // namespace zolm
