@@ -475,6 +475,9 @@ int DbaseRead(DFileHandle* h) {
     std::uint32_t row = 0;
     std::int64_t done = 0;
     bool endMark = false;
+    std::uint32_t badMarks = 0;
+    std::uint32_t badMarkRecord = 0;  // from 1
+    std::uint8_t badMark = 0;
     while (done < records) {
         const std::size_t want = static_cast<std::size_t>(std::min<std::int64_t>(records - done, perChunk));
         std::int64_t got = 0;
@@ -488,6 +491,12 @@ int DbaseRead(DFileHandle* h) {
                 break;
             }
             const std::uint32_t deleted = rec[0] == '*' ? std::uint32_t{kFmtDeleted} : 0u;
+            // A deletion mark other than a blank or "*" is damage: the
+            // record is read as one not deleted, and noted.
+            if (rec[0] != ' ' && rec[0] != '*' && badMarks++ == 0) {
+                badMarkRecord = row + 1;
+                badMark = static_cast<std::uint8_t>(rec[0]);
+            }
             for (int j = 0; j < columns; ++j) {
                 if (h->abortWord) return DFileError(kErrAborted);
                 const Field& fd = hd.fields[static_cast<std::size_t>(j)];
@@ -519,6 +528,13 @@ int DbaseRead(DFileHandle* h) {
         done += static_cast<std::int64_t>(whole);
         if (endMark || whole < want) break;
     }
+    if (badMarks > 0)
+        DFileReadNote(h, kit::ReadUnit::byte, hd.dataStart + static_cast<std::int64_t>(badMarkRecord - 1) * length,
+                      "record " + std::to_string(badMarkRecord) + " is damaged: its deletion mark, byte " +
+                          std::to_string(badMark) + " (\"" +
+                          kit::shown_text(std::string(1, static_cast<char>(badMark)), kit::TextSet::pc) +
+                          "\"), is neither a blank nor \"*\"; it is read as a record not deleted" +
+                          (badMarks > 1 ? " (" + std::to_string(badMarks) + " records are so)" : std::string()));
     NoteNotNumbers(h, hd.fields, notNumbers);
     NoteMemoTrouble(h, hd.fields, memoTrouble);
     // Whole records after those the header counts are not read: the

@@ -520,6 +520,34 @@ TEST_F(Dbase, OnlyWholeRecordsBecomeRows) {
     }
 }
 
+// A deletion mark neither blank nor "*" is damage: the record is read as
+// one not deleted, and one note names the first such record and its byte.
+TEST_F(Dbase, AStrangeDeletionMarkIsNoted) {
+    const std::vector<FieldDef> one = {{"N", 'N', 3, 0}};
+    const struct {
+        std::vector<std::string> records;
+        const char* notes;
+    } cases[] = {
+        {{"   1", "*  2", "   3"}, ""},
+        {{"   1", "X  2", "   3"},
+         "table.dbf: at byte 69: record 2 is damaged: its deletion mark, byte 88 (\"X\"), is neither a blank nor "
+         "\"*\"; it is read as a record not deleted\n"},
+        {{"\x01  1", "   2", "X  3"},
+         "table.dbf: at byte 65: record 1 is damaged: its deletion mark, byte 1 (\"^A\"), is neither a blank nor "
+         "\"*\"; it is read as a record not deleted (2 records are so)\n"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(Open(BuildDbf(0x03, one, c.records)), 1) << LastError();
+        std::uint32_t rows = 0;
+        DFileGetDimensions(h_, &rows, nullptr, nullptr);
+        EXPECT_EQ(rows, 3u);
+        for (std::uint32_t r = 0; r < rows; ++r) EXPECT_EQ(Cell(r, 0).doubleValue, r + 1.0);
+        char notes[400] = {};
+        DFileGetNotes(notes, sizeof notes);
+        EXPECT_STREQ(notes, c.notes) << c.records[1];
+    }
+}
+
 TEST_F(Dbase, DamagedFilesGiveAnErrorNotACrash) {
     const std::vector<FieldDef> one = {{"A", 'C', 4, 0}};
     std::string shortHeader = BuildDbf(0x03, one, {" abcd"});
