@@ -79,6 +79,7 @@ void TraxForm::ShowKeys(bool browsing) {
 
 void TraxForm::Placeholder() {
     buffer_.clear();
+    view_notes_.clear();
     buffer_.append_line(" ");
     buffer_.append_line(" ");
     buffer_.append_line("        ***  View the contents of the source/target file here. ***");
@@ -264,6 +265,7 @@ void TraxForm::View() {
     start_time_ = std::time(nullptr);
     ClearMessageLine();
     buffer_.clear();
+    view_notes_.clear();
     const int f = form_.current();
     const bool source = f == kFormat1 || f == kFile1;
     const int format_field = source ? kFormat1 : kFormat2;
@@ -322,11 +324,9 @@ void TraxForm::View() {
                   note.substr(0, static_cast<std::size_t>(kit::kCols - 1 - std::min(at, 57))));
     end_time_ = std::time(nullptr);
     view_.scroll_to(buffer_, 0, 0);
-    if (said.size() > kMessageWidth || ctx.notes.size() > 1) {
-        std::vector<std::string> box = ctx.notes;
-        if (!ctx.message.empty()) box.insert(box.begin(), ctx.message);
-        ShowDetails(" NOTES OF THE FILE ", box);
-    }
+    view_notes_ = ctx.notes;
+    if (!ctx.message.empty()) view_notes_.insert(view_notes_.begin(), ctx.message);
+    if (said.size() > kMessageWidth || ctx.notes.size() > 1) ShowDetails(" NOTES OF THE FILE ", view_notes_);
     Browse();
 }
 
@@ -465,6 +465,9 @@ void TraxForm::Print() {
         text += kit::shown_text(buffer_.line(i), kit::TextSet::pc);
         text += "\r\n";
     }
+    // The view's notes follow its rows, after a blank line.
+    if (!view_notes_.empty()) text += "\r\n";
+    for (const std::string& note : view_notes_) text += kit::shown_text(note, kit::TextSet::pc) + "\r\n";
     if (!file.file().write(std::as_bytes(std::span(text))) || !file.file().close()) {
         Notice("* Unable to print the view: " + file.file().error_text());
         return;

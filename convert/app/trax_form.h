@@ -78,6 +78,9 @@ private:
     forms::Window main_, view_, status_, keywin_, formwin_;
     forms::Form form_;
     forms::TextBuffer buffer_;
+    // What the view said under its rows (why it stopped, that the file is
+    // cut short, its reader's notes): printed under the rows too.
+    std::vector<std::string> view_notes_;
     forms::Help help_;
     ScreenProgress progress_;
 

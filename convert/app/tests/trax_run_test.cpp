@@ -500,6 +500,21 @@ TEST(TraxRun, PrintAndShellKeys) {
     const std::string printed = t.read("printed.txt");
     EXPECT_NE(printed.find("a^Ib"), std::string::npos) << printed;
     EXPECT_EQ(printed.find('\t'), std::string::npos) << printed;
+    // The view's notes are printed under its rows: the "*" of a record
+    // marked deleted, a damaged deletion mark.
+    std::string marks = small_dbf({"1", "2", "3"}, 3);
+    marks[65] = '*';
+    marks[76] = 'X';
+    t.dir.put("MARKS.DBF", marks);
+    EXPECT_EQ(t.run(kDbase + "MARKS<F2><Enter><F2><F3>", "ZOLMPRINT=./print.sh"), 3);
+    const std::string noted = t.read("printed.txt");
+    const auto rows_end = noted.find("3.000000");
+    EXPECT_NE(rows_end, std::string::npos) << noted;
+    for (const char* note :
+         {"\"*\" marks a record deleted in the database", "record 2 is damaged: its deletion mark"}) {
+        const auto at = noted.find(note);
+        EXPECT_TRUE(at != std::string::npos && at > rows_end) << note << "\n" << noted;
+    }
 
     // F5 runs the user's shell after a key; Esc at the notice runs nothing.
     t.dir.put("shell.sh", "#!/bin/sh\necho ran >> shell.txt\n");
