@@ -132,6 +132,8 @@ TEST(OutsideWriter, FilesReadBackWhole) {
             ASSERT_EQ(r.is_SASFile(n), 1);
             ASSERT_TRUE(r.SASgetFileInfo()) << r.message();
             ASSERT_EQ(r.variables().size(), 3u);
+            // The data set keeps its LABEL.
+            EXPECT_EQ(r.label(), "LABEL");
             EXPECT_EQ(r.variables()[1].name, "NAME");
             EXPECT_EQ(r.variables()[0].label, "Case? number");
             EXPECT_EQ(r.variables()[1].label, "");
