@@ -116,6 +116,7 @@ std::int32_t PortColumn::field_width() const {
 
 std::int32_t PortColumn::format_code() const {
     if (print != 0) return print;
+    if (descriptor[0] == 'E') return 10 * std::min(width + decimals + 1, 99) + std::min(decimals, 9);
     const auto point = descriptor.find('.');
     const std::int32_t d = point == std::string::npos ? 0 : std::atoi(descriptor.c_str() + point + 1);
     return is_text() ? -10 * field_width() : 10 * field_width() + d;
@@ -246,18 +247,9 @@ std::string cell_field(const PortColumn& col, const PortCell& cell) {
         const auto point = col.descriptor.find('.');
         const int d = point == std::string::npos ? 1 : std::max(1, std::atoi(col.descriptor.c_str() + point + 1));
         const double v = code ? 2.0 * cell.beyond * kPackageMissing : cell.number;
-        // Ew.d: "0." and d digits, then the power of ten ("0.150000000E+01").
-        const std::string m = printed(("%." + std::to_string(d - 1) + "E").c_str(), v);
-        const auto e = m.find('E');
-        if (e == std::string::npos) return missing;
-        const bool negative = m[0] == '-';
-        std::string digits = m.substr(negative ? 1 : 0, e - (negative ? 1 : 0));
-        digits.erase(std::remove(digits.begin(), digits.end(), '.'), digits.end());
-        const int exp10 = v == 0 ? 0 : std::atoi(m.c_str() + e + 1) + 1;
-        char power[16];
-        std::snprintf(power, sizeof power, "E%c%02d", exp10 < 0 ? '-' : '+', std::abs(exp10));
-        const std::string f = std::string(negative ? "-" : "") + "0." + digits + power;
-        return f.size() <= missing.size() ? std::string(missing.size() - f.size(), ' ') + f : missing;
+        const std::string f =
+            printed(("%" + std::to_string(col.field_width()) + "." + std::to_string(d - 1) + "E").c_str(), v);
+        return f.size() == missing.size() ? f : missing;
     }
     if (cell.kind == PortCell::Kind::number && !col.is_text() && std::isfinite(cell.number)) {
         // The digits the value holds, the decimals filled with zeros: never

@@ -40,7 +40,9 @@ struct PortColumn {
     // The field's width: the number of the descriptor (10 for F10.6).
     std::int32_t field_width() const;
     // The print-format item of the descriptor records: the source's own,
-    // else from the descriptor (F10.6 gives 106, E16.9 169, A4 -40).
+    // else from the descriptor (F10.6 gives 106, A4 gives -40; an E column
+    // prints as wide an F as its values measured, up to 99 columns and 9
+    // decimals).
     std::int32_t format_code() const;
 };
 
@@ -57,7 +59,7 @@ inline constexpr float kPackageMissing = 0x1p108f;
 // or empty ones too, makes the column a text column.
 void measure_cell(PortColumn& col, const PortCell& cell);
 // The cell's field: a number by the descriptor (Ew.d: the source's value
-// with d significant digits, "0." and the digits then the power of ten; Fw.d: never more digits than its shortest
+// with d significant digits; Fw.d: never more digits than its shortest
 // form that reads back as the same double (a database's N(w,d) field: its
 // d decimals), the decimals filled with zeros), a text cut to 4 characters
 // in the column's width (a blank or empty text: blanks; a control
