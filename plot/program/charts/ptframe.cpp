@@ -407,17 +407,13 @@ void MAKELB(ChartCanvas& c, const ChartAxis& x, const ChartAxis& y, int i, int j
     const std::array<float, 4> box = panel_box(c, i, j);
     const std::array<float, 2> at{box[0], box[1]};
     const float w = box[2], h = box[3];
-    const PTVARS& v = ptvars();
     // In a matrix the numbers stand along the bottom row and the left
     // column only, where they do not run into the neighbouring panels.
     const bool xNumbers = i == 0 || j == panel_rows();
     const bool yNumbers = i <= 1;
-    // Where panels meet, the numbers at the ends of an axis stand inside
-    // their own panel's side (a character in from its corner across, half
-    // one up and down), so that both ends of every panel's scale are
-    // shown, clear of the neighbour's; the numbers between give way to
-    // them.
-    const bool columns = i != 0 && std::max(v.Nx, 1) > 1, rows = i != 0 && panel_rows() > 1;
+    // Every number stands centred on its own tick. Where panels meet, the
+    // numbers on the shared tick would run into each other: the panel
+    // drawn first keeps its number there and the next leaves its own out.
     // The panels of a row are drawn from the left, those of a column from
     // the top: Gaxis keeps where the last X number of the row ended and
     // where the lowest Y number of the column began, so that the next
@@ -425,8 +421,7 @@ void MAKELB(ChartCanvas& c, const ChartAxis& x, const ChartAxis& y, int i, int j
     PTLABS& l = ptlabs();
     if (i <= 1) l.Gaxis[0] = -1.0e30f;
     if (j <= 1) l.Gaxis[1] = 1.0e30f;
-    const float apart = 2 * half_gap(c), inset = half_gap(c);
-    const float xInset = apart;
+    const float apart = 2 * half_gap(c);
     c.pen(0);
     c.pen(chart_ink());
     const std::vector<std::string> xs = chart_axis_numbers(x.start, x.step, x.steps);
@@ -442,7 +437,7 @@ void MAKELB(ChartCanvas& c, const ChartAxis& x, const ChartAxis& y, int i, int j
         return most;
     };
     std::string factor;
-    if (yNumbers && y.steps > 0 && (!rows || j <= 1) && widest(ys) > yEnd - left_label_edge(c) &&
+    if (yNumbers && y.steps > 0 && (i == 0 || panel_rows() <= 1 || j <= 1) && widest(ys) > yEnd - left_label_edge(c) &&
         std::any_of(ys.begin(), ys.end(), [](const std::string& s) { return s.find('e') != std::string::npos; })) {
         const double big = std::max(std::fabs(static_cast<double>(y.start)), std::fabs(static_cast<double>(y.end())));
         const int e = big > 0 && std::isfinite(big) ? static_cast<int>(std::floor(std::log10(big))) : 0;
@@ -458,17 +453,12 @@ void MAKELB(ChartCanvas& c, const ChartAxis& x, const ChartAxis& y, int i, int j
     const auto x_place = [&](int k) {
         const float px = at[0] + w * static_cast<float>(k) / static_cast<float>(x.steps);
         const float width = c.text_size(xs[static_cast<std::size_t>(k)], kLabelHeight)[0];
-        if (columns && k == 0) return std::array<float, 3>{px + xInset, px + xInset + width, -1};
-        if (columns && k == x.steps) return std::array<float, 3>{px - xInset - width, px - xInset, 1};
-        return std::array<float, 3>{px - width / 2, px + width / 2, 0};
+        return std::array<float, 2>{px - width / 2, px + width / 2};
     };
-    const float lastStart = x.steps > 0 ? x_place(x.steps)[0] : 1.0e30f;
     std::vector<Along> xAlong;
     for (int k = 0; xNumbers && x.steps > 0 && k <= x.steps; ++k) {
-        const std::array<float, 3> place = x_place(k);
-        const bool end = columns && (k == 0 || k == x.steps);
-        const bool room = place[0] >= l.Gaxis[0] + apart && (!columns || place[1] + apart <= lastStart);
-        xAlong.push_back({place[0], place[1], end, end || room});
+        const std::array<float, 2> place = x_place(k);
+        xAlong.push_back({place[0], place[1], false, place[0] >= l.Gaxis[0] + apart});
     }
     const std::vector<bool> xShown = evenly_shown(xAlong, apart);
     for (int k = 0; x.steps > 0 && k <= x.steps; ++k) {
@@ -477,27 +467,20 @@ void MAKELB(ChartCanvas& c, const ChartAxis& x, const ChartAxis& y, int i, int j
         c.draw_in(px, at[1] - 0.15f);
         if (!xNumbers || !xShown[static_cast<std::size_t>(k)]) continue;
         const std::string& s = xs[static_cast<std::size_t>(k)];
-        const std::array<float, 3> place = x_place(k);
-        const float anchor = place[2] < 0 ? place[0] : place[2] > 0 ? place[1] : px;
-        c.text(anchor, at[1] - 0.225f, s, kLabelHeight, 0, static_cast<int>(place[2]), 1);
-        l.Gaxis[0] = place[1];
+        c.text(px, at[1] - 0.225f, s, kLabelHeight, 0, 0, 1);
+        l.Gaxis[0] = x_place(k)[1];
         keep_x_title_below(0.225f + c.text_size(s, kLabelHeight)[1]);
     }
     // The middle of number k of the Y axis, half its height.
     const auto y_place = [&](int k) {
         const float py = at[1] + h * static_cast<float>(k) / static_cast<float>(y.steps);
         const float half = c.text_size(ys[static_cast<std::size_t>(k)], kLabelHeight)[1] / 2;
-        if (rows && k == 0) return std::array<float, 2>{py + inset + half, half};
-        if (rows && k == y.steps) return std::array<float, 2>{py - inset - half, half};
         return std::array<float, 2>{py, half};
     };
-    const float topEnd = y.steps > 0 ? y_place(y.steps)[0] - y_place(y.steps)[1] : 1.0e30f;
     std::vector<Along> yAlong;
     for (int k = 0; yNumbers && y.steps > 0 && k <= y.steps; ++k) {
         const auto [middle, half] = y_place(k);
-        const bool end = rows && (k == 0 || k == y.steps);
-        const bool room = middle + half <= l.Gaxis[1] - apart / 2 && (!rows || middle + half <= topEnd - apart / 2);
-        yAlong.push_back({middle - half, middle + half, end, end || room});
+        yAlong.push_back({middle - half, middle + half, false, middle + half <= l.Gaxis[1] - apart / 2});
     }
     const std::vector<bool> yShown = evenly_shown(yAlong, apart / 2);
     float lowest = l.Gaxis[1];
@@ -515,7 +498,7 @@ void MAKELB(ChartCanvas& c, const ChartAxis& x, const ChartAxis& y, int i, int j
     // The factor over the axis's top end, ending where the numbers end,
     // above the top number.
     if (!factor.empty()) {
-        const float over = at[1] + h + (rows ? 0 : c.text_size("0", kLabelHeight)[1] / 2) + half_gap(c);
+        const float over = at[1] + h + c.text_size("0", kLabelHeight)[1] / 2 + half_gap(c);
         // One wider than the room starts at the page's edge (on a
         // terminal, a cell in from it).
         const float start = std::max(yEnd - c.text_size(factor, kLabelHeight)[0], kPageMargin + c.cell()[0]);
