@@ -544,7 +544,28 @@ void LEGNDD(ChartCanvas& c, std::span<const float> values, int n) {
     c.pen(0);
 }
 
-void DOLABL(ChartCanvas& c, int i, int j, std::span<const std::array<float, 2>> points) {
+namespace {
+
+constexpr float kTitleHeight = 0.2f;
+
+// The middle of the chart's title.
+std::array<float, 2> title_place() {
+    const PTCHART& p = ptchart();
+    float x = 1 + 0.5f * p.Psize[0];
+    if (ptvars().Ptype == 5) x -= 0.5f;
+    return {x, 1 + p.Psize[1] + (ptflags().Inhard ? 0.65f : 0.325f)};
+}
+
+// The box the chart's title takes: left, bottom, right, top.
+std::array<float, 4> title_box(const ChartCanvas& c) {
+    const std::array<float, 2> at = title_place();
+    const std::array<float, 2> size = c.text_size(trimmed(ptbuf().Label[8]), kTitleHeight);
+    return {at[0] - size[0] / 2, at[1] - size[1] / 2, at[0] + size[0] / 2, at[1] + size[1] / 2};
+}
+
+}  // namespace
+
+void DOLABL(ChartCanvas& c, int i, int j) {
     const PTVARS& v = ptvars();
     const std::array<float, 4> box = panel_box(c, i, j);
     const std::array<float, 2> at{box[0], box[1]};
@@ -605,50 +626,31 @@ void DOLABL(ChartCanvas& c, int i, int j, std::span<const std::array<float, 2>> 
     } else if (i <= 1) {
         c.text(at[0] - yLeft, at[1] + h / 2, yt, kLabelHeight, 90, 0, -1);
     } else if (v.Ptype == kQuantilePlot) {
-        // Each panel of a quantile plot shows a variable of its own. Left
-        // of a panel's Y axis lies its neighbour: the name stands a
-        // character right of the axis, in its own panel, in the middle of
-        // its height, or, where the panel's lowest points lie there, above
-        // or below them, where there is more room.
-        const std::array<float, 2> size = c.text_size(yt, kLabelHeight, 90);
-        // Its column's middle: a character right of the axis or, in
-        // character cells, in the second column of cells right of the
-        // axis's, so that a column of cells stays clear between them.
-        const float cw = c.cell()[0];
-        const float name = cw > 0 ? (std::floor(at[0] / cw) + 2.5f) * cw : at[0] + 2 * gap + size[0] / 2;
-        const float reach = name + size[0] / 2 + gap + kMarkHeight / 2;
-        float lo = 1.0e30f, hi = -1.0e30f;
-        for (const auto& p : points) {
-            if (at[0] + p[0] * w > reach) continue;
-            lo = std::min(lo, at[1] + p[1] * h - kMarkHeight / 2 - gap);
-            hi = std::max(hi, at[1] + p[1] * h + kMarkHeight / 2 + gap);
-        }
-        const float half = size[1] / 2, top = at[1] + h - gap, foot = at[1] + gap;
-        float middle = at[1] + h / 2;
-        if (lo <= hi && middle - half < hi && middle + half > lo) {
-            const float above = top - std::max(hi, foot), below = std::min(lo, top) - foot;
-            if (above >= below) {
-                middle = above >= size[1] ? top - half : top - above / 2;
-            } else {
-                middle = below >= size[1] ? foot + half : foot + below / 2;
-            }
-        }
-        if (cw > 0) {
-            c.text(name, middle, yt, kLabelHeight, 90, 0, 0);
-        } else {
-            c.text(at[0] + 2 * gap + size[0], middle, yt, kLabelHeight, 90, 0, -1);
-        }
+        // Each panel of a quantile plot shows a variable of its own; left
+        // of a panel's Y axis lies its neighbour. Its name stands over the
+        // panel, from a character right of the axis, within the panel's
+        // width; where it would meet the chart's title, right of it.
+        yt = label(std::max(i, 1));
+        const float height = c.text_size("0", kLabelHeight)[1];
+        const float bottom = at[1] + h + gap, top = bottom + height;
+        float start = at[0] + 2 * gap;
+        const float end = at[0] + w - gap;
+        const std::array<float, 4> title = title_box(c);
+        if (bottom < title[3] + gap && top + gap > title[1] && start < title[2] + 2 * gap &&
+            start + c.text_size(yt, kLabelHeight)[0] + 2 * gap > title[0])
+            start = std::max(start, title[2] + 2 * gap);
+        while (!yt.empty() && start + c.text_size(yt, kLabelHeight)[0] > end) yt.pop_back();
+        c.text(start, bottom, yt, kLabelHeight, 0, -1, -1);
     }
     c.pen(0);
 }
 
 void DOTITL(ChartCanvas& c) {
-    const PTCHART& p = ptchart();
     const bool hard = ptflags().Inhard;
-    float x = 1 + 0.5f * p.Psize[0];
-    if (ptvars().Ptype == 5) x -= 0.5f;
+    const std::array<float, 2> at = title_place();
+    const float x = at[0];
     c.pen(chart_ink());
-    c.text(x, 1 + p.Psize[1] + (hard ? 0.65f : 0.325f), trimmed(ptbuf().Label[8]), 0.2f, 0, 0, 0);
+    c.text(x, at[1], trimmed(ptbuf().Label[8]), kTitleHeight, 0, 0, 0);
     if (ptvars().Ptype == 8) c.text(x, 1 - 0.35f - 0.2f, "Proportion of Data", 0.1f, 0, 0, 1);
     if (!hard) {
         c.pen(14);

@@ -592,10 +592,11 @@ TEST_F(ChartDraw, TextsBesideTheAxesKeepApart) {
     }
 }
 
-// Each panel of a quantile plot of several variables is named beside its
-// own Y axis, clear of its points (the lowest lie at the panel's left):
-// no point's mark is drawn inside a name.
-TEST_F(ChartDraw, QuantilePanelNamesKeepClearOfThePoints) {
+// Each panel of a quantile plot of several variables is named outside the
+// panels (the first beside its Y axis, the others over their panels), clear
+// of the points and of the chart's title: no name lies inside the plot area,
+// and no text runs into another.
+TEST_F(ChartDraw, QuantilePanelNamesStandOutsideThePanels) {
     std::vector<std::vector<float>> rows;
     for (int k = 1; k <= 40; ++k) {
         const auto f = static_cast<float>(k);
@@ -609,10 +610,15 @@ TEST_F(ChartDraw, QuantilePanelNamesKeepClearOfThePoints) {
     pictures = 0;
     draw_on_screen();
     ASSERT_EQ(pictures, 1);
+    // The plot area, 8 by 6 inches from (1, 1) on the 10 by 8 inch page.
+    const float px = static_cast<float>(picture.width) / 10, py = static_cast<float>(picture.height) / 8;
+    const float left = px, top = static_cast<float>(picture.height) - 7 * py;
     int names = 0;
     for (const auto& l : picture.labels) {
-        if (!l.vertical || !l.text.starts_with("VARIABLE")) continue;
+        if (!l.text.starts_with("VARIABLE")) continue;
         ++names;
+        EXPECT_TRUE(static_cast<float>(l.x1) < left || static_cast<float>(l.y1) < top)
+            << l.text << " at " << l.x0 << ".." << l.x1 << ", " << l.y0 << ".." << l.y1;
         int marks = 0;
         for (int y = l.y0; y <= l.y1; ++y)
             for (int x = l.x0; x <= l.x1; ++x) marks += picture.at(x, y) == 4;
