@@ -384,6 +384,47 @@ std::vector<bool> evenly_shown(const std::vector<Along>& numbers, float room) {
     return shown;
 }
 
+// The axis titles of panel (i, j), h high: the X title and the Y title.
+// The upright Y title keeps within its panel's height, a half character's
+// room spare: a longer one is cut to the letters that fit, so that the
+// titles of a matrix's rows never run into each other. On a terminal the
+// room spare is a row of cells, so that the titles of two rows keep a row
+// apart.
+std::array<std::string, 2> axis_titles(const ChartCanvas& c, int i, int j, float h) {
+    const PTVARS& v = ptvars();
+    auto label = [](int k) { return trimmed(ptbuf().Label[static_cast<std::size_t>(std::clamp(k, 1, 8) - 1)]); };
+    std::string xt, yt;
+    switch (v.Ptype) {
+        case kLineGraph:
+            xt = "CASE NUMBER";
+            break;
+        case kBarChart:
+        case kHistogram:
+            xt = label(std::max(v.Pcur, 1));
+            yt = "FREQUENCY";
+            break;
+        case kPieChart:
+            // The pie's variable is named under it, as a bar chart's is.
+            xt = label(1);
+            break;
+        case kQuantilePlot:
+            yt = label(std::max(i, 1));
+            break;
+        case kNormalProbability:
+            xt = label(std::max(i, 1));
+            yt = "Expected Normal Value";
+            break;
+        default:
+            xt = label(std::max(i, 1));
+            yt = label(4 + std::max(j, 1));
+            break;
+    }
+    if ((v.Ptype == 2 || v.Ptype == 10) && ptopts().Orient == 2) std::swap(xt, yt);
+    const float spare = std::max(half_gap(c), c.cell()[1]);
+    while (yt.size() > 1 && c.text_size(yt, kLabelHeight, 90)[1] > h - spare) yt.pop_back();
+    return {xt, yt};
+}
+
 }  // namespace
 
 void keep_x_title_below(float reach) { ptlabs().Goff[0] = std::max(ptlabs().Goff[0], reach); }
@@ -431,9 +472,9 @@ void MAKELB(ChartCanvas& c, const ChartAxis& x, const ChartAxis& y, int i, int j
     // panel's top is free (the chart's, or a matrix's top row), they are
     // written without the power, and the factor stands over the axis.
     const float yEnd = at[0] - 0.2f;
-    const auto widest = [&](const std::vector<std::string>& texts) {
+    const auto widest = [&](const std::vector<std::string>& texts, float height = kLabelHeight) {
         float most = 0;
-        for (const std::string& s : texts) most = std::max(most, c.text_size(s, kLabelHeight)[0]);
+        for (const std::string& s : texts) most = std::max(most, c.text_size(s, height)[0]);
         return most;
     };
     std::string factor;
@@ -449,7 +490,16 @@ void MAKELB(ChartCanvas& c, const ChartAxis& x, const ChartAxis& y, int i, int j
             factor = GGS10X(e, false);
         }
     }
-    // Where number k of the X axis starts and ends, and how it is justified.
+    // Y numbers still wider than that room (many digits, no power of ten)
+    // are written smaller, down to half the height, so that they end short
+    // of the ticks rather than run across them.
+    float yHeight = kLabelHeight;
+    const float yRoom = yEnd - left_label_edge(c);
+    if (yNumbers && y.steps > 0 && yRoom > 0 && c.cell()[0] == 0) {
+        while (yHeight > kLabelHeight / 2 && widest(ys, yHeight) > yRoom) yHeight *= 0.95f;
+        yHeight = std::max(yHeight, kLabelHeight / 2);
+    }
+    // Where number k of the X axis starts and ends.
     const auto x_place = [&](int k) {
         const float px = at[0] + w * static_cast<float>(k) / static_cast<float>(x.steps);
         const float width = c.text_size(xs[static_cast<std::size_t>(k)], kLabelHeight)[0];
@@ -474,24 +524,56 @@ void MAKELB(ChartCanvas& c, const ChartAxis& x, const ChartAxis& y, int i, int j
     // The middle of number k of the Y axis, half its height.
     const auto y_place = [&](int k) {
         const float py = at[1] + h * static_cast<float>(k) / static_cast<float>(y.steps);
-        const float half = c.text_size(ys[static_cast<std::size_t>(k)], kLabelHeight)[1] / 2;
+        const float half = c.text_size(ys[static_cast<std::size_t>(k)], yHeight)[1] / 2;
         return std::array<float, 2>{py, half};
     };
+    // A number wider than the room the Y title's band leaves reaches into
+    // that band (see below): it is left out where the title stands,
+    // in the middle of the axis.
+    float titleLo = 1, titleHi = 0;
+    if (yNumbers) {
+        const std::string title = axis_titles(c, i, j, h)[1];
+        const float half = title.empty() ? 0 : c.text_size(title, kLabelHeight, 90)[1] / 2;
+        if (half > 0) {
+            titleLo = at[1] + h / 2 - half - apart / 2;
+            titleHi = at[1] + h / 2 + half + apart / 2;
+        }
+    }
+    const float band = left_label_edge(c);
     std::vector<Along> yAlong;
     for (int k = 0; yNumbers && y.steps > 0 && k <= y.steps; ++k) {
         const auto [middle, half] = y_place(k);
-        yAlong.push_back({middle - half, middle + half, false, middle + half <= l.Gaxis[1] - apart / 2});
+        const bool wide = yEnd - c.text_size(ys[static_cast<std::size_t>(k)], yHeight)[0] < band;
+        const bool clear = !wide || middle + half < titleLo || middle - half > titleHi;
+        yAlong.push_back({middle - half, middle + half, false, clear && middle + half <= l.Gaxis[1] - apart / 2});
     }
     const std::vector<bool> yShown = evenly_shown(yAlong, apart / 2);
     float lowest = l.Gaxis[1];
     for (int k = 0; y.steps > 0 && k <= y.steps; ++k) {
         const float py = at[1] + h * static_cast<float>(k) / static_cast<float>(y.steps);
-        c.move_in(at[0], py);
-        c.draw_in(at[0] - 0.15f, py);
-        if (!yNumbers || !yShown[static_cast<std::size_t>(k)]) continue;
+        const bool shown = yNumbers && yShown[static_cast<std::size_t>(k)];
+        // A number that runs on past where the numbers end (too wide for
+        // the page's edge) shortens its tick, which stops a half character
+        // short of it.
+        // A number ends where the numbers end; one wider than the room the
+        // Y title's band leaves reaches into that band (the title then
+        // stands further out, and the number is left out where the title
+        // stands), down to the page's edge.
+        float tick = at[0] - 0.15f, start = 0;
+        if (shown) {
+            const float w = c.text_size(ys[static_cast<std::size_t>(k)], yHeight)[0];
+            start = std::max(yEnd - w, kPageMargin + c.cell()[0]);
+            tick = std::max(tick, start + w + apart / 2);
+        }
+        if (tick < at[0]) {
+            c.move_in(at[0], py);
+            c.draw_in(tick, py);
+        }
+        if (!shown) continue;
         const std::string& s = ys[static_cast<std::size_t>(k)];
         const auto [middle, half] = y_place(k);
-        left_label(c, at[0], yEnd, middle, s, kLabelHeight);
+        c.text(start, middle, s, yHeight, 0, -1, 0);
+        keep_y_title_left(at[0] - start);
         lowest = std::min(lowest, middle - half);
     }
     l.Gaxis[1] = lowest;
@@ -565,39 +647,12 @@ std::array<float, 4> title_box(const ChartCanvas& c) {
 
 }  // namespace
 
-void DOLABL(ChartCanvas& c, int i, int j) {
+void DOLABL(ChartCanvas& c, int i, int j, std::span<const std::array<float, 2>> points) {
     const PTVARS& v = ptvars();
     const std::array<float, 4> box = panel_box(c, i, j);
     const std::array<float, 2> at{box[0], box[1]};
     const float w = box[2], h = box[3];
-    auto label = [](int k) { return trimmed(ptbuf().Label[static_cast<std::size_t>(std::clamp(k, 1, 8) - 1)]); };
-    std::string xt, yt;
-    switch (v.Ptype) {
-        case kLineGraph:
-            xt = "CASE NUMBER";
-            break;
-        case kBarChart:
-        case kHistogram:
-            xt = label(std::max(v.Pcur, 1));
-            yt = "FREQUENCY";
-            break;
-        case kPieChart:
-            // The pie's variable is named under it, as a bar chart's is.
-            xt = label(1);
-            break;
-        case kQuantilePlot:
-            yt = label(std::max(i, 1));
-            break;
-        case kNormalProbability:
-            xt = label(std::max(i, 1));
-            yt = "Expected Normal Value";
-            break;
-        default:
-            xt = label(std::max(i, 1));
-            yt = label(4 + std::max(j, 1));
-            break;
-    }
-    if ((v.Ptype == 2 || v.Ptype == 10) && ptopts().Orient == 2) std::swap(xt, yt);
+    auto [xt, yt] = axis_titles(c, i, j, h);
     // The titles go beyond the numbers and labels beside the axes (a
     // half character's room; the upright Y title, whose letters reach a
     // little right of its place, a character and a column's width), but
@@ -608,13 +663,6 @@ void DOLABL(ChartCanvas& c, int i, int j) {
         std::min(std::max(kXTitleBelow, l.Goff[0] + gap), at[1] - kPageMargin - c.text_size("0", kLabelHeight)[1]);
     const float yLeft = std::min(std::max(kYTitleLeft, l.Goff[1] + 2 * gap + c.text_size("W", kLabelHeight, 90)[0]),
                                  at[0] - kPageMargin - c.text_size("W", kLabelHeight, 90)[0]);
-    // The upright Y title keeps within its panel's height, a half
-    // character's room spare: a longer one is cut to the letters that fit,
-    // so that the titles of a matrix's rows never run into each other.
-    // On a terminal the room spare is a row of cells, so that the titles
-    // of two rows keep a row apart.
-    const float spare = std::max(gap, c.cell()[1]);
-    while (yt.size() > 1 && c.text_size(yt, kLabelHeight, 90)[1] > h - spare) yt.pop_back();
     c.pen(chart_ink());
     if (i == 0 || j == panel_rows()) c.text(at[0] + w / 2, at[1] - xBelow, xt, kLabelHeight, 0, 0, 1);
     if (i <= 1 && c.cell()[0] > 0) {
@@ -625,12 +673,12 @@ void DOLABL(ChartCanvas& c, int i, int j) {
         c.text(column * cw, at[1] + h / 2, yt, kLabelHeight, 90, 0, 0);
     } else if (i <= 1) {
         c.text(at[0] - yLeft, at[1] + h / 2, yt, kLabelHeight, 90, 0, -1);
-    } else if (v.Ptype == kQuantilePlot) {
+    } else if (v.Ptype == kQuantilePlot && c.cell()[0] == 0) {
         // Each panel of a quantile plot shows a variable of its own; left
         // of a panel's Y axis lies its neighbour. Its name stands over the
         // panel, from a character right of the axis, within the panel's
         // width; where it would meet the chart's title, right of it.
-        yt = label(std::max(i, 1));
+        yt = trimmed(ptbuf().Label[static_cast<std::size_t>(std::clamp(i, 1, 8) - 1)]);
         const float height = c.text_size("0", kLabelHeight)[1];
         const float bottom = at[1] + h + gap, top = bottom + height;
         float start = at[0] + 2 * gap;
@@ -641,6 +689,34 @@ void DOLABL(ChartCanvas& c, int i, int j) {
             start = std::max(start, title[2] + 2 * gap);
         while (!yt.empty() && start + c.text_size(yt, kLabelHeight)[0] > end) yt.pop_back();
         c.text(start, bottom, yt, kLabelHeight, 0, -1, -1);
+    } else if (v.Ptype == kQuantilePlot) {
+        // On a terminal the row over the panels is the title's: the name
+        // stands upright in its own panel, in the middle of its height or,
+        // where the panel's lowest points lie there, above or below them,
+        // where there is more room.
+        const std::array<float, 2> size = c.text_size(yt, kLabelHeight, 90);
+        // Its column's middle: in the second column of cells right of the
+        // axis's, so that a column of cells stays clear between them.
+        const float cw = c.cell()[0];
+        const float name = (std::floor(at[0] / cw) + 2.5f) * cw;
+        const float reach = name + size[0] / 2 + gap + kMarkHeight / 2;
+        float lo = 1.0e30f, hi = -1.0e30f;
+        for (const auto& p : points) {
+            if (at[0] + p[0] * w > reach) continue;
+            lo = std::min(lo, at[1] + p[1] * h - kMarkHeight / 2 - gap);
+            hi = std::max(hi, at[1] + p[1] * h + kMarkHeight / 2 + gap);
+        }
+        const float half = size[1] / 2, top = at[1] + h - gap, foot = at[1] + gap;
+        float middle = at[1] + h / 2;
+        if (lo <= hi && middle - half < hi && middle + half > lo) {
+            const float above = top - std::max(hi, foot), below = std::min(lo, top) - foot;
+            if (above >= below) {
+                middle = above >= size[1] ? top - half : top - above / 2;
+            } else {
+                middle = below >= size[1] ? foot + half : foot + below / 2;
+            }
+        }
+        c.text(name, middle, yt, kLabelHeight, 90, 0, 0);
     }
     c.pen(0);
 }

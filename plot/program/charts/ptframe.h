@@ -113,8 +113,11 @@ void MAKELB(ChartCanvas& c, const ChartAxis& x, const ChartAxis& y, int i, int j
 // The legend of n series (line graphs) or categories (values of pie and
 // bar charts; empty for series).
 void LEGNDD(ChartCanvas& c, std::span<const float> values, int n);
-// The axis titles of panel (i, j), or of the current drawing area.
-void DOLABL(ChartCanvas& c, int i, int j);
+// The axis titles of panel (i, j), or of the current drawing area. A
+// quantile panel's name stands over the panel; on a terminal, inside the
+// panel beside its Y axis, clear of the panel's points given (as shares of
+// the panel's width and height).
+void DOLABL(ChartCanvas& c, int i, int j, std::span<const std::array<float, 2>> points = {});
 // The title and the print hint.
 void DOTITL(ChartCanvas& c);
 // The rows of the panel grid: one per Y variable for the charts that have

@@ -66,8 +66,14 @@ void charts::QPLOT() {
                     c.mark(4);
                 }
             }
+            // The points as shares of the panel, which its name keeps clear of.
+            std::vector<std::array<float, 2>> shares;
+            for (std::size_t k = 0; k < x.size(); ++k)
+                shares.push_back(
+                    {(static_cast<float>(k + 1) / static_cast<float>(x.size()) - xa.start) / (xa.end() - xa.start),
+                     (x[k] - ya.start) / (ya.end() - ya.start)});
             MAKELB(c, xa, ya, i, 1);
-            DOLABL(c, i, 1);
+            DOLABL(c, i, 1, shares);
         }
     });
 }

@@ -762,6 +762,51 @@ TEST_F(ChartDraw, MatrixRowTitlesKeepWithinTheirPanels) {
     }
 }
 
+// Y numbers of 7 and 8 characters on a screen of 640 by 480 pixels, wider
+// than the room left of the axis: each ends clear of the axis and of its
+// tick, and no text runs into another (the Y title among them).
+TEST_F(ChartDraw, WideYNumbersKeepClearOfTheAxis) {
+    put_driver(1, "VGA12", 0, "SCREEN", "CON:", 640, 480);
+    GGLODDRV(1);
+    std::vector<std::vector<float>> rows;
+    for (int k = 1; k <= 12; ++k) {
+        const auto f = static_cast<float>(k);
+        rows.push_back({1.234560f + 0.000004f * f, -9.87640f - 0.00002f * f, 1.23450f + 0.00001f * f});
+    }
+    data({"SEVEN", "NEGATIVE", "QQ"}, rows);
+    const struct {
+        const char* name;
+        std::int32_t type;
+        std::vector<std::int32_t> x, y;
+    } cases[] = {{"line graph", 1, {1}, {}}, {"quantile plot", 8, {2}, {}}, {"Q-Q plot", 9, {3}, {1}}};
+    const auto number = [](const std::string& t) {
+        return !t.empty() && t.find_first_not_of("0123456789.-+eE") == std::string::npos;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        choose(c.type, c.x, c.y);
+        pictures = 0;
+        draw_on_screen();
+        ASSERT_EQ(pictures, 1);
+        EXPECT_EQ(crowded_texts(picture), std::vector<std::string>{});
+        const float px = static_cast<float>(picture.width) / 10, py = static_cast<float>(picture.height) / 8;
+        int shown = 0, wide = 0;
+        for (const auto& l : picture.labels) {
+            // The Y numbers: left of the axis, beside the plot area.
+            if (!number(l.text) || l.vertical || static_cast<float>(l.x0) >= px) continue;
+            if (static_cast<float>(l.y0) > static_cast<float>(picture.height) - py) continue;
+            ++shown;
+            wide += l.text.size() >= 7;
+            EXPECT_LT(static_cast<float>(l.x1), px - 1) << l.text;
+            // Nor does its tick run into it.
+            EXPECT_EQ(picture.at(l.x1 + 1, (l.y0 + l.y1) / 2), 0) << l.text;
+        }
+        EXPECT_GE(shown, 2);
+        EXPECT_GE(wide, 1);
+        shown_hash(std::string("wide-") + std::to_string(c.type) + ".png");
+    }
+}
+
 // A vertical axis title reads from the top down, as the plot editor writes
 // its Y title: of the title "W." the heavy W stands above the dot in the
 // box the title takes on the picture; the title keeps its place beside the
