@@ -384,6 +384,47 @@ std::vector<bool> evenly_shown(const std::vector<Along>& numbers, float room) {
     return shown;
 }
 
+// The axis titles of panel (i, j), h high: the X title and the Y title.
+// The upright Y title keeps within its panel's height, a half character's
+// room spare: a longer one is cut to the letters that fit, so that the
+// titles of a matrix's rows never run into each other. On a terminal the
+// room spare is a row of cells, so that the titles of two rows keep a row
+// apart.
+std::array<std::string, 2> axis_titles(const ChartCanvas& c, int i, int j, float h) {
+    const PTVARS& v = ptvars();
+    auto label = [](int k) { return trimmed(ptbuf().Label[static_cast<std::size_t>(std::clamp(k, 1, 8) - 1)]); };
+    std::string xt, yt;
+    switch (v.Ptype) {
+        case kLineGraph:
+            xt = "CASE NUMBER";
+            break;
+        case kBarChart:
+        case kHistogram:
+            xt = label(std::max(v.Pcur, 1));
+            yt = "FREQUENCY";
+            break;
+        case kPieChart:
+            // The pie's variable is named under it, as a bar chart's is.
+            xt = label(1);
+            break;
+        case kQuantilePlot:
+            yt = label(std::max(i, 1));
+            break;
+        case kNormalProbability:
+            xt = label(std::max(i, 1));
+            yt = "Expected Normal Value";
+            break;
+        default:
+            xt = label(std::max(i, 1));
+            yt = label(4 + std::max(j, 1));
+            break;
+    }
+    if ((v.Ptype == 2 || v.Ptype == 10) && ptopts().Orient == 2) std::swap(xt, yt);
+    const float spare = std::max(half_gap(c), c.cell()[1]);
+    while (yt.size() > 1 && c.text_size(yt, kLabelHeight, 90)[1] > h - spare) yt.pop_back();
+    return {xt, yt};
+}
+
 }  // namespace
 
 void keep_x_title_below(float reach) { ptlabs().Goff[0] = std::max(ptlabs().Goff[0], reach); }
@@ -407,17 +448,13 @@ void MAKELB(ChartCanvas& c, const ChartAxis& x, const ChartAxis& y, int i, int j
     const std::array<float, 4> box = panel_box(c, i, j);
     const std::array<float, 2> at{box[0], box[1]};
     const float w = box[2], h = box[3];
-    const PTVARS& v = ptvars();
     // In a matrix the numbers stand along the bottom row and the left
     // column only, where they do not run into the neighbouring panels.
     const bool xNumbers = i == 0 || j == panel_rows();
     const bool yNumbers = i <= 1;
-    // Where panels meet, the numbers at the ends of an axis stand inside
-    // their own panel's side (a character in from its corner across, half
-    // one up and down), so that both ends of every panel's scale are
-    // shown, clear of the neighbour's; the numbers between give way to
-    // them.
-    const bool columns = i != 0 && std::max(v.Nx, 1) > 1, rows = i != 0 && panel_rows() > 1;
+    // Every number stands centred on its own tick. Where panels meet, the
+    // numbers on the shared tick would run into each other: the panel
+    // drawn first keeps its number there and the next leaves its own out.
     // The panels of a row are drawn from the left, those of a column from
     // the top: Gaxis keeps where the last X number of the row ended and
     // where the lowest Y number of the column began, so that the next
@@ -425,8 +462,7 @@ void MAKELB(ChartCanvas& c, const ChartAxis& x, const ChartAxis& y, int i, int j
     PTLABS& l = ptlabs();
     if (i <= 1) l.Gaxis[0] = -1.0e30f;
     if (j <= 1) l.Gaxis[1] = 1.0e30f;
-    const float apart = 2 * half_gap(c), inset = half_gap(c);
-    const float xInset = apart;
+    const float apart = 2 * half_gap(c);
     c.pen(0);
     c.pen(chart_ink());
     const std::vector<std::string> xs = chart_axis_numbers(x.start, x.step, x.steps);
@@ -436,13 +472,13 @@ void MAKELB(ChartCanvas& c, const ChartAxis& x, const ChartAxis& y, int i, int j
     // panel's top is free (the chart's, or a matrix's top row), they are
     // written without the power, and the factor stands over the axis.
     const float yEnd = at[0] - 0.2f;
-    const auto widest = [&](const std::vector<std::string>& texts) {
+    const auto widest = [&](const std::vector<std::string>& texts, float height = kLabelHeight) {
         float most = 0;
-        for (const std::string& s : texts) most = std::max(most, c.text_size(s, kLabelHeight)[0]);
+        for (const std::string& s : texts) most = std::max(most, c.text_size(s, height)[0]);
         return most;
     };
     std::string factor;
-    if (yNumbers && y.steps > 0 && (!rows || j <= 1) && widest(ys) > yEnd - left_label_edge(c) &&
+    if (yNumbers && y.steps > 0 && (i == 0 || panel_rows() <= 1 || j <= 1) && widest(ys) > yEnd - left_label_edge(c) &&
         std::any_of(ys.begin(), ys.end(), [](const std::string& s) { return s.find('e') != std::string::npos; })) {
         const double big = std::max(std::fabs(static_cast<double>(y.start)), std::fabs(static_cast<double>(y.end())));
         const int e = big > 0 && std::isfinite(big) ? static_cast<int>(std::floor(std::log10(big))) : 0;
@@ -454,21 +490,25 @@ void MAKELB(ChartCanvas& c, const ChartAxis& x, const ChartAxis& y, int i, int j
             factor = GGS10X(e, false);
         }
     }
-    // Where number k of the X axis starts and ends, and how it is justified.
+    // Y numbers still wider than that room (many digits, no power of ten)
+    // are written smaller, down to half the height, so that they end short
+    // of the ticks rather than run across them.
+    float yHeight = kLabelHeight;
+    const float yRoom = yEnd - left_label_edge(c);
+    if (yNumbers && y.steps > 0 && yRoom > 0 && c.cell()[0] == 0) {
+        while (yHeight > kLabelHeight / 2 && widest(ys, yHeight) > yRoom) yHeight *= 0.95f;
+        yHeight = std::max(yHeight, kLabelHeight / 2);
+    }
+    // Where number k of the X axis starts and ends.
     const auto x_place = [&](int k) {
         const float px = at[0] + w * static_cast<float>(k) / static_cast<float>(x.steps);
         const float width = c.text_size(xs[static_cast<std::size_t>(k)], kLabelHeight)[0];
-        if (columns && k == 0) return std::array<float, 3>{px + xInset, px + xInset + width, -1};
-        if (columns && k == x.steps) return std::array<float, 3>{px - xInset - width, px - xInset, 1};
-        return std::array<float, 3>{px - width / 2, px + width / 2, 0};
+        return std::array<float, 2>{px - width / 2, px + width / 2};
     };
-    const float lastStart = x.steps > 0 ? x_place(x.steps)[0] : 1.0e30f;
     std::vector<Along> xAlong;
     for (int k = 0; xNumbers && x.steps > 0 && k <= x.steps; ++k) {
-        const std::array<float, 3> place = x_place(k);
-        const bool end = columns && (k == 0 || k == x.steps);
-        const bool room = place[0] >= l.Gaxis[0] + apart && (!columns || place[1] + apart <= lastStart);
-        xAlong.push_back({place[0], place[1], end, end || room});
+        const std::array<float, 2> place = x_place(k);
+        xAlong.push_back({place[0], place[1], false, place[0] >= l.Gaxis[0] + apart});
     }
     const std::vector<bool> xShown = evenly_shown(xAlong, apart);
     for (int k = 0; x.steps > 0 && k <= x.steps; ++k) {
@@ -477,45 +517,70 @@ void MAKELB(ChartCanvas& c, const ChartAxis& x, const ChartAxis& y, int i, int j
         c.draw_in(px, at[1] - 0.15f);
         if (!xNumbers || !xShown[static_cast<std::size_t>(k)]) continue;
         const std::string& s = xs[static_cast<std::size_t>(k)];
-        const std::array<float, 3> place = x_place(k);
-        const float anchor = place[2] < 0 ? place[0] : place[2] > 0 ? place[1] : px;
-        c.text(anchor, at[1] - 0.225f, s, kLabelHeight, 0, static_cast<int>(place[2]), 1);
-        l.Gaxis[0] = place[1];
+        c.text(px, at[1] - 0.225f, s, kLabelHeight, 0, 0, 1);
+        l.Gaxis[0] = x_place(k)[1];
         keep_x_title_below(0.225f + c.text_size(s, kLabelHeight)[1]);
     }
     // The middle of number k of the Y axis, half its height.
     const auto y_place = [&](int k) {
         const float py = at[1] + h * static_cast<float>(k) / static_cast<float>(y.steps);
-        const float half = c.text_size(ys[static_cast<std::size_t>(k)], kLabelHeight)[1] / 2;
-        if (rows && k == 0) return std::array<float, 2>{py + inset + half, half};
-        if (rows && k == y.steps) return std::array<float, 2>{py - inset - half, half};
+        const float half = c.text_size(ys[static_cast<std::size_t>(k)], yHeight)[1] / 2;
         return std::array<float, 2>{py, half};
     };
-    const float topEnd = y.steps > 0 ? y_place(y.steps)[0] - y_place(y.steps)[1] : 1.0e30f;
+    // A number wider than the room the Y title's band leaves reaches into
+    // that band (see below): it is left out where the title stands,
+    // in the middle of the axis.
+    float titleLo = 1, titleHi = 0;
+    if (yNumbers) {
+        const std::string title = axis_titles(c, i, j, h)[1];
+        const float half = title.empty() ? 0 : c.text_size(title, kLabelHeight, 90)[1] / 2;
+        if (half > 0) {
+            titleLo = at[1] + h / 2 - half - apart / 2;
+            titleHi = at[1] + h / 2 + half + apart / 2;
+        }
+    }
+    const float band = left_label_edge(c);
     std::vector<Along> yAlong;
     for (int k = 0; yNumbers && y.steps > 0 && k <= y.steps; ++k) {
         const auto [middle, half] = y_place(k);
-        const bool end = rows && (k == 0 || k == y.steps);
-        const bool room = middle + half <= l.Gaxis[1] - apart / 2 && (!rows || middle + half <= topEnd - apart / 2);
-        yAlong.push_back({middle - half, middle + half, end, end || room});
+        const bool wide = yEnd - c.text_size(ys[static_cast<std::size_t>(k)], yHeight)[0] < band;
+        const bool clear = !wide || middle + half < titleLo || middle - half > titleHi;
+        yAlong.push_back({middle - half, middle + half, false, clear && middle + half <= l.Gaxis[1] - apart / 2});
     }
     const std::vector<bool> yShown = evenly_shown(yAlong, apart / 2);
     float lowest = l.Gaxis[1];
     for (int k = 0; y.steps > 0 && k <= y.steps; ++k) {
         const float py = at[1] + h * static_cast<float>(k) / static_cast<float>(y.steps);
-        c.move_in(at[0], py);
-        c.draw_in(at[0] - 0.15f, py);
-        if (!yNumbers || !yShown[static_cast<std::size_t>(k)]) continue;
+        const bool shown = yNumbers && yShown[static_cast<std::size_t>(k)];
+        // A number that runs on past where the numbers end (too wide for
+        // the page's edge) shortens its tick, which stops a half character
+        // short of it.
+        // A number ends where the numbers end; one wider than the room the
+        // Y title's band leaves reaches into that band (the title then
+        // stands further out, and the number is left out where the title
+        // stands), down to the page's edge.
+        float tick = at[0] - 0.15f, start = 0;
+        if (shown) {
+            const float w = c.text_size(ys[static_cast<std::size_t>(k)], yHeight)[0];
+            start = std::max(yEnd - w, kPageMargin + c.cell()[0]);
+            tick = std::max(tick, start + w + apart / 2);
+        }
+        if (tick < at[0]) {
+            c.move_in(at[0], py);
+            c.draw_in(tick, py);
+        }
+        if (!shown) continue;
         const std::string& s = ys[static_cast<std::size_t>(k)];
         const auto [middle, half] = y_place(k);
-        left_label(c, at[0], yEnd, middle, s, kLabelHeight);
+        c.text(start, middle, s, yHeight, 0, -1, 0);
+        keep_y_title_left(at[0] - start);
         lowest = std::min(lowest, middle - half);
     }
     l.Gaxis[1] = lowest;
     // The factor over the axis's top end, ending where the numbers end,
     // above the top number.
     if (!factor.empty()) {
-        const float over = at[1] + h + (rows ? 0 : c.text_size("0", kLabelHeight)[1] / 2) + half_gap(c);
+        const float over = at[1] + h + c.text_size("0", kLabelHeight)[1] / 2 + half_gap(c);
         // One wider than the room starts at the page's edge (on a
         // terminal, a cell in from it).
         const float start = std::max(yEnd - c.text_size(factor, kLabelHeight)[0], kPageMargin + c.cell()[0]);
@@ -561,39 +626,33 @@ void LEGNDD(ChartCanvas& c, std::span<const float> values, int n) {
     c.pen(0);
 }
 
+namespace {
+
+constexpr float kTitleHeight = 0.2f;
+
+// The middle of the chart's title.
+std::array<float, 2> title_place() {
+    const PTCHART& p = ptchart();
+    float x = 1 + 0.5f * p.Psize[0];
+    if (ptvars().Ptype == 5) x -= 0.5f;
+    return {x, 1 + p.Psize[1] + (ptflags().Inhard ? 0.65f : 0.325f)};
+}
+
+// The box the chart's title takes: left, bottom, right, top.
+std::array<float, 4> title_box(const ChartCanvas& c) {
+    const std::array<float, 2> at = title_place();
+    const std::array<float, 2> size = c.text_size(trimmed(ptbuf().Label[8]), kTitleHeight);
+    return {at[0] - size[0] / 2, at[1] - size[1] / 2, at[0] + size[0] / 2, at[1] + size[1] / 2};
+}
+
+}  // namespace
+
 void DOLABL(ChartCanvas& c, int i, int j, std::span<const std::array<float, 2>> points) {
     const PTVARS& v = ptvars();
     const std::array<float, 4> box = panel_box(c, i, j);
     const std::array<float, 2> at{box[0], box[1]};
     const float w = box[2], h = box[3];
-    auto label = [](int k) { return trimmed(ptbuf().Label[static_cast<std::size_t>(std::clamp(k, 1, 8) - 1)]); };
-    std::string xt, yt;
-    switch (v.Ptype) {
-        case kLineGraph:
-            xt = "CASE NUMBER";
-            break;
-        case kBarChart:
-        case kHistogram:
-            xt = label(std::max(v.Pcur, 1));
-            yt = "FREQUENCY";
-            break;
-        case kPieChart:
-            // The pie's variable is named under it, as a bar chart's is.
-            xt = label(1);
-            break;
-        case kQuantilePlot:
-            yt = label(std::max(i, 1));
-            break;
-        case kNormalProbability:
-            xt = label(std::max(i, 1));
-            yt = "Expected Normal Value";
-            break;
-        default:
-            xt = label(std::max(i, 1));
-            yt = label(4 + std::max(j, 1));
-            break;
-    }
-    if ((v.Ptype == 2 || v.Ptype == 10) && ptopts().Orient == 2) std::swap(xt, yt);
+    auto [xt, yt] = axis_titles(c, i, j, h);
     // The titles go beyond the numbers and labels beside the axes (a
     // half character's room; the upright Y title, whose letters reach a
     // little right of its place, a character and a column's width), but
@@ -604,13 +663,6 @@ void DOLABL(ChartCanvas& c, int i, int j, std::span<const std::array<float, 2>> 
         std::min(std::max(kXTitleBelow, l.Goff[0] + gap), at[1] - kPageMargin - c.text_size("0", kLabelHeight)[1]);
     const float yLeft = std::min(std::max(kYTitleLeft, l.Goff[1] + 2 * gap + c.text_size("W", kLabelHeight, 90)[0]),
                                  at[0] - kPageMargin - c.text_size("W", kLabelHeight, 90)[0]);
-    // The upright Y title keeps within its panel's height, a half
-    // character's room spare: a longer one is cut to the letters that fit,
-    // so that the titles of a matrix's rows never run into each other.
-    // On a terminal the room spare is a row of cells, so that the titles
-    // of two rows keep a row apart.
-    const float spare = std::max(gap, c.cell()[1]);
-    while (yt.size() > 1 && c.text_size(yt, kLabelHeight, 90)[1] > h - spare) yt.pop_back();
     c.pen(chart_ink());
     if (i == 0 || j == panel_rows()) c.text(at[0] + w / 2, at[1] - xBelow, xt, kLabelHeight, 0, 0, 1);
     if (i <= 1 && c.cell()[0] > 0) {
@@ -621,18 +673,32 @@ void DOLABL(ChartCanvas& c, int i, int j, std::span<const std::array<float, 2>> 
         c.text(column * cw, at[1] + h / 2, yt, kLabelHeight, 90, 0, 0);
     } else if (i <= 1) {
         c.text(at[0] - yLeft, at[1] + h / 2, yt, kLabelHeight, 90, 0, -1);
+    } else if (v.Ptype == kQuantilePlot && c.cell()[0] == 0) {
+        // Each panel of a quantile plot shows a variable of its own; left
+        // of a panel's Y axis lies its neighbour. Its name stands over the
+        // panel, from a character right of the axis, within the panel's
+        // width; where it would meet the chart's title, right of it.
+        yt = trimmed(ptbuf().Label[static_cast<std::size_t>(std::clamp(i, 1, 8) - 1)]);
+        const float height = c.text_size("0", kLabelHeight)[1];
+        const float bottom = at[1] + h + gap, top = bottom + height;
+        float start = at[0] + 2 * gap;
+        const float end = at[0] + w - gap;
+        const std::array<float, 4> title = title_box(c);
+        if (bottom < title[3] + gap && top + gap > title[1] && start < title[2] + 2 * gap &&
+            start + c.text_size(yt, kLabelHeight)[0] + 2 * gap > title[0])
+            start = std::max(start, title[2] + 2 * gap);
+        while (!yt.empty() && start + c.text_size(yt, kLabelHeight)[0] > end) yt.pop_back();
+        c.text(start, bottom, yt, kLabelHeight, 0, -1, -1);
     } else if (v.Ptype == kQuantilePlot) {
-        // Each panel of a quantile plot shows a variable of its own. Left
-        // of a panel's Y axis lies its neighbour: the name stands a
-        // character right of the axis, in its own panel, in the middle of
-        // its height, or, where the panel's lowest points lie there, above
-        // or below them, where there is more room.
+        // On a terminal the row over the panels is the title's: the name
+        // stands upright in its own panel, in the middle of its height or,
+        // where the panel's lowest points lie there, above or below them,
+        // where there is more room.
         const std::array<float, 2> size = c.text_size(yt, kLabelHeight, 90);
-        // Its column's middle: a character right of the axis or, in
-        // character cells, in the second column of cells right of the
+        // Its column's middle: in the second column of cells right of the
         // axis's, so that a column of cells stays clear between them.
         const float cw = c.cell()[0];
-        const float name = cw > 0 ? (std::floor(at[0] / cw) + 2.5f) * cw : at[0] + 2 * gap + size[0] / 2;
+        const float name = (std::floor(at[0] / cw) + 2.5f) * cw;
         const float reach = name + size[0] / 2 + gap + kMarkHeight / 2;
         float lo = 1.0e30f, hi = -1.0e30f;
         for (const auto& p : points) {
@@ -650,22 +716,17 @@ void DOLABL(ChartCanvas& c, int i, int j, std::span<const std::array<float, 2>> 
                 middle = below >= size[1] ? foot + half : foot + below / 2;
             }
         }
-        if (cw > 0) {
-            c.text(name, middle, yt, kLabelHeight, 90, 0, 0);
-        } else {
-            c.text(at[0] + 2 * gap + size[0], middle, yt, kLabelHeight, 90, 0, -1);
-        }
+        c.text(name, middle, yt, kLabelHeight, 90, 0, 0);
     }
     c.pen(0);
 }
 
 void DOTITL(ChartCanvas& c) {
-    const PTCHART& p = ptchart();
     const bool hard = ptflags().Inhard;
-    float x = 1 + 0.5f * p.Psize[0];
-    if (ptvars().Ptype == 5) x -= 0.5f;
+    const std::array<float, 2> at = title_place();
+    const float x = at[0];
     c.pen(chart_ink());
-    c.text(x, 1 + p.Psize[1] + (hard ? 0.65f : 0.325f), trimmed(ptbuf().Label[8]), 0.2f, 0, 0, 0);
+    c.text(x, at[1], trimmed(ptbuf().Label[8]), kTitleHeight, 0, 0, 0);
     if (ptvars().Ptype == 8) c.text(x, 1 - 0.35f - 0.2f, "Proportion of Data", 0.1f, 0, 0, 1);
     if (!hard) {
         c.pen(14);

@@ -114,8 +114,9 @@ void MAKELB(ChartCanvas& c, const ChartAxis& x, const ChartAxis& y, int i, int j
 // bar charts; empty for series).
 void LEGNDD(ChartCanvas& c, std::span<const float> values, int n);
 // The axis titles of panel (i, j), or of the current drawing area. A
-// quantile panel's name, inside the panel beside its Y axis, keeps clear
-// of the panel's points given (as shares of the panel's width and height).
+// quantile panel's name stands over the panel; on a terminal, inside the
+// panel beside its Y axis, clear of the panel's points given (as shares of
+// the panel's width and height).
 void DOLABL(ChartCanvas& c, int i, int j, std::span<const std::array<float, 2>> points = {});
 // The title and the print hint.
 void DOTITL(ChartCanvas& c);

@@ -376,7 +376,7 @@ TEST_F(ChartDraw, Scatterplot) {
 
 TEST_F(ChartDraw, ScatterplotMatrixWithAHistogramPanel) {
     choose(4, {1, 2}, {1, 4});
-    EXPECT_EQ(check("matrix"), 3036420084872104799u);
+    EXPECT_EQ(check("matrix"), 15538983400241100671u);
 }
 
 TEST_F(ChartDraw, PieChart) {
@@ -399,7 +399,7 @@ TEST_F(ChartDraw, BoxPlot) {
 
 TEST_F(ChartDraw, NormalProbabilityPlot) {
     choose(7, {1, 4});
-    EXPECT_EQ(check("normal"), 15899601631814475701u);
+    EXPECT_EQ(check("normal"), 16387625045346908992u);
     // On the exported page the upright Y title keeps clear of the widest
     // tick label ("-0.75"): left of the first panel, between the page's
     // border and the axis, the strokes of the title and those of the labels
@@ -592,10 +592,11 @@ TEST_F(ChartDraw, TextsBesideTheAxesKeepApart) {
     }
 }
 
-// Each panel of a quantile plot of several variables is named beside its
-// own Y axis, clear of its points (the lowest lie at the panel's left):
-// no point's mark is drawn inside a name.
-TEST_F(ChartDraw, QuantilePanelNamesKeepClearOfThePoints) {
+// Each panel of a quantile plot of several variables is named outside the
+// panels (the first beside its Y axis, the others over their panels), clear
+// of the points and of the chart's title: no name lies inside the plot area,
+// and no text runs into another.
+TEST_F(ChartDraw, QuantilePanelNamesStandOutsideThePanels) {
     std::vector<std::vector<float>> rows;
     for (int k = 1; k <= 40; ++k) {
         const auto f = static_cast<float>(k);
@@ -609,10 +610,15 @@ TEST_F(ChartDraw, QuantilePanelNamesKeepClearOfThePoints) {
     pictures = 0;
     draw_on_screen();
     ASSERT_EQ(pictures, 1);
+    // The plot area, 8 by 6 inches from (1, 1) on the 10 by 8 inch page.
+    const float px = static_cast<float>(picture.width) / 10, py = static_cast<float>(picture.height) / 8;
+    const float left = px, top = static_cast<float>(picture.height) - 7 * py;
     int names = 0;
     for (const auto& l : picture.labels) {
-        if (!l.vertical || !l.text.starts_with("VARIABLE")) continue;
+        if (!l.text.starts_with("VARIABLE")) continue;
         ++names;
+        EXPECT_TRUE(static_cast<float>(l.x1) < left || static_cast<float>(l.y1) < top)
+            << l.text << " at " << l.x0 << ".." << l.x1 << ", " << l.y0 << ".." << l.y1;
         int marks = 0;
         for (int y = l.y0; y <= l.y1; ++y)
             for (int x = l.x0; x <= l.x1; ++x) marks += picture.at(x, y) == 4;
@@ -623,16 +629,16 @@ TEST_F(ChartDraw, QuantilePanelNamesKeepClearOfThePoints) {
 }
 
 // Scatterplot and Q-Q matrices of 2 x 2, 3 x 3 and 4 x 4 variables with
-// names of 8 letters: each panel of the left column shows the numbers at
-// both ends of its Y axis, each panel of the bottom row those at both ends
-// of its X axis (a number inside the panel's side, within a text height
-// of its corner: one centred on a corner two panels share stands for
-// neither), and no text runs into another.
-TEST_F(ChartDraw, MatrixPanelsShowBothEndsOfTheirScales) {
+// names of 8 letters, one of them in millions (numbers of 7 characters):
+// every number beside the panels stands centred on its own tick (one that
+// has no room there is left out, never moved aside), each panel of the
+// bottom row and of the left column shows numbers, and no text runs into
+// another.
+TEST_F(ChartDraw, MatrixNumbersStandOnTheirTicks) {
     std::vector<std::vector<float>> rows;
     for (int k = 1; k <= 12; ++k) {
         const auto f = static_cast<float>(k);
-        rows.push_back({148 + 1.75f * f, 40 + 1.5f * f, 12000 + 950 * f, -0.5f + 0.125f * f});
+        rows.push_back({148 + 1.75f * f, 40 + 1.5f * f, 600000 * f, -0.5f + 0.125f * f});
     }
     const std::vector<std::string> names{"HEIGHTCM", "WEIGHTKG", "INCOMEKD", "SCORECHG"};
     data(names, rows);
@@ -655,34 +661,56 @@ TEST_F(ChartDraw, MatrixPanelsShowBothEndsOfTheirScales) {
             ASSERT_EQ(pictures, 1);
             EXPECT_EQ(crowded_texts(picture), std::vector<std::string>{});
             // The page is 10 by 8 inches; the panels share the plot area
-            // from (1, 1), 8 by 6 inches.
+            // from (1, 1), 8 by 6 inches; ticks reach 0.15 inch out of it.
             const float px = static_cast<float>(picture.width) / 10, py = static_cast<float>(picture.height) / 8;
-            // A number beside the panels (side between low and high) whose
-            // middle lies inward of the corner at, by 2 pixels to its reach;
-            // inward: +1 right or down the picture, -1 left or up.
-            const auto shown_near = [&](bool across, float at, int inward, float low, float high) {
-                for (const auto& l : picture.labels) {
-                    if (!number(l.text)) continue;
-                    const float along = across ? (l.x0 + l.x1) / 2.0f : (l.y0 + l.y1) / 2.0f;
-                    const float side = across ? (l.y0 + l.y1) / 2.0f : (l.x0 + l.x1) / 2.0f;
-                    const float tall = static_cast<float>(l.y1 - l.y0 + 1);
-                    const float reach = across ? static_cast<float>(l.x1 - l.x0 + 1) + tall : 1.5f * tall;
-                    const float in = (along - at) * static_cast<float>(inward);
-                    if (side >= low && side <= high && in >= 2 && in <= reach) return true;
-                }
+            const auto in_text = [&](int x, int y) {
+                for (const auto& l : picture.labels)
+                    if (x >= l.x0 && x <= l.x1 && y >= l.y0 && y <= l.y1) return true;
                 return false;
             };
+            // The middles of the tick lines crossing a line of pixels
+            // (along x at height y, or along y at column x).
+            const auto ticks = [&](bool across, int fixed, int from, int to) {
+                std::vector<float> found;
+                int run = -1;
+                for (int t = from; t <= to + 1; ++t) {
+                    const int x = across ? t : fixed, y = across ? fixed : t;
+                    const bool ink = t <= to && !in_text(x, y) && picture.at(x, y) == 15;
+                    if (ink && run < 0) run = t;
+                    if (!ink && run >= 0) {
+                        found.push_back(static_cast<float>(run + t - 1) / 2);
+                        run = -1;
+                    }
+                }
+                return found;
+            };
+            const int below = static_cast<int>(static_cast<float>(picture.height) - 0.92f * py);
+            const int left = static_cast<int>(0.92f * px);
+            const std::vector<float> xTicks =
+                ticks(true, below, static_cast<int>(0.9f * px), static_cast<int>(9.1f * px));
+            const std::vector<float> yTicks =
+                ticks(false, left, static_cast<int>(0.9f * py), static_cast<int>(7.1f * py));
+            ASSERT_GT(xTicks.size(), static_cast<std::size_t>(n));
+            ASSERT_GT(yTicks.size(), static_cast<std::size_t>(n));
+            std::vector<int> columns(static_cast<std::size_t>(n)), rowsShown(static_cast<std::size_t>(n));
+            for (const auto& l : picture.labels) {
+                if (!number(l.text) || l.vertical) continue;
+                const float mx = static_cast<float>(l.x0 + l.x1) / 2, my = static_cast<float>(l.y0 + l.y1) / 2;
+                const bool xNumber = my > static_cast<float>(picture.height) - py;
+                const std::vector<float>& on = xNumber ? xTicks : yTicks;
+                const float middle = xNumber ? mx : my;
+                float nearest = 1.0e9f;
+                for (const float t : on) nearest = std::min(nearest, std::fabs(t - middle));
+                EXPECT_LE(nearest, 1.5f) << l.text << " at " << l.x0 << ".." << l.x1 << ", " << l.y0 << ".." << l.y1;
+                // Panel k of the bottom row (from the left) or of the left
+                // column (from the top) whose side the number stands on.
+                const float along = xNumber ? (mx / px - 1) / 8 : (my / py - 1) / 6;
+                const auto k = static_cast<std::size_t>(std::clamp(static_cast<int>(along * n), 0, n - 1));
+                ++(xNumber ? columns : rowsShown)[k];
+            }
             for (int k = 0; k < n; ++k) {
-                // Row k (from the top) and column k, in pixels.
-                const float top = static_cast<float>(picture.height) - (7 - 6.0f * static_cast<float>(k) / n) * py;
-                const float bottom = top + 6.0f / static_cast<float>(n) * py;
-                const float left = (1 + 8.0f * static_cast<float>(k) / n) * px;
-                const float right = left + 8.0f / static_cast<float>(n) * px;
-                const float page = static_cast<float>(picture.height);
-                EXPECT_TRUE(shown_near(false, top, 1, 0, px)) << "row " << k + 1 << ": top";
-                EXPECT_TRUE(shown_near(false, bottom, -1, 0, px)) << "row " << k + 1 << ": bottom";
-                EXPECT_TRUE(shown_near(true, left, 1, page - py, page)) << "column " << k + 1 << ": left";
-                EXPECT_TRUE(shown_near(true, right, -1, page - py, page)) << "column " << k + 1 << ": right";
+                EXPECT_GE(columns[static_cast<std::size_t>(k)], 1) << "column " << k + 1;
+                EXPECT_GE(rowsShown[static_cast<std::size_t>(k)], 1) << "row " << k + 1;
             }
             shown_hash(name + ".png");
         }
@@ -731,6 +759,51 @@ TEST_F(ChartDraw, MatrixRowTitlesKeepWithinTheirPanels) {
             EXPECT_LE(static_cast<float>(t.y1), top + 1.5f * py - 1);
         }
         shown_hash(type == 4 ? "scatter-rows.png" : "qq-rows.png");
+    }
+}
+
+// Y numbers of 7 and 8 characters on a screen of 640 by 480 pixels, wider
+// than the room left of the axis: each ends clear of the axis and of its
+// tick, and no text runs into another (the Y title among them).
+TEST_F(ChartDraw, WideYNumbersKeepClearOfTheAxis) {
+    put_driver(1, "VGA12", 0, "SCREEN", "CON:", 640, 480);
+    GGLODDRV(1);
+    std::vector<std::vector<float>> rows;
+    for (int k = 1; k <= 12; ++k) {
+        const auto f = static_cast<float>(k);
+        rows.push_back({1.234560f + 0.000004f * f, -9.87640f - 0.00002f * f, 1.23450f + 0.00001f * f});
+    }
+    data({"SEVEN", "NEGATIVE", "QQ"}, rows);
+    const struct {
+        const char* name;
+        std::int32_t type;
+        std::vector<std::int32_t> x, y;
+    } cases[] = {{"line graph", 1, {1}, {}}, {"quantile plot", 8, {2}, {}}, {"Q-Q plot", 9, {3}, {1}}};
+    const auto number = [](const std::string& t) {
+        return !t.empty() && t.find_first_not_of("0123456789.-+eE") == std::string::npos;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        choose(c.type, c.x, c.y);
+        pictures = 0;
+        draw_on_screen();
+        ASSERT_EQ(pictures, 1);
+        EXPECT_EQ(crowded_texts(picture), std::vector<std::string>{});
+        const float px = static_cast<float>(picture.width) / 10, py = static_cast<float>(picture.height) / 8;
+        int shown = 0, wide = 0;
+        for (const auto& l : picture.labels) {
+            // The Y numbers: left of the axis, beside the plot area.
+            if (!number(l.text) || l.vertical || static_cast<float>(l.x0) >= px) continue;
+            if (static_cast<float>(l.y0) > static_cast<float>(picture.height) - py) continue;
+            ++shown;
+            wide += l.text.size() >= 7;
+            EXPECT_LT(static_cast<float>(l.x1), px - 1) << l.text;
+            // Nor does its tick run into it.
+            EXPECT_EQ(picture.at(l.x1 + 1, (l.y0 + l.y1) / 2), 0) << l.text;
+        }
+        EXPECT_GE(shown, 2);
+        EXPECT_GE(wide, 1);
+        shown_hash(std::string("wide-") + std::to_string(c.type) + ".png");
     }
 }
 
