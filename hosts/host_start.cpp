@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -7,6 +8,7 @@
 #include <exception>
 #include <string>
 
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -160,7 +162,7 @@ std::string screen_lines() {
 // leaves the wait too (Ctrl-C is the terminal's signal, which stops the
 // run in order). The terminal is looked at in character mode without echo
 // and left at once as it was, so that what reads it after the wait (the
-// Return a batch run waits for) finds it unchanged; what was typed there
+// key a batch run waits for) finds it unchanged; what was typed there
 // meanwhile is read with the look. An Esc that begins a key's sequence (a
 // cursor key) is no Esc.
 std::string terminal_leave_key() {
@@ -188,6 +190,55 @@ std::string terminal_leave_key() {
         return "Esc";
     }
     return {};
+}
+
+// A run without a screen on its terminal waits for any key, as a run's
+// screen does, not for a whole line: the terminal is read in character
+// mode without echo for that one key (with the rest of a cursor key's
+// sequence) and left at once as it was. A signal meanwhile (Ctrl-C) puts
+// the terminal back and ends the run in order. False when the run has no
+// such terminal: the run's own wait is the one to take.
+bool terminal_key_wait() {
+    if (pcstuff().RUNMODE == 1 && run_has_screen()) return false;
+    if (!run_has_terminal() || ::isatty(STDIN_FILENO) != 1 || ::tcgetpgrp(STDIN_FILENO) != ::getpgrp()) return false;
+    termios saved{};
+    if (::tcgetattr(STDIN_FILENO, &saved) != 0) return false;
+    termios look = saved;
+    look.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    look.c_cc[VMIN] = 0;
+    look.c_cc[VTIME] = 0;
+    if (::tcsetattr(STDIN_FILENO, TCSANOW, &look) != 0) return false;
+    pc_flush_output();
+    std::fflush(stdout);
+    std::array<char, 64> buf{};
+    bool typed = false;
+    // The signals that end the run are let in only inside the poll, so
+    // that one that comes just before it is not slept through.
+    sigset_t ending{}, before{};
+    sigemptyset(&ending);
+    for (const int sig : {SIGHUP, SIGINT, SIGQUIT, SIGTERM}) sigaddset(&ending, sig);
+    ::sigprocmask(SIG_BLOCK, &ending, &before);
+    while (!typed && kit::pending_signal() == 0) {
+        pollfd in{STDIN_FILENO, POLLIN, 0};
+        if (::ppoll(&in, 1, nullptr, &before) < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        if ((in.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) break;
+        if ((in.revents & POLLIN) == 0) continue;
+        const ssize_t n = ::read(STDIN_FILENO, buf.data(), buf.size());
+        if (n <= 0) break;  // the terminal is gone
+        typed = true;
+        // The rest of a key's sequence comes with it or a moment later.
+        if (buf[0] == '\x1b' && n == 1 && ::poll(&in, 1, 50) > 0) (void)::read(STDIN_FILENO, buf.data(), buf.size());
+    }
+    ::sigprocmask(SIG_SETMASK, &before, nullptr);
+    ::tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+    // The key is not echoed: the next line begins below the prompt.
+    std::fputs("\n", stdout);
+    std::fflush(stdout);
+    kit::end_if_signalled();
+    return true;
 }
 
 // The end of a batch run that a signal stopped: the reason, then the
@@ -257,6 +308,9 @@ int host_main(const HostDef& host, int argc, char** argv) {
     // (never with 0). A batch run, which has no key wait, stops so at its
     // next listing record or case, and its listing says why.
     kit::leave_lock_waits_on(leave_key_typed);
+    services().runtime.wait_key = [wait = services().runtime.wait_key] {
+        if (!terminal_key_wait() && wait) wait();
+    };
     const int keep = kit::add_ending_action([] {
         if (!QINTER()) stopped_by_signal(kit::pending_signal());
         else interactive_stopped_by_signal(kit::pending_signal());

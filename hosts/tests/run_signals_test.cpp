@@ -330,6 +330,41 @@ TEST(RunSignals, EscLeavingTheWaitForAHeldListingNamesTheHolderAndTheKey) {
     EXPECT_EQ(r.read("run.out"), " the listing of another run\n");
 }
 
+// After the wait for a held listing is left, the batch run's "Press any
+// key" takes any key, not only Return, and leaves the terminal in its line
+// mode for the shell; Ctrl-C there stops the run by the signal, with the
+// terminal put back all the same.
+TEST(RunSignals, AnyKeyEndsTheBatchRunsKeyWaitAndTheTerminalIsLeftAsItWas) {
+    const struct {
+        const char* name;
+        const char* key;
+        int code;
+    } cases[] = {{"x", "x", 4}, {"a cursor key", "\x1b[A", 4}, {"Ctrl-C", "\x03", 128 + SIGINT}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LongRun r(0);
+        r.write("ZOLMINIT.INI", "XD01G02R01V01M00E01D\nrun.inp\nrun.out\n");
+        r.write("run.inp",
+                "/PROBLEM TITLE IS 'HELD'.\n/INPUT VARIABLES = 2. FORMAT IS FREE. FILE IS 'run.dat'.\n"
+                "/VARIABLE NAMES = X, Y.\n/END\n/FINISH\n");
+        r.write("run.out", " the listing of another run\n");
+        const int held = ::open(r.path(".run.out.lock").c_str(), O_RDWR | O_CREAT, 0600);
+        ASSERT_GE(held, 0);
+        ASSERT_EQ(::flock(held, LOCK_EX), 0);
+        testkit::PtyProgram run;
+        if (!run.start(r.path(""), {r.path("zolmgrp1")}, {"DNEWS", "ZOLMCFG"})) GTEST_SKIP() << "no pseudo-terminals";
+        ASSERT_TRUE(run.wait_for("seconds ...", 30)) << run.output();
+        run.type("\x1b");
+        ASSERT_TRUE(run.wait_for("Press any key", 30)) << run.output();
+        run.drain(300);  // the run is in its key wait
+        run.type(c.key);
+        EXPECT_EQ(run.wait_end(30), c.code) << run.output();
+        EXPECT_TRUE(run.line_mode());
+        ::close(held);
+        EXPECT_EQ(r.read("run.out"), " the listing of another run\n");
+    }
+}
+
 // An interactive run paused at a page of its listing, its window closed
 // (the terminal hangs up) or the run told to end: the listing's file keeps
 // what was shown and ends with the line naming the signal, as a batch

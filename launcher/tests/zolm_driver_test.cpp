@@ -1194,5 +1194,65 @@ TEST(Driver, AWaitForAHeldFileIsSaidBelowThePanelAndLeftByEsc) {
     }
 }
 
+// Ctrl-C typed in the terminal while a batch run waits for its listing,
+// which another program holds: the signal reaches every program in the
+// window, and the run stops by it, but the driver goes on. From the menu's
+// RUN the menu comes back; from the command line the driver says on the
+// errors how the run ended and ends with its code. The shell around the
+// driver stands for a person's shell, which a Ctrl-C does not end.
+TEST(Driver, CtrlCInAWaitForAHeldListingStopsTheRunButNotTheDriver) {
+    if (!zolm::kit::find_program("tmux")) GTEST_SKIP() << "tmux is not installed: terminal test skipped";
+    const struct {
+        const char* road;
+        const char* command;  // the driver's arguments
+        const char* held;     // the listing held
+        std::vector<std::string> keys_to_run;
+    } cases[] = {
+        {"the menu's RUN",
+         "",
+         "example.OUT",
+         {"Run a ZOLM Program", "Select Program to Run", "Read ZOLM Program Instructions from:", "example.inp"}},
+        {"the command line", " ZA IN=example.inp OUT=held.out /B", "held.out", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.road);
+        Driver d;
+        // RUN asks only for the instruction file: a batch run that appends
+        // to its listing.
+        std::ofstream(d.work.dir + "/ZOLM90.CFG")
+            << "SETRUN : 1Input  2Output 3Rmode  4Vmode  2Omode  0Unused 0Unused 0Unused\n";
+        const int held = ::open((d.work.dir + "/." + c.held + ".lock").c_str(), O_RDWR | O_CREAT, 0600);
+        ASSERT_GE(held, 0);
+        ASSERT_EQ(::flock(held, LOCK_EX), 0);
+        const std::string pane = d.path("pane.txt");
+        sx_test::Tmux t("ctrlc");
+        ASSERT_TRUE(t.tmux({"new-session", "-d", "-s", "demo", "-x", "80", "-y", "25", "sh", "-c",
+                            "trap : INT; cd '" + d.work.dir + "' && env -u ZOLM_SCREEN -u ZOLMCFG DNEWS='" + d.dir.dir +
+                                "' TERM=xterm-256color " + d.prog("zolm") + c.command +
+                                " 2>err.txt; echo $? > rc.txt; sleep 60"}));
+        std::string seen;
+        for (const std::string& shown : c.keys_to_run) {
+            ASSERT_TRUE(t.wait_for(shown, pane, &seen)) << seen;
+            t.tmux({"send-keys", "-t", "demo", "Enter"});
+        }
+        ASSERT_TRUE(t.wait_for("seconds ...", pane, &seen)) << seen;
+        t.tmux({"send-keys", "-t", "demo", "C-c"});
+        if (c.command[0] == '\0') {
+            // The menu comes back, says how the run ended, and goes on.
+            EXPECT_TRUE(t.wait_for("The run ended with exit code 130", pane, &seen)) << seen;
+            t.tmux({"send-keys", "-t", "demo", "Enter"});
+            EXPECT_TRUE(t.wait_for("Run a ZOLM Program", pane, &seen)) << seen;
+            EXPECT_FALSE(d.work_has("rc.txt"));
+        } else {
+            for (int i = 0; i < 600 && (!d.work_has("rc.txt") || d.in_work("rc.txt").empty()); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            EXPECT_EQ(d.in_work("rc.txt"), "130\n");
+        }
+        ::close(held);
+        EXPECT_NE(d.in_work("err.txt").find("zolm: ZA ended with exit code 130"), std::string::npos)
+            << d.in_work("err.txt");
+    }
+}
+
 }  // namespace
 }  // namespace launch_test
