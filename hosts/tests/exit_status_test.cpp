@@ -85,6 +85,13 @@ TEST(ExitStatus, ARunWhoseListingHoldsAnErrorNeverEndsWithZero) {
              kGood + "/FINISH\n",
          4,
          {"AT MOST    2 ENTRIES MAY BE STATED.", "NOTHING IS SAVED.", "SEE ERROR MESSAGE ABOVE."}},
+        {"a SAVE's KEEP list in error under ERRORS = NONE: its problem skipped, not a failure",
+         kLenient +
+             "/PROBLEM TITLE IS 'KEEP'.\n/INPUT VARIABLES = 2. FORMAT IS FREE. FILE IS 'run.dat'.\n"
+             "/VARIABLE NAMES = X, Y.\n/SAVE FILE IS 'k.sav'. NEW. CODE IS 'K'. KEEP = X, X.\n/END\n" +
+             kGood + "/FINISH\n",
+         1,
+         {"NOTHING IS SAVED.", "THIS    PROBLEM WILL BE SKIPPED", "PROGRAM ZA IS A STAND-IN"}},
         {"a save file that cannot be written (a failure of the run's output)",
          kLenient + "/PROBLEM TITLE IS 'SAVE'.\n/INPUT VARIABLES = 2. FORMAT IS FREE. FILE IS 'run.dat'.\n"
                     "/VARIABLE NAMES = X, Y.\n/SAVE FILE IS 'plain.txt'. CODE IS 'A'.\n/END\n/FINISH\n",

@@ -160,15 +160,15 @@ void read_save(const SaveReading& how) {
     bool refused = false;
     // A list the reader refused leaves the variables to save unknown: the
     // whole data set in place of the subset asked for would be a file the
-    // user did not want, so nothing is saved.
-    const auto list_refused = [&](std::string_view what) {
+    // user did not want, so nothing is saved. It is an error of the
+    // instructions, decided as any other: under ERRORS = NONE its problem
+    // is skipped and the run goes on (exit code 1), never a failure of the
+    // run's output.
+    const auto list_refused = [&](std::string_view) {
         if (st == 0) return;
         LINUP(1, 0);
         listing_line(" NOTHING IS SAVED.");
         GETSER(kError);
-        if (!refused)
-            note_lost_output("The save file " + full + " was not written: its " + std::string(what) +
-                             " list has an error");
         refused = true;
     };
     std::vector<std::int32_t> kept = read_list(p, "KEEP", vnam, st);
