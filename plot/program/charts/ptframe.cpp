@@ -37,7 +37,7 @@ constexpr float kXTitleBelow = 0.45f, kYTitleLeft = 0.65f;
 // The top of the room the Y title of the panel last given its axes may
 // take (inches): below the factor of a matrix's lower row, which stands at
 // the top of the row's axis.
-float yTitleTop = 1.0e30f;
+float yTitleTop = 1.0e30f, yTitleFoot = -1.0e30f;
 // The factor of the X numbers of the panel last given its axes, written
 // after its X title (empty: none).
 std::string xFactor;
@@ -89,6 +89,7 @@ bool ChartCanvas::open() {
     GGSTATE& g = ggstate();
     ptlabs().Goff = {0.1f * ptchart().Porig[0], 0.1f * ptchart().Porig[1]};
     yTitleTop = 1.0e30f;
+    yTitleFoot = -1.0e30f;
     xFactor.clear();
     GGON(ptflags().Topost);
     if (ggluns().Kpdev == 0 || !g.Qgraph) {
@@ -458,7 +459,8 @@ std::array<std::string, 2> axis_titles(const ChartCanvas& c, int i, int j, float
 // its foot and height, below the factor a matrix's lower row writes at the
 // top of its axis.
 std::array<float, 2> y_title_room(float bottom, float h) {
-    return {bottom, std::max(std::min(bottom + h, yTitleTop) - bottom, 0.0f)};
+    const float foot = std::max(bottom, yTitleFoot);
+    return {foot, std::max(std::min(bottom + h, yTitleTop) - foot, 0.0f)};
 }
 
 }  // namespace
@@ -513,7 +515,10 @@ void MAKELB(ChartCanvas& c, const ChartAxis& xAxis, const ChartAxis& yAxis, int 
     PTLABS& l = ptlabs();
     if (i <= 1) l.Gaxis[0] = -1.0e30f;
     if (j <= 1) l.Gaxis[1] = 1.0e30f;
-    if (i <= 1) yTitleTop = 1.0e30f;
+    if (i <= 1) {
+        yTitleTop = 1.0e30f;
+        yTitleFoot = -1.0e30f;
+    }
     const bool matrix = grid;
     const float apart = 2 * half_gap(c);
     c.pen(0);
@@ -526,8 +531,8 @@ void MAKELB(ChartCanvas& c, const ChartAxis& xAxis, const ChartAxis& yAxis, int 
     // matrix's lower row, at the top of its axis, below the number the row
     // above writes on the tick they share). In a matrix, whose rows are
     // too low for wide numbers beside the Y title, any wide numbers do so.
-    // On a terminal the numbers end a column short of the axis.
-    const float yEnd = at[0] - (c.cell()[0] > 0 ? c.cell()[0] : 0.2f);
+    // On a terminal the numbers take the columns up to the axis's.
+    const float yEnd = at[0] - (c.cell()[0] > 0 ? 0 : 0.2f);
     const auto widest = [&](const std::vector<std::string>& texts, float height = kLabelHeight) {
         float most = 0;
         for (const std::string& s : texts) most = std::max(most, c.text_size(s, height)[0]);
@@ -643,14 +648,49 @@ void MAKELB(ChartCanvas& c, const ChartAxis& xAxis, const ChartAxis& yAxis, int 
         }
     }
     const float band = left_label_edge(c);
-    std::vector<Along> yAlong;
+    std::vector<Along> yAlong, yFree;
+    std::vector<bool> yWide;
     for (int k = 0; yNumbers && y.steps > 0 && k <= y.steps; ++k) {
         const auto [middle, half] = y_place(k);
         const bool wide = yEnd - c.text_size(ys[static_cast<std::size_t>(k)], yHeight)[0] < band;
         const bool clear = !wide || middle + half < titleLo || middle - half > titleHi;
-        yAlong.push_back({middle - half, middle + half, false, clear && middle + half <= yLimit - apart / 2});
+        const bool room = middle + half <= yLimit - apart / 2;
+        yAlong.push_back({middle - half, middle + half, false, clear && room});
+        yFree.push_back({middle - half, middle + half, false, room});
+        yWide.push_back(wide);
     }
-    const std::vector<bool> yShown = evenly_shown(yAlong, apart / 2);
+    std::vector<bool> yShown = evenly_shown(yAlong, apart / 2);
+    // A matrix's row left with fewer than two numbers where the title
+    // stands shows its wide numbers there too: the title takes the
+    // tallest stretch of the row clear of them (a row of cells, or half a
+    // character, from each).
+    const auto count = [](const std::vector<bool>& v) { return std::count(v.begin(), v.end(), true); };
+    if (matrix && count(yShown) < 2) {
+        std::vector<bool> free = evenly_shown(yFree, apart / 2);
+        if (count(free) > count(yShown)) {
+            yShown = std::move(free);
+            const float margin = std::max(apart / 2, c.cell()[1]);
+            const auto [foot, whole] = y_title_room(at[1], h);
+            // Below the number the row above writes on the shared tick.
+            const float room = std::min(whole, yLimit - margin - foot);
+            float from = foot, best = 0, bestFoot = foot, bestTop = foot + room;
+            const auto stretch = [&](float to) {
+                if (to - from > best) {
+                    best = to - from;
+                    bestFoot = from;
+                    bestTop = to;
+                }
+            };
+            for (std::size_t k = 0; k < yFree.size(); ++k) {
+                if (!yShown[k] || !yWide[k]) continue;
+                stretch(std::min(yFree[k].lo - margin, foot + room));
+                from = std::max(from, yFree[k].hi + margin);
+            }
+            stretch(foot + room);
+            yTitleFoot = bestFoot;
+            yTitleTop = bestTop;
+        }
+    }
     float lowest = l.Gaxis[1];
     for (int k = 0; y.steps > 0 && k <= y.steps; ++k) {
         const float py = at[1] + h * static_cast<float>(k) / static_cast<float>(y.steps);
@@ -676,11 +716,12 @@ void MAKELB(ChartCanvas& c, const ChartAxis& xAxis, const ChartAxis& yAxis, int 
         const std::string& s = ys[static_cast<std::size_t>(k)];
         const auto [middle, half] = y_place(k);
         // On a terminal, where a text's characters are centred on its
-        // strokes, one that fits ends where the numbers end, so that it
-        // keeps its blank column from the Y title.
+        // strokes, one that fits ends half a column short of the axis, so
+        // that its characters keep off the axis's column and keep their
+        // blank column from the Y title.
         const float sw = c.text_size(s, yHeight)[0];
         if (c.cell()[0] > 0 && start + sw >= yEnd - 0.01f) {
-            c.text(yEnd, middle, s, yHeight, 0, 1, 0);
+            c.text(yEnd - c.cell()[0] / 2, middle, s, yHeight, 0, 1, 0);
         } else {
             c.text(start, middle, s, yHeight, 0, -1, 0);
         }
