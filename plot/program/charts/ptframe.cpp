@@ -34,6 +34,13 @@ constexpr float kLabelHeight = 0.1f;
 constexpr float kPageMargin = 0.05f;
 // The titles' least distances from the axes.
 constexpr float kXTitleBelow = 0.45f, kYTitleLeft = 0.65f;
+// The top of the room the Y title of the panel last given its axes may
+// take (inches): below the factor of a matrix's lower row, which stands at
+// the top of the row's axis.
+float yTitleTop = 1.0e30f, yTitleFoot = -1.0e30f;
+// The factor of the X numbers of the panel last given its axes, written
+// after its X title (empty: none).
+std::string xFactor;
 
 // The page is 10 by 8 inches; the device shows it on its drawable area,
 // the screen over all of it, paper (a printer, a plotter, an export) at one
@@ -81,6 +88,9 @@ std::vector<std::array<float, 2>> sector_outline(float cx, float cy, float r, fl
 bool ChartCanvas::open() {
     GGSTATE& g = ggstate();
     ptlabs().Goff = {0.1f * ptchart().Porig[0], 0.1f * ptchart().Porig[1]};
+    yTitleTop = 1.0e30f;
+    yTitleFoot = -1.0e30f;
+    xFactor.clear();
     GGON(ptflags().Topost);
     if (ggluns().Kpdev == 0 || !g.Qgraph) {
         console_line("*** DEVICE SETUP ERROR ***");
@@ -356,30 +366,50 @@ struct Along {
     bool always, may;
 };
 
+// The numbers of an axis shown every step-th from number from (and its
+// ends): true when they keep apart by at least the room given.
+bool evenly_from(const std::vector<Along>& numbers, float room, std::size_t step, std::size_t from,
+                 std::vector<bool>& shown) {
+    const std::size_t n = numbers.size();
+    for (std::size_t k = 0; k < n; ++k)
+        shown[k] = numbers[k].always || (k >= from && (k - from) % step == 0 && numbers[k].may);
+    for (std::size_t k = 0; k + 1 < n && numbers[n - 1].always; ++k)
+        if (!numbers[k].always && numbers[k].hi + room > numbers[n - 1].lo) shown[k] = false;
+    // An end that would run into the first (a short side) is left out.
+    for (std::size_t k = 1; k < n; ++k)
+        if (shown[k] && numbers[k].always && numbers[k].lo < numbers[0].hi + room && shown[0]) shown[k] = false;
+    const Along* last = nullptr;
+    for (std::size_t k = 0; k < n; ++k) {
+        if (!shown[k]) continue;
+        if (last != nullptr && numbers[k].lo < last->hi + room) return false;
+        last = &numbers[k];
+    }
+    return true;
+}
+
 // Which numbers of an axis are shown: every one, or every second, third
-// ... from the first, the smallest such step whose numbers keep apart by
-// at least the room given, so that the numbers shown stay evenly spaced.
-// A panel's end numbers are shown whatever the step: those of the step
-// that would run into the last one give way to it. A number without room
-// (over a neighbouring panel's) is passed over.
+// ... from the first, or from the second, third ..., the smallest such step
+// whose numbers keep apart by at least the room given, so that the numbers
+// shown stay evenly spaced; of a step's starts, the one that shows the
+// most numbers (a matrix's panel whose first number gives way to its
+// neighbour's keeps two where it can). A panel's end numbers are shown
+// whatever the step: those of the step that would run into the last one
+// give way to it. A number without room (over a neighbouring panel's) is
+// passed over.
 std::vector<bool> evenly_shown(const std::vector<Along>& numbers, float room) {
     const std::size_t n = numbers.size();
-    std::vector<bool> shown(n, false);
+    std::vector<bool> shown(n, false), best;
+    std::size_t most = 0;
     for (std::size_t step = 1; step <= std::max<std::size_t>(n, 1); ++step) {
-        for (std::size_t k = 0; k < n; ++k) shown[k] = numbers[k].always || (k % step == 0 && numbers[k].may);
-        for (std::size_t k = 0; k + 1 < n && numbers[n - 1].always; ++k)
-            if (!numbers[k].always && numbers[k].hi + room > numbers[n - 1].lo) shown[k] = false;
-        // An end that would run into the first (a short side) is left out.
-        for (std::size_t k = 1; k < n; ++k)
-            if (shown[k] && numbers[k].always && numbers[k].lo < numbers[0].hi + room && shown[0]) shown[k] = false;
-        bool apart = true;
-        const Along* last = nullptr;
-        for (std::size_t k = 0; k < n && apart; ++k) {
-            if (!shown[k]) continue;
-            if (last != nullptr && numbers[k].lo < last->hi + room) apart = false;
-            last = &numbers[k];
+        for (std::size_t from = 0; from < step; ++from) {
+            if (!evenly_from(numbers, room, step, from, shown)) continue;
+            const auto count = static_cast<std::size_t>(std::count(shown.begin(), shown.end(), true));
+            if (best.empty() || count > most) {
+                best = shown;
+                most = count;
+            }
         }
-        if (apart) return shown;
+        if (!best.empty()) return best;
     }
     return shown;
 }
@@ -425,12 +455,23 @@ std::array<std::string, 2> axis_titles(const ChartCanvas& c, int i, int j, float
     return {xt, yt};
 }
 
+// The room of the Y title beside a panel whose foot is at bottom, h high:
+// its foot and height, below the factor a matrix's lower row writes at the
+// top of its axis.
+std::array<float, 2> y_title_room(float bottom, float h) {
+    const float foot = std::max(bottom, yTitleFoot);
+    return {foot, std::max(std::min(bottom + h, yTitleTop) - foot, 0.0f)};
+}
+
 }  // namespace
 
 void keep_x_title_below(float reach) { ptlabs().Goff[0] = std::max(ptlabs().Goff[0], reach); }
 void keep_y_title_left(float reach) { ptlabs().Goff[1] = std::max(ptlabs().Goff[1], reach); }
 
 float left_label_edge(const ChartCanvas& c) {
+    // On a terminal the Y title reads down the first column inside the
+    // page's edge: a blank column keeps it from the texts right of it.
+    if (c.cell()[0] > 0) return 3 * c.cell()[0];
     return kPageMargin + c.text_size("W", kLabelHeight, 90)[0] + 2 * half_gap(c);
 }
 
@@ -444,7 +485,19 @@ void left_label(ChartCanvas& c, float axis, float xEnd, float y, const std::stri
     keep_y_title_left(axis - std::max(xEnd - w, edge));
 }
 
-void MAKELB(ChartCanvas& c, const ChartAxis& x, const ChartAxis& y, int i, int j) {
+void MAKELB(ChartCanvas& c, const ChartAxis& xAxis, const ChartAxis& yAxis, int i, int j) {
+    // In a matrix, an axis of one step whose first number gives way to its
+    // neighbour's (a lower row's Y axis, a later column's X axis) also has
+    // a tick in its middle, so that it keeps two numbers.
+    const bool grid = i > 0 && panel_rows() > 1;
+    const auto halved = [](ChartAxis a, bool split) {
+        if (split && a.steps == 1) {
+            a.step /= 2;
+            a.steps = 2;
+        }
+        return a;
+    };
+    const ChartAxis x = halved(xAxis, grid && i > 1), y = halved(yAxis, grid && j > 1);
     const std::array<float, 4> box = panel_box(c, i, j);
     const std::array<float, 2> at{box[0], box[1]};
     const float w = box[2], h = box[3];
@@ -462,24 +515,33 @@ void MAKELB(ChartCanvas& c, const ChartAxis& x, const ChartAxis& y, int i, int j
     PTLABS& l = ptlabs();
     if (i <= 1) l.Gaxis[0] = -1.0e30f;
     if (j <= 1) l.Gaxis[1] = 1.0e30f;
+    if (i <= 1) {
+        yTitleTop = 1.0e30f;
+        yTitleFoot = -1.0e30f;
+    }
+    const bool matrix = grid;
     const float apart = 2 * half_gap(c);
     c.pen(0);
     c.pen(chart_ink());
-    const std::vector<std::string> xs = chart_axis_numbers(x.start, x.step, x.steps);
+    std::vector<std::string> xs = chart_axis_numbers(x.start, x.step, x.steps);
     std::vector<std::string> ys = chart_axis_numbers(y.start, y.step, y.steps);
     // Y numbers in powers of ten wider than the room left of the axis (from
-    // the Y title's band to the ticks) would run into the frame: where the
-    // panel's top is free (the chart's, or a matrix's top row), they are
-    // written without the power, and the factor stands over the axis.
-    const float yEnd = at[0] - 0.2f;
+    // the Y title's band to the ticks) would run into the frame: they are
+    // written without the power, and the factor stands over the axis (in a
+    // matrix's lower row, at the top of its axis, below the number the row
+    // above writes on the tick they share). In a matrix, whose rows are
+    // too low for wide numbers beside the Y title, any wide numbers do so.
+    // On a terminal the numbers take the columns up to the axis's.
+    const float yEnd = at[0] - (c.cell()[0] > 0 ? 0 : 0.2f);
     const auto widest = [&](const std::vector<std::string>& texts, float height = kLabelHeight) {
         float most = 0;
         for (const std::string& s : texts) most = std::max(most, c.text_size(s, height)[0]);
         return most;
     };
     std::string factor;
-    if (yNumbers && y.steps > 0 && (i == 0 || panel_rows() <= 1 || j <= 1) && widest(ys) > yEnd - left_label_edge(c) &&
-        std::any_of(ys.begin(), ys.end(), [](const std::string& s) { return s.find('e') != std::string::npos; })) {
+    if (yNumbers && y.steps > 0 && widest(ys) > yEnd - left_label_edge(c) &&
+        (matrix ||
+         std::any_of(ys.begin(), ys.end(), [](const std::string& s) { return s.find('e') != std::string::npos; }))) {
         const double big = std::max(std::fabs(static_cast<double>(y.start)), std::fabs(static_cast<double>(y.end())));
         const int e = big > 0 && std::isfinite(big) ? static_cast<int>(std::floor(std::log10(big))) : 0;
         const double f = std::pow(10.0, e);
@@ -488,6 +550,11 @@ void MAKELB(ChartCanvas& c, const ChartAxis& x, const ChartAxis& y, int i, int j
         if (e != 0 && widest(scaled) < widest(ys)) {
             ys = std::move(scaled);
             factor = GGS10X(e, false);
+            // A lower row's factor stands between the page's edge and the
+            // axis: one too wide for that room takes its short form.
+            if (matrix && j > 1 &&
+                c.text_size(factor, kLabelHeight)[0] > at[0] - std::max(kPageMargin + half_gap(c), c.cell()[0]) + 0.01f)
+                factor = GGS10X(e, true);
         }
     }
     // Y numbers still wider than that room (many digits, no power of ten)
@@ -499,18 +566,56 @@ void MAKELB(ChartCanvas& c, const ChartAxis& x, const ChartAxis& y, int i, int j
         while (yHeight > kLabelHeight / 2 && widest(ys, yHeight) > yRoom) yHeight *= 0.95f;
         yHeight = std::max(yHeight, kLabelHeight / 2);
     }
+    // A lower row's factor stands at the top of its axis, below the number
+    // the row above writes on the tick they share (or on that tick); the
+    // row's numbers and its Y title keep below it.
+    float yLimit = l.Gaxis[1], factorTop = 0;
+    const bool lowerFactor = !factor.empty() && matrix && j > 1;
+    if (lowerFactor) {
+        const float fh = c.text_size(factor, kLabelHeight)[1];
+        // (On a terminal, the row of cells below that number's.)
+        factorTop = std::min(l.Gaxis[1], at[1] + h + fh / 2) - (c.cell()[0] > 0 ? 0 : apart / 2);
+        yLimit = factorTop - fh;
+        yTitleTop = yLimit - std::max(half_gap(c), c.cell()[1]);
+    }
     // Where number k of the X axis starts and ends.
     const auto x_place = [&](int k) {
         const float px = at[0] + w * static_cast<float>(k) / static_cast<float>(x.steps);
         const float width = c.text_size(xs[static_cast<std::size_t>(k)], kLabelHeight)[0];
         return std::array<float, 2>{px - width / 2, px + width / 2};
     };
-    std::vector<Along> xAlong;
-    for (int k = 0; xNumbers && x.steps > 0 && k <= x.steps; ++k) {
-        const std::array<float, 2> place = x_place(k);
-        xAlong.push_back({place[0], place[1], false, place[0] >= l.Gaxis[0] + apart});
+    const auto x_shown = [&] {
+        std::vector<Along> xAlong;
+        for (int k = 0; xNumbers && x.steps > 0 && k <= x.steps; ++k) {
+            const std::array<float, 2> place = x_place(k);
+            xAlong.push_back({place[0], place[1], false, place[0] >= l.Gaxis[0] + apart});
+        }
+        return evenly_shown(xAlong, apart);
+    };
+    std::vector<bool> xShown = x_shown();
+    // X numbers of a matrix's bottom row too wide for two of them to stand
+    // apart are written without their power of ten where that shows more
+    // of them: the factor follows the panel's X title, when both fit in
+    // the panel's width.
+    xFactor.clear();
+    if (matrix && xNumbers && x.steps > 0 && std::count(xShown.begin(), xShown.end(), true) < 2) {
+        const double big = std::max(std::fabs(static_cast<double>(x.start)), std::fabs(static_cast<double>(x.end())));
+        const int e = big > 0 && std::isfinite(big) ? static_cast<int>(std::floor(std::log10(big))) : 0;
+        const std::string f = GGS10X(e, false);
+        const std::string title = axis_titles(c, i, j, h)[0] + " " + f;
+        if (e != 0 && c.text_size(title, kLabelHeight)[0] <= w - 2 * half_gap(c)) {
+            const double p = std::pow(10.0, e);
+            std::vector<std::string> plain = std::move(xs);
+            xs = gg_axis_numbers(x.start / p, x.step / p, x.steps, std::numeric_limits<std::size_t>::max());
+            std::vector<bool> scaled = x_shown();
+            if (std::count(scaled.begin(), scaled.end(), true) > std::count(xShown.begin(), xShown.end(), true)) {
+                xShown = std::move(scaled);
+                xFactor = f;
+            } else {
+                xs = std::move(plain);
+            }
+        }
     }
-    const std::vector<bool> xShown = evenly_shown(xAlong, apart);
     for (int k = 0; x.steps > 0 && k <= x.steps; ++k) {
         const float px = at[0] + w * static_cast<float>(k) / static_cast<float>(x.steps);
         c.move_in(px, at[1]);
@@ -531,23 +636,61 @@ void MAKELB(ChartCanvas& c, const ChartAxis& x, const ChartAxis& y, int i, int j
     // that band (see below): it is left out where the title stands,
     // in the middle of the axis.
     float titleLo = 1, titleHi = 0;
+    // On a terminal a number keeps a row of cells from the title's ends.
     if (yNumbers) {
-        const std::string title = axis_titles(c, i, j, h)[1];
+        const auto [foot, room] = y_title_room(at[1], h);
+        const std::string title = axis_titles(c, i, j, room)[1];
         const float half = title.empty() ? 0 : c.text_size(title, kLabelHeight, 90)[1] / 2;
+        const float margin = std::max(apart / 2, c.cell()[1]);
         if (half > 0) {
-            titleLo = at[1] + h / 2 - half - apart / 2;
-            titleHi = at[1] + h / 2 + half + apart / 2;
+            titleLo = foot + room / 2 - half - margin;
+            titleHi = foot + room / 2 + half + margin;
         }
     }
     const float band = left_label_edge(c);
-    std::vector<Along> yAlong;
+    std::vector<Along> yAlong, yFree;
+    std::vector<bool> yWide;
     for (int k = 0; yNumbers && y.steps > 0 && k <= y.steps; ++k) {
         const auto [middle, half] = y_place(k);
         const bool wide = yEnd - c.text_size(ys[static_cast<std::size_t>(k)], yHeight)[0] < band;
         const bool clear = !wide || middle + half < titleLo || middle - half > titleHi;
-        yAlong.push_back({middle - half, middle + half, false, clear && middle + half <= l.Gaxis[1] - apart / 2});
+        const bool room = middle + half <= yLimit - apart / 2;
+        yAlong.push_back({middle - half, middle + half, false, clear && room});
+        yFree.push_back({middle - half, middle + half, false, room});
+        yWide.push_back(wide);
     }
-    const std::vector<bool> yShown = evenly_shown(yAlong, apart / 2);
+    std::vector<bool> yShown = evenly_shown(yAlong, apart / 2);
+    // A matrix's row left with fewer than two numbers where the title
+    // stands shows its wide numbers there too: the title takes the
+    // tallest stretch of the row clear of them (a row of cells, or half a
+    // character, from each).
+    const auto count = [](const std::vector<bool>& v) { return std::count(v.begin(), v.end(), true); };
+    if (matrix && count(yShown) < 2) {
+        std::vector<bool> free = evenly_shown(yFree, apart / 2);
+        if (count(free) > count(yShown)) {
+            yShown = std::move(free);
+            const float margin = std::max(apart / 2, c.cell()[1]);
+            const auto [foot, whole] = y_title_room(at[1], h);
+            // Below the number the row above writes on the shared tick.
+            const float room = std::min(whole, yLimit - margin - foot);
+            float from = foot, best = 0, bestFoot = foot, bestTop = foot + room;
+            const auto stretch = [&](float to) {
+                if (to - from > best) {
+                    best = to - from;
+                    bestFoot = from;
+                    bestTop = to;
+                }
+            };
+            for (std::size_t k = 0; k < yFree.size(); ++k) {
+                if (!yShown[k] || !yWide[k]) continue;
+                stretch(std::min(yFree[k].lo - margin, foot + room));
+                from = std::max(from, yFree[k].hi + margin);
+            }
+            stretch(foot + room);
+            yTitleFoot = bestFoot;
+            yTitleTop = bestTop;
+        }
+    }
     float lowest = l.Gaxis[1];
     for (int k = 0; y.steps > 0 && k <= y.steps; ++k) {
         const float py = at[1] + h * static_cast<float>(k) / static_cast<float>(y.steps);
@@ -572,19 +715,33 @@ void MAKELB(ChartCanvas& c, const ChartAxis& x, const ChartAxis& y, int i, int j
         if (!shown) continue;
         const std::string& s = ys[static_cast<std::size_t>(k)];
         const auto [middle, half] = y_place(k);
-        c.text(start, middle, s, yHeight, 0, -1, 0);
+        // On a terminal, where a text's characters are centred on its
+        // strokes, one that fits ends half a column short of the axis, so
+        // that its characters keep off the axis's column and keep their
+        // blank column from the Y title.
+        const float sw = c.text_size(s, yHeight)[0];
+        if (c.cell()[0] > 0 && start + sw >= yEnd - 0.01f) {
+            c.text(yEnd - c.cell()[0] / 2, middle, s, yHeight, 0, 1, 0);
+        } else {
+            c.text(start, middle, s, yHeight, 0, -1, 0);
+        }
         keep_y_title_left(at[0] - start);
         lowest = std::min(lowest, middle - half);
     }
+    if (lowerFactor) lowest = std::min(lowest, yLimit);
     l.Gaxis[1] = lowest;
     // The factor over the axis's top end, ending where the numbers end,
-    // above the top number.
+    // above the top number (a lower row's, below its top).
     if (!factor.empty()) {
         const float over = at[1] + h + c.text_size("0", kLabelHeight)[1] / 2 + half_gap(c);
         // One wider than the room starts at the page's edge (on a
         // terminal, a cell in from it).
         const float start = std::max(yEnd - c.text_size(factor, kLabelHeight)[0], kPageMargin + c.cell()[0]);
-        c.text(start, over, factor, kLabelHeight, 0, -1, -1);
+        if (lowerFactor) {
+            c.text(start, factorTop, factor, kLabelHeight, 0, -1, 1);
+        } else {
+            c.text(start, over, factor, kLabelHeight, 0, -1, -1);
+        }
     }
 }
 
@@ -664,15 +821,18 @@ void DOLABL(ChartCanvas& c, int i, int j, std::span<const std::array<float, 2>> 
     const float yLeft = std::min(std::max(kYTitleLeft, l.Goff[1] + 2 * gap + c.text_size("W", kLabelHeight, 90)[0]),
                                  at[0] - kPageMargin - c.text_size("W", kLabelHeight, 90)[0]);
     c.pen(chart_ink());
+    if (!xFactor.empty()) xt += " " + xFactor;
+    xFactor.clear();
     if (i == 0 || j == panel_rows()) c.text(at[0] + w / 2, at[1] - xBelow, xt, kLabelHeight, 0, 0, 1);
+    // The Y title in the middle of its room (below a lower row's factor).
+    const auto [foot, room] = y_title_room(at[1], h);
+    if (i <= 1) yt = axis_titles(c, i, j, room)[1];
     if (i <= 1 && c.cell()[0] > 0) {
-        // In character cells: in the middle of the column of cells where
-        // its place falls, never on the page's edge.
-        const float cw = c.cell()[0];
-        const float column = std::max(std::floor((at[0] - yLeft) / cw), 1.0f) + 0.5f;
-        c.text(column * cw, at[1] + h / 2, yt, kLabelHeight, 90, 0, 0);
+        // In character cells: in the first column inside the page's edge,
+        // a blank column from the numbers (see left_label_edge).
+        c.text(1.5f * c.cell()[0], foot + room / 2, yt, kLabelHeight, 90, 0, 0);
     } else if (i <= 1) {
-        c.text(at[0] - yLeft, at[1] + h / 2, yt, kLabelHeight, 90, 0, -1);
+        c.text(at[0] - yLeft, foot + room / 2, yt, kLabelHeight, 90, 0, -1);
     } else if (v.Ptype == kQuantilePlot && c.cell()[0] == 0) {
         // Each panel of a quantile plot shows a variable of its own; left
         // of a panel's Y axis lies its neighbour. Its name stands over the
@@ -706,7 +866,9 @@ void DOLABL(ChartCanvas& c, int i, int j, std::span<const std::array<float, 2>> 
             lo = std::min(lo, at[1] + p[1] * h - kMarkHeight / 2 - gap);
             hi = std::max(hi, at[1] + p[1] * h + kMarkHeight / 2 + gap);
         }
-        const float half = size[1] / 2, top = at[1] + h - gap, foot = at[1] + gap;
+        // A row of cells keeps it off the panel's top and X axis lines.
+        const float clear = gap + c.cell()[1];
+        const float half = size[1] / 2, top = at[1] + h - clear, foot = at[1] + clear;
         float middle = at[1] + h / 2;
         if (lo <= hi && middle - half < hi && middle + half > lo) {
             const float above = top - std::max(hi, foot), below = std::min(lo, top) - foot;

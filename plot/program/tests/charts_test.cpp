@@ -717,6 +717,72 @@ TEST_F(ChartDraw, MatrixNumbersStandOnTheirTicks) {
     }
 }
 
+// Scatterplot matrices of 2 x 2 to 4 x 4 variables near 50, 2.5E7, 1.2E-4
+// and -3000 (and of two near 123456) on a screen of 640 by 480 pixels:
+// every panel of the left column and of the bottom row keeps at least two
+// numbers of its own beside its axis, the number on a tick two panels
+// share counted for the panel drawn first (the upper, the left one).
+TEST_F(ChartDraw, EveryMatrixAxisKeepsTwoNumbers) {
+    put_driver(1, "VGA12", 0, "SCREEN", "CON:", 640, 480);
+    GGLODDRV(1);
+    const auto number = [](const std::string& t) {
+        return t.find_first_of("0123456789") != std::string::npos &&
+               t.find_first_not_of("0123456789.-+e") == std::string::npos;
+    };
+    for (const bool near : {false, true}) {
+        std::vector<std::vector<float>> rows;
+        for (int k = 1; k <= 40; ++k) {
+            const auto t = static_cast<float>(k);
+            if (near) {
+                rows.push_back({123456 + 40 * std::sin(t), 123456 + 60 * std::cos(t)});
+            } else {
+                rows.push_back({50 + 12 * std::sin(t), 2.5e7f + 5e6f * std::cos(1.3f * t),
+                                1.2e-4f + 3e-5f * std::sin(0.7f * t), -3000 + 600 * std::cos(0.5f * t)});
+            }
+        }
+        data(near ? std::vector<std::string>{"NEAR1", "NEAR2"}
+                  : std::vector<std::string>{"VAR1", "VAR2", "VAR3", "VAR4"},
+             rows);
+        for (int n = 2; n <= (near ? 2 : 4); ++n) {
+            SCOPED_TRACE((near ? "near " : "wide ") + std::to_string(n));
+            std::vector<std::int32_t> vars;
+            for (int k = 1; k <= n; ++k) vars.push_back(k);
+            choose(4, vars, vars);
+            pictures = 0;
+            draw_on_screen();
+            ASSERT_EQ(pictures, 1);
+            // The plot area: 1 to 9 inches across, 1 to 7 up the 10 by 8
+            // inch page. The panel a number stands beside, from its middle:
+            // on a shared tick (within a text's height), the panel before.
+            const float px = static_cast<float>(picture.width) / 10, py = static_cast<float>(picture.height) / 8;
+            const auto panel = [&](float middle, float from, float size, float near_tick) {
+                const float d = (middle - from) / size;
+                const float k = std::round(d);
+                const int i =
+                    std::fabs(middle - (from + k * size)) <= near_tick ? static_cast<int>(k) : static_cast<int>(d) + 1;
+                return static_cast<std::size_t>(std::clamp(i, 1, n) - 1);
+            };
+            std::vector<int> xs(static_cast<std::size_t>(n)), ys(static_cast<std::size_t>(n));
+            for (const auto& l : picture.labels) {
+                if (!number(l.text) || l.vertical) continue;
+                const float mx = static_cast<float>(l.x0 + l.x1) / 2, my = static_cast<float>(l.y0 + l.y1) / 2;
+                const auto tall = static_cast<float>(l.y1 - l.y0);
+                if (my > static_cast<float>(picture.height) - py) {
+                    ++xs[panel(mx, px, 8 * px / static_cast<float>(n), static_cast<float>(l.x1 - l.x0) / 4)];
+                } else if (mx < px) {
+                    ++ys[panel(my, py, 6 * py / static_cast<float>(n), tall)];
+                }
+            }
+            for (int k = 0; k < n; ++k) {
+                EXPECT_GE(xs[static_cast<std::size_t>(k)], 2) << "column " << k + 1;
+                EXPECT_GE(ys[static_cast<std::size_t>(k)], 2) << "row " << k + 1;
+            }
+            EXPECT_EQ(crowded_texts(picture), std::vector<std::string>{});
+            shown_hash((near ? "near" : "wide") + std::to_string(n) + ".png");
+        }
+    }
+}
+
 // The upright row titles of 4 x 4 scatterplot and Q-Q matrices with names
 // of 8 letters, on a screen of 640 by 480 pixels with the factory spacing
 // of stacked letters: each stays within its own panel's height, clear of

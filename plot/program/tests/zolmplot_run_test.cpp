@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -1908,6 +1909,128 @@ TEST_F(PlotProgramRun, WideYNumbersShowTheirFactorOnATerminal) {
         EXPECT_LE(at + 5, 8u) << shown;
     }
     EXPECT_TRUE(top) << shown;
+}
+
+// Scatterplot matrices of 2 x 2 to 4 x 4 variables of the raw data file
+// (values near 50, 2.5E7, 1.2E-4 and -3000; two near 123456) on a terminal
+// (texts in characters): every panel of the left column and of the bottom
+// row keeps at least two numbers of its own beside its axis, the number on
+// a tick two panels share counted for the panel drawn first (the upper,
+// the left one); and no Y number touches the upright title beside it.
+TEST_F(PlotProgramRun, EveryMatrixAxisKeepsTwoNumbersOnATerminal) {
+    std::ofstream(dir / "ZOLMPLOT.CFG", std::ios::binary) << host_test::graphics_config("VGA.DRV");
+    env = "TERM=xterm ZOLM_SCREEN_TERMINAL=plain";
+    {
+        std::ofstream wide(dir / "wide.dat"), near(dir / "near.dat");
+        for (int k = 1; k <= 40; ++k) {
+            const double t = k;
+            wide << 50 + 12 * std::sin(t) << " " << 2.5e7 + 5e6 * std::cos(1.3 * t) << " "
+                 << 1.2e-4 + 3e-5 * std::sin(0.7 * t) << " " << -3000 + 600 * std::cos(0.5 * t) << "\n";
+            near << 123456 + 40 * std::sin(t) << " " << 123456 + 60 * std::cos(t) << "\n";
+        }
+    }
+    const struct {
+        const char* file;
+        int vars, matrix;
+    } cases[] = {{"wide.dat", 4, 2}, {"wide.dat", 4, 3}, {"wide.dat", 4, 4}, {"near.dat", 2, 2}};
+    const auto number = [](const std::string& t) {
+        return t.find_first_of("0123456789") != std::string::npos &&
+               t.find_first_not_of("0123456789.-+e") == std::string::npos;
+    };
+    for (const auto& c : cases) {
+        const std::string name = std::string(c.file) + " " + std::to_string(c.matrix);
+        SCOPED_TRACE(name);
+        std::string pick;
+        for (int k = 1; k <= c.matrix; ++k) pick += k < c.matrix ? "<Space><Down>" : "<Space><Enter>";
+        std::string keys = "<Right><Right><Right><Enter>" + erase_offered(dir) + c.file + "<Enter>" +
+                           std::to_string(c.vars) + "<Enter>40<Enter>*<Enter><F6><Down><Down><Down><Enter>" + pick +
+                           pick;
+        ASSERT_EQ(run(keys), 3) << slurp(dir / "console.txt");
+        const auto rows = testkit::terminal_rows(slurp(dir / "dump.txt.term"));
+        std::string shown;
+        for (const std::string& r : rows) shown += r + "\n";
+        // The plot area: columns 8 to 72, rows 3.125 to 21.875 (1 to 9 and
+        // 1 to 7 inches of the 10 by 8 inch page). The panel a number
+        // stands beside, from its middle: on a shared tick (within a cell),
+        // the panel before it.
+        const auto panel = [&](float middle, float from, float size) {
+            const float d = (middle - from) / size;
+            const float k = std::round(d);
+            const int i = std::fabs(middle - (from + k * size)) <= 1 ? static_cast<int>(k) : static_cast<int>(d) + 1;
+            return std::clamp(i, 1, c.matrix) - 1;
+        };
+        // The rows of the upright titles: letters (and digits) in column 1
+        // in runs of two or more, one of them a letter.
+        std::vector<bool> title(rows.size(), false);
+        const auto at1 = [&](std::size_t r) { return r < rows.size() && rows[r].size() > 2 ? rows[r][1] : ' '; };
+        for (std::size_t r = 0; r < rows.size();) {
+            std::size_t end = r;
+            bool letter = false;
+            for (; std::isalnum(static_cast<unsigned char>(at1(end))) != 0; ++end)
+                letter = letter || std::isalpha(static_cast<unsigned char>(at1(end))) != 0;
+            for (std::size_t k = r; letter && end - r >= 2 && k < end; ++k) title[k] = true;
+            r = std::max(end, r + 1);
+        }
+        std::vector<int> xs(static_cast<std::size_t>(c.matrix)), ys(static_cast<std::size_t>(c.matrix));
+        for (std::size_t r = 3; r < rows.size() && r <= 22; ++r) {
+            const std::string& row = rows[r];
+            // A blank cell between the title and the numbers.
+            if (title[r]) {
+                EXPECT_EQ(row[2], ' ') << r << "\n" << shown;
+            }
+            for (std::size_t at = 0; at < row.size();) {
+                const std::size_t end = std::min(row.find_first_of(" #", at), row.size());
+                const std::string token = row.substr(at, end - at);
+                at = end + 1;
+                if (!number(token)) continue;
+                const auto first = static_cast<float>(end - token.size());
+                if (r == 22) {
+                    ++xs[static_cast<std::size_t>(
+                        panel(first + static_cast<float>(token.size()) / 2, 8, 64.0f / static_cast<float>(c.matrix)))];
+                } else if (end <= 8 && !(title[r] && first == 1)) {
+                    ++ys[static_cast<std::size_t>(
+                        panel(static_cast<float>(r) + 0.5f, 3.125f, 18.75f / static_cast<float>(c.matrix)))];
+                }
+            }
+        }
+        for (int k = 0; k < c.matrix; ++k) {
+            EXPECT_GE(xs[static_cast<std::size_t>(k)], 2) << "column " << k + 1 << "\n" << shown;
+            EXPECT_GE(ys[static_cast<std::size_t>(k)], 2) << "row " << k + 1 << "\n" << shown;
+        }
+    }
+}
+
+// A quantile plot of four variables on a terminal whose second is the only
+// one spread over the scale (the others lie flat along its foot): the
+// names standing upright in the panels keep off the panels' top and X axis
+// lines, which run unbroken.
+TEST_F(PlotProgramRun, QuantilePanelNamesKeepOffTheAxisLinesOnATerminal) {
+    std::ofstream(dir / "ZOLMPLOT.CFG", std::ios::binary) << host_test::graphics_config("VGA.DRV");
+    env = "TERM=xterm ZOLM_SCREEN_TERMINAL=plain";
+    {
+        std::ofstream wide(dir / "wide.dat");
+        for (int k = 1; k <= 40; ++k) {
+            const double t = k;
+            // The second's smallest values in the middle of the scale, most of
+            // them low: its name goes below them, down to the X axis.
+            const double u = (k * 17 % 40) / 39.0;
+            wide << 50 + 12 * std::sin(t) << " " << 1.77e7 + 1.68e7 * std::pow(u, 1.2) << " "
+                 << 1.2e-4 + 3e-5 * std::sin(0.7 * t) << " " << -3000 + 600 * std::cos(0.5 * t) << "\n";
+        }
+    }
+    // The raw data file; Quantile Plot (the menu's eighth item) of all four.
+    const std::string keys = "<Right><Right><Right><Enter>" + erase_offered(dir) +
+                             "wide.dat<Enter>4<Enter>40<Enter>*<Enter><F6>"
+                             "<Down><Down><Down><Down><Down><Down><Down><Enter>"
+                             "<Space><Down><Space><Down><Space><Down><Space><Enter>";
+    ASSERT_EQ(run(keys), 3) << slurp(dir / "console.txt");
+    const auto rows = testkit::terminal_rows(slurp(dir / "dump.txt.term"));
+    std::string shown;
+    for (const std::string& r : rows) shown += r + "\n";
+    ASSERT_GT(rows.size(), 21u);
+    // The plot area's top and X axis lines: rows 3 and 21, columns 8 to 72.
+    for (const std::size_t r : {3u, 21u})
+        for (std::size_t c = 8; c <= 72; ++c) EXPECT_EQ(rows[r][c], '#') << r << ", " << c << "\n" << shown;
 }
 
 // Every chart starts from a fresh grid: a normal probability plot drawn
