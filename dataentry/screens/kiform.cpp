@@ -60,11 +60,7 @@ bool storeform(Session& s) {
         return false;
     }
     if (!s.f.checks.empty()) runchecks(t.append ? s.store.count() + 1 : s.form.caseno, t.rec, s.f, s.env);
-    const int r = t.append ? s.store.isapp(t.rec) : s.store.isrewr(t.rec, s.form.caseno);
-    if (r != 1) {
-        s.msgbox(s.store.message().empty() ? "The case could not be stored." : s.store.message());
-        return false;
-    }
+    if (storecase(s, t.append, s.form.caseno) != 1) return false;
     if (t.append) {
         s.f.no_cases = 0;
         s.f.changed = 1;

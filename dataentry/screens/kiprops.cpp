@@ -177,7 +177,19 @@ int numprop(Variable& v, const Settings& s) {
         });
 }
 
+std::string catblank(std::string_view text) {
+    const std::size_t from = text.find_first_not_of("=:");
+    if (from == std::string_view::npos) return {};
+    const std::size_t sep = text.find_first_of("=:", from);
+    std::string_view name = text.substr(0, sep);
+    const std::size_t first = name.find_first_not_of(" =:");
+    if (first == std::string_view::npos) return {};
+    name = kit::trim_right(name.substr(first));
+    return name.find(' ') == std::string_view::npos ? std::string() : std::string(name);
+}
+
 bool catline(std::string_view text) {
+    if (!catblank(text).empty()) return false;
     std::string t = std::string(kit::trim_right(text));
     if (t.empty()) return false;
     std::size_t from = t.find_first_not_of("=:");
@@ -244,6 +256,10 @@ int catprop(Variable& v, const Settings& s) {
             // Leaving the item with Up or Down keeps what was typed, too.
             if (r == kEditConfirmed || r == kEditUpDown) {
                 if (!catline(typed)) {
+                    // A name is one word wherever it is written (the text
+                    // export, the port file's category records).
+                    if (const std::string name = catblank(typed); !name.empty())
+                        msgbox("A category name cannot hold a blank: " + name, s);
                     result = 0;
                     return DialogKey::kClose;
                 }

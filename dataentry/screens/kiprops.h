@@ -28,7 +28,10 @@ int numprop(Variable& v, const Settings& s);
 int catprop(Variable& v, const Settings& s);
 
 // Whether a category item is "name = code" (or "name : code"): both parts
-// non-blank and the code only blanks and digits.
+// non-blank, the name one word and the code only blanks and digits.
 bool catline(std::string_view text);
+// The name of a category item when it holds a blank between its words,
+// else "".
+std::string catblank(std::string_view text);
 
 }  // namespace zolm::ki

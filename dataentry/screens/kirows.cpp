@@ -5,6 +5,7 @@
 #include "dataentry/logic/kicheck.h"
 #include "dataentry/logic/kivalue.h"
 #include "dataentry/screens/kikeys.h"
+#include "dataentry/screens/kiwin.h"
 
 namespace zolm::ki {
 
@@ -44,6 +45,16 @@ std::string required_message(const Variable& v) {
 
 int reqmiss(const std::string& rec, const std::vector<Variable>& vars) { return missing_required(rec, vars) ? 1 : 0; }
 
+int storecase(Session& s, bool append, std::int64_t caseno) {
+    const auto put = [&] { return append ? s.store.isapp(s.t.rec) : s.store.isrewr(s.t.rec, caseno); };
+    if (put() == 1) return 1;
+    s.msgbox(s.store.message().empty() ? "The case could not be stored." : s.store.message());
+    // Shown now, not after the command: the write is tried again only once
+    // the user has read why it failed (and may have made room meanwhile).
+    showenv(s.env, s.settings);
+    return put() == 1 ? 1 : 0;
+}
+
 int commitrow(Session& s) {
     TableState& t = s.t;
     if (!t.changed) return 1;
@@ -61,19 +72,13 @@ int commitrow(Session& s) {
             s.msgbox(s.store.message());
             return 0;
         }
-        if (s.store.isapp(t.rec) != 1) {
-            s.msgbox(s.store.message().empty() ? "The case could not be stored." : s.store.message());
-            return 0;
-        }
+        if (storecase(s, true, caseno) != 1) return 0;
         current_entry(t) = s.store.count();
         s.f.changed = 1;
         s.f.no_cases = 0;
     } else {
         s.store.isgoto(caseno);
-        if (s.store.isrewr(t.rec, caseno) != 1) {
-            s.msgbox(s.store.message().empty() ? "The case could not be stored." : s.store.message());
-            return 0;
-        }
+        if (storecase(s, false, caseno) != 1) return 0;
     }
     return 1;
 }

@@ -21,11 +21,17 @@ std::optional<std::size_t> missing_required(const std::string& rec, const std::v
 std::string required_message(const Variable& v);
 
 // Stores a changed row before the cursor leaves it: the cross checks run
-// on it, then it is appended (a new case) or rewritten. 1 when the row may
+// on it, then it is appended (a new case) or rewritten (storecase). 1 when the row may
 // be left, 0 when it must stay (a required value is empty, or the store
 // could not be written: its message is shown). A row that holds no stored
 // case is stored as a new one. The flags are the caller's.
 int commitrow(Session& s);
+// The keyed record appended (append) or written over case caseno. When the
+// work file refuses it (a full disk), its message is shown and, once the
+// user has dismissed it, the write is tried again: a case keyed while there
+// was no room is stored as soon as there is room, and is otherwise left
+// unstored with the row or form that shows it. 1, or 0 when not stored.
+int storecase(Session& s, bool append, std::int64_t caseno);
 // commitrow, then the row counts as stored: the changed and append flags
 // are cleared, so that a later move does not append the new case again. A
 // row with nothing keyed is left as it is (a new row stays a new row).

@@ -147,10 +147,37 @@ TEST_F(AttrForm, CategoryMustBeDefinedBeforeSaving) {
 
 TEST(CategoryItem, NameAndNumericCode) {
     const std::pair<const char*, bool> cases[] = {
-        {"male = 1", true}, {"male:12 ", true},   {"==male = 1", true}, {"male = x", false}, {"= 3", false},
-        {"male", false},    {"male =   ", false}, {"   = 3", false},    {"", false},         {"a = 1 = 2", false},
+        {"male = 1", true},
+        {"male:12 ", true},
+        {"==male = 1", true},
+        {"male = x", false},
+        {"= 3", false},
+        {"male", false},
+        {"male =   ", false},
+        {"   = 3", false},
+        {"", false},
+        {"a = 1 = 2", false},
+        // A name is one word: the text export and the port file write it as one.
+        {"  male  = 1", true},
+        {"no answer=4", false},
+        {"very long name here = 5", false},
+        {"==no answer:4", false},
     };
     for (const auto& [text, ok] : cases) EXPECT_EQ(catline(text), ok) << text;
+}
+
+TEST_F(AttrForm, ACategoryNameWithABlankIsRefusedWithItsReason) {
+    const std::string typed = "<Down><Enter><Enter><Enter><Alt-S>x<Down><Enter>no answer = 4<Enter>";
+    keys(typed);
+    const auto shown = shown_at_end([&] { attrform(f, 0, 1, settings); });
+    EXPECT_EQ(shown[11].substr(14, 48), "\xB3 A category name cannot hold a blank: no answer");
+
+    // The page ends and the form is not saved until the list is mended.
+    keys(typed + "x<Alt-S>x<Enter>noanswer = 4<Enter><Alt-S><Alt-S>");
+    EXPECT_EQ(attrform(f, 0, 1, settings), kAttrType | kAttrProps);
+    EXPECT_EQ(bells, 3);
+    ASSERT_EQ(f.vars[0].items.size(), 1u);
+    EXPECT_EQ(f.vars[0].items[0], "noanswer = 4             ");
 }
 
 TEST_F(AttrForm, NumericPageChecksBoundsAndDecimals) {

@@ -759,3 +759,67 @@ TEST(KiEntry, HeaderNameInUseIsRefused) {
 }
 
 }  // namespace
+
+// A row whose case the work file cannot take (a full disk; here a file-size
+// limit put on ki while it runs) is never let go while the screen shows it:
+// room made before the message is dismissed stores it then; room made only
+// afterwards leaves it on its row, keyed and unstored, until it is committed
+// again. No case is lost and none takes another's number.
+TEST(KiKeeping, ARowTheWorkFileRefusedIsStoredOnceThereIsRoom) {
+    const struct {
+        const char* what;
+        bool room_first;   // room is made before the message is dismissed
+        const char* then;  // keys after the message and the room
+    } cases[] = {
+        {"room, then the message dismissed", true, ""},
+        {"the message dismissed, then room and Down", false, "\x1b[B"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        KiRun ki;
+        ASSERT_EQ(ki.run(kMakeDemo), 0);
+        ki_test::KiTerminal t;
+        ASSERT_TRUE(t.start(ki));
+        ASSERT_TRUE(t.open_demo()) << t.screen();
+        t.p.type("\x1b[1;5F\x1b[B");  // Ctrl-End, Down
+        ASSERT_TRUE(t.shows("Case:      4")) << t.screen();
+        t.p.type("60\r3\r");
+        ASSERT_TRUE(t.shows("Case:      5")) << t.screen();
+        ASSERT_TRUE(t.p.wait_key_wait(30));
+        // The work file holds four cases: the fifth finds no room.
+        struct rlimit lim = {4 * 18, RLIM_INFINITY};
+        ASSERT_EQ(::prlimit(t.p.pid(), RLIMIT_FSIZE, &lim, nullptr), 0);
+        t.p.type("70\r4\r");
+        ASSERT_TRUE(t.shows("Cannot write the work file")) << t.screen();
+        ASSERT_TRUE(t.p.wait_key_wait(30));
+        lim.rlim_cur = RLIM_INFINITY;
+        if (c.room_first) {
+            ASSERT_EQ(::prlimit(t.p.pid(), RLIMIT_FSIZE, &lim, nullptr), 0);
+        }
+        t.p.type(" ");
+        ASSERT_TRUE(t.p.wait_key_wait(30));
+        if (!c.room_first) {
+            // Still no room: the row stays as keyed on case 5.
+            EXPECT_NE(t.screen().find("Case:      5"), std::string::npos) << t.screen();
+            EXPECT_EQ(case_bytes(ki, "demo"), 3u * 18);
+            ASSERT_EQ(::prlimit(t.p.pid(), RLIMIT_FSIZE, &lim, nullptr), 0);
+        }
+        t.p.type(c.then);
+        ASSERT_TRUE(t.p.wait_key_wait(30));
+        // The next case keyed, the file saved, ki quit.
+        t.p.type("80\r5\r");
+        ASSERT_TRUE(t.p.wait_key_wait(30));
+        t.p.type("\x1bs");  // Alt-S
+        ASSERT_TRUE(t.p.wait_key_wait(30));
+        t.p.type("\x1b");
+        ASSERT_TRUE(t.p.wait_key_wait(30));
+        t.p.type("\x1b");
+        EXPECT_EQ(t.p.wait_end(30), 0) << t.screen();
+
+        EXPECT_EQ(case_bytes(ki, "demo"), 6u * 18);
+        EXPECT_EQ(ki.run("<Alt-O>demo<Enter>"), 3);
+        EXPECT_EQ(ki.row(5, 0, 21), "        60          3");
+        EXPECT_EQ(ki.row(6, 0, 21), "        70          4");
+        EXPECT_EQ(ki.row(7, 0, 21), "        80          5");
+    }
+}
