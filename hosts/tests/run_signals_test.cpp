@@ -300,21 +300,35 @@ TEST(RunSignals, EscOrCtrlCOnTheScreenLeavesAWaitForAHeldFile) {
 // The same for the run's listing, which another run appends to: the run
 // cannot start, and the console says who holds the listing and that the
 // wait was left by the key, never only the system's "busy".
-TEST(RunSignals, EscLeavingTheWaitForAHeldListingNamesTheHolderAndTheKey) {
-    LongRun r(0);
-    r.write("ZOLMINIT.INI", "XD01G01R02V01M00E01D\nrun.inp\nrun.out\n");
+// A run, started on a pseudo-terminal by the start-up line given, whose
+// listing run.out another program holds (held: the lock, which the caller
+// closes), its wait for it left by Esc: at its "Press any key". False when
+// there are no pseudo-terminals or the run did not get there.
+bool leave_the_wait_for_a_held_listing(LongRun& r, testkit::PtyProgram& run, const std::string& startup, int& held) {
+    r.write("ZOLMINIT.INI", startup);
     r.write("run.inp",
             "/PROBLEM TITLE IS 'HELD'.\n/INPUT VARIABLES = 2. FORMAT IS FREE. FILE IS 'run.dat'.\n"
             "/VARIABLE NAMES = X, Y.\n/END\n/FINISH\n");
     r.write("run.out", " the listing of another run\n");
-    const int held = ::open(r.path(".run.out.lock").c_str(), O_RDWR | O_CREAT, 0600);
-    ASSERT_GE(held, 0);
-    ASSERT_EQ(::flock(held, LOCK_EX), 0);
-    testkit::PtyProgram run;
-    if (!run.start(r.path(""), {r.path("zolmgrp1")}, {"DNEWS", "ZOLMCFG"})) GTEST_SKIP() << "no pseudo-terminals";
-    ASSERT_TRUE(run.wait_for("seconds ...", 30)) << run.output();
+    held = ::open(r.path(".run.out.lock").c_str(), O_RDWR | O_CREAT, 0600);
+    EXPECT_GE(held, 0);
+    EXPECT_EQ(::flock(held, LOCK_EX), 0);
+    if (!run.start(r.path(""), {r.path("zolmgrp1")}, {"DNEWS", "ZOLMCFG"})) return false;
+    EXPECT_TRUE(run.wait_for("seconds ...", 30)) << run.output();
     run.type("\x1b");
-    ASSERT_TRUE(run.wait_for("Press any key", 30)) << run.output();
+    const bool asked = run.wait_for("Press any key", 30);
+    EXPECT_TRUE(asked) << run.output();
+    return asked;
+}
+
+TEST(RunSignals, EscLeavingTheWaitForAHeldListingNamesTheHolderAndTheKey) {
+    LongRun r(0);
+    testkit::PtyProgram run;
+    int held = -1;
+    if (!leave_the_wait_for_a_held_listing(r, run, "XD01G01R02V01M00E01D\nrun.inp\nrun.out\n", held)) {
+        ::close(held);
+        GTEST_SKIP() << "no pseudo-terminals, or the run never asked";
+    }
     run.type("\r");
     EXPECT_EQ(run.wait_end(30), 4) << run.output();
     ::close(held);
@@ -343,19 +357,12 @@ TEST(RunSignals, AnyKeyEndsTheBatchRunsKeyWaitAndTheTerminalIsLeftAsItWas) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         LongRun r(0);
-        r.write("ZOLMINIT.INI", "XD01G02R01V01M00E01D\nrun.inp\nrun.out\n");
-        r.write("run.inp",
-                "/PROBLEM TITLE IS 'HELD'.\n/INPUT VARIABLES = 2. FORMAT IS FREE. FILE IS 'run.dat'.\n"
-                "/VARIABLE NAMES = X, Y.\n/END\n/FINISH\n");
-        r.write("run.out", " the listing of another run\n");
-        const int held = ::open(r.path(".run.out.lock").c_str(), O_RDWR | O_CREAT, 0600);
-        ASSERT_GE(held, 0);
-        ASSERT_EQ(::flock(held, LOCK_EX), 0);
         testkit::PtyProgram run;
-        if (!run.start(r.path(""), {r.path("zolmgrp1")}, {"DNEWS", "ZOLMCFG"})) GTEST_SKIP() << "no pseudo-terminals";
-        ASSERT_TRUE(run.wait_for("seconds ...", 30)) << run.output();
-        run.type("\x1b");
-        ASSERT_TRUE(run.wait_for("Press any key", 30)) << run.output();
+        int held = -1;
+        if (!leave_the_wait_for_a_held_listing(r, run, "XD01G02R01V01M00E01D\nrun.inp\nrun.out\n", held)) {
+            ::close(held);
+            GTEST_SKIP() << "no pseudo-terminals, or the run never asked";
+        }
         run.drain(300);  // the run is in its key wait
         run.type(c.key);
         EXPECT_EQ(run.wait_end(30), c.code) << run.output();
