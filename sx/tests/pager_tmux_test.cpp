@@ -68,7 +68,8 @@ TEST(PagerTerminal, SmokeInTmux) {
     for (int i = 0; i < 100 && read_text_file(result).empty(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(read_text_file(result), "2\n");
-    std::filesystem::remove_all(dir);
+    std::error_code gone;  // what the demo takes away as it ends may go first
+    std::filesystem::remove_all(dir, gone);
 }
 
 }  // namespace

@@ -44,7 +44,8 @@ TEST(EditorTerminalDemo, Run) {
 TEST(EditorTerminal, SmokeInTmux) {
     if (!kit::find_program("tmux")) GTEST_SKIP() << "tmux is not installed: terminal smoke test skipped";
     const std::string dir = "/tmp/zsxt" + std::to_string(::getpid()) + "/";
-    std::filesystem::remove_all(dir);
+    std::error_code gone;  // what the demo takes away as it ends may go first
+    std::filesystem::remove_all(dir, gone);
     std::filesystem::create_directories(dir);
     const std::string pane = dir + "pane.txt", result = dir + "result.txt";
     char exe[4096] = {};
@@ -93,7 +94,7 @@ TEST(EditorTerminal, SmokeInTmux) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(read_text_file(result), "-1\n");
     EXPECT_EQ(read_saved(dir + "ZOLMEDIT.TMP").lines, (std::vector<std::string>{"hello", "world"}));
-    std::filesystem::remove_all(dir);
+    std::filesystem::remove_all(dir, gone);
 }
 
 }  // namespace

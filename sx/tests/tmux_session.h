@@ -17,7 +17,9 @@ namespace sx_test {
 
 class Tmux {
 public:
-    explicit Tmux(const std::string& name) : socket_(name + "-" + std::to_string(::getpid())) {}
+    // A server left under the same name by a process of the same number
+    // that ended without stopping it would take this test's keys: it goes.
+    explicit Tmux(const std::string& name) : socket_(name + "-" + std::to_string(::getpid())) { tmux({"kill-server"}); }
     ~Tmux() { tmux({"kill-server"}); }
     bool tmux(std::vector<std::string> args) {
         args.insert(args.begin(), {"tmux", "-L", socket_});
