@@ -109,6 +109,9 @@ for cases in $sizes; do
     echo "== $cases cases of ten variables (best of $rounds rounds)"
     floor="" floor_cpu="" step="" save="" transformed="" step_cpu="" save_cpu="" tran_cpu=""
     peak_step="" peak_save="" peak_tran=""
+    # Each round's own ratios too: a round's jobs run one after another, so
+    # that a slow spell of a shared machine weighs on both sides of them.
+    : > rounds.txt
     round=0
     while [ "$round" -lt "$rounds" ]; do
         round=$((round + 1))
@@ -118,10 +121,13 @@ for cases in $sizes; do
         fi
         set -- $(run_zolm "$cases" fixed.dat "FORMAT IS '(10F8.3)'.")
         step=$(least "$step" "$1") peak_step=$(most "$peak_step" "$2") step_cpu=$(least "$step_cpu" "$3")
+        round_step=$1
         set -- $(run_zolm "$cases" fixed.dat "FORMAT IS '(10F8.3)'." "/SAVE FILE IS 'bench.sav'. NEW. CODE IS BENCH.")
         save=$(least "$save" "$1") peak_save=$(most "$peak_save" "$2") save_cpu=$(least "$save_cpu" "$3")
+        round_save=$1
         set -- $(run_zolm "$cases" fixed.dat "FORMAT IS '(10F8.3)'." "$tran")
         transformed=$(least "$transformed" "$1") peak_tran=$(most "$peak_tran" "$2") tran_cpu=$(least "$tran_cpu" "$3")
+        echo "$round_step $round_save $1" >> rounds.txt
     done
     if [ -n "$floor" ]; then
         line "$cases" "parse-only (from_chars):" "$floor" "$floor_cpu" "-"
@@ -143,6 +149,17 @@ for cases in $sizes; do
         "$(ratio "$(less "$step" "$start")" "$floor")" "$(ratio "$(less "$step_cpu" "$start_cpu")" "$floor_cpu")"
     ratios "ratio SAVE / data step:" "$save" "$save_cpu" "$step" "$step_cpu"
     ratios "ratio TRANSFORM / data step:" "$transformed" "$tran_cpu" "$step" "$step_cpu"
+    # The median over the rounds of each round's ratio (start-up taken out).
+    awk -v s="$start" '
+        function median(a, n,   i, j, t) {
+            for (i = 2; i <= n; i++) for (j = i; j > 1 && a[j - 1] > a[j]; j--) { t = a[j]; a[j] = a[j - 1]; a[j - 1] = t }
+            return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
+        }
+        { n++; sv[n] = ($2 - s) / ($1 - s); tr[n] = ($3 - s) / ($1 - s) }
+        END {
+            printf "%-30s %.2f (median of %d rounds)\n", "ratio SAVE / data step:", median(sv, n), n
+            printf "%-30s %.2f (median of %d rounds)\n", "ratio TRANSFORM / data step:", median(tr, n), n
+        }' rounds.txt
 
     if [ "$have_pspp" = yes ]; then
         cat > bench.sps <<SPS
