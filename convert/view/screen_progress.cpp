@@ -9,6 +9,8 @@ namespace {
 
 // The columns of the notice row inside the frame's sides.
 constexpr int kFirst = 1, kLast = kit::kCols - 2;
+// Ctrl-C, as the terminal gives it while the converter holds it.
+constexpr int kCtrlC = 3;
 
 }  // namespace
 
@@ -23,9 +25,24 @@ void ScreenProgress::clear(int col, int width) {
     screen_.write_at(0, kNoticeRow, at, std::string(static_cast<std::size_t>(n), ' '));
 }
 
+bool ScreenProgress::escape() {
+    // A key script's keys are all meant for the prompts after the work:
+    // only one at their head stops it.
+    if (screen_.keeps_typed_ahead()) return keys_.escape_waiting() || interrupt();
+    // A person's keys typed while the work goes on are passed over (the
+    // screen asks only for Esc), so that one typed first never hides the
+    // stop typed after it.
+    bool stop = false;
+    while (const auto k = screen_.peek_key()) {
+        const int n = forms::key_number(*k);
+        screen_.wait_key();
+        stop = stop || n == forms::key::kEsc || n == kCtrlC;
+    }
+    return stop;
+}
+
 bool ScreenProgress::interrupt() {
     // Ctrl-C: the terminal gives it as a key while the converter holds it.
-    constexpr int kCtrlC = 3;
     const auto k = screen_.peek_key();
     if (!k || forms::key_number(*k) != kCtrlC) return false;
     screen_.wait_key();

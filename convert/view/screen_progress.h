@@ -1,7 +1,7 @@
 // The progress seam on the screen: texts on the converter's notice row,
 // between the view window and the form, inside the frame's sides (the
 // frame and its title stay whole), and Esc or Ctrl-C from the forms kit's
-// keyboard (other keys stay for the form).
+// keyboard.
 #pragma once
 
 #include "convert/progress.h"
@@ -19,8 +19,9 @@ public:
     void show(int col, std::string_view text) override;
     void clear(int col, int width) override;
     // Esc, or Ctrl-C, which a person at a terminal types to stop work as
-    // well: either stops the converter's own work.
-    bool escape() override { return keys_.escape_waiting() || interrupt(); }
+    // well: either stops the converter's own work, whatever was typed
+    // before it while the work went on.
+    bool escape() override;
     bool interrupt() override;
 
 private:

@@ -831,6 +831,55 @@ TEST(TraxRun, EscIsOfferedOnlyWhereItStopsTheWork) {
     EXPECT_TRUE(own.wait_for(esc_line)) << testkit::terminal_text(own.output());
 }
 
+// A key a person types while the converter's own transfer goes on never
+// hides the Esc typed after it: the transfer stops and the target stays as
+// it was.
+TEST(TraxRun, AKeyTypedDuringTheTransferNeverHidesTheEscAfterIt) {
+    TraxRun t;
+    // 60,000 records of 60 number fields: seconds of work.
+    constexpr int kFields = 60, kRecords = 60000;
+    std::string db(32, '\0');
+    db[0] = 0x03;
+    for (int i = 0; i < 4; ++i) db[4 + i] = static_cast<char>((kRecords >> (8 * i)) & 0xFF);
+    const int head = 32 * (kFields + 1) + 1, record = 1 + 8 * kFields;
+    db[8] = static_cast<char>(head & 0xFF), db[9] = static_cast<char>(head >> 8);
+    db[10] = static_cast<char>(record & 0xFF), db[11] = static_cast<char>(record >> 8);
+    for (int f = 0; f < kFields; ++f) {
+        std::string field(32, '\0');
+        const std::string name = "V" + std::to_string(f + 1);
+        field.replace(0, name.size(), name);
+        field[11] = 'N';
+        field[16] = 8;
+        db += field;
+    }
+    db += "\x0D";
+    std::string row = " ";
+    for (int f = 0; f < kFields; ++f) row += "    12.5";
+    for (int r = 0; r < kRecords; ++r) db += row;
+    t.dir.put("DB.DBF", db);
+    t.dir.put("OWN.POR", "old");
+    const char* down = "\x1b[B";
+    const char* f6 = "\x1b[17~";
+    testkit::PtyProgram p;
+    if (!p.start(t.dir.path(), {t.program}, {"TERM=xterm"})) GTEST_SKIP() << "no pseudo-terminals here";
+    ASSERT_TRUE(p.wait_key_wait()) << p.output();
+    for (const char* k : {"x", down, "\r", "DB\r", "x", "\r", "OWN", f6}) {
+        p.type(k);
+        ASSERT_TRUE(p.wait_key_wait()) << k << testkit::terminal_text(p.output());
+    }
+    ASSERT_TRUE(p.wait_for("Press <F6> again to overwrite")) << testkit::terminal_text(p.output());
+    p.type(f6);
+    ASSERT_TRUE(p.wait_for("code name")) << testkit::terminal_text(p.output());
+    ASSERT_TRUE(p.wait_key_wait());
+    p.type("\r");
+    ASSERT_TRUE(p.wait_for("Press <ESC> to abort")) << testkit::terminal_text(p.output());
+    p.type("x");
+    p.drain(100);
+    p.type("\x1b");
+    EXPECT_TRUE(p.wait_for("The target OWN.POR is left as it was.")) << testkit::terminal_text(p.output());
+    EXPECT_EQ(t.read("OWN.POR"), "old");
+}
+
 // Ctrl-C at the terminal while the data manager runs interrupts it: it
 // stops before its next case, the target stays as it was, and the form
 // says the conversion was not completed and the target was left so.

@@ -108,6 +108,10 @@ public:
     // The key waiting, if any; it stays for wait_key().
     std::optional<Key> peek_key() { return key_waiting() ? waiting_ : std::nullopt; }
     void discard_keys();
+    // True for a back end that keeps typed-ahead keys (a key script whose
+    // keys are all meant for the prompts to come), false for a person's
+    // keyboard.
+    bool keeps_typed_ahead() const { return backend_ && backend_->keeps_typed_ahead(); }
     bool insert_state() const { return insert_; }
     void set_insert_state(bool on) { insert_ = on; }
 
