@@ -25,6 +25,8 @@ public:
     bool interrupt() override;
 
 private:
+    bool stop_typed(bool esc_stops);
+
     kit::Screen& screen_;
     forms::Keys& keys_;
 };

@@ -913,6 +913,9 @@ TEST(TraxRun, CtrlCStopsTheDataManagerAndKeepsTheTarget) {
         return false;
     };
     for (int i = 0; i < 200 && !reading(); ++i) p.drain(50);
+    // A key typed first hides nothing.
+    p.type("x");
+    p.drain(100);
     p.type("\x03");
     EXPECT_TRUE(p.wait_for("***** Abort: Conversion process not completed! *****", 30))
         << testkit::terminal_text(p.output());
