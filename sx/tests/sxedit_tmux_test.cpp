@@ -58,7 +58,8 @@ TEST(EditorTerminal, SmokeInTmux) {
     std::string seen;
     // The menu bar is drawn after the status line: wait for the later one.
     ASSERT_TRUE(t.wait_for(" Help      File      Edit", pane, &seen)) << seen;
-    EXPECT_NE(seen.find("LINE:"), std::string::npos) << seen;
+    // On a loaded machine the terminal may show the bar before the line.
+    EXPECT_TRUE(t.wait_for("LINE:", pane, &seen)) << seen;
     t.tmux({"send-keys", "-t", "demo", "-l", "hello"});
     t.tmux({"send-keys", "-t", "demo", "Enter"});
     t.tmux({"send-keys", "-t", "demo", "-l", "world"});
