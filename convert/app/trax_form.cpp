@@ -64,7 +64,7 @@ TraxForm::TraxForm(kit::Screen& screen, forms::Keys& keys, fs::path program_dir,
       formwin_(screen, kFormUnit, 12, 5, 20, 74, colours_[forms::colour::kForm]),
       form_(screen, formwin_, R - 3),
       buffer_(kViewRows, kViewCols),
-      progress_(screen, keys) {}
+      progress_(screen) {}
 
 void TraxForm::ShowKeys(bool browsing) {
     keywin_.clear();

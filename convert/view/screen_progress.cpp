@@ -25,32 +25,15 @@ void ScreenProgress::clear(int col, int width) {
     screen_.write_at(0, kNoticeRow, at, std::string(static_cast<std::size_t>(n), ' '));
 }
 
-// A person's keys typed while the work goes on are passed over (the screen
-// asks only for a stop), so that one typed first never hides the stop typed
-// after it: true when one of them was a stop (Esc too where esc_stops).
-bool ScreenProgress::stop_typed(bool esc_stops) {
-    bool stop = false;
-    while (const auto k = screen_.peek_key()) {
-        const int n = forms::key_number(*k);
-        screen_.wait_key();
-        stop = stop || n == kCtrlC || (esc_stops && n == forms::key::kEsc);
-    }
-    return stop;
-}
-
 bool ScreenProgress::escape() {
-    // A key script's keys are all meant for the prompts after the work:
-    // only one at their head stops it.
-    if (screen_.keeps_typed_ahead()) return keys_.escape_waiting() || interrupt();
-    return stop_typed(true);
+    return screen_.take_stop_key([](const kit::Key& k) {
+        const int n = forms::key_number(k);
+        return n == forms::key::kEsc || n == kCtrlC;
+    });
 }
 
 bool ScreenProgress::interrupt() {
-    if (!screen_.keeps_typed_ahead()) return stop_typed(false);
-    const auto k = screen_.peek_key();
-    if (!k || forms::key_number(*k) != kCtrlC) return false;
-    screen_.wait_key();
-    return true;
+    return screen_.take_stop_key([](const kit::Key& k) { return forms::key_number(k) == kCtrlC; });
 }
 
 }  // namespace zolm::convert

@@ -15,7 +15,7 @@ inline constexpr int kNoticeRow = 11;
 
 class ScreenProgress : public Progress {
 public:
-    ScreenProgress(kit::Screen& screen, forms::Keys& keys) : screen_(screen), keys_(keys) {}
+    explicit ScreenProgress(kit::Screen& screen) : screen_(screen) {}
     void show(int col, std::string_view text) override;
     void clear(int col, int width) override;
     // Esc, or Ctrl-C, which a person at a terminal types to stop work as
@@ -25,10 +25,7 @@ public:
     bool interrupt() override;
 
 private:
-    bool stop_typed(bool esc_stops);
-
     kit::Screen& screen_;
-    forms::Keys& keys_;
 };
 
 }  // namespace zolm::convert

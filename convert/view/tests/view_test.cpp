@@ -43,7 +43,7 @@ Viewed view(const Viewer& viewer, const std::string& name, const char* script) {
     const auto keys = kit::parse_key_script(script);
     kit::Screen s(std::make_unique<kit::HeadlessBackend>(keys.keys, ""));
     forms::Keys k(s);
-    ScreenProgress progress(s, k);
+    ScreenProgress progress(s);
     forms::TextBuffer buffer(kViewRows, kViewCols);
     ViewContext v{buffer, progress, {}};
     Viewed out;

@@ -314,6 +314,24 @@ std::deque<Key> Screen::set_aside_typed_ahead() {
     return held;
 }
 
+bool Screen::take_stop_key(const std::function<bool(const Key&)>& stops) {
+    if (keeps_typed_ahead()) {
+        const auto k = peek_key();
+        if (!k || !stops(*k)) return false;
+        wait_key();
+        return true;
+    }
+    // A key passed over changes nothing, not even the Insert state.
+    const bool insert = insert_;
+    bool stop = false;
+    while (const auto k = peek_key()) {
+        wait_key();
+        stop = stop || stops(*k);
+    }
+    insert_ = insert;
+    return stop;
+}
+
 void Screen::put_back_typed_ahead(std::deque<Key> keys) {
     // A key tested for and left waiting was typed after the held ones.
     if (waiting_) {

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -112,6 +113,13 @@ public:
     // keys are all meant for the prompts to come), false for a person's
     // keyboard.
     bool keeps_typed_ahead() const { return backend_ && backend_->keeps_typed_ahead(); }
+    // For work that a key stops (Esc, say) and looks for it now and then:
+    // true when such a key was typed, and it is taken. A person's other keys
+    // typed meanwhile are passed over (the work asks for nothing else), so
+    // that none hides the stop typed after it; a key script's keys are all
+    // meant for the prompts after the work, and only one at their head
+    // counts.
+    bool take_stop_key(const std::function<bool(const Key&)>& stops);
     bool insert_state() const { return insert_; }
     void set_insert_state(bool on) { insert_ = on; }
 

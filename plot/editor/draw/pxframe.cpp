@@ -54,10 +54,7 @@ PxFrame px_frame() {
 }
 
 bool px_escape_waiting() {
-    const auto key = sx_kit().peek_key();
-    if (!key || key->scan != kit::scan::kEsc) return false;
-    sx_kit().wait_key();
-    return true;
+    return sx_kit().take_stop_key([](const kit::Key& k) { return k.scan == kit::scan::kEsc; });
 }
 
 void px_label(float x, float y, float h, int path, int pen, const std::string& text, int just, int vjust) {

@@ -30,7 +30,7 @@ LegendSlot px_legend_slot(const PXHEADER& h, int slot);
 // 2 x Axsiz(3,·) + Axsiz(2,·).
 PxFrame px_frame();
 
-// True, with the key taken, when Escape is waiting; other keys stay.
+// True, with the key taken, when Escape was typed (the screen's take_stop_key).
 bool px_escape_waiting();
 
 // Writes text (unless empty) at (x, y) in height h, direction path, pen.
