@@ -191,23 +191,32 @@ TEST(SaveFileDamaged, DirectoryMessages) {
     }
 }
 
+// Opens the save file written as the run's input, its data set of one
+// variable, and reads its first case, 42: the positions of its variables.
+void read_first_case(SfRun& run, const std::string& name, std::vector<std::int32_t>& positions) {
+    run.input_from(name, true);
+    std::int32_t nvars = 10, weight = -1;
+    std::vector<Name8> names, file_names;
+    ASSERT_EQ(SFOPEN(nvars, positions, names, file_names, weight), 0) << run.listing();
+    std::vector<float> x(1);
+    float w = 0;
+    std::int32_t kind = 9;
+    SFDINP(w, x, x, positions, kind, 1);
+    EXPECT_EQ(kind, 0);
+    EXPECT_EQ(x[0], 42.0f);
+}
+
 TEST(SaveFileDamaged, RecordReaderStopsOnABadRecord) {
     for (const Bytes& bad : {framed(Data().i(5).f(1).f(2).b, true), framed(Data().i(0).f(1).b, true)}) {
         SfRun run;
         run.write("rec.sav",
                   file_of({minus1(), framed(header(1, 1).b, false), framed(Data().i(1).i(1).t("A", 8).b, true),
                            framed(Data().i(0).f(1).f(42).b, true), bad}));
-        run.input_from("rec.sav", true);
-        std::int32_t nvars = 10, weight = -1;
         std::vector<std::int32_t> positions;
-        std::vector<Name8> names, file_names;
-        ASSERT_EQ(SFOPEN(nvars, positions, names, file_names, weight), 0) << run.listing();
+        ASSERT_NO_FATAL_FAILURE(read_first_case(run, "rec.sav", positions));
         std::vector<float> x(1);
         float w = 0;
         std::int32_t kind = 9;
-        SFDINP(w, x, x, positions, kind, 1);
-        EXPECT_EQ(kind, 0);
-        EXPECT_EQ(x[0], 42.0f);
         try {
             SFDINP(w, x, x, positions, kind, 1);
             ADD_FAILURE() << "no stop";
@@ -254,17 +263,11 @@ TEST(SaveFileDamaged, RecordReaderNotesAFileDamagedAfterItsDataSet) {
         SCOPED_TRACE(c.what);
         SfRun run;
         run.write("end.sav", file_of({data_set, c.after}));
-        run.input_from("end.sav", true);
-        std::int32_t nvars = 10, weight = -1;
         std::vector<std::int32_t> positions;
-        std::vector<Name8> names, file_names;
-        ASSERT_EQ(SFOPEN(nvars, positions, names, file_names, weight), 0) << run.listing();
+        ASSERT_NO_FATAL_FAILURE(read_first_case(run, "end.sav", positions));
         std::vector<float> x(1);
         float w = 0;
         std::int32_t kind = 9;
-        SFDINP(w, x, x, positions, kind, 1);
-        EXPECT_EQ(kind, 0);
-        EXPECT_EQ(x[0], 42.0f);
         SFDINP(w, x, x, positions, kind, 1);  // the data set's end: the cases stand
         EXPECT_EQ(kind, -1);
         const std::string l = run.listing();
