@@ -218,3 +218,32 @@ TEST(ExitStatus, TheDataManagersErrorFailsTheRun) {
 }
 
 }  // namespace
+
+// The group hosts are one program under each host's name: every name in the
+// program directory is that one file, a run started by a host's name is
+// that host, and the program started by any other name refuses to run,
+// naming the name, before it touches anything.
+TEST(ExitStatus, OneHostProgramAnswersToEachHostNameAndRefusesAnother) {
+    const fs::path bin = ZOLM_BIN_DIR;
+    for (const char* name :
+         {"zolmgrp2", "zolmgrp3", "zolmgrp4", "zolmgrp5", "zolmgrp6", "zolmgrp7", "zolmgrp8", "zolmdmpc"})
+        EXPECT_TRUE(fs::equivalent(bin / "zolmgrp1", bin / name)) << name;
+
+    HostRun h("zolmgrp1", {"zolmza1.ovl"});
+    h.write("ZOLM90.CFG", kConfig);
+    h.write("ZOLMNEWS.FIL", slurp(bin / "ZOLMNEWS.FIL"));
+    h.write("run.inp", kGood + "/FINISH\n");
+    // Group 3 does not run ZA: the host started as zolmgrp3 says so by its name.
+    h.write("ZOLMINIT.INI", "ZA01G02R02V01M00E01D\nrun.inp\nrun.out\n");
+    fs::copy_file(bin / "zolmgrp1", h.path("zolmgrp3"));
+    h.switch_host("zolmgrp3");
+    EXPECT_EQ(h.run(), 4) << h.console;
+    EXPECT_NE(h.console.find("ZOLMGRP3 cannot run program ZA"), std::string::npos) << h.console;
+
+    fs::copy_file(bin / "zolmgrp1", h.path("zolmgrp9"));
+    h.switch_host("zolmgrp9");
+    fs::remove(h.path("run.out"));
+    EXPECT_EQ(h.run(), 4) << h.console;
+    EXPECT_NE(h.console.find("\"zolmgrp9\" is not the name of a group host"), std::string::npos) << h.console;
+    EXPECT_FALSE(fs::exists(h.path("run.out")));
+}

@@ -56,15 +56,18 @@ public:
     // person types into each program in turn: the n-th start (counting all
     // of them) reads scripts[n - 1] (none past the end) and leaves its last
     // screen in dump.<n>. Each program is moved aside to "real-" + its name
-    // and started by a wrapper under its own name.
+    // and started by a wrapper under its own name (through a link of that
+    // name, since a group host is the host it is started as).
     void key_script_per_start(const std::vector<std::string>& programs, const std::vector<std::string>& scripts) {
+        fs::create_directories(path("real"));
         for (const std::string& p : programs) {
             fs::rename(path(p), path("real-" + p));
+            fs::create_symlink("../real-" + p, path("real/" + p));
             write(p, "#!/bin/sh\nd='" + dir.dir + "'\n" +
                          "n=$(( $(cat \"$d/started\" 2>/dev/null || echo 0) + 1 ))\n"
                          "echo $n > \"$d/started\"\n"
                          "[ -f \"$d/keys.$n\" ] || : > \"$d/keys.$n\"\n"
-                         "ZOLM_KEYS= ZOLM_KEYS_FILE=\"$d/keys.$n\" ZOLM_SCREEN_DUMP=\"$d/dump.$n\" exec \"$d/real-" +
+                         "ZOLM_KEYS= ZOLM_KEYS_FILE=\"$d/keys.$n\" ZOLM_SCREEN_DUMP=\"$d/dump.$n\" exec \"$d/real/" +
                          p + "\" \"$@\"\n");
             fs::permissions(path(p), fs::perms::owner_all);
         }
