@@ -296,6 +296,12 @@ TEST(PlotRun, ADamagedGraphicsConfigurationTurnsTheViewerOff) {
     ASSERT_EQ(h.run_keys("<Enter><Enter><Enter><Enter><Enter>"), 0) << h.console;
     EXPECT_EQ(h.console.find("ENTER to display"), std::string::npos) << h.console;
     EXPECT_EQ(h.read("ZOLMPLOT.CFG.BAD"), "not a configuration");
+    // A second damaged file is kept aside under a name of its own: the
+    // first one's copy stays.
+    h.write("ZOLMPLOT.CFG", "damaged again");
+    ASSERT_EQ(h.run_keys("<Enter><Enter><Enter><Enter><Enter>"), 0) << h.console;
+    EXPECT_EQ(h.read("ZOLMPLOT.CFG.BAD"), "not a configuration");
+    EXPECT_EQ(h.read("ZOLMPLOT.CFG-2.BAD"), "damaged again");
     const std::string out = h.read("run.out");
     EXPECT_NE(out.find("Because of an error, GRAPH=CHAR. will be assumed."), std::string::npos) << out;
     EXPECT_NE(out.find("......+.......+"), std::string::npos) << out;  // the character plot
@@ -666,6 +672,19 @@ TEST(PlotRun, TheViewersSaveIntoAPlotFileKeepsItsOtherPlots) {
                 << h.read("run.out");
         }
     }
+}
+
+// EDIT "Title & Labels" in the viewer: each field is edited where the
+// form shows it, the X label in its own column beside the Y label.
+TEST(PlotRun, TheTitleFormEditsEachFieldInItsPlace) {
+    if (!stroke_font_built()) GTEST_SKIP() << kNoStrokeFont;
+    PlotRun h;
+    // The offer, the drawn plot, EDIT's second item; "-AXIS" added to the
+    // Y label, Tab to the X label and " CM" added to it.
+    EXPECT_EQ(h.run_keys("<Enter><Enter><Enter><Enter><Right><Down><Enter><End>-AXIS<Tab><End> CM"), 3) << h.console;
+    const testkit::ScreenDump dump = testkit::ScreenDump::read(h.path("dump.txt"));
+    EXPECT_NE(dump.trimmed_row(3).find(">    1  Y-AXIS" + std::string(20, ' ') + "X CM"), std::string::npos)
+        << dump.text();
 }
 
 // The terminal's rows of the last picture a run showed (TERM=xterm, a
