@@ -296,6 +296,12 @@ TEST(PlotRun, ADamagedGraphicsConfigurationTurnsTheViewerOff) {
     ASSERT_EQ(h.run_keys("<Enter><Enter><Enter><Enter><Enter>"), 0) << h.console;
     EXPECT_EQ(h.console.find("ENTER to display"), std::string::npos) << h.console;
     EXPECT_EQ(h.read("ZOLMPLOT.CFG.BAD"), "not a configuration");
+    // A second damaged file is kept aside under a name of its own: the
+    // first one's copy stays.
+    h.write("ZOLMPLOT.CFG", "damaged again");
+    ASSERT_EQ(h.run_keys("<Enter><Enter><Enter><Enter><Enter>"), 0) << h.console;
+    EXPECT_EQ(h.read("ZOLMPLOT.CFG.BAD"), "not a configuration");
+    EXPECT_EQ(h.read("ZOLMPLOT.CFG-2.BAD"), "damaged again");
     const std::string out = h.read("run.out");
     EXPECT_NE(out.find("Because of an error, GRAPH=CHAR. will be assumed."), std::string::npos) << out;
     EXPECT_NE(out.find("......+.......+"), std::string::npos) << out;  // the character plot
@@ -586,6 +592,99 @@ TEST(PlotRun, TheViewersSaveOntoItsOwnPlotFileWorks) {
         EXPECT_NE(h.read("run.out").find("--- Plot   1 has been added to PLOTFILE."), std::string::npos)
             << h.read("run.out");
     }
+}
+
+// A plot file that two earlier batch runs kept their plots in ("EARLIER
+// 1" and "EARLIER 2").
+std::string earlier_plot_file() {
+    HostRun other("zolmgrp1", {"zolmza1.ovl"});
+    other.write("ZOLM90.CFG", kConfig);
+    other.write("ZOLMINIT.INI", "ZA01G02R02V01M00E01D\nrun.inp\nrun.out\n");
+    other.write("ZOLMPLOT.CFG", "");
+    other.write("plot.dat", kData);
+    for (const char* title : {"EARLIER 1", "EARLIER 2"}) {
+        other.write("run.inp", std::string("/PROBLEM TITLE IS '") + title + "'.\n" + kInput +
+                                   "/PLOT XVAR = X. YVAR = Y. SIZE = 30, 12. FILE = 'run.plt'.\n/END\n/FINISH\n");
+        EXPECT_EQ(other.run(), 0) << other.console;
+    }
+    return other.read("run.plt");
+}
+
+// The titles of the plots a plot file holds, in their order.
+std::vector<std::string> plot_titles(const std::string& bytes) {
+    const std::vector<std::uint8_t> raw(bytes.begin(), bytes.end());
+    const zolm::PlotFileRead read = zolm::read_plot_file(raw, {});
+    std::vector<std::string> titles;
+    for (const zolm::PXHEADER& h : read.plots) titles.push_back(zolm::trimmed(h.Title));
+    return titles;
+}
+
+// The viewer's save into its run's plot file that holds plots of earlier
+// runs keeps them: the plot shown is added (once: the end of the problem
+// does not add it again), by Save As and by Quit's "Save Current Plots?"
+// alike. The question says the file's plots stay; No asks for a name again
+// and Escape goes back to the viewer, the file left as it was.
+TEST(PlotRun, TheViewersSaveIntoAPlotFileKeepsItsOtherPlots) {
+    if (!stroke_font_built()) GTEST_SKIP() << kNoStrokeFont;
+    const std::string earlier = earlier_plot_file();
+    ASSERT_EQ(plot_titles(earlier), (std::vector<std::string>{"EARLIER 1", "EARLIER 2"}));
+    // ENTER at the offer, ENTER on the drawn plot: the menus.
+    const std::string menus = "<Wait><Enter><Wait><Enter><Wait>";
+    // A Y label typed in EDIT "Title & Labels", the plot drawn again, the
+    // menus, QUIT "Quit Program", Yes to "Save Current Plots?", ENTER on
+    // the name offered (the run's plot file).
+    const std::string quit_save = menus +
+                                  "<Right><Down><Enter><Wait>WEIGHT<F10><Wait><Enter><Wait><F7><Wait>"
+                                  "<Enter><Wait><Enter><Wait><Enter><Wait>";
+    const std::string save_as = menus + "<Down><Down><Enter><Wait>run.PLT<Enter><Wait>";
+    const std::string leave = "<Wait><Enter><Wait><F7><Wait><Enter><Wait><Enter><Wait><Enter>";
+    const struct {
+        const char* road;
+        std::string keys;
+        int code;
+        std::vector<std::string> titles;
+    } cases[] = {
+        {"Save As, Yes", save_as + "<Left><Enter>" + leave, 0, {"EARLIER 1", "EARLIER 2", "SHOWN PLOT"}},
+        {"Quit, Yes",
+         quit_save + "<Left><Enter><Wait><Enter><Wait><Enter>",
+         0,
+         {"EARLIER 1", "EARLIER 2", "SHOWN PLOT"}},
+        {"Quit, No", quit_save + "<Enter>", 3, {"EARLIER 1", "EARLIER 2"}},
+        {"Quit, Escape", quit_save + "<Esc>", 3, {"EARLIER 1", "EARLIER 2"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.road);
+        PlotRun h;
+        h.write("ZOLMINIT.INI", "ZA01G01R02V01M00E01D\nrun.inp\nrun.out\n");
+        h.write("run.PLT", earlier);
+        EXPECT_EQ(h.run_keys(c.keys), c.code) << h.console << h.read("dump.txt");
+        EXPECT_EQ(plot_titles(h.read("run.PLT")), c.titles) << h.console << h.read("dump.txt");
+        if (c.code == 3) {
+            // The keys ran out where the answer left the person: the name
+            // asked again after No, the viewer's menus after Escape.
+            const std::string dump = h.read("dump.txt");
+            EXPECT_NE(dump.find(c.road == std::string("Quit, No") ? "Save Plots as File:" : "ZOLM PLOT File:"),
+                      std::string::npos)
+                << dump;
+        } else {
+            EXPECT_EQ(h.read("run.out").find("Copying Plots from workfile"), std::string::npos) << h.read("run.out");
+            EXPECT_NE(h.read("run.out").find("--- Plot   3 has been added to PLOTFILE."), std::string::npos)
+                << h.read("run.out");
+        }
+    }
+}
+
+// EDIT "Title & Labels" in the viewer: each field is edited where the
+// form shows it, the X label in its own column beside the Y label.
+TEST(PlotRun, TheTitleFormEditsEachFieldInItsPlace) {
+    if (!stroke_font_built()) GTEST_SKIP() << kNoStrokeFont;
+    PlotRun h;
+    // The offer, the drawn plot, EDIT's second item; "-AXIS" added to the
+    // Y label, Tab to the X label and " CM" added to it.
+    EXPECT_EQ(h.run_keys("<Enter><Enter><Enter><Enter><Right><Down><Enter><End>-AXIS<Tab><End> CM"), 3) << h.console;
+    const testkit::ScreenDump dump = testkit::ScreenDump::read(h.path("dump.txt"));
+    EXPECT_NE(dump.trimmed_row(3).find(">    1  Y-AXIS" + std::string(20, ' ') + "X CM"), std::string::npos)
+        << dump.text();
 }
 
 // The terminal's rows of the last picture a run showed (TERM=xterm, a

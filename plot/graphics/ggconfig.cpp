@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <vector>
 
@@ -134,7 +135,19 @@ bool gg_config_sizes() {
 
 namespace {
 
-void show_failure(const std::string& name, int code, const std::string& reason, bool renamed,
+// A free name to keep a damaged file aside under: NAME.BAD, else
+// NAME-2.BAD, NAME-3.BAD, ..., so that an earlier damaged copy is never
+// replaced; empty when none is free.
+std::string free_bad_name(const std::string& name) {
+    for (int n = 1; n <= 999; ++n) {
+        const std::string bad = n == 1 ? name + ".BAD" : name + "-" + std::to_string(n) + ".BAD";
+        std::error_code ec;
+        if (std::filesystem::symlink_status(bad, ec).type() == std::filesystem::file_type::not_found) return bad;
+    }
+    return {};
+}
+
+void show_failure(const std::string& name, int code, const std::string& reason, const std::string& renamed_to,
                   const std::optional<std::string>& left = std::nullopt) {
     gg_clear_rows(0, 24);
     std::vector<std::string> lines{"GGCONFIG: Error Accessing ZOLM Graphics Configuration", "          File: " + name};
@@ -152,7 +165,7 @@ void show_failure(const std::string& name, int code, const std::string& reason, 
         // A file known to hold no settings is neither corrupt nor a bug.
         lines.back() = "    Left as it is: " + name + " is " + *left;
     }
-    if (renamed) lines.push_back("    Renamed to " + name + ".BAD");
+    if (!renamed_to.empty()) lines.push_back("    Renamed to " + renamed_to);
     lines.push_back(" ");
     lines.push_back("Press any key to continue...");
     gg_lines(0, lines);
@@ -221,7 +234,7 @@ void GGCONFIG(std::int32_t mode, bool& qerror) {
     if (mode == 0) {
         kit::File f;
         if (name.empty() || !f.open(name, kit::Access::read).ok) {
-            show_failure(name, kGgcfgOpen, "", false);
+            show_failure(name, kGgcfgOpen, "", "");
             return;
         }
         std::array<std::uint8_t, kGgconfigBytes> bytes{};
@@ -242,7 +255,10 @@ void GGCONFIG(std::int32_t mode, bool& qerror) {
             // A damaged file is kept aside for the user, never deleted; a
             // file that is no settings at all is left as it is.
             const auto other = gg_config_left();
-            const bool renamed = !other && kit::rename_file(name, name + ".BAD").ok;
+            // An earlier damaged copy kept aside stays: this one gets a
+            // name of its own.
+            const std::string bad = other ? std::string() : free_bad_name(name);
+            const std::string renamed = !bad.empty() && kit::rename_file(name, bad).ok ? bad : std::string();
             show_failure(name, code, readError ? "read error" : (got < kGgconfigBytes ? "short file" : "bad field"),
                          renamed, other);
             return;
@@ -253,7 +269,7 @@ void GGCONFIG(std::int32_t mode, bool& qerror) {
         // A person's file, or another of the package's, named for the
         // settings keeps what it holds.
         if (const auto other = gg_config_left()) {
-            show_failure(name, kGgcfgWrite, "", false, other);
+            show_failure(name, kGgcfgWrite, "", "", other);
             return;
         }
         const AsRead& base = config_as_read();
@@ -266,7 +282,7 @@ void GGCONFIG(std::int32_t mode, bool& qerror) {
         // as it failed.
         kit::SafeRewrite rw;
         if (const kit::Status st = rw.begin(name, kit::FileKind::configuration); !st.ok) {
-            show_failure(name, kGgcfgOpen, why_not_made(st.message), false);
+            show_failure(name, kGgcfgOpen, why_not_made(st.message), "");
             return;
         }
         kit::Status st = rw.file().write(std::as_bytes(std::span(bytes)))
@@ -274,7 +290,7 @@ void GGCONFIG(std::int32_t mode, bool& qerror) {
                              : kit::Status::failure(kit::system_message("cannot write", name, rw.file().error()));
         if (!st.ok) {
             rw.abandon();
-            show_failure(name, kGgcfgWrite, st.message.find("space") != std::string::npos ? "full" : st.message, false);
+            show_failure(name, kGgcfgWrite, st.message.find("space") != std::string::npos ? "full" : st.message, "");
             return;
         }
         config_as_read() = {name, {mine.begin(), mine.end()}};

@@ -23,7 +23,7 @@ namespace {
 constexpr int kWindow = 111;
 // Rows and columns inside the form's frame.
 constexpr int kFirstLine = 1, kMoreRow = kFirstLine + kTitleLines, kTitleRow = kMoreRow + 2, kNoteRow = kTitleRow + 1;
-constexpr int kYcol = 8, kXcol = 34, kXeditCol = 14, kTextCol = 13;
+constexpr int kYcol = 8, kXcol = 34, kTextCol = 13;
 constexpr int kShownX = 78 - kXcol;
 
 // The texts of one plot as the form edits them.
@@ -133,12 +133,15 @@ void PXEDTITL(std::span<const std::int16_t> list, int count, int& key) {
         std::string& text = cur.t[static_cast<std::size_t>(part)];
         const int width = kWidth[static_cast<std::size_t>(part)];
         int row = part == kTitle ? kTitleRow : part == kNote ? kNoteRow : kFirstLine + line - top;
-        int col = part == kY ? kYcol : part == kX ? kXeditCol : kTextCol;
+        // Each field is edited where it is shown: the X label in its column
+        // beside the Y label, its text scrolling under the columns there.
+        const int col = part == kY ? kYcol : part == kX ? kXcol : kTextCol;
+        const int shown = part == kX ? kShownX : width;
         std::string t = text;
         int length = static_cast<int>(t.size());
         t.resize(static_cast<std::size_t>(width), ' ');
         int code = 0;
-        WXINPUT(kWindow, row, col, width, WXFLIP(colour), t, length, -1, function, code);
+        WXINPUT(kWindow, row, col, shown, WXFLIP(colour), t, length, -1, function, code, width);
         text = t.substr(0, static_cast<std::size_t>(std::clamp(length, 0, width)));
         text.resize(kit::trim_right(text).size());
 

@@ -6,6 +6,7 @@
 #include "flib/runtime/base/filenames.h"
 #include "flib/runtime/base/pcstuff.h"
 #include "flib/runtime/base/records.h"
+#include "platform/kit/widgets/textfit.h"
 #include "plot/editor/menus/pxfname.h"
 #include "plot/editor/menus/pxsavcur.h"
 #include "plot/editor/work/pxfunctions.h"
@@ -29,12 +30,21 @@ constexpr int kBox = 111;
 
 std::string plot_spec() { return trimmed(pcstuff().PLTPATH) + "*" + full_text(pcstuff().PLTTYPE); }
 
+// The viewer's save into an existing plot file keeps the file's plots (the
+// plots shown replace their own copies there, or are added): the question
+// says so.
+std::string save_into_question(const std::string& full) {
+    constexpr std::string_view kBefore = "Save into ", kAfter = " (its other plots stay)?";
+    return std::string(kBefore) + kit::fit_middle(full, kOutputQuestionRoom - kBefore.size() - kAfter.size()) +
+           std::string(kAfter);
+}
+
 // Asks for a new file with prompt and writes the plots there: list(1..n),
 // all plots when n is 0.
 void save_as(std::string_view prompt, std::span<const std::int16_t> list, std::int16_t n) {
     std::string name = trimmed(pxglobal().Plotfile);
     std::int16_t result = 2;
-    PXFNOUT(prompt, name, plot_spec(), false, result, kit::FileKind::plot_file);
+    px_output_dialog(prompt, name, plot_spec(), false, result, kit::FileKind::plot_file, {}, save_into_question);
     if (result == 1) return;
     if (PYKEEP(name, list, n, 0, false) && n == 0) sxscreen().Qchanged = false;
 }
@@ -65,7 +75,8 @@ std::string current_plot_name() {
 }
 
 void PXSAVCUR(std::string& file, std::int16_t& result) {
-    const bool go_on = save_current_plots(file, [](const std::string& name) { return PYKEEP(name, {}, 0, 0, false); });
+    const bool go_on = save_current_plots(
+        file, [](const std::string& name) { return PYKEEP(name, {}, 0, 0, false); }, save_into_question);
     result = go_on ? 2 : 1;
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,7 +27,9 @@
 #include "platform/units/iostat.h"
 #include "plot/editor/work/pxglobal.h"
 #include "plot/editor/work/pxkeep.h"
+#include "plot/editor/work/pxload.h"
 #include "plot/editor/work/pxwork.h"
+#include "plot/graphics/ggrecords.h"
 #include "sx/core/sxtext.h"
 
 namespace zolm::hostplot {
@@ -90,36 +94,159 @@ std::string spare_name(const std::string& name) {
     return {};
 }
 
+// Where the plots of the work files have their copies: for each plot file
+// they went into (by the end-of-problem keep or a save from the viewer),
+// the file's number of each work-file plot. A purge renumbers the work
+// files' plots, and the copies are theirs no longer.
+using PlacedPlots = std::map<std::int32_t, std::int32_t>;
+struct Copies {
+    std::string file;
+    PlacedPlots at;
+};
+std::vector<Copies>& copies() {
+    static std::vector<Copies> c;
+    return c;
+}
+const LibraryReset kCopiesReset{[] { copies().clear(); }};
+
+PlacedPlots* copies_in(const std::string& name) {
+    for (Copies& c : copies())
+        if (kit::same_file(c.file, name)) return &c.at;
+    return nullptr;
+}
+
+void note_copies(const std::string& name, const PlacedPlots& placed, bool replace) {
+    PlacedPlots* known = copies_in(name);
+    if (known == nullptr) {
+        copies().push_back({kit::resolve_name(name).value_or(name), {}});
+        known = &copies().back().at;
+    }
+    if (replace) known->clear();
+    for (const auto& [plot, number] : placed) (*known)[plot] = number;
+}
+
+// The plots of an existing plot file that a save from the viewer keeps,
+// read into memory after the work files' records: the file's plots as
+// header blocks numbered Maxplt + 1, ..., their points from record Maxdata
+// on.
+struct FilePlots {
+    PlotFileRead read;
+    std::int32_t maxdata = 1;
+};
+
+// Reads the existing plot file `name` for a save into it; nullopt with the
+// message shown when it cannot be read or is damaged (it is then left as
+// it was: its plots would be lost with it). A file that is not there, or
+// empty, holds no plots.
+std::optional<FilePlots> read_kept_plots(const std::string& name) {
+    FilePlots f;
+    f.maxdata = pxglobal().Maxdata;
+    const auto local = kit::resolve_name(name);
+    std::error_code ec;
+    if (!local || !std::filesystem::is_regular_file(*local, ec) || std::filesystem::file_size(*local, ec) == 0)
+        return f;
+    bool too_large = false;
+    const auto bytes = named_file_bytes(*local, too_large);
+    if (!bytes) {
+        SXERR(too_large ? name + " is larger than a plot file can be: left as it was"
+                        : "Can't read " + name + ": its plots were left as they were");
+        return std::nullopt;
+    }
+    PlotFileReadOptions opt;
+    opt.Maxplt = pxglobal().Maxplt;
+    opt.Maxdata = f.maxdata;
+    opt.defaults = pack_ggsizes(ggsizes());
+    opt.pencode5 = ggstate().pencode(5);
+    f.read = read_plot_file(*bytes, opt);
+    if (f.read.outcome != PlotFileRead::Outcome::ok) {
+        SXERR(name + " is damaged (" + (f.read.error.empty() ? "no end record" : f.read.error) +
+              "): its plots were left as they were");
+        return std::nullopt;
+    }
+    return f;
+}
+
 // Copies plots of the work files into `out` as the file's plots base + 1,
 // ...: plots[0..n) when given, else first..Maxplt; a plot whose keep flag is
-// below minkeep is passed over. The file number of the last plot written
-// goes to last. False on a failed read or write.
+// below minkeep is passed over. A file's own plots (kept) come first, in
+// their places, each replaced by the work-file plot whose copy it is when
+// that plot is saved too. The file number of the last plot written goes to
+// last, and where each work-file plot went to placed. False on a failed
+// read or write.
 bool copy_plots(PlotFileOutput& out, std::int32_t base, std::span<const std::int16_t> plots, std::int32_t first,
-                std::int16_t minkeep, bool end_of_problem, const std::string& name, std::int32_t& last) {
+                std::int16_t minkeep, bool end_of_problem, const std::string& name, std::int32_t& last,
+                PlacedPlots& placed, const FilePlots* kept = nullptr, const PlacedPlots* own = nullptr) {
     const auto& g = pxglobal();
     const bool quiet = pcstuff().VIEWMODE == 3;
     const std::int32_t n = !plots.empty() ? static_cast<std::int32_t>(plots.size()) : g.Maxplt - first + 1;
-    PlotBatchWriter writer = work_file_writer(base, out);
+    const std::int32_t maxdata = g.Maxdata;
+    PlotBatchWriter writer(
+        base, plot_stamp_now(),
+        [maxdata, kept](std::int32_t rec, PXPOINT& p) {
+            if (rec < maxdata) return read_point_record(rec, p);
+            if (kept == nullptr || rec - kept->maxdata >= static_cast<std::int32_t>(kept->read.points.size()))
+                return false;
+            p = kept->read.points[static_cast<std::size_t>(rec - kept->maxdata)];
+            return true;
+        },
+        [&out](std::span<const std::uint8_t> r, bool open_marker) { return out.write(r, open_marker); });
+    std::int32_t number = base;
     bool ok = true;
-    for (std::int32_t i = 0; i < n && ok; ++i) {
-        const std::int32_t p = !plots.empty() ? plots[static_cast<std::size_t>(i)] : first + i;
-        PXHEADER h;
+    // The work-file plot to write: false when it is passed over.
+    const auto work_plot = [&](std::int32_t p, PXHEADER& h) {
         if (p < 1 || p > g.Maxplt || !read_header_record(p, h)) {
             ok = false;
-            break;
+            return false;
         }
         const std::int16_t keep = pxbytes::get_i16(&h.PLOTSET[kPlotSetKeepflag]);
         if (keep < minkeep) {
             if (!end_of_problem && !quiet) SXERR("Skipping plot" + i3(p));
-            continue;
+            return false;
         }
         const std::string line = "Copying plot" + i3(p) + " to " + name;
         if (!quiet) {
             if (end_of_problem) console_line(line);
             else SXERR(line);
         }
+        return true;
+    };
+    const auto saved = [&](std::int32_t p) {
+        return plots.empty() ? p >= first && p <= g.Maxplt : std::find(plots.begin(), plots.end(), p) != plots.end();
+    };
+    std::vector<std::int32_t> written;
+    if (kept != nullptr) {
+        for (std::size_t i = 0; i < kept->read.plots.size() && ok; ++i) {
+            const auto at = static_cast<std::int32_t>(i) + 1 + base;
+            PXHEADER h = kept->read.plots[i];
+            std::int32_t mine = 0;
+            if (own != nullptr)
+                for (const auto& [p, where] : *own)
+                    if (where == at && saved(p)) mine = p;
+            if (mine > 0) {
+                PXHEADER w;
+                if (work_plot(mine, w)) {
+                    h = w;
+                    written.push_back(mine);
+                    placed[mine] = at;
+                } else if (!ok) {
+                    break;
+                }
+            }
+            ok = writer.add(h, h.Nptype > 0);
+            ++number;
+        }
+    }
+    for (std::int32_t i = 0; i < n && ok; ++i) {
+        const std::int32_t p = !plots.empty() ? plots[static_cast<std::size_t>(i)] : first + i;
+        if (std::find(written.begin(), written.end(), p) != written.end()) continue;
+        PXHEADER h;
+        if (!work_plot(p, h)) {
+            if (!ok) break;
+            continue;
+        }
         const bool group = h.Nptype > 0 && PXSAVCHK(plots, static_cast<std::int16_t>(plots.size()), h.Nplot, h.Npmini);
         ok = writer.add(h, group);
+        placed[p] = ++number;
     }
     if (ok) ok = writer.finish();
     last = writer.base();
@@ -142,7 +269,8 @@ std::string keep_elsewhere(const std::string& name, std::int32_t first, std::str
         return {};
     }
     std::int32_t last = 0;
-    const bool ok = copy_plots(out, 0, {}, first, kKeepAll, true, spare, last);
+    PlacedPlots placed;
+    const bool ok = copy_plots(out, 0, {}, first, kKeepAll, true, spare, last, placed);
     const kit::Status done = out.finish(ok);
     if (!done) why = done.message.empty() ? "cannot write " + shown_name(spare) : done.message;
     return done ? spare : std::string();
@@ -253,6 +381,8 @@ bool PYKEEP(std::string_view file, std::span<const std::int16_t> list, std::int1
         put_text(whole, file);
         const std::string name = trimmed(whole);
         PlotFileOutput out;
+        // A save from the viewer into a plot file keeps the file's plots.
+        std::optional<FilePlots> kept;
         std::int32_t base = -1;
         std::string reason;
         int unit = kPlotKeepUnit;
@@ -285,6 +415,8 @@ bool PYKEEP(std::string_view file, std::span<const std::int16_t> list, std::int1
         } else if (const kit::WriteCheck check = kit::check_write(name, viewer_rule()); !check) {
             SXERR(check.existed ? "File already exists: " + name + " (not a plot file: left as it was)"
                                 : check.message);
+        } else if (kept = read_kept_plots(name); !kept) {
+            // Said why; the file stays as it was.
         } else if (const kit::Status begun = out.begin_new(unit, name); !begun) {
             SXERR(begun.message);
         } else {
@@ -298,9 +430,14 @@ bool PYKEEP(std::string_view file, std::span<const std::int16_t> list, std::int1
                     ? list.first(std::min<std::size_t>(static_cast<std::size_t>(count), list.size()))
                     : std::span<const std::int16_t>{};
             std::int32_t last = 0;
-            const bool ok = copy_plots(out, base, chosen, first, minkeep, end_of_problem, name, last);
+            PlacedPlots placed;
+            const bool ok = copy_plots(out, base, chosen, first, minkeep, end_of_problem, name, last, placed,
+                                       kept ? &*kept : nullptr, kept ? copies_in(name) : nullptr);
             const kit::Status finished = out.finish(ok);
             written = finished.ok;
+            // The file's own plots stay where they were: the numbers of
+            // the copies known before hold, and the new ones are added.
+            if (written) note_copies(name, placed, false);
             if (end_of_problem) run_units().close(unit);
             if (!written) {
                 reason = !finished.message.empty() ? finished.message : kWriteError;
@@ -322,9 +459,8 @@ bool PYKEEP(std::string_view file, std::span<const std::int16_t> list, std::int1
                 std::vector<Claim> mine;
                 std::swap(mine, claims());
                 write_added_lines(mine, std::max(g.Nkept, 0) + 1, [&](std::int32_t p) {
-                    if (chosen.empty()) return p;
-                    const auto at = std::find(chosen.begin(), chosen.end(), p);
-                    return static_cast<std::int32_t>(at - chosen.begin()) + 1;
+                    const auto at = placed.find(p);
+                    return at != placed.end() ? at->second : p;
                 });
                 g.Nkept = g.Maxplt;
                 g.LastPlot = g.LastPlot / kLastPlotFlush * kLastPlotFlush + last;
@@ -360,6 +496,7 @@ bool PYKEEP(std::string_view file, std::span<const std::int16_t> list, std::int1
     // plots already kept stay in the plot file.
     if (end_of_problem) {
         if (g.LastPlot >= kLastPlotFlush) {
+            copies().clear();
             g.Maxplt = 0;
             g.Maxdata = 1;
             g.LastPlot %= kLastPlotFlush;

@@ -33,7 +33,9 @@ FoundPoint PXFINDPT(std::span<const std::int16_t> selection, std::span<std::int3
     const float ht = 2 * st.axsiz(3, 2) + st.axsiz(2, 2);
     const float left = axis(h, 7, 1) * w + st.axsiz(1, 1), right = axis(h, 8, 1) * w + st.axsiz(1, 1);
     const float bottom = axis(h, 8, 2) * ht + st.axsiz(1, 2), top = axis(h, 7, 2) * ht + st.axsiz(1, 2);
-    f.in_legend = x > left && x < right && y > bottom && y < top;
+    // The legend box is there only where a legend is drawn: a box with no
+    // texts shows nothing, and the points under it are found as any other.
+    f.in_legend = h.NLEG > 0 && x > left && x < right && y > bottom && y < top;
     if (f.in_legend && skip == 2) {
         f.record = 1;
         return f;

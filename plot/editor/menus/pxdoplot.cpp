@@ -128,14 +128,15 @@ void PXDOPLOT(kit::ImageSpan work, std::span<std::int16_t> selection, std::span<
 
     const int n = std::clamp<int>(count, 0, static_cast<int>(selection.size()));
     if (n > 0) PXGETBUF(selection[0]);
-    const std::int16_t ncurve = pxheader().Ncurve;
     if (!px_draw_selection(work, selection, ptcount, count, keep, maxppx, function)) return cancel();
     if (g.Qexport || l.Kpdev != 1) {
         g.Qexport = false;
         GGLODDRV(1);
     }
-    // Drawing counts the plot's curves: a change to be saved.
-    if (pxheader().Ncurve != ncurve) sxscreen().Qchanged = true;
+    // Drawing counts the plot's curves and stores them with its header in
+    // the work file; that is no change of the person's to be saved (the
+    // next drawing counts them again), so viewing, printing or exporting
+    // asks nothing on leaving.
 }
 
 }  // namespace zolm

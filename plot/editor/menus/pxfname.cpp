@@ -46,7 +46,7 @@ kit::Status can_write(const std::string& name, bool exists) {
 }
 
 // The room for a name in the box "Overwrite NAME?" (74 columns of text).
-constexpr std::size_t kOverwriteRoom = 74 - 11;
+constexpr std::size_t kOverwriteRoom = kOutputQuestionRoom - 11;
 
 // The refusal of a person's file (a regular file, not empty, of none of the
 // package's kinds) as the output of a writer of one of the package's kinds,
@@ -157,7 +157,8 @@ void px_export_fnout(std::string_view prompt, std::string& name, std::string_vie
 }
 
 void px_output_dialog(std::string_view prompt, std::string& name, std::string_view defspec, bool qsame,
-                      std::int16_t& result, kit::FileKind writes, const OutputRefusal& refuse) {
+                      std::int16_t& result, kit::FileKind writes, const OutputRefusal& refuse,
+                      const OutputQuestion& question) {
     std::string text(sx_trim(name));
     result = 2;
     FileNameDialog d;
@@ -198,7 +199,8 @@ void px_output_dialog(std::string_view prompt, std::string& name, std::string_vi
             int answer = 2;
             // The box holds 74 columns: a long name loses its middle, never
             // its own name.
-            WXYESNO("Overwrite " + kit::fit_middle(full, kOverwriteRoom) + "?", 18, 20, answer);
+            WXYESNO(question ? question(full) : "Overwrite " + kit::fit_middle(full, kOverwriteRoom) + "?", 18, 20,
+                    answer);
             if (answer == 3) return FileCheck::cancel;
             if (answer != 1) {
                 SXREDRAW(saved);

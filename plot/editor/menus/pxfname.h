@@ -56,10 +56,18 @@ void PXFNOUT(std::string_view prompt, std::string& name, std::string_view defspe
 // nothing when it may write it.
 using OutputRefusal = std::function<std::optional<std::string>(const std::string&)>;
 
+// The question asked before an existing file is written, given its full
+// name (the room for the name in the box is kOutputQuestionRoom columns
+// less the question's own words).
+using OutputQuestion = std::function<std::string(const std::string&)>;
+inline constexpr std::size_t kOutputQuestionRoom = 74;
+
 // PXFNOUT with the writer's own refusal asked as well, before the question
-// about overwriting the file.
+// about the existing file: "Overwrite NAME?", or the writer's own question
+// when it keeps what the file holds.
 void px_output_dialog(std::string_view prompt, std::string& name, std::string_view defspec, bool qsame,
-                      std::int16_t& result, kit::FileKind writes, const OutputRefusal& refuse);
+                      std::int16_t& result, kit::FileKind writes, const OutputRefusal& refuse,
+                      const OutputQuestion& question = {});
 
 // PXFNOUT for an export's file (topost: PostScript, else HP-GL), the open
 // plot file refused: what the export's program would refuse (a folder,

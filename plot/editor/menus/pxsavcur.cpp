@@ -15,7 +15,8 @@
 
 namespace zolm {
 
-bool save_current_plots(std::string& file, const std::function<bool(const std::string&)>& keep) {
+bool save_current_plots(std::string& file, const std::function<bool(const std::string&)>& keep,
+                        const std::function<std::string(const std::string&)>& question) {
     SXSCREEN& s = sxscreen();
     const bool same = sx_trim(file) == trimmed(pxglobal().Plotfile);
     if (!s.Qchanged) return true;
@@ -36,7 +37,7 @@ bool save_current_plots(std::string& file, const std::function<bool(const std::s
     }
     const std::string defspec = trimmed(pcstuff().PLTPATH) + full_text(pcstuff().PLTTYPE);
     std::int16_t named = 1;
-    PXFNOUT("Save Plots as File:", file, defspec, same, named, kit::FileKind::plot_file);
+    px_output_dialog("Save Plots as File:", file, defspec, same, named, kit::FileKind::plot_file, {}, question);
     if (named == 1) {
         SXREDRAW(saved);
         return false;

@@ -21,7 +21,10 @@ void PXSAVCUR(std::string& file, std::int16_t& result);
 // why). Shared by the plot program and the group hosts' viewer. True: go
 // on; false: the user cancelled or the save failed (the plots are still
 // unsaved).
-bool save_current_plots(std::string& file, const std::function<bool(const std::string&)>& keep);
+// question: the name dialog's question before an existing file is written
+// (empty: "Overwrite NAME?").
+bool save_current_plots(std::string& file, const std::function<bool(const std::string&)>& keep,
+                        const std::function<std::string(const std::string&)>& question = {});
 
 // Clears the text screen, hides the cursor, draws the status line and the
 // key legend, and saves the screen into save.

@@ -92,7 +92,7 @@ TEST_F(PxDoPlot, HpglExportRendersOutside) {
     EXPECT_EQ(trimmed(ggnames().GGhpglfile), dir / "out.HGL");
     EXPECT_FALSE(ggstate().Qexport);
     EXPECT_EQ(ggluns().Kpdev, 1);
-    EXPECT_TRUE(sxscreen().Qchanged);  // the plot's curves were counted
+    EXPECT_FALSE(sxscreen().Qchanged);  // counting the curves changed nothing of the person's
     EXPECT_FALSE(std::filesystem::exists("COM1:"));
     EXPECT_TRUE(gg_test::rendered_outside(dir / "out.HGL", dir / "hgl.png", false));
 }
@@ -161,7 +161,7 @@ TEST_F(PxDoPlot, MatrixOnTheScreen) {
     ASSERT_EQ(shown.width, 1000);
     EXPECT_EQ(shown_hash("matrix.png"), 16188348946942459861u);
     EXPECT_EQ(ggluns().Kpdev, 1);
-    EXPECT_TRUE(sxscreen().Qchanged);  // the plots' curves were counted
+    EXPECT_FALSE(sxscreen().Qchanged);  // counting the curves changed nothing of the person's
     EXPECT_GT(stored(4).Ncurve, 0);
 }
 

@@ -33,6 +33,7 @@ protected:
         axis(8, 1) = 0.9f;
         axis(7, 2) = 0.9f;
         axis(8, 2) = 0.5f;
+        pxheader().NLEG = 1;
     }
     float& axis(int row, int col) { return pxheader().Axis[static_cast<std::size_t>(row - 1 + 15 * (col - 1))]; }
     void range(float x1, float x2, float y1, float y2) {
@@ -113,6 +114,13 @@ TEST_F(PxFind, HiddenPointsRangeNumberingAndTheLegendBox) {
     f = PXFINDPT(sel, count, 3, 0, 1, 6, 6, 1);
     EXPECT_TRUE(f.in_legend);
     EXPECT_EQ(f.record, 4);
+    // A box with no legend texts shows nothing: the points under it are
+    // found, by Tag too.
+    pxheader().NLEG = 0;
+    f = PXFINDPT(sel, count, 3, 0, 1, 6, 6, 2);
+    EXPECT_FALSE(f.in_legend);
+    EXPECT_EQ(f.record, 2);  // the nearest shown point
+    pxheader().NLEG = 1;
     // An unset box (its right edge not right of its left) holds nothing.
     axis(8, 1) = 0.5f;
     f = PXFINDPT(sel, count, 3, 0, 1, 6, 6, 2);

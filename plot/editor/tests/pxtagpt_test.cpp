@@ -223,6 +223,9 @@ TEST_F(PxPoints, ShowHideFlipAndMark) {
 
 // Hide with the cursor in the legend box removes the box.
 TEST_F(PxPoints, HideInTheLegendRemovesTheBox) {
+    // A legend is drawn there.
+    pxheader().NLEG = 1;
+    ASSERT_TRUE(write_header_record(1, pxheader()));
     EXPECT_GT(PXMARKPT(sel, ptcount, 4, 0, 1, 9, 9, kMarkHide), 0);
     const PXHEADER h = stored(1);
     for (int row : {7, 8})

@@ -92,19 +92,51 @@ TEST_F(PyKeepTest, TheProblemsPlotsReplaceTheEndRecord) {
     EXPECT_EQ(file_bytes(path), got);
 }
 
-// The viewer's save comes after its name dialog asked "Overwrite ...?":
-// an existing plot file is replaced by all the plots of the work files.
-TEST_F(PyKeepTest, AViewerSaveReplacesAnExistingPlotFile) {
-    EXPECT_TRUE(hostplot::PYKEEP(path, {}, 0, 0, false));
-    const auto saved = file_bytes(path);
-    const auto read = read_plot_file(saved, {});
-    ASSERT_EQ(read.outcome, PlotFileRead::Outcome::ok) << read.error;
-    EXPECT_EQ(read.plots.size(), 3u);
-    // That file is the run's own plot file: it now holds every plot, and
-    // the end of the problem adds none again.
-    EXPECT_EQ(pxglobal().Nkept, 3);
-    hostplot::keep_problem_plots();
-    EXPECT_EQ(file_bytes(path), saved);
+// A save from the viewer into a plot file keeps the file's plots: here two
+// plots an earlier run kept there. Saved before the end of the problem,
+// the work files' plots are added after them, and the end of the problem
+// adds none again; saved after it, each replaces its own copy there.
+TEST_F(PyKeepTest, AViewerSaveKeepsTheFilesOtherPlots) {
+    const auto titles = [&] {
+        const auto read = read_plot_file(file_bytes(path), {});
+        EXPECT_EQ(read.outcome, PlotFileRead::Outcome::ok) << read.error;
+        std::vector<std::string> t;
+        for (const PXHEADER& h : read.plots) t.push_back(trimmed(h.Title));
+        return t;
+    };
+    const std::vector<std::string> five{"Plot 1", "Plot 2", "Plot 1", "Plot 2", "Plot 3"};
+    for (const bool kept_first : {false, true}) {
+        SCOPED_TRACE(kept_first ? "after the keep" : "before the keep");
+        write(before);
+        pxglobal().Nkept = 0;
+        pxglobal().LastPlot = 0;
+        if (kept_first) {
+            hostplot::keep_problem_plots();
+            ASSERT_EQ(titles(), five);
+            // Plot 2 of the work files edited in the viewer.
+            PXHEADER h = stored(2);
+            put_text(h.Title, "Edited");
+            ASSERT_TRUE(write_header_record(2, h));
+        }
+        EXPECT_TRUE(hostplot::PYKEEP(path, {}, 0, 0, false));
+        const auto saved = file_bytes(path);
+        const std::vector<std::string> edited{"Plot 1", "Plot 2", "Plot 1", "Edited", "Plot 3"};
+        EXPECT_EQ(titles(), kept_first ? edited : five);
+        // That file is the run's own plot file: it holds every plot, and
+        // the end of the problem adds none again.
+        EXPECT_EQ(pxglobal().Nkept, 3);
+        hostplot::keep_problem_plots();
+        EXPECT_EQ(file_bytes(path), saved);
+    }
+}
+
+// A damaged plot file is left as it is: its plots would go with it.
+TEST_F(PyKeepTest, AViewerSaveLeavesADamagedPlotFile) {
+    const std::vector<std::uint8_t> cut(before.begin(), before.end() - 40);
+    write(cut);
+    EXPECT_FALSE(hostplot::PYKEEP(path, {}, 0, 0, false));
+    EXPECT_EQ(file_bytes(path), cut);
+    EXPECT_NE(sxscrc().text.find("its plots were left as they were"), std::string::npos) << sxscrc().text;
 }
 
 TEST_F(PyKeepTest, AFailedAppendPutsTheEndRecordBack) {

@@ -789,3 +789,27 @@ TEST_F(FileMenuRoad, SaveSelectedOntoTheOpenFileLeavesThePlotsUnsaved) {
 }
 
 }  // namespace
+
+// Leaving asks about the plots only when one changed since the file was
+// read or saved: after only viewing or exporting them Quit ends at once and
+// the plot file is left as it was; after an edit it asks.
+TEST_F(FileMenuRoad, QuitAsksAboutThePlotsOnlyAfterAnEdit) {
+    const std::string open = open_kind(0, "plots.plt");
+    const struct {
+        const char* done;
+        std::string keys;
+        bool asks;
+    } cases[] = {
+        {"viewed", open + "<F6><Esc>", false},
+        {"viewed twice", open + "<F6><Esc><F6><Esc>", false},
+        {"exported", open + export_hpgl("out.hgl"), false},
+        {"edited", open + "<F3>LMine<F10>", true},
+    };
+    const std::string before = testkit::read_text(dir / "plots.plt");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.done);
+        EXPECT_EQ(run(c.keys + "<F7>"), c.asks ? 3 : 0) << dump().substr(0, 2100);
+        EXPECT_EQ(dump().find("Save Current Plots?") != std::string::npos, c.asks) << dump().substr(0, 2100);
+        EXPECT_EQ(testkit::read_text(dir / "plots.plt"), before);
+    }
+}
