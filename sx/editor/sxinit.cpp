@@ -793,6 +793,11 @@ int write_state(LineIndex rx, std::int16_t& step) {
     SXVIEW& v = sxview();
     int err = 0;
     {
+        // Lines the file could not take go in first, once it has room.
+        if (const int held = sx_write_held(); held != 0) {
+            step = 1;
+            return held;
+        }
         // The text kept is written over (its lines in place, its state by
         // the new one) only once the room for the whole new state is taken:
         // when it cannot be, the file stays as it is.
@@ -857,10 +862,19 @@ void sx_keep_state(LineIndex rx) {
     // that the next start would not find it.
     // A message the last command left (its own failure among them) stays
     // until the next key: this one shows at the next wait.
-    if (const int err = write_state(rx, step); err != 0 && !s.Qfatal && !s.Qwarn) {
-        char buf[80];
-        std::snprintf(buf, sizeof buf, " Work file error (%d) keeping the text: ", err);
-        SXERR(buf + std::string(std::strerror(err)));
+    const bool held = sx_text_held();
+    const int err = write_state(rx, step);
+    if (err != 0 && !s.Qfatal && !s.Qwarn) {
+        if (sx_text_held()) {
+            SXERR(sx_held_message("keeping the text"));
+        } else {
+            char buf[80];
+            std::snprintf(buf, sizeof buf, " Work file error (%d) keeping the text: ", err);
+            SXERR(buf + std::string(std::strerror(err)));
+        }
+    } else if (err == 0 && held) {
+        const std::string work = sx_work_name();
+        SXERR(" The work file has room again: the text is kept in " + work.substr(work.find_last_of('/') + 1) + ".");
     }
 }
 
@@ -869,7 +883,14 @@ void SXFINISH(LineIndex rx, std::int16_t& step) {
     s.Qfatal = step != 0;
     if (!s.Qfatal) {
         const int err = write_state(rx, step);
-        if (err != 0 || s.Qfatal) {
+        if (err != 0 && sx_text_held()) {
+            // The person was told the file does not hold this text, and
+            // left only with it saved (or was ended by a signal).
+            const std::string work = sx_work_name();
+            SXANYKEY(" Work file error (" + std::to_string(err) + ") keeping the text: " + std::strerror(err) + ". " +
+                     work.substr(work.find_last_of('/') + 1) + " does not hold this text.");
+            s.Qfatal = true;
+        } else if (err != 0 || s.Qfatal) {
             char buf[80];
             std::snprintf(buf, sizeof buf, "SXFINISH: Error(%5d,%5d) updating work file", step, err);
             SXANYKEY(buf + (err != 0 ? ": " + std::string(std::strerror(err)) : std::string(".")));
