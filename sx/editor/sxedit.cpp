@@ -322,6 +322,8 @@ void SX(LineIndex rx, std::int32_t& quitvalue, std::string& pgmcode, std::int16_
     // run without pauses only flashes it on the screen).
     const bool after_run = v.Ran;
     v.Ran = false;
+    // Or why the run it asked for never began.
+    const std::string unrun = std::exchange(v.Unrun, {});
     if (pc.MENUMODE == 0) pc.INFILE.fill(' ');
     const bool has_input = !is_blank(pc.INFILE);
     pgmcode.resize(2, ' ');
@@ -364,6 +366,7 @@ void SX(LineIndex rx, std::int32_t& quitvalue, std::string& pgmcode, std::int16_
         if (toobig) SXERR("Previous file too big for edit buffer");
         else if (!damage.empty()) sx_note(damage);
         else if (after_run) SXERR(where_output_went());
+        else if (!unrun.empty()) SXERR(unrun);
         // Said again once a file the start reads has said how many lines
         // it read: the last word on the message line is where the run's
         // output went.
