@@ -456,6 +456,19 @@ std::vector<std::uint8_t> bytes_to_write(const std::string& name, const std::vec
     return sx_merge_config(base.bytes, mine, now);
 }
 
+// Whether the file under name holds settings this editor cannot read (a
+// missing file, or one that is no settings at all, is not damaged).
+bool config_damaged(const std::string& name) {
+    std::vector<std::uint8_t> now;
+    std::string reason;
+    const int err = read_file(name, kMaxCfgBytes, now, reason);
+    if (err == ENOENT) return false;
+    if (err != 0) return err == EFBIG;
+    SxConfigImage img;
+    int slot = 0;
+    return sx_parse_config(now, img, slot) != 0;
+}
+
 // The settings as the editor now shows them are what the person changes
 // from: once a start has set what belongs to this run (colours, screen
 // kind, the state dump's key, the units), the configuration it read is
@@ -490,6 +503,28 @@ void SXCONFIG(int mode, std::int16_t& status) {
         if (status != 0) {
             config_error(status, slot, 0, true, "a macro could not be read from the work file");
             return;
+        }
+        // A file damaged since this editor read it is kept aside (never
+        // over a copy kept before) and named before the settings take its
+        // place; when it cannot be kept, it is not written over.
+        if (config_damaged(name)) {
+            std::string kept_as;
+            const kit::Status kept = sx_keep_aside(name, kept_as);
+            console("ZOLM Editor Configuration file Error (0)");
+            console("File: " + name);
+            console(" -- File corrupt: it is not written over.");
+            if (!kept) {
+                console(" *** Could not keep the file aside: " + kept.message);
+                console(" *** Settings not saved.");
+                status = 8006;
+                wait_any_key();
+                clear_screen();
+                return;
+            }
+            console(" *** File renamed to " + kept_as + " ***");
+            console(" *** Settings saved in a new " + name.substr(name.find_last_of("/\\") + 1) + ".");
+            wait_any_key();
+            clear_screen();
         }
         const std::vector<std::uint8_t> bytes = bytes_to_write(name, mine);
         if (kit::Status st = kit::rewrite_file(name, std::as_bytes(std::span(bytes)), kit::FileKind::configuration);
