@@ -142,6 +142,11 @@ kit::Status sx_open_work() {
     }
     work().file = std::move(f);
     work().reserved = 0;
+    // Lines held at the last call belong to a text the file never named:
+    // the text is the one the file holds now.
+    work().held.clear();
+    work().held_error = 0;
+    work().held_from = 0;
     sxscreen().JALun = 1;
     return kit::Status::success();
 }
