@@ -443,11 +443,11 @@ TEST(EditorKeep, AReadOnlyFolderIsSaidAtOnce) {
 }
 
 // A file of 150 lines opened onto a full disk (no file may grow past
-// 8,192 bytes): the editor says why its work file failed, once, before a
-// line is stored over the text kept, then that the text is kept, and goes
-// back to the menu; the next EDIT brings the text kept back whole. A disk
-// with no room at all leaves nothing in the work file, and the editor
-// says so.
+// 8,192 bytes): the editor shows the file's lines and says why its work
+// file does not hold them; QUIT of the unchanged file says so again and
+// goes back to the menu; the next EDIT finds the text the work file holds
+// (the empty one of the start), never damage. A disk with no room at all
+// leaves nothing in the work file, and the editor says so.
 TEST(EditorKeep, AFullDiskKeepsTheWorkFile) {
     MenuEditor d;
     std::string lines;
@@ -459,20 +459,26 @@ TEST(EditorKeep, AFullDiskKeepsTheWorkFile) {
             "sh -c " + testkit::shell_quote("trap '' XFSZ; ulimit -f 16; exec " + d.prog("zolmmenu") + " 1"),
             "<Down><Enter><F2>obig.txt<Enter><Wait>" + after, d.work.dir);
     };
-    const std::string reason = "Work file error (27) in SXGETFIL: " + std::string(std::strerror(EFBIG));
+    const std::string too_large = std::strerror(EFBIG);
     const struct {
         const char* after;
-        std::string row0;
+        std::string said;
+        int row;  // a row of the text in view under the message
     } steps[] = {
-        {"", "  " + reason + "  <Press any key>"},
-        {"<Enter><Wait>", "  Text kept in ZOLMEDIT.TMP: make room, then edit again.  <Press any key>"},
+        {"", "Work file error (27) in SXGETFIL: " + too_large + ". The text is here, not in ZOLMEDIT.TMP", 3},
+        {"<F7><Wait>",
+         "Work file error (27) keeping the text: " + too_large +
+             ". ZOLMEDIT.TMP does not hold this text.  <Press any key>",
+         3},
     };
     for (const auto& st : steps) {
         EXPECT_EQ(full(st.after), 3);
-        EXPECT_EQ(d.dump_row(0), st.row0);
+        const std::string shown = d.dump_text("dump.txt");
+        EXPECT_EQ(testkit::unwrapped(shown).find(testkit::unwrapped(st.said)), 0u) << shown;
+        EXPECT_EQ(d.dump_row(st.row), "line " + std::to_string(st.row)) << shown;
     }
-    EXPECT_EQ(full("<Enter><Wait><Enter><Wait>"), 3);
-    EXPECT_TRUE(testkit::ScreenDump::read(d.path("dump.txt")).shows("Exit from ZOLM System"));
+    EXPECT_EQ(full("<F7><Wait><Enter><Wait>"), 3);
+    EXPECT_TRUE(testkit::ScreenDump::read(d.path("dump.txt")).shows("RUN               Run a ZOLM Program"));
     ASSERT_TRUE(fs::exists(d.work_file()));
     EXPECT_EQ(d.edit(""), 3);
     const testkit::ScreenDump again = testkit::ScreenDump::read(d.path("dump.txt"));
@@ -503,8 +509,8 @@ TEST(EditorKeep, AFullDiskKeepsTheWorkFile) {
 }
 
 // A text left in the work file unsaved, then a file opened over it on a
-// disk without room for the new lines: the reading stops before a record
-// of the old text is written over, the status line says why, and with room
+// disk without room for the new lines: the editor holds them, no record of
+// the old text is written over, the status line says why, and with room
 // again the next EDIT brings the old text back whole.
 TEST(EditorKeep, AFullDiskNeverWritesOverTheTextKept) {
     MenuEditor d;
@@ -526,8 +532,9 @@ TEST(EditorKeep, AFullDiskNeverWritesOverTheTextKept) {
             // The editor's own start and end rewrite a few words of the
             // state; the text it names must be the one kept.
             if (saved_text(read_bytes(disk + "/ZOLMEDIT.TMP")) != saved_text(kept)) return 1;
-            if (d.dump_row(0).find("Work file error (28) in SXGETFIL: " + std::string(std::strerror(ENOSPC))) ==
-                std::string::npos)
+            if (testkit::unwrapped(d.dump_text("dump.txt"))
+                    .find(testkit::unwrapped("Work file error (28) in SXGETFIL: " + std::string(std::strerror(ENOSPC)) +
+                                             ". The text is here, not in ZOLMEDIT.TMP")) == std::string::npos)
                 return 2;
             fs::remove(disk + "/filler");
             d.run_line(menu, "<Wait><Down><Enter><Wait>", disk);

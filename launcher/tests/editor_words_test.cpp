@@ -15,7 +15,8 @@ namespace launch_test {
 namespace {
 
 struct WordsEditor : ProgramDir {
-    WordsEditor() : ProgramDir({"zolm", "zolm90", "zolmmenu", "zolmgrp1", "zolmza1.ovl", "NEWS.FIL", "ZOLMEDIT.DEF"}, {}) {
+    WordsEditor()
+        : ProgramDir({"zolm", "zolm90", "zolmmenu", "zolmgrp1", "zolmza1.ovl", "NEWS.FIL", "ZOLMEDIT.DEF"}, {}) {
         for (const char* f : {"example.inp", "example.dat"})
             fs::copy_file(fs::path(ZOLM_SOURCE_DIR) / "examples" / f, fs::path(work.dir) / f);
     }
@@ -35,7 +36,8 @@ struct WordsEditor : ProgramDir {
 // ended without its output.
 TEST(EditorWords, ARunLeftAtItsDialogIsSaidNeverToHaveBegun) {
     WordsEditor d;
-    testkit::write_text(d.work.dir + "/ZOLM90.CFG", "SETRUN : 2Input  1Output 2Rmode  2Vmode  0Omode  0Unused 0Unused 0Unused\n");
+    testkit::write_text(d.work.dir + "/ZOLM90.CFG",
+                        "SETRUN : 2Input  1Output 2Rmode  2Vmode  0Omode  0Unused 0Unused 0Unused\n");
     EXPECT_EQ(d.edit("/PROBLEM.<F6><Wait><Enter><Wait><Esc><Wait><Enter><Wait>"), 3);
     EXPECT_TRUE(d.dump_row(0).starts_with(" Run not begun: its dialog was left.")) << d.shown();
     EXPECT_FALSE(d.says("Run ended")) << d.shown();

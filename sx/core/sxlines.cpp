@@ -287,6 +287,8 @@ int sx_reserve_work(std::int32_t records) {
 
 bool sx_text_held() { return holding(); }
 
+void sx_hold_work(int code, const char* where) { start_holding(code, where); }
+
 std::string sx_held_message(std::string_view where) {
     const int code = work().held_error;
     const std::string work_name = sx_work_name();

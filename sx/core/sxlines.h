@@ -69,6 +69,9 @@ void sx_work_error(int code, const char* where);
 // work file failed to take them (a full disk, a file-size limit): the file
 // is left as it was, and what reads a line gets the line held.
 bool sx_text_held();
+// The work file failed (code, in where): from now on the lines of the text
+// are held by the editor, said once on the message line.
+void sx_hold_work(int code, const char* where);
 // What the message line says of it: the error, where, and what to do.
 std::string sx_held_message(std::string_view where);
 // Writes the lines held into the work file, once it has room for them and
