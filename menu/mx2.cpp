@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "flib/runtime/base/pcstuff.h"
 #include "flib/runtime/base/pcunits.h"
@@ -149,6 +150,7 @@ struct Menu {
         const int row = x.ULrow + rowoff + 1;
         const int col = x.ULcol + (x.Maxcol - 55) / 2;
         bool to_run = straight_to_run;
+        bool editor_run = false;  // the run to come is the editor's text
         for (;;) {
             int item = kRun;
             if (!to_run) {
@@ -183,6 +185,16 @@ struct Menu {
             switch (item) {
                 case kRun:
                     if (run()) return;
+                    // A run the editor asked for that never began: the
+                    // editor says why, not where an output went.
+                    if (std::exchange(editor_run, false)) {
+                        const std::string why = sx_unread_message();
+                        sxview().Ran = false;
+                        sxview().Unrun = why.empty()                           ? "Run not begun: its dialog was left."
+                                         : why == "Cancelled: nothing was run" ? "Run not begun: its output file's "
+                                                                                 "question was cancelled."
+                                                                               : "Run not begun: " + why;
+                    }
                     break;
                 case kEdit: {
                     const std::int32_t jblun = x.JBLun;
@@ -195,6 +207,7 @@ struct Menu {
                     sign_on();
                     if (result > 0) {
                         to_run = true;
+                        editor_run = true;
                         break;
                     }
                     s.PGMID = {' ', ' '};

@@ -443,11 +443,11 @@ TEST(EditorKeep, AReadOnlyFolderIsSaidAtOnce) {
 }
 
 // A file of 150 lines opened onto a full disk (no file may grow past
-// 8,192 bytes): the editor says why its work file failed, once, before a
-// line is stored over the text kept, then that the text is kept, and goes
-// back to the menu; the next EDIT brings the text kept back whole. A disk
-// with no room at all leaves nothing in the work file, and the editor
-// says so.
+// 8,192 bytes): the editor shows the file's lines and says why its work
+// file does not hold them; QUIT of the unchanged file says so again and
+// goes back to the menu; the next EDIT finds the text the work file holds
+// (the empty one of the start), never damage. A disk with no room at all
+// leaves nothing in the work file, and the editor says so.
 TEST(EditorKeep, AFullDiskKeepsTheWorkFile) {
     MenuEditor d;
     std::string lines;
@@ -459,41 +459,58 @@ TEST(EditorKeep, AFullDiskKeepsTheWorkFile) {
             "sh -c " + testkit::shell_quote("trap '' XFSZ; ulimit -f 16; exec " + d.prog("zolmmenu") + " 1"),
             "<Down><Enter><F2>obig.txt<Enter><Wait>" + after, d.work.dir);
     };
-    const std::string reason = "Work file error (27) in SXGETFIL: " + std::string(std::strerror(EFBIG));
+    const std::string too_large = std::strerror(EFBIG);
     const struct {
         const char* after;
-        std::string row0;
+        std::string said;
+        int row;  // a row of the text in view under the message
     } steps[] = {
-        {"", "  " + reason + "  <Press any key>"},
-        {"<Enter><Wait>", "  Text kept in ZOLMEDIT.TMP: make room, then edit again.  <Press any key>"},
+        {"", "Work file error (27) in SXGETFIL: " + too_large + ". The text is here, not in ZOLMEDIT.TMP", 3},
+        {"<F7><Wait>",
+         "Work file error (27) keeping the text: " + too_large +
+             ". ZOLMEDIT.TMP does not hold this text.  <Press any key>",
+         3},
     };
     for (const auto& st : steps) {
         EXPECT_EQ(full(st.after), 3);
-        EXPECT_EQ(d.dump_row(0), st.row0);
+        const std::string shown = d.dump_text("dump.txt");
+        EXPECT_EQ(testkit::unwrapped(shown).find(testkit::unwrapped(st.said)), 0u) << shown;
+        EXPECT_EQ(d.dump_row(st.row), "line " + std::to_string(st.row)) << shown;
     }
-    EXPECT_EQ(full("<Enter><Wait><Enter><Wait>"), 3);
-    EXPECT_TRUE(testkit::ScreenDump::read(d.path("dump.txt")).shows("Exit from ZOLM System"));
+    EXPECT_EQ(full("<F7><Wait><Enter><Wait>"), 3);
+    EXPECT_TRUE(testkit::ScreenDump::read(d.path("dump.txt")).shows("RUN               Run a ZOLM Program"));
     ASSERT_TRUE(fs::exists(d.work_file()));
     EXPECT_EQ(d.edit(""), 3);
     const testkit::ScreenDump again = testkit::ScreenDump::read(d.path("dump.txt"));
     EXPECT_FALSE(again.shows("damaged")) << again.text();
     EXPECT_FALSE(again.shows("line 1")) << again.text();
     EXPECT_FALSE(fs::exists(d.work_file() + ".BAD"));
-    // A disk with no room at all (a small file system filled up): the work
-    // file holds nothing, and the message says so.
+    // A disk with no room at all (a small file system filled up): the
+    // editor stays and says why; leaving it with its empty text, it says
+    // that the work file holds nothing of it.
     if (std::system("unshare -m true > /dev/null 2>&1") != 0) GTEST_SKIP() << "no mount namespace for a filled disk";
     const std::string filled = d.path("filled");
     fs::create_directories(filled);
     const std::string fill = "mount -t tmpfs -o size=16k tmpfs " + filled + " && dd if=/dev/zero of=" + filled +
                              "/x bs=1k count=64 2>/dev/null; cd " + filled + " && " + d.prog("zolmmenu") + " 1";
-    EXPECT_EQ(d.run_line("unshare -m sh -c " + testkit::shell_quote(fill), "<Down><Enter><Wait><Enter><Wait>", filled),
-              3);
-    EXPECT_EQ(d.dump_row(0), "  Nothing kept in ZOLMEDIT.TMP: make room, then edit again.  <Press any key>");
+    const std::string no_space = std::strerror(ENOSPC);
+    EXPECT_EQ(d.run_line("unshare -m sh -c " + testkit::shell_quote(fill), "<Down><Enter><Wait>", filled), 3);
+    EXPECT_TRUE(d.dump_row(0).starts_with("  Work file error (28) ")) << d.dump_text("dump.txt");
+    EXPECT_NE(testkit::unwrapped(d.dump_text("dump.txt"))
+                  .find(testkit::unwrapped(": " + no_space + ". The text is here, not in ZOLMEDIT.TMP")),
+              std::string::npos)
+        << d.dump_text("dump.txt");
+    EXPECT_EQ(d.run_line("unshare -m sh -c " + testkit::shell_quote(fill), "<Down><Enter><Wait><F7><Wait>", filled), 3);
+    EXPECT_NE(testkit::unwrapped(d.dump_text("dump.txt"))
+                  .find(testkit::unwrapped("Work file error (28) keeping the text: " + no_space +
+                                           ". ZOLMEDIT.TMP does not hold this text.  <Press any key>")),
+              std::string::npos)
+        << d.dump_text("dump.txt");
 }
 
 // A text left in the work file unsaved, then a file opened over it on a
-// disk without room for the new lines: the reading stops before a record
-// of the old text is written over, the status line says why, and with room
+// disk without room for the new lines: the editor holds them, no record of
+// the old text is written over, the status line says why, and with room
 // again the next EDIT brings the old text back whole.
 TEST(EditorKeep, AFullDiskNeverWritesOverTheTextKept) {
     MenuEditor d;
@@ -515,8 +532,9 @@ TEST(EditorKeep, AFullDiskNeverWritesOverTheTextKept) {
             // The editor's own start and end rewrite a few words of the
             // state; the text it names must be the one kept.
             if (saved_text(read_bytes(disk + "/ZOLMEDIT.TMP")) != saved_text(kept)) return 1;
-            if (d.dump_row(0).find("Work file error (28) in SXGETFIL: " + std::string(std::strerror(ENOSPC))) ==
-                std::string::npos)
+            if (testkit::unwrapped(d.dump_text("dump.txt"))
+                    .find(testkit::unwrapped("Work file error (28) in SXGETFIL: " + std::string(std::strerror(ENOSPC)) +
+                                             ". The text is here, not in ZOLMEDIT.TMP")) == std::string::npos)
                 return 2;
             fs::remove(disk + "/filler");
             d.run_line(menu, "<Wait><Down><Enter><Wait>", disk);
@@ -545,8 +563,9 @@ struct KeptText : MenuEditor {
 
 // Under a file-size limit below the text kept, no key writes over it: a
 // changed line is said not to be kept, in words, and the editing goes on;
-// Insert File is refused alone; a line that must leave the window ends the
-// editing with the text kept as it was. The next start brings it back
+// Insert File is refused alone; a line that must leave the window stays in
+// the editor, which says why and is not left with the change unsaved. The
+// work file keeps the text as it was, and the next start brings it back
 // whole.
 TEST(EditorKeep, AFileSizeLimitNeverWritesOverTheTextKept) {
     KeptText d;
@@ -559,9 +578,9 @@ TEST(EditorKeep, AFileSizeLimitNeverWritesOverTheTextKept) {
     } steps[] = {
         {"<Down>N<Wait>Q<Wait>", "  Work file error (27) keeping the text: " + too_large},
         {"<F2>i<Wait>ins.inp<Enter><Wait>", "  Work file error (27) in SXGETFIL: " + too_large},
-        {"<Down>N<Wait><PgDn><Wait>", "  Work file error (27) in SXPUTLIN: " + too_large + "  <Press any key>"},
-        {"<Down>N<Wait><PgDn><Wait><Enter><Wait>",
-         "  Text kept in ZOLMEDIT.TMP: make room, then edit again.  <Press any key>"},
+        {"<Down>N<Wait><PgDn><Wait>", "  Work file error (27) in SXPUTLIN: " + too_large + ". The text is here, not"},
+        {"<Down>N<Wait><PgDn><Wait><F7><Wait>",
+         "  Work file error (27) keeping the text: " + too_large + ". The text is here, not"},
     };
     for (const auto& st : steps) {
         SCOPED_TRACE(st.keys);
@@ -574,6 +593,10 @@ TEST(EditorKeep, AFileSizeLimitNeverWritesOverTheTextKept) {
         EXPECT_TRUE(shown.trimmed_row(0).starts_with(st.row0)) << shown.text();
         EXPECT_FALSE(shown.trimmed_row(0).find("* LINE") != std::string::npos) << shown.text();
         EXPECT_EQ(saved_text(read_bytes(d.work_file())), saved_text(d.kept));
+        // Quit with the change held and unsaved: the editor stays.
+        if (std::string(st.keys).ends_with("<F7><Wait>")) {
+            EXPECT_TRUE(shown.shows("saved nowhere yet.") && shown.shows("    F1        F2")) << shown.text();
+        }
     }
     // The editing went on after the first key: the second one is typed.
     EXPECT_EQ(d.edit(""), 3);
@@ -609,6 +632,63 @@ TEST(EditorKeep, AWrapOnAFullDiskLeavesTheTextKeptWhole) {
         "128k");
     if (rc == 77) GTEST_SKIP() << "no small file system can be mounted here";
     EXPECT_EQ(rc, 0) << "1: no whole text named, 2: a line cut, 3: the next start found damage";
+}
+
+// Two lines typed, cut and pasted sixty times onto a disk that fills up:
+// the editor keeps every line and says why the work file does not; Quit is
+// refused while the changes are saved nowhere, and Save As onto the full
+// disk is not said to have saved. Room made from the editor (Alt-D), the
+// next key writes the whole text into the work file, and the next EDIT
+// brings it back.
+TEST(EditorKeep, AFullDiskLeavesTheTextInTheEditor) {
+    MenuEditor d;
+    std::string keys = "<Wait><Down><Enter><Wait>first line<Enter>second line<Enter><Up><Up><Alt-m><Down><Down><Alt-c>";
+    for (int i = 0; i < 60; ++i) keys += "<Wait><Alt-p>";
+    keys += "<Wait>";
+    std::vector<std::string> text;
+    for (int i = 0; i < 60; ++i) text.insert(text.end(), {"first line", "second line"});
+    text.emplace_back();
+    const std::string no_space = std::strerror(ENOSPC);
+    const struct {
+        std::string after, said;
+    } steps[] = {
+        {"", "Work file error (28) keeping the text: " + no_space +
+                 ". The text is here, not in ZOLMEDIT.TMP: save it elsewhere or make room."},
+        {"<F7><Wait>", "make room. Not left: the changes are saved nowhere yet."},
+        {"<F2>a<Wait><Ctrl-Y>out.inp<Enter><Wait>", "out.inp at line 0: " + no_space},
+        {"<Alt-D>rm filler<Enter><Wait><Enter><Wait>",
+         "The work file has room again: the text is kept in ZOLMEDIT.TMP."},
+    };
+    const std::string disk = d.path("disk");
+    fs::create_directories(disk);
+    const int rc = zolm::disktest::on_full_disk(
+        disk, 8 * 1024,
+        [&] {
+            const std::string menu = d.prog("zolmmenu") + " 1";
+            for (std::size_t i = 0; i < std::size(steps); ++i) {
+                fs::remove(disk + "/ZOLMEDIT.TMP");
+                d.run_line(menu, keys + steps[i].after, disk);
+                const testkit::ScreenDump shown = testkit::ScreenDump::read(d.path("dump.txt"));
+                // Still in the editor, the pasted lines in view.
+                if (testkit::unwrapped(shown.text()).find(testkit::unwrapped(steps[i].said)) == std::string::npos ||
+                    shown.trimmed_row(21) != "second line" || !shown.shows("    F1        F2"))
+                    return static_cast<int>(10 + i);
+                if (i < 3 && (fs::exists(disk + "/out.inp") || saved_text(read_bytes(disk + "/ZOLMEDIT.TMP"))))
+                    return static_cast<int>(20 + i);
+            }
+            // Room made: the text is the work file's, and the next EDIT shows it.
+            if (saved_text(read_bytes(disk + "/ZOLMEDIT.TMP")) != text) return 4;
+            d.run_line(menu, "<Wait><Down><Enter><Wait>", disk);
+            const testkit::ScreenDump again = testkit::ScreenDump::read(d.path("dump.txt"));
+            return again.trimmed_row(21) == "second line" &&
+                           again.trimmed_row(0).find("* LINE:  121") != std::string::npos
+                       ? 0
+                       : 5;
+        },
+        "64k");
+    if (rc == 77) GTEST_SKIP() << "no small file system can be mounted here";
+    EXPECT_EQ(rc, 0) << "1x: step x not said or the editor left, 2x: a file said to hold what it does not, "
+                        "4: the text not in the work file, 5: the next EDIT lacks it";
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <utility>
 
 #include <fcntl.h>
@@ -31,6 +32,13 @@ struct WorkFile {
     kit::File file;
     bool failed = false;        // a read or write of the file failed since last asked
     std::int64_t reserved = 0;  // bytes of the file whose room is taken
+    // Line records the file could not take (a full disk, a size limit): the
+    // text holds them here, and the file is left as it was, until it takes
+    // them all again. held_error says why; records taken meanwhile over a
+    // saved state the file still names start at held_from.
+    std::map<std::int32_t, std::array<std::uint8_t, kWorkRecord>> held;
+    int held_error = 0;
+    std::int32_t held_from = 0;
 };
 
 WorkFile& work() {
@@ -42,6 +50,9 @@ void reset_work() {
     work().file = kit::File{};
     work().lock.release();
     work().failed = false;
+    work().held.clear();
+    work().held_error = 0;
+    work().held_from = 0;
 }
 const LibraryReset work_joins{reset_work};
 
@@ -61,6 +72,41 @@ void work_error(int code, const char* where) {
     SXANYKEY(buf + (": " + reason));
     work().failed = true;
     sxscreen().Qfatal = true;
+}
+
+bool holding() { return work().held_error != 0; }
+
+// The work file failed to take a line of the text: the line stays in the
+// editor, and so does every line after it until the file takes them all.
+// Said once, with the reason; the editing goes on.
+void start_holding(int code, const char* where) {
+    WorkFile& w = work();
+    if (w.held_error != 0) return;
+    w.held_error = code;
+    SXERR(sx_held_message(std::string("in ") + where));
+}
+
+// The saved state the header names is left for a new text from record
+// first on: the room for the new records and state is taken, the header
+// stops naming the state as valid, and when records are taken again from
+// the first on, the text kept goes from the file. 0, or the system's error
+// code.
+int leave_saved_state(std::int32_t first) {
+    SXVIEW& v = sxview();
+    if (const int err = sx_reserve_work(1); err != 0) return err;
+    std::array<std::uint8_t, kWorkRecord> head{};
+    const std::int32_t at = sx_read_work(0, head) == 0 ? static_cast<std::int16_t>(head[0] | (head[1] << 8)) : 0;
+    const bool named = at == first;
+    std::fill(head.begin() + (named ? 4 : 0), head.end(), std::uint8_t{0});
+    if (const int err = sx_write_work(0, head); err != 0) return err;
+    v.Kept = false;
+    if (at > first) {
+        if (::ftruncate(work().file.descriptor(), static_cast<off_t>(std::int64_t{first} * kWorkRecord)) != 0)
+            return errno;
+        work().reserved = 0;
+        if (const int err = sx_reserve_work(1); err != 0) return err;
+    }
+    return 0;
 }
 
 std::int16_t& entry(LineIndex rx, int line) { return rx[static_cast<std::size_t>(line - 1)]; }
@@ -96,6 +142,11 @@ kit::Status sx_open_work() {
     }
     work().file = std::move(f);
     work().reserved = 0;
+    // Lines held at the last call belong to a text the file never named:
+    // the text is the one the file holds now.
+    work().held.clear();
+    work().held_error = 0;
+    work().held_from = 0;
     sxscreen().JALun = 1;
     return kit::Status::success();
 }
@@ -234,6 +285,35 @@ int sx_reserve_work(std::int32_t records) {
     return 0;
 }
 
+bool sx_text_held() { return holding(); }
+
+void sx_hold_work(int code, const char* where) { start_holding(code, where); }
+
+std::string sx_held_message(std::string_view where) {
+    const int code = work().held_error;
+    const std::string work_name = sx_work_name();
+    const std::string name = work_name.substr(work_name.find_last_of('/') + 1);
+    return " Work file error (" + std::to_string(code) + ") " + std::string(where) + ": " + std::strerror(code) +
+           ". The text is here, not in " + name + ": save it elsewhere or make room.";
+}
+
+int sx_write_held() {
+    WorkFile& w = work();
+    if (!holding()) return 0;
+    if (const int err = sx_reserve_work(0); err != 0) return err;
+    if (sxview().Kept && w.held_from != 0) {
+        if (const int err = leave_saved_state(w.held_from); err != 0) return err;
+    }
+    while (!w.held.empty()) {
+        const auto& [rec, bytes] = *w.held.begin();
+        if (const int err = sx_write_work(std::int64_t{rec} * kWorkRecord, bytes); err != 0) return err;
+        w.held.erase(w.held.begin());
+    }
+    w.held_error = 0;
+    w.held_from = 0;
+    return 0;
+}
+
 bool sx_take_record(std::int32_t& record) {
     SXVIEW& v = sxview();
     if (v.Nexrec < 1 || v.Nexrec >= kMaxRecord) {
@@ -245,39 +325,14 @@ bool sx_take_record(std::int32_t& record) {
     // state that a line has half overwritten. It still says where that
     // state lies and how long its text is, so that the lines of a work file
     // left so come back in the order of the state's line index, as far as
-    // the lines written since leave it whole.
-    if (v.Kept) {
-        // Nor is it written over without room for the line and the state
-        // that replaces it at the end: a full disk leaves the text kept.
-        if (const int err = sx_reserve_work(1); err != 0) {
-            work_error(err, "SXPUTLIN");
-            return false;
-        }
-        std::array<std::uint8_t, kWorkRecord> head{};
-        const std::int32_t at = sx_read_work(0, head) == 0 ? static_cast<std::int16_t>(head[0] | (head[1] << 8)) : 0;
-        const bool named = at == v.Nexrec;
-        std::fill(head.begin() + (named ? 4 : 0), head.end(), std::uint8_t{0});
-        if (const int err = sx_write_work(0, head); err != 0) {
-            work_error(err, "SXPUTLIN");
-            return false;
-        }
-        v.Kept = false;
-        // Records taken again from the first on (the text was emptied): the
-        // lines and the state of the text kept go from the work file as its
-        // first record is written over, so that no line of it is ever taken
-        // for a line of the new text.
-        if (at > v.Nexrec) {
-            if (::ftruncate(work().file.descriptor(), static_cast<off_t>(std::int64_t{v.Nexrec} * kWorkRecord)) != 0) {
-                work_error(errno, "SXPUTLIN");
-                return false;
-            }
-            work().reserved = 0;
-            if (const int err = sx_reserve_work(1); err != 0) {
-                work_error(err, "SXPUTLIN");
-                return false;
-            }
-        }
+    // the lines written since leave it whole. Nor is it written over
+    // without room for the line and the state that replaces it at the end:
+    // a full disk leaves the text kept, and the new lines stay in the
+    // editor.
+    if (v.Kept && !holding()) {
+        if (const int err = leave_saved_state(v.Nexrec); err != 0) start_holding(err, "SXPUTLIN");
     }
+    if (v.Kept && holding() && work().held_from == 0) work().held_from = v.Nexrec;
     record = v.Nexrec++;
     return true;
 }
@@ -295,7 +350,8 @@ std::string SXGETLIN(LineIndex rx, int line) {
     const int rec = entry(rx, line);
     if (rec <= 0) return {};
     std::array<std::uint8_t, kWorkRecord> b{};
-    if (const int err = sx_read_work(static_cast<std::int64_t>(rec) * kWorkRecord, b); err != 0) {
+    if (const auto h = work().held.find(rec); h != work().held.end()) b = h->second;
+    else if (const int err = sx_read_work(static_cast<std::int64_t>(rec) * kWorkRecord, b); err != 0) {
         work_error(err, "SXGETLIN");
         return {};
     }
@@ -318,11 +374,8 @@ bool SXPUTLIN(LineIndex rx, int line, std::string_view text, int first, int leng
     // A line record of the text kept is written over only with room for the
     // state that names the new text: a full disk or a file-size limit
     // leaves the text kept whole.
-    if (e > 0 && v.Kept) {
-        if (const int err = sx_reserve_work(0); err != 0) {
-            work_error(err, "SXPUTLIN");
-            return false;
-        }
+    if (e > 0 && v.Kept && !holding()) {
+        if (const int err = sx_reserve_work(0); err != 0) start_holding(err, "SXPUTLIN");
     }
     if (e <= 0) {
         std::int32_t rec = 0;
@@ -339,10 +392,12 @@ bool SXPUTLIN(LineIndex rx, int line, std::string_view text, int first, int leng
             b[static_cast<std::size_t>(2 + i)] = static_cast<std::uint8_t>(at < text.size() ? text[at] : ' ');
         }
     }
-    if (const int err = sx_write_work(static_cast<std::int64_t>(e) * kWorkRecord, b); err != 0) {
-        work_error(err, "SXPUTLIN");
-        return false;
+    if (!holding()) {
+        const int err = sx_write_work(static_cast<std::int64_t>(e) * kWorkRecord, b);
+        if (err == 0) return true;
+        start_holding(err, "SXPUTLIN");
     }
+    work().held[e] = b;
     return true;
 }
 
@@ -409,6 +464,10 @@ void SXCLRBUF(LineIndex rx) {
     SXVIEW& v = sxview();
     SXSCREEN& s = sxscreen();
     std::fill(rx.begin(), rx.end(), std::int16_t{0});
+    // Lines held for the file belong to no text now; the file is still
+    // not taking new ones.
+    work().held.clear();
+    work().held_from = 0;
     v.RLEN.fill(0);
     v.Row = v.Col = 1;
     v.Oldline = v.Oldcol = 0;

@@ -65,6 +65,19 @@ inline constexpr std::int32_t kSpareRecords = 25;
 // (once: what fails after it for the same reason is not said again) and
 // ends the editing.
 void sx_work_error(int code, const char* where);
+// Whether lines of the text are held by the editor alone, because the
+// work file failed to take them (a full disk, a file-size limit): the file
+// is left as it was, and what reads a line gets the line held.
+bool sx_text_held();
+// The work file failed (code, in where): from now on the lines of the text
+// are held by the editor, said once on the message line.
+void sx_hold_work(int code, const char* where);
+// What the message line says of it: the error, where, and what to do.
+std::string sx_held_message(std::string_view where);
+// Writes the lines held into the work file, once it has room for them and
+// the state after them: 0 (nothing is held any more), or the system's
+// error code (everything not yet written stays held).
+int sx_write_held();
 // The editor's record access (82-byte macro records): the work file while
 // it is open, else error 6.
 int sx_read_work_record(std::int64_t pos, std::span<std::uint8_t, kWorkRecord> rec);

@@ -158,6 +158,10 @@ struct SXVIEW {
     // Not part of the record: the last call of the editor ended with a
     // run, whose output went where the run's settings say (OUTFILE).
     bool Ran = false;
+    // Not part of the record: why a run the last call asked for never
+    // began (its dialog left, its output refused), said in place of where
+    // its output went.
+    std::string Unrun;
     // Not part of the record: the editor's command loop runs (its status
     // line shows the flags beside a message).
     bool Active = false;

@@ -123,6 +123,18 @@ void read_back_config() {
     if (v.Ippend == 5) v.Ippend = 2;
 }
 
+// Lines the work file could not take are the editor's alone: with
+// changes never saved the editor is not left, and says why; the file is
+// tried again first, should room have been made.
+bool may_leave(LineIndex rx) {
+    if (!sx_text_held()) return true;
+    sx_keep_state(rx);
+    if (!sx_text_held() || !S().Qfilmod) return true;
+    SXMSGCLR();
+    SXERR(sx_held_message("keeping the text") + " Not left: the changes are saved nowhere yet.");
+    return false;
+}
+
 // QUIT: keys, macros or settings changed are written to the configuration
 // file (asked when one exists); then the state is saved for the next start.
 Next quit(LineIndex rx) {
@@ -310,6 +322,8 @@ void SX(LineIndex rx, std::int32_t& quitvalue, std::string& pgmcode, std::int16_
     // run without pauses only flashes it on the screen).
     const bool after_run = v.Ran;
     v.Ran = false;
+    // Or why the run it asked for never began.
+    const std::string unrun = std::exchange(v.Unrun, {});
     if (pc.MENUMODE == 0) pc.INFILE.fill(' ');
     const bool has_input = !is_blank(pc.INFILE);
     pgmcode.resize(2, ' ');
@@ -352,6 +366,7 @@ void SX(LineIndex rx, std::int32_t& quitvalue, std::string& pgmcode, std::int16_
         if (toobig) SXERR("Previous file too big for edit buffer");
         else if (!damage.empty()) sx_note(damage);
         else if (after_run) SXERR(where_output_went());
+        else if (!unrun.empty()) SXERR(unrun);
         // Said again once a file the start reads has said how many lines
         // it read: the last word on the message line is where the run's
         // output went.
@@ -392,8 +407,9 @@ void SX(LineIndex rx, std::int32_t& quitvalue, std::string& pgmcode, std::int16_
                 if (sx_take_work_failure()) {
                     const std::string work = sx_work_name();
                     const std::string name = work.substr(work.find_last_of('/') + 1);
-                    SXANYKEY(sx_work_holds_text() ? " Text kept in " + name + ": make room, then edit again."
-                                                  : " Nothing kept in " + name + ": make room, then edit again.");
+                    SXANYKEY(sx_work_holds_text() && !sx_text_held()
+                                 ? " Text kept in " + name + ": make room, then edit again."
+                                 : " Nothing kept in " + name + ": make room, then edit again.");
                     leave = true;
                     break;
                 }
@@ -708,6 +724,7 @@ void SX(LineIndex rx, std::int32_t& quitvalue, std::string& pgmcode, std::int16_
                             break;
                         }
                     }
+                    if (!may_leave(rx)) break;
                     std::int32_t leaving = 0;
                     if (file_command(rx, f, leaving) == 1 || quit(rx) != Next::leave) break;
                     quitvalue = leaving;

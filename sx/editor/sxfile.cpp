@@ -137,13 +137,20 @@ void SXGETFIL(LineIndex rx, std::string_view name, bool report, int& action, int
     SXSCREEN& s = sxscreen();
     SXVIEW& v = sxview();
     count = 0;
-    // Without room in the work file nothing is written: into a text the
-    // reading alone is refused, and the editing goes on.
+    // Without room in the work file nothing is written to it: into a text
+    // the reading alone is refused, and the editing goes on; a file read
+    // as the whole text is read all the same, its lines held by the
+    // editor (true: the reading stops).
     const auto no_room = [&](int err) {
+        if (!into_text) {
+            sx_hold_work(err, "SXGETFIL");
+            return false;
+        }
         action = 1;
-        if (!into_text) return sx_work_error(err, "SXGETFIL");
         SXERR(" Work file error (" + std::to_string(err) + ") in SXGETFIL: " + std::strerror(err));
+        return true;
     };
+    const bool held_before = sx_text_held();
     kit::File file;
     if (!file.open(sx_trim(name), kit::Access::read)) {
         SXERR("Can't access " + quoted(name));
@@ -156,8 +163,8 @@ void SXGETFIL(LineIndex rx, std::string_view name, bool report, int& action, int
         return;
     }
     // The window's rows go over the text kept only with room for its state.
-    if (v.Kept) {
-        if (const int err = sx_reserve_work(0); err != 0) return no_room(err);
+    if (v.Kept && !sx_text_held()) {
+        if (const int err = sx_reserve_work(0); err != 0 && no_room(err)) return;
     }
     SXUPDATR(rx, 1, s.Maxrow);
     if (s.Qfatal) {
@@ -220,11 +227,8 @@ void SXGETFIL(LineIndex rx, std::string_view name, bool report, int& action, int
     // The lines go into records that may hold an earlier text, the only
     // copy a next start can find: their room is taken first, so that a full
     // disk stops the reading before a record is written over.
-    if (n > 0) {
-        if (const int err = sx_reserve_work(n + 2); err != 0) {
-            no_room(err);
-            return;
-        }
+    if (n > 0 && !sx_text_held()) {
+        if (const int err = sx_reserve_work(n + 2); err != 0 && no_room(err)) return;
     }
     if (n > 0) {
         int at = line;
@@ -245,7 +249,10 @@ void SXGETFIL(LineIndex rx, std::string_view name, bool report, int& action, int
         }
         SXPAGE(rx, -6, line);
     }
-    if (report) SXERR(field(count, 4) + " lines read from " + std::string(sx_trim(name)));
+    // Lines the work file could not take since the reading began: the
+    // message that says why is said again over the page just drawn.
+    if (!held_before && sx_text_held()) SXERR(sx_held_message("in SXGETFIL"));
+    else if (report) SXERR(field(count, 4) + " lines read from " + std::string(sx_trim(name)));
     action = s.Qfatal ? 1 : 2;
 }
 

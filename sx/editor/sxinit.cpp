@@ -456,6 +456,19 @@ std::vector<std::uint8_t> bytes_to_write(const std::string& name, const std::vec
     return sx_merge_config(base.bytes, mine, now);
 }
 
+// Whether the file under name holds settings this editor cannot read (a
+// missing file, or one that is no settings at all, is not damaged).
+bool config_damaged(const std::string& name) {
+    std::vector<std::uint8_t> now;
+    std::string reason;
+    const int err = read_file(name, kMaxCfgBytes, now, reason);
+    if (err == ENOENT) return false;
+    if (err != 0) return err == EFBIG;
+    SxConfigImage img;
+    int slot = 0;
+    return sx_parse_config(now, img, slot) != 0;
+}
+
 // The settings as the editor now shows them are what the person changes
 // from: once a start has set what belongs to this run (colours, screen
 // kind, the state dump's key, the units), the configuration it read is
@@ -490,6 +503,28 @@ void SXCONFIG(int mode, std::int16_t& status) {
         if (status != 0) {
             config_error(status, slot, 0, true, "a macro could not be read from the work file");
             return;
+        }
+        // A file damaged since this editor read it is kept aside (never
+        // over a copy kept before) and named before the settings take its
+        // place; when it cannot be kept, it is not written over.
+        if (config_damaged(name)) {
+            std::string kept_as;
+            const kit::Status kept = sx_keep_aside(name, kept_as);
+            console("ZOLM Editor Configuration file Error (0)");
+            console("File: " + name);
+            console(" -- File corrupt: it is not written over.");
+            if (!kept) {
+                console(" *** Could not keep the file aside: " + kept.message);
+                console(" *** Settings not saved.");
+                status = 8006;
+                wait_any_key();
+                clear_screen();
+                return;
+            }
+            console(" *** File renamed to " + kept_as + " ***");
+            console(" *** Settings saved in a new " + name.substr(name.find_last_of("/\\") + 1) + ".");
+            wait_any_key();
+            clear_screen();
         }
         const std::vector<std::uint8_t> bytes = bytes_to_write(name, mine);
         if (kit::Status st = kit::rewrite_file(name, std::as_bytes(std::span(bytes)), kit::FileKind::configuration);
@@ -793,6 +828,11 @@ int write_state(LineIndex rx, std::int16_t& step) {
     SXVIEW& v = sxview();
     int err = 0;
     {
+        // Lines the file could not take go in first, once it has room.
+        if (const int held = sx_write_held(); held != 0) {
+            step = 1;
+            return held;
+        }
         // The text kept is written over (its lines in place, its state by
         // the new one) only once the room for the whole new state is taken:
         // when it cannot be, the file stays as it is.
@@ -857,10 +897,19 @@ void sx_keep_state(LineIndex rx) {
     // that the next start would not find it.
     // A message the last command left (its own failure among them) stays
     // until the next key: this one shows at the next wait.
-    if (const int err = write_state(rx, step); err != 0 && !s.Qfatal && !s.Qwarn) {
-        char buf[80];
-        std::snprintf(buf, sizeof buf, " Work file error (%d) keeping the text: ", err);
-        SXERR(buf + std::string(std::strerror(err)));
+    const bool held = sx_text_held();
+    const int err = write_state(rx, step);
+    if (err != 0 && !s.Qfatal && !s.Qwarn) {
+        if (sx_text_held()) {
+            SXERR(sx_held_message("keeping the text"));
+        } else {
+            char buf[80];
+            std::snprintf(buf, sizeof buf, " Work file error (%d) keeping the text: ", err);
+            SXERR(buf + std::string(std::strerror(err)));
+        }
+    } else if (err == 0 && held) {
+        const std::string work = sx_work_name();
+        SXERR(" The work file has room again: the text is kept in " + work.substr(work.find_last_of('/') + 1) + ".");
     }
 }
 
@@ -869,7 +918,14 @@ void SXFINISH(LineIndex rx, std::int16_t& step) {
     s.Qfatal = step != 0;
     if (!s.Qfatal) {
         const int err = write_state(rx, step);
-        if (err != 0 || s.Qfatal) {
+        if (err != 0 && sx_text_held()) {
+            // The person was told the file does not hold this text, and
+            // left only with it saved (or was ended by a signal).
+            const std::string work = sx_work_name();
+            SXANYKEY(" Work file error (" + std::to_string(err) + ") keeping the text: " + std::strerror(err) + ". " +
+                     work.substr(work.find_last_of('/') + 1) + " does not hold this text.");
+            s.Qfatal = true;
+        } else if (err != 0 || s.Qfatal) {
             char buf[80];
             std::snprintf(buf, sizeof buf, "SXFINISH: Error(%5d,%5d) updating work file", step, err);
             SXANYKEY(buf + (err != 0 ? ": " + std::string(std::strerror(err)) : std::string(".")));

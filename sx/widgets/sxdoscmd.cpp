@@ -7,6 +7,7 @@
 
 #include "flib/runtime/base/filenames.h"
 #include "flib/runtime/base/pcstuff.h"
+#include "platform/kit/files/environ.h"
 #include "platform/kit/processes/process.h"
 #include "sx/core/sxkeys.h"
 #include "sx/core/sxscreen.h"
@@ -41,8 +42,17 @@ void run_typed_command(std::string_view line, std::string_view after_text, bool 
     scr.suspend();
     if (blank) console_line(" Type EXIT to return to ZOLM\n");
     const kit::ChildResult r = kit::run_user_command(blank ? std::string_view() : line);
-    if (r.how == kit::ChildResult::How::not_started && !r.message.empty()) console_line(" " + r.message + "\n");
-    if (!blank) {
+    // A shell that could not start is named with the reason, on the screen
+    // too, and stays in view until the key.
+    const bool failed = r.how == kit::ChildResult::How::not_started;
+    if (failed) {
+        const std::string shell = kit::get_env("SHELL").value_or("");
+        const std::string why = " The shell " + (shell.empty() ? std::string("/bin/sh") : shell) +
+                                " could not be started: " + (r.message.empty() ? "no reason given" : r.message);
+        console_line(why + "\n");
+        scr.write_console(0, why + "\r\n");
+    }
+    if (!blank || failed) {
         // The command's output stays in view until the key.
         if (discard_first) scr.discard_keys();
         console_line(std::string(after_text));

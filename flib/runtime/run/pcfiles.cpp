@@ -49,7 +49,11 @@ kit::WorkLock& run_file_lock() {
 kit::Status pc_own_run_file(std::string_view name) {
     const auto path = kit::local_name(name);
     if (!path) return kit::Status::failure("cannot use a run file without a name");
-    return run_file_lock().take(*path);
+    if (kit::Status st = run_file_lock().take(*path); !st) return st;
+    // It may hold the only copy of text not yet saved: whatever writes it
+    // (a copy of the input file, the editor) makes it for its owner alone.
+    kit::work_file(*path);
+    return kit::Status::success();
 }
 
 void close_run_files() {
