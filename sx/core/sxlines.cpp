@@ -257,8 +257,6 @@ int sx_write_work(std::int64_t pos, std::span<const std::uint8_t> bytes) {
     return 0;
 }
 
-void sx_work_error(int code, const char* where) { work_error(code, where); }
-
 int sx_reserve_work(std::int32_t records) {
     kit::File& f = work().file;
     if (!f.is_open()) return EBADF;

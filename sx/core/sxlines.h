@@ -61,10 +61,6 @@ int sx_reserve_work(std::int32_t records);
 // Records reserved beyond those asked for: what one key may add before the
 // state is written again.
 inline constexpr std::int32_t kSpareRecords = 25;
-// Says on the status line that a read or write of the work file failed
-// (once: what fails after it for the same reason is not said again) and
-// ends the editing.
-void sx_work_error(int code, const char* where);
 // Whether lines of the text are held by the editor alone, because the
 // work file failed to take them (a full disk, a file-size limit): the file
 // is left as it was, and what reads a line gets the line held.
