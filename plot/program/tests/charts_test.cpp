@@ -62,38 +62,56 @@ TEST(ChartCounts, ErrorBarRangeHoldsTheLongestBar) {
     EXPECT_FLOAT_EQ(r[1], 26);
 }
 
-// The normal curve over the histogram of 1..20 (mean 10.5, sd sqrt(35)):
-// its points step by h = 3.5 sd / 30 from mean + 3.5 sd leftwards, the
-// height of each the trapezoid (f(x) + f(x + h)) h / 2 times 4, the curve
-// factor and the share of the values counted; the points left of the
-// intervals' start are dropped.
-TEST(ChartCounts, NormalCurveOverTheHistogram) {
-    std::vector<float> values;
-    for (int v = 1; v <= 20; ++v) values.push_back(static_cast<float>(v));
-    struct Case {
-        std::int32_t nintv, n;
-        float width;
-        double factor;
+// The normal curve is drawn on the bars' scale: its area is the bars'
+// area (the sum of the relative frequencies times the interval width),
+// whatever intervals the axis took, by default or by the user's number.
+TEST(ChartCounts, NormalCurveAreaIsTheBarsArea) {
+    // 10,000 values of mean 50 and spread 10 (Box-Muller over a fixed
+    // generator), twelve heights, and the steps 1..20.
+    std::vector<float> many;
+    std::uint32_t seed = 12345;
+    const auto uniform = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return (static_cast<double>(seed >> 8) + 0.5) / 16777216.0;
     };
-    for (const Case& c : {Case{0, 12, 1.8f, 1.0}, Case{5, 4, 6.0f, 5.0 / 6.0}}) {
-        const Intervals r = count_intervals(values, c.nintv != 0 ? c.nintv : default_intervals(20));
-        ASSERT_EQ(r.n, c.n) << c.nintv;
-        EXPECT_FLOAT_EQ(r.width, c.width);
-        EXPECT_DOUBLE_EQ(curve_factor(c.nintv, r.n), c.factor);
-        const auto points = normal_curve(r, curve_factor(c.nintv, r.n));
-        ASSERT_EQ(points.size(), 45u) << r.start;  // x > 0 only
-        EXPECT_NEAR(points[0][0], 30.51607, 1e-4);
-        EXPECT_NEAR(points[0][1], 0.000507865 * c.factor, 1e-7);
-        EXPECT_NEAR(points[29][0], 10.5, 1e-4);  // the peak, on the mean
-        EXPECT_NEAR(points[29][1], 0.185542 * c.factor, 1e-5);
-        EXPECT_NEAR(points[44][1], 0.0446551 * c.factor, 1e-6);
+    while (many.size() < 10000) {
+        const double u = uniform(), v = uniform();
+        many.push_back(static_cast<float>(50 + 10 * std::sqrt(-2 * std::log(u)) * std::cos(6.283185307 * v)));
+    }
+    const std::vector<float> twelve{142, 150, 139, 156, 148, 161, 145, 152, 158, 147, 143, 155};
+    std::vector<float> steps;
+    for (int v = 1; v <= 20; ++v) steps.push_back(static_cast<float>(v));
+    for (const std::vector<float>* data : std::array<const std::vector<float>*, 3>{&many, &twelve, &steps}) {
+        for (std::int32_t nintv : {0, 7, 30}) {
+            const std::int32_t k = nintv != 0 ? nintv : default_intervals(static_cast<std::int32_t>(data->size()));
+            const Intervals r = count_intervals(*data, k);
+            double bars = 0;
+            for (float f : r.freq) bars += f * r.width;
+            // The whole curve, none of it left of the intervals' start.
+            Intervals whole = r;
+            whole.start = -1e30f;
+            const auto points = normal_curve(whole);
+            ASSERT_EQ(points.size(), 61u);
+            double area = 0;
+            for (std::size_t j = 1; j < points.size(); ++j)
+                area += (points[j - 1][0] - points[j][0]) * (points[j - 1][1] + points[j][1]) / 2;
+            // The curve spans 3.5 standard deviations each way: 0.99953 of
+            // the density's area.
+            EXPECT_NEAR(area, bars * 0.99953, bars * 1e-3) << data->size() << " values, nintv " << nintv;
+            // The peak, on the mean, is the density there on the bars' scale.
+            EXPECT_NEAR(points[30][0], r.mean, 1e-3 * r.sd);
+            EXPECT_NEAR(points[30][1], r.width / (r.sd * std::sqrt(6.28318)), 1e-6);
+            // Drawn, the curve keeps to the right of the intervals' start.
+            for (const auto& p : normal_curve(r)) EXPECT_GT(p[0], r.start);
+        }
     }
     // Values outside the intervals lower the curve by the share counted.
-    Intervals half = count_intervals(values, 12);
+    Intervals half = count_intervals(steps, 12);
+    const float full = normal_curve(half)[30][1];
     for (float& f : half.freq) f /= 2;
-    EXPECT_NEAR(normal_curve(half, 1)[29][1], 0.185542 / 2, 1e-5);
+    EXPECT_NEAR(normal_curve(half)[30][1], full / 2, 1e-6);
     half.sd = 0;
-    EXPECT_TRUE(normal_curve(half, 1).empty());
+    EXPECT_TRUE(normal_curve(half).empty());
 }
 
 // Side-by-side bars stay inside the plot area, in order, without overlap.
