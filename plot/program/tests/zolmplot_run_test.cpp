@@ -1032,6 +1032,55 @@ TEST_F(PlotFileRun, DevoutWritesTheExportedPlotsTextsAsCharacters) {
     }
 }
 
+// devout shows the hardcopy a PostScript export keeps (ZOLMPLOT&.TMP, made
+// for the screen's driver) whole on the screen: the title at its top and
+// the X-axis title at its foot, shown in character cells that reach
+// beyond their strokes, keep inside the picture, no ink on its edges.
+TEST_F(PlotFileRun, DevoutShowsTheExportedPictureWhole) {
+    std::ofstream(dir / "g.dat") << "   1 2.1\n   2 3.9\n   3 6.2\n   4 7.8\n   510.1\n   612.2\n";
+    std::ofstream(dir / "g.inp") << "/PROBLEM TITLE IS 'GROWTH STUDY'.\n"
+                                    "/INPUT VARIABLES = 2. FORMAT IS '(2F4.0)'. FILE IS 'g.dat'.\n"
+                                    "/VARIABLE NAMES = HEIGHT, WEIGHT.\n"
+                                    "/PLOT XVAR = HEIGHT. YVAR = WEIGHT. SIZE = 30, 12. FILE = g.\n/END\n/FINISH\n";
+    std::ofstream(dir / "p.dat") << "-900 1.5\n  40 2.5\n 900 9.0\n";
+    std::ofstream(dir / "p.inp") << "/PROBLEM TITLE IS 'A WIDE SPREAD'.\n"
+                                    "/INPUT VARIABLES = 2. FORMAT IS '(2F4.0)'. FILE IS 'p.dat'.\n"
+                                    "/VARIABLE NAMES = HEIGHT, WEIGHT.\n"
+                                    "/PLOT XVAR = HEIGHT. YVAR = WEIGHT. SIZE = 30, 12. FILE = p.\n/END\n/FINISH\n";
+    ASSERT_EQ(batch_run(dir, "g.inp"), 0);
+    ASSERT_EQ(batch_run(dir, "p.inp"), 0);
+    for (const char* plots : {"g", "p"}) {
+        SCOPED_TRACE(plots);
+        fs::remove(dir / "ZOLMPLOT&.TMP");
+        EXPECT_EQ(
+            run("<Enter>" + std::string(plots) + ".PLT<Enter>" + export_keys(dir, true, std::string(plots) + ".PS")), 3)
+            << slurp(dir / "console.txt");
+        ASSERT_TRUE(fs::exists(dir / "ZOLMPLOT&.TMP"));
+        testkit::ProgramRun play;
+        play.dir = dir.string();
+        play.command = testkit::shell_quote(testkit::program_path("devout")) + " 'ZOLMPLOT&.TMP' " +
+                       testkit::shell_quote(testkit::program_path("VGA.DRV")) + " CON 0";
+        play.dump_file = "played";
+        play.console_file = "played.log";
+        fs::remove(dir / "played.png");
+        ASSERT_EQ(testkit::run_program(play), 0) << slurp(dir / "played.log");
+        int width = 0, height = 0;
+        std::vector<std::uint32_t> rgb;
+        ASSERT_TRUE(zolm::kit::read_png_rgb((dir / "played.png").string(), width, height, rgb));
+        ASSERT_EQ(rgb.size(), static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+        const auto ink = [&](int x, int y) { return rgb[static_cast<std::size_t>(y * width + x)] != 0; };
+        int inked = 0, edges = 0;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                inked += ink(x, y);
+                if (x == 0 || y == 0 || x == width - 1 || y == height - 1) edges += ink(x, y);
+            }
+        }
+        EXPECT_GT(inked, 1000);
+        EXPECT_EQ(edges, 0);
+    }
+}
+
 // A run's plot of values in the tens of sexillions, shown on a terminal in
 // braille cells: the Y axis's power-of-ten factor, a superscript in the
 // strokes, is written in characters with its exponent mark, as a person
