@@ -394,7 +394,7 @@ TEST_F(ChartDraw, Scatterplot) {
 
 TEST_F(ChartDraw, ScatterplotMatrixWithAHistogramPanel) {
     choose(4, {1, 2}, {1, 4});
-    EXPECT_EQ(check("matrix"), 15538983400241100671u);
+    EXPECT_EQ(check("matrix"), 16716847162857640303u);
 }
 
 TEST_F(ChartDraw, PieChart) {
@@ -648,10 +648,11 @@ TEST_F(ChartDraw, QuantilePanelNamesStandOutsideThePanels) {
 
 // Scatterplot and Q-Q matrices of 2 x 2, 3 x 3 and 4 x 4 variables with
 // names of 8 letters, one of them in millions (numbers of 7 characters):
-// every number beside the panels stands centred on its own tick (one that
-// has no room there is left out, never moved aside), each panel of the
-// bottom row and of the left column shows numbers, and no text runs into
-// another.
+// every number beside the panels stands on its own tick, centred, or, at a
+// panel's end, reaching from it into the panel's extent (one that has no
+// room is left out, never moved aside); each panel of the bottom row and
+// of the left column numbers both ends of its axis, so that its range
+// reads; and no text runs into another.
 TEST_F(ChartDraw, MatrixNumbersStandOnTheirTicks) {
     std::vector<std::vector<float>> rows;
     for (int k = 1; k <= 12; ++k) {
@@ -717,8 +718,11 @@ TEST_F(ChartDraw, MatrixNumbersStandOnTheirTicks) {
                 const bool xNumber = my > static_cast<float>(picture.height) - py;
                 const std::vector<float>& on = xNumber ? xTicks : yTicks;
                 const float middle = xNumber ? mx : my;
+                const float lo = static_cast<float>(xNumber ? l.x0 : l.y0),
+                            hi = static_cast<float>(xNumber ? l.x1 : l.y1);
                 float nearest = 1.0e9f;
-                for (const float t : on) nearest = std::min(nearest, std::fabs(t - middle));
+                for (const float t : on)
+                    nearest = std::min({nearest, std::fabs(t - middle), std::fabs(t - lo), std::fabs(t - hi)});
                 EXPECT_LE(nearest, 1.5f) << l.text << " at " << l.x0 << ".." << l.x1 << ", " << l.y0 << ".." << l.y1;
                 // Panel k of the bottom row (from the left) or of the left
                 // column (from the top) whose side the number stands on.
@@ -730,6 +734,31 @@ TEST_F(ChartDraw, MatrixNumbersStandOnTheirTicks) {
                 EXPECT_GE(columns[static_cast<std::size_t>(k)], 1) << "column " << k + 1;
                 EXPECT_GE(rowsShown[static_cast<std::size_t>(k)], 1) << "row " << k + 1;
             }
+            // Both ends of each panel's axis numbered: a number starting
+            // at the panel's left side and one ending at its right (the
+            // bottom row), one whose top is at its top and one whose foot
+            // is at its foot (the left column), in pixels of the picture.
+            const float h = static_cast<float>(picture.height);
+            for (int k = 1; k <= n; ++k) {
+                SCOPED_TRACE("panel " + std::to_string(k));
+                const std::array<float, 4> bottom = panel_frame(k, n), side = panel_frame(1, k);
+                bool ends[4] = {false, false, false, false};
+                for (const auto& l : picture.labels) {
+                    if (!number(l.text) || l.vertical) continue;
+                    const auto near = [](int at, float edge) {
+                        return std::fabs(static_cast<float>(at) - edge) <= 2.5f;
+                    };
+                    if (static_cast<float>(l.y0) > h - py) {
+                        ends[0] = ends[0] || near(l.x0, bottom[0] * px);
+                        ends[1] = ends[1] || near(l.x1, (bottom[0] + bottom[2]) * px);
+                    } else if (static_cast<float>(l.x1) < px) {
+                        ends[2] = ends[2] || near(l.y0, h - (side[1] + side[3]) * py);
+                        ends[3] = ends[3] || near(l.y1, h - side[1] * py);
+                    }
+                }
+                EXPECT_TRUE(ends[0] && ends[1]) << "X axis";
+                EXPECT_TRUE(ends[2] && ends[3]) << "Y axis";
+            }
             shown_hash(name + ".png");
         }
     }
@@ -738,8 +767,7 @@ TEST_F(ChartDraw, MatrixNumbersStandOnTheirTicks) {
 // Scatterplot matrices of 2 x 2 to 4 x 4 variables near 50, 2.5E7, 1.2E-4
 // and -3000 (and of two near 123456) on a screen of 640 by 480 pixels:
 // every panel of the left column and of the bottom row keeps at least two
-// numbers of its own beside its axis, the number on a tick two panels
-// share counted for the panel drawn first (the upper, the left one).
+// numbers of its own beside its axis, within its extent.
 TEST_F(ChartDraw, EveryMatrixAxisKeepsTwoNumbers) {
     put_driver(1, "VGA12", 0, "SCREEN", "CON:", 640, 480);
     GGLODDRV(1);
@@ -771,14 +799,10 @@ TEST_F(ChartDraw, EveryMatrixAxisKeepsTwoNumbers) {
             ASSERT_EQ(pictures, 1);
             // The plot area: 1 to 9 inches across, 1 to 7 up the 10 by 8
             // inch page. The panel a number stands beside, from its middle:
-            // on a shared tick (within a text's height), the panel before.
+            // the one whose extent holds it.
             const float px = static_cast<float>(picture.width) / 10, py = static_cast<float>(picture.height) / 8;
-            const auto panel = [&](float middle, float from, float size, float near_tick) {
-                const float d = (middle - from) / size;
-                const float k = std::round(d);
-                const int i =
-                    std::fabs(middle - (from + k * size)) <= near_tick ? static_cast<int>(k) : static_cast<int>(d) + 1;
-                return static_cast<std::size_t>(std::clamp(i, 1, n) - 1);
+            const auto panel = [&](float middle, float from, float size, float) {
+                return static_cast<std::size_t>(std::clamp(static_cast<int>((middle - from) / size), 0, n - 1));
             };
             std::vector<int> xs(static_cast<std::size_t>(n)), ys(static_cast<std::size_t>(n));
             for (const auto& l : picture.labels) {

@@ -1963,9 +1963,10 @@ TEST_F(PlotProgramRun, WideYNumbersShowTheirFactorOnATerminal) {
 // Scatterplot matrices of 2 x 2 to 4 x 4 variables of the raw data file
 // (values near 50, 2.5E7, 1.2E-4 and -3000; two near 123456) on a terminal
 // (texts in characters): every panel of the left column and of the bottom
-// row keeps at least two numbers of its own beside its axis, the number on
-// a tick two panels share counted for the panel drawn first (the upper,
-// the left one); and no Y number touches the upright title beside it.
+// row keeps at least two numbers of its own beside its axis (each within
+// the panel's extent, its neighbour's across the line or the room between
+// them); no Y number touches the upright title beside it; and the rows'
+// titles, the variables VAR1 to VAR4 cut to the rows' height, read apart.
 TEST_F(PlotProgramRun, EveryMatrixAxisKeepsTwoNumbersOnATerminal) {
     std::ofstream(dir / "ZOLMPLOT.CFG", std::ios::binary) << host_test::graphics_config("VGA.DRV");
     env = "TERM=xterm ZOLM_SCREEN_TERMINAL=plain";
@@ -2000,26 +2001,30 @@ TEST_F(PlotProgramRun, EveryMatrixAxisKeepsTwoNumbersOnATerminal) {
         for (const std::string& r : rows) shown += r + "\n";
         // The plot area: columns 8 to 72, rows 3.125 to 21.875 (1 to 9 and
         // 1 to 7 inches of the 10 by 8 inch page). The panel a number
-        // stands beside, from its middle: on a shared tick (within a cell),
-        // the panel before it.
+        // stands beside, from its middle: the one whose extent holds it.
         const auto panel = [&](float middle, float from, float size) {
-            const float d = (middle - from) / size;
-            const float k = std::round(d);
-            const int i = std::fabs(middle - (from + k * size)) <= 1 ? static_cast<int>(k) : static_cast<int>(d) + 1;
-            return std::clamp(i, 1, c.matrix) - 1;
+            return std::clamp(static_cast<int>((middle - from) / size), 0, c.matrix - 1);
         };
-        // The rows of the upright titles: letters (and digits) in column 1
-        // in runs of two or more, one of them a letter.
+        // The rows of the upright titles: letters, digits and points in
+        // column 1 in runs of two or more, one of them a letter.
         std::vector<bool> title(rows.size(), false);
+        std::vector<std::string> titles;
         const auto at1 = [&](std::size_t r) { return r < rows.size() && rows[r].size() > 2 ? rows[r][1] : ' '; };
         for (std::size_t r = 0; r < rows.size();) {
             std::size_t end = r;
             bool letter = false;
-            for (; std::isalnum(static_cast<unsigned char>(at1(end))) != 0; ++end)
+            std::string read;
+            for (; std::isalnum(static_cast<unsigned char>(at1(end))) != 0 || at1(end) == '.'; ++end) {
                 letter = letter || std::isalpha(static_cast<unsigned char>(at1(end))) != 0;
+                read += at1(end);
+            }
             for (std::size_t k = r; letter && end - r >= 2 && k < end; ++k) title[k] = true;
+            if (letter && end - r >= 2) titles.push_back(read);
             r = std::max(end, r + 1);
         }
+        EXPECT_EQ(titles.size(), static_cast<std::size_t>(c.matrix)) << shown;
+        for (std::size_t a = 0; a < titles.size(); ++a)
+            for (std::size_t b = a + 1; b < titles.size(); ++b) EXPECT_NE(titles[a], titles[b]) << shown;
         std::vector<int> xs(static_cast<std::size_t>(c.matrix)), ys(static_cast<std::size_t>(c.matrix));
         for (std::size_t r = 3; r < rows.size() && r <= 22; ++r) {
             const std::string& row = rows[r];
