@@ -83,10 +83,6 @@ bool ReadStrokeFont(std::string_view text, StrokeFont& font, std::string& error)
 
 namespace {
 
-enum class Accent { none, acute, grave, circumflex, diaeresis, ring, tilde, cedilla };
-
-// The letters of code page 437 above 127: the letters each is drawn as,
-// and its accent.
 struct Nearest {
     unsigned char code;
     const char* letters;
@@ -193,6 +189,12 @@ bool compose(const StrokeFont& font, std::string_view letters, Accent accent, Gl
 
 }  // namespace
 
+std::optional<NearestLetter> NearestLetterOf(unsigned char code) {
+    for (const Nearest& n : kNearest)
+        if (n.code == code) return NearestLetter{n.letters, n.accent};
+    return std::nullopt;
+}
+
 void CompleteFont(StrokeFont& font) {
     for (int c = 'A'; c <= 'Z'; ++c) {
         Glyph& upper = font.glyphs[static_cast<std::size_t>(c)];
@@ -201,9 +203,11 @@ void CompleteFont(StrokeFont& font) {
         if (!lower.defined && upper.defined) lower = upper;
     }
     const StrokeFont given = font;
-    for (const Nearest& n : kNearest) {
+    for (int code = 128; code < 256; ++code) {
+        const auto n = NearestLetterOf(static_cast<unsigned char>(code));
         Glyph g;
-        if (!given.glyphs[n.code].defined && compose(given, n.letters, n.accent, g)) font.glyphs[n.code] = std::move(g);
+        if (n && !given.glyphs[static_cast<std::size_t>(code)].defined && compose(given, n->letters, n->accent, g))
+            font.glyphs[static_cast<std::size_t>(code)] = std::move(g);
     }
     if (!font.glyphs[255].defined && given.glyphs[' '].defined) font.glyphs[255] = given.glyphs[' '];
     // An accented letter whose letter the font lacks comes out as "?" too;

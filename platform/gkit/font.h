@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,6 +45,18 @@ inline constexpr std::string_view kFontHeader = "ZOLM STROKE FONT 1";
 // Reads a font file's text, completed; false with a message naming the
 // line when it is not one.
 bool ReadStrokeFont(std::string_view text, StrokeFont& font, std::string& error);
+// The letters of the PC character set (code page 437) above 127, as the
+// letters of 32..126 they are drawn as where a font lacks them, and the
+// accent drawn over (a cedilla under) them: "E" and acute for 0x90 (E
+// acute), "ae" for 0x91, "ss" for 0xE1 (sharp s), "a" for 0xE0 (alpha).
+enum class Accent { none, acute, grave, circumflex, diaeresis, ring, tilde, cedilla };
+struct NearestLetter {
+    std::string_view letters;
+    Accent accent;
+};
+// The nearest letters of a code; none for a code that is no letter.
+std::optional<NearestLetter> NearestLetterOf(unsigned char code);
+
 // Makes the glyphs of the codes the font lacks from those it has: the
 // letters of code page 437 (accented letters with their accents, "ae" and
 // "ss" as two letters, a Greek letter that looks like a Latin one as that
