@@ -230,9 +230,12 @@ int ScreenDevice::Window(std::span<const std::uint8_t> b) {
 
 std::array<int, 2> ScreenDevice::OnScreen(int x, int y) const {
     if (!windowSet_) return {x, y};
-    // The picture keeps its shape on the screen.
+    // The picture keeps its shape on the screen, a character cell (of 80
+    // by 25) in from its sides: a text at the picture's edge, shown in
+    // character cells that reach beyond its strokes, stays whole.
+    const long long cw = (area_[2] - area_[0] + 1) / 80, ch = (area_[3] - area_[1] + 1) / 25;
     const gkit::WindowFit fit({window_[0], window_[1], window_[2], window_[3]},
-                              {area_[0], area_[1], area_[2], area_[3]});
+                              {area_[0] + cw, area_[1] + ch, area_[2] - cw, area_[3] - ch});
     return {static_cast<int>(fit.X(x)), static_cast<int>(fit.Y(y))};
 }
 

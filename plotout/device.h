@@ -133,8 +133,9 @@ public:
     int Point(int opcode, int x, int y) override;
     int Attribute(int opcode, int value) override;
     // The picture's window (its first window record) is mapped onto the
-    // screen's drawable area, each axis scaled to fill it, as pageout maps
-    // it onto the page; a picture without one is drawn in device units.
+    // screen's drawable area a character cell in from its sides, in its
+    // shape, as pageout maps it onto the page; a picture without one is
+    // drawn in device units.
     int Window(std::span<const std::uint8_t> operands) override;
     int Text(std::span<const std::uint8_t> text) override { return static_cast<int>(text.size()); }
     const std::string& Output() const override { return none_; }

@@ -39,20 +39,24 @@ bool IsDeviceDriverFile(kit::ByteSource& source) {
     b.resize(source.read(b.data(), b.size()));
     const std::int64_t size = source.size();
     if (!source.seek(0) || b.size() < 10) return false;
-    // The first image: its header's length and the pen table after it.
-    const std::size_t image = static_cast<std::size_t>(b[8] | b[9] << 8) + gkit::kPenTableSize;
-    if (image > gkit::kDriverMaxSize || image > b.size()) return false;
+    // The first image: its header's length and the pen table after it (a
+    // driver file), or the header alone (the first of the library's).
+    const std::size_t header = static_cast<std::size_t>(b[8] | b[9] << 8);
+    const std::size_t image = header + gkit::kPenTableSize;
+    if (image > gkit::kDriverMaxSize || header > b.size()) return false;
+    std::vector<std::uint8_t> whole(b.begin(), b.begin() + static_cast<std::ptrdiff_t>(header));
+    whole.resize(image, 0);
     gkit::DriverImage driver;
-    if (driver.Load(std::span<const std::uint8_t>(b.data(), image)) < 0) return false;
+    if (driver.Load(whole) < 0) return false;
     // It names the device implementation it is bound to, in letters and
     // digits, as a driver does and a picture's records never do.
     const std::string device = driver.Device();
     if (std::string_view(reinterpret_cast<const char*>(b.data()), 5) != "ZPLOT" || device.empty() ||
         !std::all_of(device.begin(), device.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }))
         return false;
-    // The whole file, or the first of the library's images.
-    return size == static_cast<std::int64_t>(image) ||
-           (b.size() >= image + 5 && std::string_view(reinterpret_cast<const char*>(b.data()) + image, 5) == "ZPLOT");
+    // The whole file, or the first of the library's records.
+    return size == static_cast<std::int64_t>(image) || size == static_cast<std::int64_t>(header) ||
+           (b.size() >= header + 5 && std::string_view(reinterpret_cast<const char*>(b.data()) + header, 5) == "ZPLOT");
 }
 
 bool TellShortPlotFile(kit::ByteSource& source, const std::string& name, std::ostream& err) {

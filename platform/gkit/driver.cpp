@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "platform/gkit/paper.h"
 #include "platform/kit/files/bytesource.h"
 
 namespace zolm::gkit {
@@ -63,6 +64,18 @@ int LoadDriver(const std::string& path, DriverImage& image) {
     const auto text = kit::read_rest(*in, kDriverMaxSize + 1);
     if (!text) return kDriverBad;
     return image.Load(std::vector<std::uint8_t>(text->begin(), text->end()));
+}
+
+std::array<std::uint8_t, kPenTableSize> ColourTable(int kind, int pens) {
+    static constexpr int kPenOfInk[16] = {1, 4, 3, 5, 2, 6, 1, 1, 1, 4, 3, 5, 2, 6, 1, 1};
+    const bool plotter = (kind & 0xff) == 2;
+    const int last = std::clamp(pens - 1, 0, 255);
+    std::array<std::uint8_t, kPenTableSize> table{};
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const int pen = plotter ? kPenOfInk[PaperColour(static_cast<int>(i))] : static_cast<int>(i);
+        table[i] = static_cast<std::uint8_t>(std::min(pen, last));
+    }
+    return table;
 }
 
 std::vector<std::uint8_t> MakeDriverImage(const DriverSpec& spec) {

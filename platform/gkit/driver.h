@@ -92,6 +92,15 @@ struct DriverSpec {
     std::array<std::uint8_t, kPenTableSize> penTable{};
 };
 
+// The pen table a driver file gets after its header, by the device's kind
+// (the kind word's low byte) and number of pens: a plotter-like device (2)
+// sends each colour to the pen of its ink on paper (the pens of a plotter's
+// carousel: 1 black, 2 red, 3 green, 4 blue, 5 cyan, 6 magenta; brown and
+// the greys in black, light colours in their dark partner's pen), any
+// other colour i to pen i; neither beyond the last pen, pens - 1. The hardware set-up puts it
+// after a record of the driver library, which holds headers only.
+std::array<std::uint8_t, kPenTableSize> ColourTable(int kind, int pens);
+
 // Makes a driver image (for the package's driver files and for tests).
 std::vector<std::uint8_t> MakeDriverImage(const DriverSpec& spec);
 std::vector<std::uint8_t> MakeDriverImage(const DevSignature& signature, int kind, const std::string& device,

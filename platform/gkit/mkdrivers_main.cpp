@@ -1,14 +1,14 @@
 // Makes the driver files shipped in the program directory: a screen, an
 // HP-GL pen plotter and a PostScript printer, and the driver library
-// "DRIVERS.DRV" that "DRIVERS.LST" (data/) lists them from, each driver's
-// whole record (header and pen table) one after another.
+// "DRIVERS.DRV" that "DRIVERS.LST" (data/) lists them from: each driver's
+// header one after another, its length word (bytes 8-9) the record's
+// length; the set-up puts the pen table of the device's kind after it.
 // Usage: zolm_mkdrivers DIR
 #include <cstdio>
 #include <fstream>
 #include <string>
 
 #include "platform/gkit/driver.h"
-#include "platform/gkit/paper.h"
 
 namespace {
 
@@ -24,34 +24,23 @@ DriverSpec Driver(const char* name, int kind, const char* device, int maxX, int 
     s.maxY = maxY;
     s.xResolution = s.yResolution = resolution;
     s.pens = pens;
-    for (std::size_t i = 0; i < s.penTable.size(); ++i) {
-        s.penTable[i] = static_cast<std::uint8_t>(i < static_cast<std::size_t>(pens) ? i : pens - 1);
-    }
     return s;
 }
 
-// Writes a driver file, and the same whole record (its pen table with it)
-// into the driver library, where the set-up finds it by its code: a driver
-// the set-up makes sends each colour to the pen the shipped file does.
+// Writes a driver file, its pen table the one of its kind, and its header
+// into the driver library, where the set-up finds it by its code and puts
+// the same pen table after it.
 bool Write(const std::string& path, const DriverSpec& spec, std::ofstream& library) {
-    const auto bytes = zolm::gkit::MakeDriverImage(spec);
+    DriverSpec withPens = spec;
+    withPens.penTable = zolm::gkit::ColourTable(spec.kind, spec.pens);
+    const auto bytes = zolm::gkit::MakeDriverImage(withPens);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    library.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    library.write(reinterpret_cast<const char*>(bytes.data()),
+                  static_cast<std::streamsize>(bytes.size() - zolm::gkit::kPenTableSize));
     // Closed before the check: a full disk shows only when the buffer goes out.
     out.close();
     return !out.fail();
-}
-
-// The plotter's pens by the colour they print (the pens of a plotter's
-// carousel: 1 black, 2 red, 3 green, 4 blue, 5 cyan, 6 magenta): each
-// screen colour goes to the pen of the ink it prints in on paper, brown
-// and dark grey in black.
-DriverSpec PlotterPens(DriverSpec s) {
-    static constexpr int kPenOfInk[16] = {1, 4, 3, 5, 2, 6, 1, 1, 1, 4, 3, 5, 2, 6, 1, 1};
-    for (std::size_t i = 0; i < s.penTable.size(); ++i)
-        s.penTable[i] = static_cast<std::uint8_t>(kPenOfInk[zolm::gkit::PaperColour(static_cast<int>(i))]);
-    return s;
 }
 
 }  // namespace
@@ -63,10 +52,10 @@ int main(int argc, char** argv) {
     }
     const std::string dir = std::string(argv[1]) + "/";
     std::ofstream library(dir + "DRIVERS.DRV", std::ios::binary | std::ios::trunc);
-    const bool ok =
-        Write(dir + "VGA.DRV", Driver("ZPLOTSC1", 0, "SCREEN", 639, 479, 64, 16), library) &&
-        Write(dir + "HP7475.DRV", PlotterPens(Driver("ZPLOTHP1", 2, "HPGL", 10299, 7649, 1016, 8)), library) &&
-        Write(dir + "LASER.DRV", Driver("ZPLOTPS1", 1, "PS", 7999, 10499, 1000, 2), library) && library.flush();
+    const bool ok = Write(dir + "VGA.DRV", Driver("ZPLOTSC1", 0, "SCREEN", 639, 479, 64, 16), library) &&
+                    Write(dir + "HP7475.DRV", Driver("ZPLOTHP1", 2, "HPGL", 10299, 7649, 1016, 8), library) &&
+                    Write(dir + "LASER.DRV", Driver("ZPLOTPS1", 1, "PS", 7999, 10499, 1000, 2), library) &&
+                    library.flush();
     library.close();
     const bool written = ok && !library.fail();
     if (!written) std::fprintf(stderr, "Cannot write the driver files in %s\n", argv[1]);

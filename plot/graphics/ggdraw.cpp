@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "flib/runtime/base/records.h"
+#include "platform/gkit/font.h"
 #include "plot/graphics/ggdevice.h"
 #include "plot/graphics/ggrecords.h"
 #include "plot/graphics/ggscreen.h"
@@ -242,6 +243,89 @@ void GGSYMB(std::int32_t isym, float h) {
     if (isym < 0) kit.MoveTo(px, py);
 }
 
+namespace {
+
+// A character of the PC character set above 127 in the layer's stroke
+// table, which holds 32..126: a letter as its nearest letter (the first of
+// two, in the one cell), its accent drawn over it (a cedilla under it), a
+// fixed blank as a blank, anything else as "?"; never a blank space where
+// a letter stands. The pen stands at the cell's middle.
+void draw_pc_letter(int code, float h) {
+    const auto near = gkit::NearestLetterOf(static_cast<unsigned char>(code));
+    if (!near && code == 255) return;
+    const int base = near ? static_cast<unsigned char>(near->letters[0]) : '?';
+    const gkit::Accent accent = near ? near->accent : gkit::Accent::none;
+    std::int32_t sx = 0, sy = 0;
+    GGSYMSIZ(h, sx, sy);
+    const int px = ggstate().GGpix[0], py = ggstate().GGpix[1];
+    gkit::Kit& kit = ggkit();
+    // Grid point (a, u) of the cell, as the table's entries place them.
+    const auto at = [&](float a, float u) {
+        return std::array<int, 2>{px + static_cast<int>(std::lround((a - 3) * static_cast<float>(sx))),
+                                  py + static_cast<int>(std::lround((u - 5) * static_cast<float>(sy)))};
+    };
+    const auto line = [&](std::initializer_list<std::array<float, 2>> points) {
+        bool first = true;
+        for (const auto& p : points) {
+            const auto [x, y] = at(p[0], p[1]);
+            if (first) {
+                kit.MoveTo(x, y);
+            } else {
+                kit.DrawTo(x, y);
+            }
+            first = false;
+        }
+    };
+    kit.DrawSolid([&] {
+        // The letter: an accented i without its dot.
+        const auto strokes = gg_strokes(base);
+        const bool dotless = base == 'i' && accent != gkit::Accent::none;
+        bool first = true;
+        for (int e : strokes) {
+            const int p = e < 0 ? -e : e;
+            if (dotless && e < 0) break;
+            const auto [x, y] = at(static_cast<float>(p / 10), static_cast<float>(p % 10));
+            if (first || e < 0) {
+                kit.MoveTo(x, y);
+            } else {
+                kit.DrawTo(x, y);
+            }
+            first = false;
+        }
+        // Over a capital (8 grid steps high) or a small letter (6).
+        const bool capital = base >= 'A' && base <= 'Z';
+        const float b = capital ? 8.7f : 7.0f, t = capital ? 10.0f : 8.5f, m = (b + t) / 2;
+        switch (accent) {
+            case gkit::Accent::none:
+                break;
+            case gkit::Accent::acute:
+                line({{2.5f, b}, {3.8f, t}});
+                break;
+            case gkit::Accent::grave:
+                line({{2.2f, t}, {3.5f, b}});
+                break;
+            case gkit::Accent::circumflex:
+                line({{1.8f, b}, {3, t}, {4.2f, b}});
+                break;
+            case gkit::Accent::diaeresis:
+                line({{2, m - 0.3f}, {2, m + 0.3f}});
+                line({{4, m - 0.3f}, {4, m + 0.3f}});
+                break;
+            case gkit::Accent::ring:
+                line({{3, b}, {3.6f, m}, {3, t}, {2.4f, m}, {3, b}});
+                break;
+            case gkit::Accent::tilde:
+                line({{1.8f, m - 0.3f}, {2.6f, t}, {3.4f, b}, {4.2f, m + 0.3f}});
+                break;
+            case gkit::Accent::cedilla:
+                line({{3, 2}, {3.5f, 1.2f}, {2.6f, 0.6f}});
+                break;
+        }
+    });
+}
+
+}  // namespace
+
 float GGWIDTH(float h) {
     const GGSTATE& g = ggstate();
     return g.GGres[0] == 0 ? h : h * g.GGres[1] / g.GGres[0];
@@ -343,6 +427,7 @@ void GGTEXT(float h, int angle, std::int16_t pen, std::string_view text, int n, 
             return;
         }
         GGMOVE(x, y, 0);
+        if (!symbol && code >= 128) return draw_pc_letter(code, hh);
         GGSYMB(symbol ? -code : code, hh);
     };
     for (int i = 1; i <= n; ++i) {

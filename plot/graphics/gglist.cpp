@@ -108,14 +108,13 @@ char gg_extract_driver(std::span<const std::uint8_t> library, std::string_view c
     code.resize(8, ' ');
     std::size_t at = 0;
     while (at + 10 <= library.size()) {
-        // A record is the driver's header, as long as its length word says,
-        // and its pen table.
-        const std::size_t header = static_cast<std::size_t>(library[at + 8] | (library[at + 9] << 8));
-        const std::size_t size = header + gkit::kPenTableSize;
-        // A record beyond the library cannot be read.
-        if (size > library.size() - at) return 'A';
+        // A record is as long as its length word says; the next one follows.
+        const std::size_t size = static_cast<std::size_t>(library[at + 8] | (library[at + 9] << 8));
+        // A record beyond the library cannot be read; one shorter than its
+        // start cannot be stepped over.
+        if (size > library.size() - at || size < 10) return 'A';
         if (std::equal(code.begin(), code.end(), library.begin() + static_cast<std::ptrdiff_t>(at))) {
-            if (header < gkit::kDriverMinHeader) return 'M';
+            if (size < gkit::kDriverMinHeader || size + gkit::kPenTableSize > gkit::kDriverMaxSize) return 'M';
             image.assign(library.begin() + static_cast<std::ptrdiff_t>(at),
                          library.begin() + static_cast<std::ptrdiff_t>(at + size));
             return 0;

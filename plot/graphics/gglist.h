@@ -37,12 +37,11 @@ char gg_read_makers(std::span<const std::string> records, DriverMakers& out);
 // Reads the models of maker number `maker` (MODE 2): 0, 'A' as above, or
 // 'D' more than 100 models.
 char gg_read_models(std::span<const std::string> records, int maker, std::vector<DriverModel>& out);
-// Finds the record of driver code8 in the library's bytes (whole driver
-// records one after another, each its header, with its code in bytes 0-7
-// and the header's length n in bytes 8-9, then its 256-byte pen table):
-// 0 with the record (n + 256 bytes, a driver file as it stands), 'A' no
-// such record (the library ended, or a record reaching beyond it), 'M' a
-// header shorter than a driver header.
+// Finds the record of driver code8 in the library's bytes (driver headers
+// one after another, each with its code in bytes 0-7 and its length in
+// bytes 8-9): 0 with the record, 'A' no such record (the library ended, or
+// a record reaching beyond it or shorter than its code and length), 'M' a
+// record shorter than a driver header, or too long for a driver.
 char gg_extract_driver(std::span<const std::uint8_t> library, std::string_view code8, std::vector<std::uint8_t>& image);
 
 }  // namespace zolm

@@ -81,7 +81,7 @@ char gg_make_driver_file(std::span<const std::uint8_t> library, const DriverMode
         }
         for (std::size_t j = 0; j < patch->offsets.size(); ++j) {
             const std::size_t at = 2 * static_cast<std::size_t>(patch->offsets[j]);
-            if (patch->offsets[j] < 0 || at + 1 >= image.size() - gkit::kPenTableSize) return 'G';
+            if (patch->offsets[j] < 0 || at + 1 >= image.size()) return 'G';
             image[at] = static_cast<std::uint8_t>(patch->values[j] & 0xff);
             image[at + 1] = static_cast<std::uint8_t>((patch->values[j] >> 8) & 0xff);
         }
@@ -89,8 +89,12 @@ char gg_make_driver_file(std::span<const std::uint8_t> library, const DriverMode
         const std::size_t pos = std::min<std::size_t>(code.size() + 1, 6) - 1;
         code = code.substr(0, pos) + model.code3.substr(0, 3);
     }
-    // The record's own pen table goes with it: a plotter's colours go to
-    // the pens of their inks on paper, as in the shipped driver file.
+    // The pen table of the device's kind after the record, for its number
+    // of pens once adapted: a plotter's colours go to the pens of their
+    // inks on paper.
+    const auto pens =
+        gkit::ColourTable(image[10] | image[11] << 8, static_cast<std::int16_t>(image[16] | image[17] << 8));
+    image.insert(image.end(), pens.begin(), pens.end());
     fileName = dir + code + ".DRV";
     const std::span<const std::byte> bytes = std::as_bytes(std::span(image));
     return kit::rewrite_file(fileName, bytes, kit::FileKind::configuration).ok ? 0 : 'E';

@@ -274,17 +274,20 @@ TEST(Devout, PlaysToTheScreen) {
     EXPECT_EQ(rc, 0) << d.err.str();
     EXPECT_EQ(d.pauses, (std::vector<int>{-2, -2}));
     // Two sides of the frame and a diagonal, then a new picture with two
-    // lines inside the screen's area.
+    // lines inside the screen's area. The picture keeps a character cell
+    // (of 80 by 25) from the screen's sides: 1001 / 25 = 40 rows of pixels
+    // above and below it, so its 1000 units are 920 pixels.
     ASSERT_EQ(drawnAtPause.size(), 2u);
-    EXPECT_EQ(drawnAtPause[0], 1001 + 1000 + 501);  // the sides share a corner
+    EXPECT_EQ(drawnAtPause[0], 921 + 920 + 461);  // the sides share a corner
     EXPECT_GT(drawnAtPause[1], 100);
     EXPECT_EQ(shown->raster().width, 1001);
 }
 
 // A picture whose window is larger than the screen is scaled onto the
 // screen, not drawn in device units and cut, and keeps its shape: its frame
-// along the window's edges (1000 by 800) fills the screen's height and
-// stands in the middle of its width, as wide as it is high times 1.25.
+// along the window's edges (1000 by 800) fills the screen's height but a
+// character cell (19 rows of pixels of 480) above and below it, and stands
+// in the middle of its width, as wide as it is high times 1.25.
 TEST(Devout, TheScreenHonoursThePicturesWindow) {
     DevoutRun d;
     gkit::DevPlotWriter w(kHpglSig);
@@ -317,12 +320,13 @@ TEST(Devout, TheScreenHonoursThePicturesWindow) {
     const kit::Raster& r = shown->raster();
     ASSERT_EQ(r.width, 640);
     ASSERT_EQ(r.height, 480);
-    // The frame's sides: the columns and rows wholly drawn.
+    // The frame's sides: the columns drawn from the top cell's row to the
+    // foot's, and the rows wholly drawn between them.
     std::vector<int> columns, rows;
     for (int x = 0; x < r.width; ++x) {
         int n = 0;
         for (int y = 0; y < r.height; ++y) n += r.at(x, y) != 0;
-        if (n == r.height) columns.push_back(x);
+        if (n == r.height - 2 * 19) columns.push_back(x);
     }
     for (int y = 0; y < r.height; ++y) {
         int n = 0;
@@ -331,13 +335,13 @@ TEST(Devout, TheScreenHonoursThePicturesWindow) {
         if (!columns.empty() && n == columns.back() - columns.front() + 1) rows.push_back(y);
     }
     ASSERT_EQ(columns.size(), 2u);
-    ASSERT_EQ(rows, (std::vector<int>{0, r.height - 1}));
+    ASSERT_EQ(rows, (std::vector<int>{19, r.height - 1 - 19}));
     const double shape = double(columns[1] - columns[0]) / double(rows[1] - rows[0]);
     EXPECT_NEAR(shape, 1.25, 0.025);
     EXPECT_NEAR(columns[0], r.width - 1 - columns[1], 1);
     // The line from the middle ends in the frame's top right corner.
     EXPECT_NE(r.at((columns[0] + columns[1]) / 2, 240), 0);
-    EXPECT_NE(r.at(columns[1] - 1, 1), 0);
+    EXPECT_NE(r.at(columns[1] - 1, rows[0] + 1), 0);
 }
 
 TEST(Devout, Errors) {

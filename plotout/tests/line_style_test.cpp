@@ -136,16 +136,30 @@ TEST(LineStyles, DevoutDrawsTheDashesOnTheScreen) {
     kit::HeadlessBackend* shown = backend.get();
     kit::Screen screen(std::move(backend));
     std::vector<std::string> sides;  // bottom, right and left side of each picture
+    int x0 = -1, x1 = -1, y1 = -1;   // the first picture's frame: both have its window
     std::ostringstream err;
     const int rc = RunDevout(
         {dir / "p.dev", dir / "s.drv", "CON", "-2"}, err,
         [&](int) {
+            // The picture's frame, a character cell in from the screen's
+            // sides: its bottom row, left and right columns.
             const kit::Raster& r = shown->raster();
+            if (x0 < 0) {
+                x0 = r.width;
+                for (int y = 0; y < r.height; ++y) {
+                    for (int x = 0; x < r.width; ++x) {
+                        if (r.at(x, y) == 0) continue;
+                        x0 = std::min(x0, x);
+                        x1 = std::max(x1, x);
+                        y1 = std::max(y1, y);
+                    }
+                }
+            }
             std::string bottom, right, left;
             for (int i = 0; i < 12; ++i) {
-                bottom += r.at(i, r.height - 1) != 0 ? '#' : '.';
-                right += r.at(r.width - 1, r.height - 2 - i) != 0 ? '#' : '.';
-                left += r.at(0, r.height - 2 - i) != 0 ? '#' : '.';
+                bottom += r.at(x0 + i, y1) != 0 ? '#' : '.';
+                right += r.at(x1, y1 - 1 - i) != 0 ? '#' : '.';
+                left += r.at(x0, y1 - 1 - i) != 0 ? '#' : '.';
             }
             sides.push_back(bottom + " " + right + " " + left);
         },

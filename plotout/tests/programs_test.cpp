@@ -229,7 +229,7 @@ TEST_F(Programs, APlotFileOfThePlotProgramsIsNamed) {
     ASSERT_GT(library.size(), 10u);
     const std::size_t first = static_cast<unsigned char>(library[8]) + 256u * static_cast<unsigned char>(library[9]);
     WriteFile(dir / "DRIVERS.DRV", library);
-    WriteFile(dir / "first.drv", library.substr(0, first + 256));
+    WriteFile(dir / "first.drv", library.substr(0, first) + ReadFile(bin + "/VGA.DRV").substr(first));
     WriteFile(dir / "VGA.DRV", ReadFile(bin + "/VGA.DRV"));
     const std::string driver = " is a device driver of the package, not a device plot file.\n";
     const struct {

@@ -97,14 +97,15 @@ bool device_plot_file(const Bytes& b) {
 
 // A device driver: the device's signature, the header's length (word 5,
 // at least 100 bytes) and the 256-byte pen table after it, the whole file;
-// or the driver library, such records one after another.
+// or the driver library, headers one after another (the next at the
+// length the word gives).
 bool device_driver(const Bytes& b, const struct stat& st) {
     if (b.size() < 10 || std::string_view(reinterpret_cast<const char*>(b.data()), 5) != "ZPLOT") return false;
-    const std::size_t record = static_cast<std::size_t>(b[8] | b[9] << 8) + 256;
+    const std::size_t header = static_cast<std::size_t>(b[8] | b[9] << 8);
     const auto size = static_cast<std::size_t>(st.st_size);
-    if (record < 356 || size < record) return false;
-    if (size == record) return true;
-    return b.size() >= record + 5 && std::string_view(reinterpret_cast<const char*>(b.data()) + record, 5) == "ZPLOT";
+    if (header < 100) return false;
+    if (size == header + 256 || size == header) return true;
+    return b.size() >= header + 5 && std::string_view(reinterpret_cast<const char*>(b.data()) + header, 5) == "ZPLOT";
 }
 
 // A program or overlay: an ELF image.

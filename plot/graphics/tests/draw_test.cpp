@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "flib/runtime/base/records.h"
+#include "platform/gkit/font.h"
 #include "plot/graphics/ggaxis.h"
 #include "plot/graphics/ggdevice.h"
 #include "plot/graphics/ggdraw.h"
@@ -226,6 +229,45 @@ TEST_F(DrawTest, TextPositionsWithExponentsAndSymbols) {
     log.clear();
     GGTEXT(0.35f, 0, 1, "ab", 0, -1, -1);
     EXPECT_TRUE(log.empty());
+}
+
+// The layer's own font (the bitmap characters, 32..126) draws every letter
+// of the PC character set: an accented letter as its base letter and more
+// strokes (its accent; an i gives its dot up to it), "ae", "ss" and the
+// Greek letters that look like Latin ones as their first letter, and a code
+// that is no letter as "?"; never a blank, and never a plot symbol (0x81
+// once drew symbol 1, 0x90 nothing).
+TEST_F(DrawTest, EveryLetterOfThePcSetInTheLayersFont) {
+    const auto draws = [this](unsigned char c) {
+        GGMOVE(1, 1, 0);
+        log.clear();
+        const std::string text(1, static_cast<char>(c));
+        GGTEXT(0.35f, 0, 1, text, 1, -1, -1);
+        return std::count_if(log.begin(), log.end(), [](const std::string& l) { return l[0] == 'D'; });
+    };
+    int letters = 0;
+    for (int code = 128; code < 256; ++code) {
+        SCOPED_TRACE(code);
+        const auto near = gkit::NearestLetterOf(static_cast<unsigned char>(code));
+        const auto drawn = draws(static_cast<unsigned char>(code));
+        if (code == 255) {
+            EXPECT_EQ(drawn, 0);  // the fixed blank
+            continue;
+        }
+        EXPECT_GT(drawn, 0);
+        if (!near) {
+            EXPECT_EQ(drawn, draws('?'));
+            continue;
+        }
+        ++letters;
+        const auto base = draws(static_cast<unsigned char>(near->letters[0]));
+        if (near->accent == gkit::Accent::none) {
+            EXPECT_EQ(drawn, base);
+        } else if (near->letters != "i") {
+            EXPECT_GT(drawn, base);
+        }
+    }
+    EXPECT_EQ(letters, 42);
 }
 
 // A picture is begun and ended once; an end without a begun picture writes

@@ -86,30 +86,44 @@ TEST(DriverList, ShippedListAndLibrary) {
         for (const DriverModel& model : models) {
             std::vector<std::uint8_t> image;
             ASSERT_EQ(gg_extract_driver(bytes, model.code8, image), 0) << model.code8;
-            // A record is a driver the kit loads as it stands.
+            // A record with a pen table after it is a driver the kit loads.
+            image.resize(image.size() + gkit::kPenTableSize, 0);
             gkit::DriverImage driver;
             EXPECT_GE(driver.Load(image), 0) << model.code8;
         }
     }
+    // Each record's word at bytes 8-9 is its whole length: read by it, the
+    // records follow one another to the library's end, each starting with
+    // its driver code.
+    std::size_t at = 0;
+    int count = 0;
+    while (at + 10 <= bytes.size()) {
+        EXPECT_EQ(library.substr(at, 5), "ZPLOT") << at;
+        at += static_cast<std::size_t>(bytes[at + 8] | bytes[at + 9] << 8);
+        ++count;
+    }
+    EXPECT_EQ(at, bytes.size());
+    EXPECT_EQ(count, 3);
 }
 
-// A record is its header, as long as its length word says, and its pen
-// table; the next record starts after both.
+// A record is as long as its length word says; the next record starts
+// right after it.
 TEST(DriverList, LibraryLengthsAreChecked) {
-    std::vector<std::uint8_t> lib(2 * (120 + gkit::kPenTableSize), 0);
+    std::vector<std::uint8_t> lib(120 + 100, 0);
     const std::string first = "ABCDEFGH", second = "SECOND  ";
     std::copy(first.begin(), first.end(), lib.begin());
-    std::copy(second.begin(), second.end(), lib.begin() + 120 + gkit::kPenTableSize);
-    lib[8] = lib[120 + gkit::kPenTableSize + 8] = 120;
-    lib[120 + 5] = 7;  // the first record's pen table
+    std::copy(second.begin(), second.end(), lib.begin() + 120);
+    lib[8] = 120;
+    lib[120 + 8] = 100;
+    lib[119] = 7;  // the first record's last byte
     std::vector<std::uint8_t> image;
     EXPECT_EQ(gg_extract_driver(lib, "ABCDEFGH", image), 0);
-    EXPECT_EQ(image.size(), 120u + gkit::kPenTableSize);
-    EXPECT_EQ(image[120 + 5], 7);
+    EXPECT_EQ(image.size(), 120u);
+    EXPECT_EQ(image[119], 7);
     EXPECT_EQ(gg_extract_driver(lib, "SECOND", image), 0);
-    EXPECT_EQ(image.size(), 120u + gkit::kPenTableSize);
+    EXPECT_EQ(image.size(), 100u);
     EXPECT_EQ(gg_extract_driver(lib, "OTHER", image), 'A');
-    lib[8] = 0;  // a header of 0 bytes still steps over the pen table
+    lib[8] = 0;  // a record of no length is never stepped over forever
     EXPECT_EQ(gg_extract_driver(lib, "OTHER", image), 'A');
     lib[8] = 121;  // the second record then reaches beyond the library
     EXPECT_EQ(gg_extract_driver(lib, "SECOND", image), 'A');

@@ -41,6 +41,9 @@ float yTitleTop = 1.0e30f, yTitleFoot = -1.0e30f;
 // The factor of the X numbers of the panel last given its axes, written
 // after its X title (empty: none).
 std::string xFactor;
+// The room between the panels of a matrix, across and up (inches): a
+// number at a panel's end keeps this far from its neighbour's.
+std::array<float, 2> panelGap{0, 0};
 
 // The page is 10 by 8 inches; the device shows it on its drawable area,
 // the screen over all of it, paper (a printer, a plotter, an export) at one
@@ -102,12 +105,20 @@ bool ChartCanvas::open() {
     // A terminal that shows the screen's picture in character cells (80 by
     // 25 over the 10 by 8 inch page) writes each text a cell a character.
     if (!hardcopy() && sx_kit().pictures_in_cells()) cell_ = {10.0f / 80, 8.0f / 25};
+    // Between a matrix's panels: a character and a half; on a terminal two
+    // columns across, and none up, where the rows of cells above and below
+    // the line two panels share keep their numbers apart.
+    const float digit = text_size("0", kLabelHeight)[0];
+    panelGap = cell_[0] > 0 ? std::array<float, 2>{2 * cell_[0], 0} : std::array<float, 2>{1.5f * digit, 1.5f * digit};
     pen(1);
     limit(0, 0, 10, 8);
     rectangle(0, 0, 10, 8);
     limit(1, 1, 8, 6);
-    pen(2);
-    rectangle(1, 1, 9, 7);
+    // A matrix's panels frame themselves, with room between them.
+    if (!matrix_chart()) {
+        pen(2);
+        rectangle(1, 1, 9, 7);
+    }
     pen(0);
     return true;
 }
@@ -339,11 +350,30 @@ int panel_rows() {
     return v.Ptype == kScatterplot || v.Ptype == kQQPlot ? std::max(v.Ny, 1) : 1;
 }
 
-std::array<float, 2> panel_corner(int i, int j) {
+bool matrix_chart() {
+    const PTVARS& v = ptvars();
+    return (v.Ptype == kScatterplot || v.Ptype == kQQPlot) && (v.Nx > 1 || panel_rows() > 1);
+}
+
+std::array<float, 4> panel_frame(int i, int j) {
     const PTLABS& l = ptlabs();
-    if (i == 0 && j == 0) return {ptchart().Porig[0], ptchart().Porig[1]};
+    if (i == 0 && j == 0) return {ptchart().Porig[0], ptchart().Porig[1], l.Gsize[0], l.Gsize[1]};
     const int ny = panel_rows();
-    return {l.Gorig[0] + l.Gsize[0] * static_cast<float>(i - 1), l.Gorig[1] + l.Gsize[1] * static_cast<float>(ny - j)};
+    if (!matrix_chart())
+        return {l.Gorig[0] + l.Gsize[0] * static_cast<float>(i - 1),
+                l.Gorig[1] + l.Gsize[1] * static_cast<float>(ny - j), l.Gsize[0], l.Gsize[1]};
+    // A matrix's panels share the plot area with room between them.
+    const int nx = std::max(ptvars().Nx, 1);
+    const float gx = nx > 1 ? panelGap[0] : 0, gy = ny > 1 ? panelGap[1] : 0;
+    const float w = (l.Gsize[0] * static_cast<float>(nx) - gx * static_cast<float>(nx - 1)) / static_cast<float>(nx);
+    const float h = (l.Gsize[1] * static_cast<float>(ny) - gy * static_cast<float>(ny - 1)) / static_cast<float>(ny);
+    return {l.Gorig[0] + (w + gx) * static_cast<float>(i - 1), l.Gorig[1] + (h + gy) * static_cast<float>(ny - j), w,
+            h};
+}
+
+std::array<float, 2> panel_corner(int i, int j) {
+    const std::array<float, 4> f = panel_frame(i, j);
+    return {f[0], f[1]};
 }
 
 namespace {
@@ -351,8 +381,7 @@ namespace {
 // The corner and size of panel (i, j), or the canvas's drawing area.
 std::array<float, 4> panel_box(const ChartCanvas& c, int i, int j) {
     if (i == 0 && j == 0) return c.area();
-    const std::array<float, 2> at = panel_corner(i, j);
-    return {at[0], at[1], ptlabs().Gsize[0], ptlabs().Gsize[1]};
+    return panel_frame(i, j);
 }
 
 // Half a character: the room kept between texts that must not touch.
@@ -420,9 +449,31 @@ std::vector<bool> evenly_shown(const std::vector<Along>& numbers, float room) {
 // titles of a matrix's rows never run into each other. On a terminal the
 // room spare is a row of cells, so that the titles of two rows keep a row
 // apart.
+std::string chart_label(int k) { return trimmed(ptbuf().Label[static_cast<std::size_t>(std::clamp(k, 1, 8) - 1)]); }
+
+// The title of a matrix's row j cut to n letters, where the cut would read
+// as another row's title does (names that start alike): its first letters,
+// a point and the letters from where it parts from the others ("H.CM" for
+// HEIGHTCM beside HEIGHTIN), so that the rows tell their variables apart.
+std::string row_title(const std::string& name, std::size_t n, int j) {
+    if (n >= name.size()) return name;
+    std::size_t parts = 0;
+    for (int r = 1; r <= panel_rows(); ++r) {
+        const std::string other = chart_label(4 + r);
+        if (r == j || other == name) continue;
+        std::size_t p = 0;
+        while (p < name.size() && p < other.size() && name[p] == other[p]) ++p;
+        parts = std::max(parts, p);
+    }
+    const std::string tail = name.substr(std::min(parts, name.size()));
+    if (parts < n || tail.empty() || n < 2) return name.substr(0, n);
+    if (tail.size() + 2 <= n) return name.substr(0, n - 1 - tail.size()) + "." + tail;
+    return name.substr(0, 1) + tail.substr(0, n - 1);
+}
+
 std::array<std::string, 2> axis_titles(const ChartCanvas& c, int i, int j, float h) {
     const PTVARS& v = ptvars();
-    auto label = [](int k) { return trimmed(ptbuf().Label[static_cast<std::size_t>(std::clamp(k, 1, 8) - 1)]); };
+    auto label = [](int k) { return chart_label(k); };
     std::string xt, yt;
     switch (v.Ptype) {
         case kLineGraph:
@@ -451,7 +502,9 @@ std::array<std::string, 2> axis_titles(const ChartCanvas& c, int i, int j, float
     }
     if ((v.Ptype == 2 || v.Ptype == 10) && ptopts().Orient == 2) std::swap(xt, yt);
     const float spare = std::max(half_gap(c), c.cell()[1]);
+    const std::string whole = yt;
     while (yt.size() > 1 && c.text_size(yt, kLabelHeight, 90)[1] > h - spare) yt.pop_back();
+    if (matrix_chart() && i <= 1 && yt.size() < whole.size()) yt = row_title(whole, yt.size(), j);
     return {xt, yt};
 }
 
@@ -486,18 +539,13 @@ void left_label(ChartCanvas& c, float axis, float xEnd, float y, const std::stri
 }
 
 void MAKELB(ChartCanvas& c, const ChartAxis& xAxis, const ChartAxis& yAxis, int i, int j) {
-    // In a matrix, an axis of one step whose first number gives way to its
-    // neighbour's (a lower row's Y axis, a later column's X axis) also has
-    // a tick in its middle, so that it keeps two numbers.
-    const bool grid = i > 0 && panel_rows() > 1;
-    const auto halved = [](ChartAxis a, bool split) {
-        if (split && a.steps == 1) {
-            a.step /= 2;
-            a.steps = 2;
-        }
-        return a;
-    };
-    const ChartAxis x = halved(xAxis, grid && i > 1), y = halved(yAxis, grid && j > 1);
+    // In a matrix every panel numbers both ends of its axes, each end's
+    // number reaching from its tick into the panel's extent (the start's
+    // after its tick, the end's before it), clear of the neighbouring
+    // panel's across the room between the panels.
+    const bool grid = i > 0 && matrix_chart();
+    const ChartAxis& x = xAxis;
+    const ChartAxis& y = yAxis;
     const std::array<float, 4> box = panel_box(c, i, j);
     const std::array<float, 2> at{box[0], box[1]};
     const float w = box[2], h = box[3];
@@ -521,6 +569,7 @@ void MAKELB(ChartCanvas& c, const ChartAxis& xAxis, const ChartAxis& yAxis, int 
     }
     const bool matrix = grid;
     const float apart = 2 * half_gap(c);
+    const float inTick = std::min(0.08f, std::min(w, h) / 10);
     c.pen(0);
     c.pen(chart_ink());
     std::vector<std::string> xs = chart_axis_numbers(x.start, x.step, x.steps);
@@ -551,9 +600,15 @@ void MAKELB(ChartCanvas& c, const ChartAxis& xAxis, const ChartAxis& yAxis, int 
             ys = std::move(scaled);
             factor = GGS10X(e, false);
             // A lower row's factor stands between the page's edge and the
-            // axis: one too wide for that room takes its short form.
+            // axis: one too wide for that room takes its short form, and so
+            // does one that would reach into the Y title's column of cells
+            // on a terminal, where the short form keeps out of it.
+            const auto reach = [&](const std::string& f) { return yEnd - c.text_size(f, kLabelHeight)[0]; };
             if (matrix && j > 1 &&
-                c.text_size(factor, kLabelHeight)[0] > at[0] - std::max(kPageMargin + half_gap(c), c.cell()[0]) + 0.01f)
+                (c.text_size(factor, kLabelHeight)[0] >
+                     at[0] - std::max(kPageMargin + half_gap(c), c.cell()[0]) + 0.01f ||
+                 (c.cell()[0] > 0 && reach(factor) < left_label_edge(c) &&
+                  reach(GGS10X(e, true)) >= left_label_edge(c) - 0.01f)))
                 factor = GGS10X(e, true);
         }
     }
@@ -573,22 +628,38 @@ void MAKELB(ChartCanvas& c, const ChartAxis& xAxis, const ChartAxis& yAxis, int 
     const bool lowerFactor = !factor.empty() && matrix && j > 1;
     if (lowerFactor) {
         const float fh = c.text_size(factor, kLabelHeight)[1];
-        // (On a terminal, the row of cells below that number's.)
-        factorTop = std::min(l.Gaxis[1], at[1] + h + fh / 2) - (c.cell()[0] > 0 ? 0 : apart / 2);
+        // Below the row's own top number (on a terminal, the row of cells
+        // below that number's).
+        const float half = c.text_size(ys.back(), yHeight)[1] / 2;
+        factorTop = at[1] + h - (c.cell()[1] > 0 ? c.cell()[1] : half) - half - (c.cell()[0] > 0 ? 0 : apart);
         yLimit = factorTop - fh;
-        yTitleTop = yLimit - std::max(half_gap(c), c.cell()[1]);
+        // The Y title keeps below a factor that reaches into its band (on a
+        // terminal its letters may start in the row of cells right below
+        // the factor's: the title's own spare row keeps it off the next
+        // row's); beside one that keeps out of the band, below the top.
+        const bool inBand = yEnd - c.text_size(factor, kLabelHeight)[0] < left_label_edge(c) - 0.01f;
+        if (c.cell()[0] == 0) {
+            yTitleTop = yLimit - half_gap(c);
+        } else if (inBand) {
+            yTitleTop = yLimit;
+        }
     }
+    // Whether number k is an end of a matrix panel's axis of n steps, and
+    // how it stands at its tick: -1 from it on, 1 up to it, 0 centred.
+    const auto end_of = [grid](int k, int n) { return grid && (k == 0 || k == n); };
+    const auto just_of = [&](int k, int n) { return end_of(k, n) ? (k == 0 ? -1 : 1) : 0; };
     // Where number k of the X axis starts and ends.
     const auto x_place = [&](int k) {
         const float px = at[0] + w * static_cast<float>(k) / static_cast<float>(x.steps);
         const float width = c.text_size(xs[static_cast<std::size_t>(k)], kLabelHeight)[0];
-        return std::array<float, 2>{px - width / 2, px + width / 2};
+        const float from = px - width / 2 * static_cast<float>(just_of(k, x.steps) + 1);
+        return std::array<float, 2>{from, from + width};
     };
     const auto x_shown = [&] {
         std::vector<Along> xAlong;
         for (int k = 0; xNumbers && x.steps > 0 && k <= x.steps; ++k) {
             const std::array<float, 2> place = x_place(k);
-            xAlong.push_back({place[0], place[1], false, place[0] >= l.Gaxis[0] + apart});
+            xAlong.push_back({place[0], place[1], end_of(k, x.steps), place[0] >= l.Gaxis[0] + apart});
         }
         return evenly_shown(xAlong, apart);
     };
@@ -618,19 +689,24 @@ void MAKELB(ChartCanvas& c, const ChartAxis& xAxis, const ChartAxis& yAxis, int 
     }
     for (int k = 0; x.steps > 0 && k <= x.steps; ++k) {
         const float px = at[0] + w * static_cast<float>(k) / static_cast<float>(x.steps);
+        // A matrix's panels without numbers below them have their ticks
+        // inside, clear of the room between the panels.
         c.move_in(px, at[1]);
-        c.draw_in(px, at[1] - 0.15f);
+        c.draw_in(px, grid && !xNumbers ? at[1] + inTick : at[1] - 0.15f);
         if (!xNumbers || !xShown[static_cast<std::size_t>(k)]) continue;
         const std::string& s = xs[static_cast<std::size_t>(k)];
-        c.text(px, at[1] - 0.225f, s, kLabelHeight, 0, 0, 1);
+        c.text(px, at[1] - 0.225f, s, kLabelHeight, 0, just_of(k, x.steps), 1);
         l.Gaxis[0] = x_place(k)[1];
         keep_x_title_below(0.225f + c.text_size(s, kLabelHeight)[1]);
     }
-    // The middle of number k of the Y axis, half its height.
+    // The middle of number k of the Y axis, half its height (a matrix
+    // panel's foot number above its tick, its top number below it; on a
+    // terminal in the row of cells next to the tick's).
     const auto y_place = [&](int k) {
         const float py = at[1] + h * static_cast<float>(k) / static_cast<float>(y.steps);
         const float half = c.text_size(ys[static_cast<std::size_t>(k)], yHeight)[1] / 2;
-        return std::array<float, 2>{py, half};
+        const float off = c.cell()[1] > 0 ? c.cell()[1] : half;
+        return std::array<float, 2>{py - off * static_cast<float>(just_of(k, y.steps)), half};
     };
     // A number wider than the room the Y title's band leaves reaches into
     // that band (see below): it is left out where the title stands,
@@ -655,8 +731,8 @@ void MAKELB(ChartCanvas& c, const ChartAxis& xAxis, const ChartAxis& yAxis, int 
         const bool wide = yEnd - c.text_size(ys[static_cast<std::size_t>(k)], yHeight)[0] < band;
         const bool clear = !wide || middle + half < titleLo || middle - half > titleHi;
         const bool room = middle + half <= yLimit - apart / 2;
-        yAlong.push_back({middle - half, middle + half, false, clear && room});
-        yFree.push_back({middle - half, middle + half, false, room});
+        yAlong.push_back({middle - half, middle + half, end_of(k, y.steps), clear && room});
+        yFree.push_back({middle - half, middle + half, end_of(k, y.steps), room});
         yWide.push_back(wide);
     }
     std::vector<bool> yShown = evenly_shown(yAlong, apart / 2);
@@ -664,11 +740,16 @@ void MAKELB(ChartCanvas& c, const ChartAxis& xAxis, const ChartAxis& yAxis, int 
     // stands shows its wide numbers there too: the title takes the
     // tallest stretch of the row clear of them (a row of cells, or half a
     // character, from each).
+    // A matrix panel's end numbers stand whatever their width: the title
+    // takes such a stretch too.
     const auto count = [](const std::vector<bool>& v) { return std::count(v.begin(), v.end(), true); };
-    if (matrix && count(yShown) < 2) {
+    bool wideEnd = false;
+    for (std::size_t k = 0; k < yShown.size(); ++k) wideEnd = wideEnd || (yShown[k] && yWide[k]);
+    if (matrix && (count(yShown) < 2 || wideEnd)) {
         std::vector<bool> free = evenly_shown(yFree, apart / 2);
-        if (count(free) > count(yShown)) {
-            yShown = std::move(free);
+        const bool more = count(yShown) < 2 && count(free) > count(yShown);
+        if (more || wideEnd) {
+            if (more) yShown = std::move(free);
             const float margin = std::max(apart / 2, c.cell()[1]);
             const auto [foot, whole] = y_title_room(at[1], h);
             // Below the number the row above writes on the shared tick.
@@ -708,7 +789,10 @@ void MAKELB(ChartCanvas& c, const ChartAxis& xAxis, const ChartAxis& yAxis, int 
             start = std::max(yEnd - w, kPageMargin + c.cell()[0]);
             tick = std::max(tick, start + w + apart / 2);
         }
-        if (tick < at[0]) {
+        if (grid && !yNumbers) {
+            c.move_in(at[0], py);
+            c.draw_in(at[0] + inTick, py);
+        } else if (tick < at[0]) {
             c.move_in(at[0], py);
             c.draw_in(tick, py);
         }
@@ -737,7 +821,12 @@ void MAKELB(ChartCanvas& c, const ChartAxis& xAxis, const ChartAxis& yAxis, int 
         // One wider than the room starts at the page's edge (on a
         // terminal, a cell in from it).
         const float start = std::max(yEnd - c.text_size(factor, kLabelHeight)[0], kPageMargin + c.cell()[0]);
-        if (lowerFactor) {
+        if (lowerFactor && c.cell()[0] > 0 &&
+            yEnd - c.text_size(factor, kLabelHeight)[0] >= left_label_edge(c) - 0.01f) {
+            // On a terminal one that keeps out of the title's band ends
+            // where the numbers end, half a column short of the axis.
+            c.text(yEnd - c.cell()[0] / 2, factorTop, factor, kLabelHeight, 0, 1, 1);
+        } else if (lowerFactor) {
             c.text(start, factorTop, factor, kLabelHeight, 0, -1, 1);
         } else {
             c.text(start, over, factor, kLabelHeight, 0, -1, -1);

@@ -124,6 +124,12 @@ void DOTITL(ChartCanvas& c);
 // a second list (scatterplot, QQ plot), else one, whatever Y variables a
 // chart before this one left chosen.
 int panel_rows();
+// Whether the chart is a matrix of panels (a scatterplot or QQ plot of
+// more than one panel), whose panels keep room between them, each with
+// both ends of its axes numbered.
+bool matrix_chart();
+// The inch corner and size of panel (i, j) of the grid.
+std::array<float, 4> panel_frame(int i, int j);
 // The inch corner of panel (i, j) of the grid.
 std::array<float, 2> panel_corner(int i, int j);
 

@@ -174,7 +174,7 @@ void charts::UFREQ(std::int32_t pos, std::int32_t nintv, float, float, std::int3
     const bool curve = ptopts().Overlay == 2 && ptvars().Ptype == 10;
     if (curve && r.sd == 0) SXERR("STD. DEV.=0, NORMAL CURVE WILL NOT BE PLOTTED");
     const std::vector<std::array<float, 2>> points =
-        curve && r.sd > 0 ? normal_curve(r, curve_factor(nintv, r.n)) : std::vector<std::array<float, 2>>{};
+        curve && r.sd > 0 ? normal_curve(r) : std::vector<std::array<float, 2>>{};
     // The frequency axis reaches above the highest bar and the curve's peak.
     float top = *std::max_element(r.freq.begin(), r.freq.end());
     for (const auto& p : points) top = std::max(top, p[1]);
@@ -206,30 +206,21 @@ void charts::UFREQ(std::int32_t pos, std::int32_t nintv, float, float, std::int3
     });
 }
 
-std::vector<std::array<float, 2>> normal_curve(const Intervals& r, double factor) {
+std::vector<std::array<float, 2>> normal_curve(const Intervals& r) {
     std::vector<std::array<float, 2>> out;
     if (!(r.sd > 0)) return out;
     const double share = std::accumulate(r.freq.begin(), r.freq.end(), 0.0);
     const double s = r.sd, m = r.mean, h = 3.5 * s / 30;
-    const auto density = [&](double x) {
-        return std::exp(-(x - m) * (x - m) / (2 * s * s)) / (s * std::sqrt(6.28318));
-    };
-    // From the right end leftwards; each point's height is the area under
-    // the density between it and the point before it, scaled.
-    double prev = density(m + 3.5 * s);
-    for (int k = 1; k <= 60; ++k) {
+    // The density scaled as the bars are: a bar's height is the share of
+    // the values in an interval, the density's integral over the interval
+    // times the share counted, so the curve's area is the bars' area.
+    const double scale = std::fabs(static_cast<double>(r.width)) * share;
+    for (int k = 0; k <= 60; ++k) {
         const double x = m + 3.5 * s - h * k;
-        const double f = density(x);
-        const double y = std::fabs((f + prev) * h / 2 * 4 * factor * share);
-        prev = f;
-        if (x > r.start) out.push_back({static_cast<float>(x), static_cast<float>(y)});
+        const double f = std::exp(-(x - m) * (x - m) / (2 * s * s)) / (s * std::sqrt(6.28318));
+        if (x > r.start) out.push_back({static_cast<float>(x), static_cast<float>(f * scale)});
     }
     return out;
-}
-
-double curve_factor(std::int32_t nintv, std::int32_t intervals) {
-    if (nintv == 0 || intervals <= 0) return 1;
-    return static_cast<double>(nintv) / (1.5 * intervals);
 }
 
 void SCTBAR(ChartCanvas& c, std::int32_t pos, const ChartAxis& x) {

@@ -55,15 +55,13 @@ Intervals count_intervals(std::span<const float> values, std::int32_t k);
 // The same over a given axis (a scatterplot panel's).
 Intervals count_intervals(std::span<const float> values, const ChartAxis& axis);
 
-// The normal curve over the histogram r: from 3.5 standard deviations
-// right of the mean to 3.5 left of it in 60 steps of h = 3.5 sd / 30, each
-// point (x, |(f(x) + f(x + h)) h / 2 * 4 * factor * S|), f the normal
-// density and S the sum of the relative frequencies; only the points right
-// of the intervals' start; none when the standard deviation is 0.
-std::vector<std::array<float, 2>> normal_curve(const Intervals& r, double factor);
-// The curve's factor: nintv / (1.5 * intervals) for a user's number of
-// intervals nintv (intervals being the number the axis took), else 1.
-double curve_factor(std::int32_t nintv, std::int32_t intervals);
+// The normal curve over the histogram r, on the bars' scale: from 3.5
+// standard deviations right of the mean to 3.5 left of it in 60 steps of
+// h = 3.5 sd / 30, each point (x, f(x) * width * S), f the normal density,
+// width the intervals' width and S the sum of the relative frequencies,
+// so that the curve's area is the bars' area; only the points right of
+// the intervals' start; none when the standard deviation is 0.
+std::vector<std::array<float, 2>> normal_curve(const Intervals& r);
 
 // The histogram of case-record position pos inside the current panel of
 // the canvas, over the panel's X axis.

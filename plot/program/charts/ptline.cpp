@@ -85,10 +85,10 @@ void charts::SCATPT() {
         for (int i = 1; i <= nx; ++i) {
             for (int j = 1; j <= ny; ++j) {
                 const auto ii = static_cast<std::size_t>(i - 1), jj = static_cast<std::size_t>(j - 1);
-                const std::array<float, 2> at = panel_corner(i, j);
-                c.limit(at[0], at[1], ptlabs().Gsize[0], ptlabs().Gsize[1]);
+                const std::array<float, 4> at = panel_frame(i, j);
+                c.limit(at[0], at[1], at[2], at[3]);
                 c.pen(chart_ink());
-                c.rectangle(at[0], at[1], at[0] + ptlabs().Gsize[0], at[1] + ptlabs().Gsize[1]);
+                c.rectangle(at[0], at[1], at[0] + at[2], at[1] + at[3]);
                 const ChartAxis xa = chart_axis(xr[ii][0], xr[ii][1], 7 - nx);
                 const ChartAxis ya = chart_axis(yr[jj][0], yr[jj][1], 5 - ny);
                 c.scale(xa.start, xa.end(), ya.start, ya.end());

@@ -24,11 +24,10 @@ std::array<std::int32_t, 2> quartile_positions(std::size_t m) {
 
 // Limits the canvas to panel (i, j) and frames it.
 void panel(ChartCanvas& c, int i, int j) {
-    const std::array<float, 2> at = panel_corner(i, j);
-    const PTLABS& l = ptlabs();
-    c.limit(at[0], at[1], l.Gsize[0], l.Gsize[1]);
+    const std::array<float, 4> at = panel_frame(i, j);
+    c.limit(at[0], at[1], at[2], at[3]);
     c.pen(chart_ink());
-    c.rectangle(at[0], at[1], at[0] + l.Gsize[0], at[1] + l.Gsize[1]);
+    c.rectangle(at[0], at[1], at[0] + at[2], at[1] + at[3]);
 }
 
 }  // namespace

@@ -62,38 +62,56 @@ TEST(ChartCounts, ErrorBarRangeHoldsTheLongestBar) {
     EXPECT_FLOAT_EQ(r[1], 26);
 }
 
-// The normal curve over the histogram of 1..20 (mean 10.5, sd sqrt(35)):
-// its points step by h = 3.5 sd / 30 from mean + 3.5 sd leftwards, the
-// height of each the trapezoid (f(x) + f(x + h)) h / 2 times 4, the curve
-// factor and the share of the values counted; the points left of the
-// intervals' start are dropped.
-TEST(ChartCounts, NormalCurveOverTheHistogram) {
-    std::vector<float> values;
-    for (int v = 1; v <= 20; ++v) values.push_back(static_cast<float>(v));
-    struct Case {
-        std::int32_t nintv, n;
-        float width;
-        double factor;
+// The normal curve is drawn on the bars' scale: its area is the bars'
+// area (the sum of the relative frequencies times the interval width),
+// whatever intervals the axis took, by default or by the user's number.
+TEST(ChartCounts, NormalCurveAreaIsTheBarsArea) {
+    // 10,000 values of mean 50 and spread 10 (Box-Muller over a fixed
+    // generator), twelve heights, and the steps 1..20.
+    std::vector<float> many;
+    std::uint32_t seed = 12345;
+    const auto uniform = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return (static_cast<double>(seed >> 8) + 0.5) / 16777216.0;
     };
-    for (const Case& c : {Case{0, 12, 1.8f, 1.0}, Case{5, 4, 6.0f, 5.0 / 6.0}}) {
-        const Intervals r = count_intervals(values, c.nintv != 0 ? c.nintv : default_intervals(20));
-        ASSERT_EQ(r.n, c.n) << c.nintv;
-        EXPECT_FLOAT_EQ(r.width, c.width);
-        EXPECT_DOUBLE_EQ(curve_factor(c.nintv, r.n), c.factor);
-        const auto points = normal_curve(r, curve_factor(c.nintv, r.n));
-        ASSERT_EQ(points.size(), 45u) << r.start;  // x > 0 only
-        EXPECT_NEAR(points[0][0], 30.51607, 1e-4);
-        EXPECT_NEAR(points[0][1], 0.000507865 * c.factor, 1e-7);
-        EXPECT_NEAR(points[29][0], 10.5, 1e-4);  // the peak, on the mean
-        EXPECT_NEAR(points[29][1], 0.185542 * c.factor, 1e-5);
-        EXPECT_NEAR(points[44][1], 0.0446551 * c.factor, 1e-6);
+    while (many.size() < 10000) {
+        const double u = uniform(), v = uniform();
+        many.push_back(static_cast<float>(50 + 10 * std::sqrt(-2 * std::log(u)) * std::cos(6.283185307 * v)));
+    }
+    const std::vector<float> twelve{142, 150, 139, 156, 148, 161, 145, 152, 158, 147, 143, 155};
+    std::vector<float> steps;
+    for (int v = 1; v <= 20; ++v) steps.push_back(static_cast<float>(v));
+    for (const std::vector<float>* data : std::array<const std::vector<float>*, 3>{&many, &twelve, &steps}) {
+        for (std::int32_t nintv : {0, 7, 30}) {
+            const std::int32_t k = nintv != 0 ? nintv : default_intervals(static_cast<std::int32_t>(data->size()));
+            const Intervals r = count_intervals(*data, k);
+            double bars = 0;
+            for (float f : r.freq) bars += f * r.width;
+            // The whole curve, none of it left of the intervals' start.
+            Intervals whole = r;
+            whole.start = -1e30f;
+            const auto points = normal_curve(whole);
+            ASSERT_EQ(points.size(), 61u);
+            double area = 0;
+            for (std::size_t j = 1; j < points.size(); ++j)
+                area += (points[j - 1][0] - points[j][0]) * (points[j - 1][1] + points[j][1]) / 2;
+            // The curve spans 3.5 standard deviations each way: 0.99953 of
+            // the density's area.
+            EXPECT_NEAR(area, bars * 0.99953, bars * 1e-3) << data->size() << " values, nintv " << nintv;
+            // The peak, on the mean, is the density there on the bars' scale.
+            EXPECT_NEAR(points[30][0], r.mean, 1e-3 * r.sd);
+            EXPECT_NEAR(points[30][1], r.width / (r.sd * std::sqrt(6.28318)), 1e-6);
+            // Drawn, the curve keeps to the right of the intervals' start.
+            for (const auto& p : normal_curve(r)) EXPECT_GT(p[0], r.start);
+        }
     }
     // Values outside the intervals lower the curve by the share counted.
-    Intervals half = count_intervals(values, 12);
+    Intervals half = count_intervals(steps, 12);
+    const float full = normal_curve(half)[30][1];
     for (float& f : half.freq) f /= 2;
-    EXPECT_NEAR(normal_curve(half, 1)[29][1], 0.185542 / 2, 1e-5);
+    EXPECT_NEAR(normal_curve(half)[30][1], full / 2, 1e-6);
     half.sd = 0;
-    EXPECT_TRUE(normal_curve(half, 1).empty());
+    EXPECT_TRUE(normal_curve(half).empty());
 }
 
 // Side-by-side bars stay inside the plot area, in order, without overlap.
@@ -376,7 +394,7 @@ TEST_F(ChartDraw, Scatterplot) {
 
 TEST_F(ChartDraw, ScatterplotMatrixWithAHistogramPanel) {
     choose(4, {1, 2}, {1, 4});
-    EXPECT_EQ(check("matrix"), 15538983400241100671u);
+    EXPECT_EQ(check("matrix"), 16716847162857640303u);
 }
 
 TEST_F(ChartDraw, PieChart) {
@@ -630,10 +648,11 @@ TEST_F(ChartDraw, QuantilePanelNamesStandOutsideThePanels) {
 
 // Scatterplot and Q-Q matrices of 2 x 2, 3 x 3 and 4 x 4 variables with
 // names of 8 letters, one of them in millions (numbers of 7 characters):
-// every number beside the panels stands centred on its own tick (one that
-// has no room there is left out, never moved aside), each panel of the
-// bottom row and of the left column shows numbers, and no text runs into
-// another.
+// every number beside the panels stands on its own tick, centred, or, at a
+// panel's end, reaching from it into the panel's extent (one that has no
+// room is left out, never moved aside); each panel of the bottom row and
+// of the left column numbers both ends of its axis, so that its range
+// reads; and no text runs into another.
 TEST_F(ChartDraw, MatrixNumbersStandOnTheirTicks) {
     std::vector<std::vector<float>> rows;
     for (int k = 1; k <= 12; ++k) {
@@ -699,8 +718,11 @@ TEST_F(ChartDraw, MatrixNumbersStandOnTheirTicks) {
                 const bool xNumber = my > static_cast<float>(picture.height) - py;
                 const std::vector<float>& on = xNumber ? xTicks : yTicks;
                 const float middle = xNumber ? mx : my;
+                const float lo = static_cast<float>(xNumber ? l.x0 : l.y0),
+                            hi = static_cast<float>(xNumber ? l.x1 : l.y1);
                 float nearest = 1.0e9f;
-                for (const float t : on) nearest = std::min(nearest, std::fabs(t - middle));
+                for (const float t : on)
+                    nearest = std::min({nearest, std::fabs(t - middle), std::fabs(t - lo), std::fabs(t - hi)});
                 EXPECT_LE(nearest, 1.5f) << l.text << " at " << l.x0 << ".." << l.x1 << ", " << l.y0 << ".." << l.y1;
                 // Panel k of the bottom row (from the left) or of the left
                 // column (from the top) whose side the number stands on.
@@ -712,6 +734,31 @@ TEST_F(ChartDraw, MatrixNumbersStandOnTheirTicks) {
                 EXPECT_GE(columns[static_cast<std::size_t>(k)], 1) << "column " << k + 1;
                 EXPECT_GE(rowsShown[static_cast<std::size_t>(k)], 1) << "row " << k + 1;
             }
+            // Both ends of each panel's axis numbered: a number starting
+            // at the panel's left side and one ending at its right (the
+            // bottom row), one whose top is at its top and one whose foot
+            // is at its foot (the left column), in pixels of the picture.
+            const float h = static_cast<float>(picture.height);
+            for (int k = 1; k <= n; ++k) {
+                SCOPED_TRACE("panel " + std::to_string(k));
+                const std::array<float, 4> bottom = panel_frame(k, n), side = panel_frame(1, k);
+                bool ends[4] = {false, false, false, false};
+                for (const auto& l : picture.labels) {
+                    if (!number(l.text) || l.vertical) continue;
+                    const auto near = [](int at, float edge) {
+                        return std::fabs(static_cast<float>(at) - edge) <= 2.5f;
+                    };
+                    if (static_cast<float>(l.y0) > h - py) {
+                        ends[0] = ends[0] || near(l.x0, bottom[0] * px);
+                        ends[1] = ends[1] || near(l.x1, (bottom[0] + bottom[2]) * px);
+                    } else if (static_cast<float>(l.x1) < px) {
+                        ends[2] = ends[2] || near(l.y0, h - (side[1] + side[3]) * py);
+                        ends[3] = ends[3] || near(l.y1, h - side[1] * py);
+                    }
+                }
+                EXPECT_TRUE(ends[0] && ends[1]) << "X axis";
+                EXPECT_TRUE(ends[2] && ends[3]) << "Y axis";
+            }
             shown_hash(name + ".png");
         }
     }
@@ -720,8 +767,7 @@ TEST_F(ChartDraw, MatrixNumbersStandOnTheirTicks) {
 // Scatterplot matrices of 2 x 2 to 4 x 4 variables near 50, 2.5E7, 1.2E-4
 // and -3000 (and of two near 123456) on a screen of 640 by 480 pixels:
 // every panel of the left column and of the bottom row keeps at least two
-// numbers of its own beside its axis, the number on a tick two panels
-// share counted for the panel drawn first (the upper, the left one).
+// numbers of its own beside its axis, within its extent.
 TEST_F(ChartDraw, EveryMatrixAxisKeepsTwoNumbers) {
     put_driver(1, "VGA12", 0, "SCREEN", "CON:", 640, 480);
     GGLODDRV(1);
@@ -753,14 +799,10 @@ TEST_F(ChartDraw, EveryMatrixAxisKeepsTwoNumbers) {
             ASSERT_EQ(pictures, 1);
             // The plot area: 1 to 9 inches across, 1 to 7 up the 10 by 8
             // inch page. The panel a number stands beside, from its middle:
-            // on a shared tick (within a text's height), the panel before.
+            // the one whose extent holds it.
             const float px = static_cast<float>(picture.width) / 10, py = static_cast<float>(picture.height) / 8;
-            const auto panel = [&](float middle, float from, float size, float near_tick) {
-                const float d = (middle - from) / size;
-                const float k = std::round(d);
-                const int i =
-                    std::fabs(middle - (from + k * size)) <= near_tick ? static_cast<int>(k) : static_cast<int>(d) + 1;
-                return static_cast<std::size_t>(std::clamp(i, 1, n) - 1);
+            const auto panel = [&](float middle, float from, float size, float) {
+                return static_cast<std::size_t>(std::clamp(static_cast<int>((middle - from) / size), 0, n - 1));
             };
             std::vector<int> xs(static_cast<std::size_t>(n)), ys(static_cast<std::size_t>(n));
             for (const auto& l : picture.labels) {

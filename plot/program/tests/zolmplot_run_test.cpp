@@ -1032,6 +1032,55 @@ TEST_F(PlotFileRun, DevoutWritesTheExportedPlotsTextsAsCharacters) {
     }
 }
 
+// devout shows the hardcopy a PostScript export keeps (ZOLMPLOT&.TMP, made
+// for the screen's driver) whole on the screen: the title at its top and
+// the X-axis title at its foot, shown in character cells that reach
+// beyond their strokes, keep inside the picture, no ink on its edges.
+TEST_F(PlotFileRun, DevoutShowsTheExportedPictureWhole) {
+    std::ofstream(dir / "g.dat") << "   1 2.1\n   2 3.9\n   3 6.2\n   4 7.8\n   510.1\n   612.2\n";
+    std::ofstream(dir / "g.inp") << "/PROBLEM TITLE IS 'GROWTH STUDY'.\n"
+                                    "/INPUT VARIABLES = 2. FORMAT IS '(2F4.0)'. FILE IS 'g.dat'.\n"
+                                    "/VARIABLE NAMES = HEIGHT, WEIGHT.\n"
+                                    "/PLOT XVAR = HEIGHT. YVAR = WEIGHT. SIZE = 30, 12. FILE = g.\n/END\n/FINISH\n";
+    std::ofstream(dir / "p.dat") << "-900 1.5\n  40 2.5\n 900 9.0\n";
+    std::ofstream(dir / "p.inp") << "/PROBLEM TITLE IS 'A WIDE SPREAD'.\n"
+                                    "/INPUT VARIABLES = 2. FORMAT IS '(2F4.0)'. FILE IS 'p.dat'.\n"
+                                    "/VARIABLE NAMES = HEIGHT, WEIGHT.\n"
+                                    "/PLOT XVAR = HEIGHT. YVAR = WEIGHT. SIZE = 30, 12. FILE = p.\n/END\n/FINISH\n";
+    ASSERT_EQ(batch_run(dir, "g.inp"), 0);
+    ASSERT_EQ(batch_run(dir, "p.inp"), 0);
+    for (const char* plots : {"g", "p"}) {
+        SCOPED_TRACE(plots);
+        fs::remove(dir / "ZOLMPLOT&.TMP");
+        EXPECT_EQ(
+            run("<Enter>" + std::string(plots) + ".PLT<Enter>" + export_keys(dir, true, std::string(plots) + ".PS")), 3)
+            << slurp(dir / "console.txt");
+        ASSERT_TRUE(fs::exists(dir / "ZOLMPLOT&.TMP"));
+        testkit::ProgramRun play;
+        play.dir = dir.string();
+        play.command = testkit::shell_quote(testkit::program_path("devout")) + " 'ZOLMPLOT&.TMP' " +
+                       testkit::shell_quote(testkit::program_path("VGA.DRV")) + " CON 0";
+        play.dump_file = "played";
+        play.console_file = "played.log";
+        fs::remove(dir / "played.png");
+        ASSERT_EQ(testkit::run_program(play), 0) << slurp(dir / "played.log");
+        int width = 0, height = 0;
+        std::vector<std::uint32_t> rgb;
+        ASSERT_TRUE(zolm::kit::read_png_rgb((dir / "played.png").string(), width, height, rgb));
+        ASSERT_EQ(rgb.size(), static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+        const auto ink = [&](int x, int y) { return rgb[static_cast<std::size_t>(y * width + x)] != 0; };
+        int inked = 0, edges = 0;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                inked += ink(x, y);
+                if (x == 0 || y == 0 || x == width - 1 || y == height - 1) edges += ink(x, y);
+            }
+        }
+        EXPECT_GT(inked, 1000);
+        EXPECT_EQ(edges, 0);
+    }
+}
+
 // A run's plot of values in the tens of sexillions, shown on a terminal in
 // braille cells: the Y axis's power-of-ten factor, a superscript in the
 // strokes, is written in characters with its exponent mark, as a person
@@ -1914,9 +1963,10 @@ TEST_F(PlotProgramRun, WideYNumbersShowTheirFactorOnATerminal) {
 // Scatterplot matrices of 2 x 2 to 4 x 4 variables of the raw data file
 // (values near 50, 2.5E7, 1.2E-4 and -3000; two near 123456) on a terminal
 // (texts in characters): every panel of the left column and of the bottom
-// row keeps at least two numbers of its own beside its axis, the number on
-// a tick two panels share counted for the panel drawn first (the upper,
-// the left one); and no Y number touches the upright title beside it.
+// row keeps at least two numbers of its own beside its axis (each within
+// the panel's extent, its neighbour's across the line or the room between
+// them); no Y number touches the upright title beside it; and the rows'
+// titles, the variables VAR1 to VAR4 cut to the rows' height, read apart.
 TEST_F(PlotProgramRun, EveryMatrixAxisKeepsTwoNumbersOnATerminal) {
     std::ofstream(dir / "ZOLMPLOT.CFG", std::ios::binary) << host_test::graphics_config("VGA.DRV");
     env = "TERM=xterm ZOLM_SCREEN_TERMINAL=plain";
@@ -1951,26 +2001,30 @@ TEST_F(PlotProgramRun, EveryMatrixAxisKeepsTwoNumbersOnATerminal) {
         for (const std::string& r : rows) shown += r + "\n";
         // The plot area: columns 8 to 72, rows 3.125 to 21.875 (1 to 9 and
         // 1 to 7 inches of the 10 by 8 inch page). The panel a number
-        // stands beside, from its middle: on a shared tick (within a cell),
-        // the panel before it.
+        // stands beside, from its middle: the one whose extent holds it.
         const auto panel = [&](float middle, float from, float size) {
-            const float d = (middle - from) / size;
-            const float k = std::round(d);
-            const int i = std::fabs(middle - (from + k * size)) <= 1 ? static_cast<int>(k) : static_cast<int>(d) + 1;
-            return std::clamp(i, 1, c.matrix) - 1;
+            return std::clamp(static_cast<int>((middle - from) / size), 0, c.matrix - 1);
         };
-        // The rows of the upright titles: letters (and digits) in column 1
-        // in runs of two or more, one of them a letter.
+        // The rows of the upright titles: letters, digits and points in
+        // column 1 in runs of two or more, one of them a letter.
         std::vector<bool> title(rows.size(), false);
+        std::vector<std::string> titles;
         const auto at1 = [&](std::size_t r) { return r < rows.size() && rows[r].size() > 2 ? rows[r][1] : ' '; };
         for (std::size_t r = 0; r < rows.size();) {
             std::size_t end = r;
             bool letter = false;
-            for (; std::isalnum(static_cast<unsigned char>(at1(end))) != 0; ++end)
+            std::string read;
+            for (; std::isalnum(static_cast<unsigned char>(at1(end))) != 0 || at1(end) == '.'; ++end) {
                 letter = letter || std::isalpha(static_cast<unsigned char>(at1(end))) != 0;
+                read += at1(end);
+            }
             for (std::size_t k = r; letter && end - r >= 2 && k < end; ++k) title[k] = true;
+            if (letter && end - r >= 2) titles.push_back(read);
             r = std::max(end, r + 1);
         }
+        EXPECT_EQ(titles.size(), static_cast<std::size_t>(c.matrix)) << shown;
+        for (std::size_t a = 0; a < titles.size(); ++a)
+            for (std::size_t b = a + 1; b < titles.size(); ++b) EXPECT_NE(titles[a], titles[b]) << shown;
         std::vector<int> xs(static_cast<std::size_t>(c.matrix)), ys(static_cast<std::size_t>(c.matrix));
         for (std::size_t r = 3; r < rows.size() && r <= 22; ++r) {
             const std::string& row = rows[r];

@@ -330,7 +330,7 @@ TEST(FileKinds, ProgramFilesAreNoWritersOutput) {
     TempDir dir;
     ScopedCwd cwd(dir.path());
     dir.put("VGA.DRV", driver_record());
-    dir.put("DRIVERS.DRV", driver_record() + driver_record());
+    dir.put("DRIVERS.DRV", driver_record().substr(0, 100) + driver_record().substr(0, 100));
     dir.put("zolm", std::string("\x7f"
                                 "ELF\x02\x01\x01",
                                 7));
