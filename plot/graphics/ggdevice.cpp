@@ -15,6 +15,7 @@
 #include "flib/runtime/run/services.h"
 #include "platform/kit/files/files.h"
 #include "platform/kit/files/scratch.h"
+#include "platform/kit/files/writepath.h"
 #include "plot/graphics/ggconfig.h"
 #include "plot/graphics/gghcopy.h"
 #include "plot/graphics/ggrecords.h"
@@ -359,7 +360,7 @@ std::string gg_hardcopy_work() {
         // picture goes into a private file instead.
         std::error_code ec;
         if (!std::filesystem::is_symlink(std::filesystem::symlink_status(work.lock.file(), ec)) ||
-            std::filesystem::remove(work.lock.file(), ec))
+            kit::remove_held(work.lock, work.lock.file()))
             return work.lock.file();
         work.lock.release();
     }
