@@ -808,6 +808,40 @@ TEST(PlotRun, TheViewersListDataKeepsItsColumns) {
     EXPECT_EQ(dump.trimmed_row(3), "   2  1 10   2.0000   1235E5") << dump.text();
 }
 
+// SELECT "Sort Data" in the viewer as a person types it: the key fields
+// start blank; a key and Enter go to the next field, Enter on the blank
+// one sorts and draws the sorted plot again, whose next Enter opens the
+// menus (no item chosen unseen); the points listed are in the new order,
+// and leaving asks about the changed plot. Escape goes back to SELECT.
+TEST(PlotRun, TheViewersSortEndsOnItsOwnEnter) {
+    if (!stroke_font_built()) GTEST_SKIP() << kNoStrokeFont;
+    // The offer, the drawn plot, SELECT's third item.
+    const std::string sort = "<Enter><Enter><Enter><Enter><Right><Right><Down><Down><Enter>";
+    const auto dump_after = [&](const std::string& keys) {
+        PlotRun h;
+        EXPECT_EQ(h.run_keys(keys), 3) << h.console;
+        return testkit::ScreenDump::read(h.path("dump.txt"));
+    };
+    const struct {
+        std::string keys;
+        int row;
+        std::string text;
+    } cases[] = {
+        {sort, 19, "Primary Key:     2nd Key:     3rd Key:     4th Key:"},
+        {sort + "-1<Enter>", 19, "Primary Key: -1  2nd Key:     3rd Key:     4th Key:"},
+        // The sorted plot's Enter opens FILE; List Data then shows the
+        // points by descending X.
+        {sort + "-1<Enter><Enter><Enter><Right><Right><Down><Enter>", 2, "   1  1 10   8.0000   16.100"},
+        {sort + "-1<Enter><Enter><Enter><F7><Enter>", 20, "Save Current Plots?"},
+        {sort + "<Esc>", 21, "Sort Data"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        const testkit::ScreenDump dump = dump_after(c.keys);
+        EXPECT_NE(dump.trimmed_row(c.row).find(c.text), std::string::npos) << dump.text();
+    }
+}
+
 // Import to View adds another plot file's plots to the viewer; leaving
 // then asks "Save Current Plots?", and Yes keeps every plot shown, the
 // imported ones too, in the file named.

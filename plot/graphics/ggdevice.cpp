@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <string_view>
 
 #include "flib/runtime/base/pcstuff.h"
@@ -14,6 +15,7 @@
 #include "flib/runtime/run/services.h"
 #include "platform/kit/files/files.h"
 #include "platform/kit/files/scratch.h"
+#include "platform/kit/files/writepath.h"
 #include "plot/graphics/ggconfig.h"
 #include "plot/graphics/gghcopy.h"
 #include "plot/graphics/ggrecords.h"
@@ -350,7 +352,18 @@ std::string gg_hardcopy_work() {
     const std::string scrpath = trimmed(pc.SCRPATH);
     // The picture stays in the person's scratch directory after the
     // program ends, until the next hardcopy replaces it.
-    if (!scrpath.empty() && work.lock.take(scrpath + "ZOLMPLOT&" + trimmed(pc.SCRTYPE))) return work.lock.file();
+    if (!scrpath.empty() && work.lock.take(scrpath + "ZOLMPLOT&" + trimmed(pc.SCRTYPE))) {
+        // The name is the program's own: a link found under it is taken
+        // away, so the picture replaces the link and is never written
+        // through it into whatever it points at.
+        // A link that cannot be taken away leaves the name to it: the
+        // picture goes into a private file instead.
+        std::error_code ec;
+        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(work.lock.file(), ec)) ||
+            kit::remove_held(work.lock, work.lock.file()))
+            return work.lock.file();
+        work.lock.release();
+    }
     // Removed on every way out, as every scratch file of the kit.
     (void)work.scratch.create("ZOLMPLOT", ".tmp");
     return work.scratch.name();

@@ -243,7 +243,12 @@ void PY(std::span<const std::int32_t> list, std::int32_t n1, std::int32_t n2, st
                     break;
                 }
                 PXGETBUF(selection[0]);
-                PXSORT();
+                // The sorted plot is drawn again, and its next key is the
+                // plot's, as after every change: no key typed after the
+                // sort's last Enter chooses a menu item unseen. Escape goes
+                // back to the SELECT menu it came from.
+                if (PXSORT()) redraw = true;
+                else open = pxfn::kSelect;  // the SELECT bar item
                 break;
             case pxfn::kPlotDefaults: {
                 int key = 0;

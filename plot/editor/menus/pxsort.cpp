@@ -143,7 +143,7 @@ constexpr std::array<std::pair<int, const char*>, 4> kKeyLabels{
 
 }  // namespace
 
-void PXSORT() {
+bool PXSORT() {
     kit::Screen& scr = sx_kit();
     const SXSCREEN& s = sxscreen();
     kit::ScreenImage saved{};
@@ -163,8 +163,11 @@ void PXSORT() {
     scr.write_at(kSortBox, 10, 1, "Primary Key: XX  2nd Key: XX  3rd Key: XX  4th Key: XX");
     std::array<std::string, 4> text{};
     std::array<int, 4> value{};
-    for (int c : kKeyColumns) WXBLDW(kSortBox, 10, c, "  ", WXFLIP(colour));
+    // The fields start blank: their blanks are written as they are (a
+    // negative window number), never trimmed away.
+    for (int c : kKeyColumns) WXBLDW(-kSortBox, 10, c, "  ", WXFLIP(colour));
     int field = 0, nkeys = 0;
+    bool sorted = false;
     for (;;) {
         const auto& [lc, label] = kKeyLabels[static_cast<std::size_t>(field)];
         WXBLDW(kSortBox, 10, lc, label, WXBRIT(colour));
@@ -190,7 +193,7 @@ void PXSORT() {
         } else {
             for (int f = field; f < 4; ++f) {
                 text[static_cast<std::size_t>(f)].clear();
-                WXBLDW(kSortBox, 10, kKeyColumns[static_cast<std::size_t>(f)], "  ", WXFLIP(colour));
+                WXBLDW(-kSortBox, 10, kKeyColumns[static_cast<std::size_t>(f)], "  ", WXFLIP(colour));
             }
             nkeys = field;
         }
@@ -199,7 +202,8 @@ void PXSORT() {
                 SXERR("No Sort Keys Given");
                 continue;
             }
-            px_sort_points(std::span<const int>(value.data(), static_cast<std::size_t>(nkeys)));
+            sorted = px_sort_points(std::span<const int>(value.data(), static_cast<std::size_t>(nkeys)));
+            if (sorted) sxscreen().Qchanged = true;
             break;
         }
         switch (function) {
@@ -238,6 +242,7 @@ void PXSORT() {
         }
     }
     SXREDRAW(saved);
+    return sorted;
 }
 
 }  // namespace zolm

@@ -23,7 +23,8 @@ std::vector<int> PXINTSRT(std::span<const float> entries, int width, std::span<c
 // refusal or a write error (the message shown).
 bool px_sort_points(std::span<const int> keys);
 
-// The sort dialog: asks for the keys, then sorts.
-void PXSORT();
+// The sort dialog: asks for the keys, then sorts. True when the plot's
+// points were sorted (a change of the plot's, to be saved).
+bool PXSORT();
 
 }  // namespace zolm

@@ -423,6 +423,40 @@ TEST_F(HandoverTest, TheLastHardcopyIsKeptInTheScratchDirectory) {
     EXPECT_FALSE(std::filesystem::exists(own));
 }
 
+// A link found under the hardcopy work file's name is the program's work
+// file name taken by something else: the link is replaced by the picture,
+// never written through, whatever it points at (a person's file, nothing,
+// a folder), and the hardcopy goes on.
+TEST_F(HandoverTest, ALinkUnderTheWorkFileNameIsReplacedNotWrittenThrough) {
+    dir.put("devout", "#!/bin/sh\ncp \"$1\" \"$(dirname \"$0\")/copy\"\n");
+    std::filesystem::permissions(dir / "devout", std::filesystem::perms::owner_all);
+    const std::string kept = dir / "ZOLMPLOT&.TMP";
+    dir.put("notes.txt", "a person's notes\n");
+    std::filesystem::create_directory(dir / "folder");
+    for (const char* target : {"notes.txt", "missing.txt", "folder"}) {
+        SCOPED_TRACE(target);
+        std::filesystem::remove(kept);
+        std::filesystem::remove(dir / "copy");
+        std::filesystem::create_symlink(dir / target, kept);
+        SetUp();
+        ASSERT_TRUE(put_text(pcstuff().PGMPATH, dir.path() + "/"));
+        ASSERT_TRUE(put_text(pcstuff().SCRPATH, dir.path() + "/"));
+        put_text(pcstuff().SCRTYPE, ".TMP");
+        ASSERT_TRUE(put_text(ggnames().GGhcfile, gg_hardcopy_work()));
+        EXPECT_EQ(trimmed(ggnames().GGhcfile), kept);
+        start("<Enter><Enter>");
+        ggluns().Kpdev = 2;
+        picture();
+        EXPECT_TRUE(GGFLUSH(false)) << rows(0, 6)[2];
+        EXPECT_FALSE(std::filesystem::is_symlink(kept));
+        EXPECT_EQ(testkit::read_text(kept).substr(0, 8), "ZPLOTHP1");
+        EXPECT_EQ(testkit::read_text(dir / "copy").substr(0, 8), "ZPLOTHP1");
+        EXPECT_EQ(testkit::read_text(dir / "notes.txt"), "a person's notes\n");
+        EXPECT_FALSE(std::filesystem::exists(dir / "missing.txt"));
+        reset_library();
+    }
+}
+
 // A plotter on a port: the picture goes into the work file after the
 // plotter's ready prompt and is handed to devout for that port.
 TEST_F(HandoverTest, PlotterOnAPortIsHandedOver) {

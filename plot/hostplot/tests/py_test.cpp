@@ -543,7 +543,8 @@ TEST_F(PyTest, EditorItemsReachTheirDialogs) {
     } cases[] = {
         {"Axis Values", "<Right><Enter><Esc>", "Tick Mark Range"},
         {"Colors & Sizes", "<Right><Down><Down><Down><Enter><Esc>", "Values for Selected Plot(s)"},
-        {"Sort Data", "<Right><Right><Down><Down><Enter><Esc>", "Primary Key:"},
+        // Escape leaves the sort on its SELECT menu.
+        {"Sort Data", "<Right><Right><Down><Down><Enter><Esc><Left><Left>", "Primary Key:"},
         {"Plot Defaults", "<Right><Right><Right><Down><Enter><Esc>", "Default Values for All Plots"},
         // The help is followed by the plot drawn again.
         {"Reset Fields", "<Right><Down><Down><Down><Down><Enter><Esc><Enter>", "Reset Fields: in a dialog"},
