@@ -42,6 +42,16 @@ float yTitleTop = 1.0e30f, yTitleFoot = -1.0e30f;
 // after its X title (empty: none).
 std::string xFactor;
 
+}  // namespace
+
+void reset_chart_titles() {
+    yTitleTop = 1.0e30f;
+    yTitleFoot = -1.0e30f;
+    xFactor.clear();
+}
+
+namespace {
+
 // The page is 10 by 8 inches; the device shows it on its drawable area,
 // the screen over all of it, paper (a printer, a plotter, an export) at one
 // scale both ways, so that the chart keeps its shape.
