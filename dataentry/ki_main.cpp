@@ -64,9 +64,10 @@ int main() {
     ki::Settings settings;
     std::string settings_path;
     ki::loadset(settings, settings_path, dir);
-    // Work files of runs that were killed outright.
+    // Work files of runs that were killed outright, in the work folder and
+    // of the type the settings name (the screen copies in the temporary
+    // directory went at the kit's start sweep).
     ki::sweep_work_files(settings.workext, settings.workdir);
-    ki::sweep_work_files(".tmp");
 
     curses::wclear(curses::stdscr());
     curses::refresh();

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "flib/casedata/savefile/sf_input.h"
+#include "flib/casedata/savefile/sf_output.h"
 #include "flib/casedata/transform/random.h"
 #include "flib/instructions/paragraphs/case_listing.h"
 #include "flib/instructions/paragraphs/grpidx.h"
@@ -131,6 +132,10 @@ Services host_services(bool reduced) {
     ph.sfopen = open_input_data_set;
     ph.sfirpt = report_input_data_set;
     ph.stack_names = read_stack_names;
+    // The SAVE paragraph's hold on the file it saves to, and its wait for
+    // another program making it, are the save-file writer's.
+    ph.save_hold = sf::hold_set_up;
+    ph.save_maker_wait = sf::wait_for_maker;
     // The case listing reads the problem's labels and switches and the
     // group store's category names.
     s.case_listing.problem = case_listing_problem;
@@ -198,6 +203,8 @@ std::span<const std::string_view> host_hooks() {
                                                   "plinfo.sfirpt",
                                                   "plinfo.pltmsg",
                                                   "plinfo.stack_names",
+                                                  "plinfo.save_hold",
+                                                  "plinfo.save_maker_wait",
                                                   "plot_files.pyhead",
                                                   "plot_files.pydata",
                                                   "plot_files.pyhist",

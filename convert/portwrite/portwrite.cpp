@@ -279,8 +279,7 @@ std::string port_name(const PortColumn& col, const PortCell* cell, std::size_t c
     std::string n;
     if (cell && cell->kind == PortCell::Kind::text) n = cell->text;
     if (cell && cell->kind == PortCell::Kind::number) n = cell_field(col, *cell);
-    n.erase(0, std::min(n.find_first_not_of(' '), n.size()));
-    n.resize(kit::trim_right(n).size());
+    n = std::string(kit::trim(n));
     if (n.substr(0, 8).find_first_not_of("* ") == std::string::npos) n = "X(" + std::to_string(c + 1) + ")";
     return n;
 }

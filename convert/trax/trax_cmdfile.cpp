@@ -49,8 +49,7 @@ std::string PaddedCode(std::string_view code) {
 }
 
 std::string DefaultCodeName(std::string_view target) {
-    std::string_view base = target;
-    base.remove_prefix(std::min(base.find_first_not_of(' '), base.size()));
+    std::string_view base = kit::trim_left(target);
     const std::size_t slash = base.find_last_of("\\/");
     if (slash != std::string_view::npos) base.remove_prefix(slash + 1);
     const std::size_t dot = base.find('.');

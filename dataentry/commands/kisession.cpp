@@ -15,6 +15,7 @@
 #include "dataentry/store/kidch.h"
 #include "dataentry/store/kisave.h"
 #include "platform/kit/base/ending.h"
+#include "platform/kit/base/trim.h"
 #include "platform/kit/screen/screen.h"
 
 namespace zolm::ki {
@@ -51,10 +52,7 @@ void say_not_kept(const std::vector<std::string>& lost) {
 }
 
 // The data file's name as the person knows it, for a message.
-std::string shown_name(const DataFile& f) {
-    const auto end = f.name.find_last_not_of(' ');
-    return end == std::string::npos ? std::string() : f.name.substr(0, end + 1);
-}
+std::string shown_name(const DataFile& f) { return std::string(kit::trim_right(f.name)); }
 
 // While a session runs, a signal that ends the program (the terminal
 // closed, a kill) or a terminal that goes away keeps what was keyed: the

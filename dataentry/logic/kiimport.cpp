@@ -113,7 +113,7 @@ private:
     // A value that reached its line's end takes the line end with it.
     std::string line_end(std::string& out) {
         if (peek() == '\n') get();
-        while (!out.empty() && out.back() == '\r') out.pop_back();
+        out.resize(kit::trim_right(out, "\r").size());
         return out;
     }
     int peek() {

@@ -6,6 +6,7 @@
 
 #include "dataentry/store/kiport.h"
 #include "platform/kit/base/cp437.h"
+#include "platform/kit/base/trim.h"
 #include "platform/kit/files/files.h"
 #include "platform/kit/processes/printer.h"
 
@@ -29,8 +30,7 @@ std::string_view word(std::string_view line, std::size_t& pos) {
 
 ShellLine shellline(std::string_view typed) {
     if (typed.size() > kShellLine) return {ShellAction::too_long, {}};
-    const auto lead = typed.find_first_not_of(' ');
-    if (lead != std::string_view::npos && typed.substr(lead) == "exit") return {ShellAction::exit, {}};
+    if (kit::trim_left(typed) == "exit") return {ShellAction::exit, {}};
     std::size_t pos = 0;
     if (word(typed, pos) == "print") {
         // A name in double quotes runs to the closing quote (or the line's end).

@@ -136,7 +136,7 @@ void popedit(std::string& text, int n, int row, const Settings& s) {
     std::string kept = text;
     kept.resize(static_cast<std::size_t>(n), ' ');
     kept.resize(kit::trim_right(kept).size());
-    kit::LineEdit edit(kept, static_cast<std::size_t>(n));
+    kit::LineEdit edit(kept, static_cast<std::size_t>(n), false);
     puttext(w, 2, 0, " <Alt><S> to save and quit", width, 2, s);
     for (;;) {
         puttext(w, 0, 1, edit.view(static_cast<std::size_t>(n)), n, 2, s);
@@ -216,9 +216,9 @@ int attrform(DataFile& f, std::size_t index, int may_retype, const Settings& s, 
                         // Names take 20 characters; a longer one read from a file
                         // is edited whole rather than cut.
                         const int n = std::max(20, static_cast<int>(v.name.size()));
-                        // A character typed on the name starts a new one; Right,
-                        // Del and Enter edit the name there is.
-                        std::string typed = curses::is_text_key(k) ? std::string() : v.name;
+                        // The first key is the editor's: a character goes in
+                        // before the name there is, Del takes its first letter.
+                        std::string typed = v.name;
                         const int r = editfld(w, kRow[0], kValueCol, typed, n, name_width(v), 3, s);
                         if (r == kEditCancelled) {
                             attrfld(w, v, 0, true, s);
@@ -333,10 +333,13 @@ int attrform(DataFile& f, std::size_t index, int may_retype, const Settings& s, 
                         attrfld(w, v, 6, true, s);
                         break;
                     case kLongName:
+                        // The key that opened the editor is its first.
+                        curses::ungetch(k);
                         popedit(v.longname, 20, 15, s);
                         redraw();
                         break;
                     default:
+                        curses::ungetch(k);
                         popedit(v.comment, 75, 15, s);
                         redraw();
                         break;

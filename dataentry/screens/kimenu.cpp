@@ -4,6 +4,7 @@
 
 #include "dataentry/screens/kihelp.h"
 #include "dataentry/screens/kitext.h"
+#include "flib/runtime/base/reset.h"
 
 namespace zolm::ki {
 
@@ -128,6 +129,7 @@ std::string& program_dir_value() {
     static std::string dir;
     return dir;
 }
+const LibraryReset program_dir_joins{[] { program_dir_value().clear(); }};
 
 void touch(const MenuContext& c, bool refresh) {
     curses::touchwin(c.data);

@@ -104,7 +104,7 @@ std::string bound_text(double x, int decimals) {
     char buf[512];
     std::snprintf(buf, sizeof buf, "%20.*f", std::min(std::max(decimals, 0), 20), x);
     std::string t = buf;
-    return t.substr(std::min(t.find_first_not_of(' '), t.size()));
+    return std::string(kit::trim_left(t));
 }
 
 }  // namespace

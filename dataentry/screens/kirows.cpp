@@ -6,6 +6,7 @@
 #include "dataentry/logic/kivalue.h"
 #include "dataentry/screens/kikeys.h"
 #include "dataentry/screens/kiwin.h"
+#include "platform/kit/base/trim.h"
 
 namespace zolm::ki {
 
@@ -38,8 +39,7 @@ std::optional<std::size_t> missing_required(const std::string& rec, const std::v
 }
 
 std::string required_message(const Variable& v) {
-    const auto from = v.name.find_first_not_of(' ');
-    const std::string name = from == std::string::npos ? std::string() : v.name.substr(from);
+    const std::string name(kit::trim_left(v.name));
     return "A value of " + name + " is required before this case can be left.";
 }
 

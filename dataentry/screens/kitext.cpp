@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "flib/runtime/base/reset.h"
 #include "platform/kit/base/trim.h"
 #include "platform/kit/files/folderlist.h"
 #include "platform/kit/widgets/lineedit.h"
@@ -14,6 +15,7 @@ EditModes& edit_modes() {
     static EditModes modes;
     return modes;
 }
+const LibraryReset edit_modes_joins{[] { edit_modes() = EditModes{}; }};
 
 std::string chext(std::string_view path, std::string_view ext) {
     std::string out(path);

@@ -139,7 +139,9 @@ int editfld(curses::Window* w, int row, int col, std::string& dest, int n, int v
             std::string* typing) {
     if (n <= 0) return kEditCancelled;
     dest.resize(static_cast<std::size_t>(n), ' ');
-    kit::LineEdit edit(std::string(kit::trim_right(dest)), static_cast<std::size_t>(n));
+    // The field is edited as it stands: a character goes in at the cursor
+    // and Del or Backspace take one character, never the whole text.
+    kit::LineEdit edit(std::string(kit::trim_right(dest)), static_cast<std::size_t>(n), false);
     curses::wattrset(w, attr_of(text_style(s, tstyle)));
     for (;;) {
         if (typing != nullptr) *typing = edit.text();
@@ -168,7 +170,7 @@ int editfld(curses::Window* w, int row, int col, std::string& dest, int n, int v
             return kEditAltC;
         }
         if (k == ck::kEsc) {
-            kit::LineEdit kept(std::string(kit::trim_right(dest)), static_cast<std::size_t>(n));
+            kit::LineEdit kept(std::string(kit::trim_right(dest)), static_cast<std::size_t>(n), false);
             show_field(w, row, col, kept, vis);
             return kEditCancelled;
         }
@@ -339,9 +341,7 @@ int newfile(curses::Window* main, DataFile& f, const Settings& s) {
             rmbox(p);
             return 0;
         } else if (k == ck::alt('S')) {
-            std::string checked = name;
-            const std::size_t lead = checked.find_first_not_of(' ');
-            checked = lead == std::string::npos ? std::string() : checked.substr(lead);
+            std::string checked(kit::trim_left(name));
             const int r = fncheck(checked);
             if (r > 0) refuse("File name is truncated because of error.", field);
             // The data file is made under the name without the type typed

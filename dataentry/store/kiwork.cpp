@@ -48,6 +48,10 @@ kit::Status WorkFile::create(std::string_view prefix, std::string_view suffix, s
     return {};
 }
 
+// The screen copy in the temporary directory: what a killed run left goes
+// at the kit's start sweep.
+const kit::ScratchKind kScreenCopies{{".ki", ".tmp", true}};
+
 bool ScreenCopy::write(std::string_view bytes) {
     WorkFile fresh;
     if (!fresh.create("scr.", ".tmp") || !fresh.file().write(bytes)) return false;

@@ -252,10 +252,11 @@ TEST_F(AttrForm, PopUpEditorKeepsOrPutsBack) {
     keys("zz<Esc>");
     popedit(text, 4, 10, settings);
     EXPECT_EQ(text, "12cX");
-    // The first key typed replaces the text.
-    keys("zz<Alt-S>");
+    // The text is edited where it stands: the first key deletes one
+    // character, a character goes in at the cursor.
+    keys("<Del>z<Alt-S>");
     popedit(text, 4, 10, settings);
-    EXPECT_EQ(text, "zz  ");
+    EXPECT_EQ(text, "z2cX");
 }
 
 TEST_F(AttrForm, CommentLineOnlyForAComment) {

@@ -722,19 +722,20 @@ TEST(KiEntry, RefusedValuesSayWhy) {
     }
 }
 
-// Typing on a variable's name in the attribute form gives a new name; a
-// name that an expression could not use is refused with a message.
-TEST(KiEntry, TypedNameReplacesTheOld) {
+// Typing on a variable's name in the attribute form edits the name there
+// is; a name that an expression could not use is refused with a message.
+TEST(KiEntry, TypedNameIsEditedWhereItStands) {
     KiRun ki;
-    EXPECT_EQ(ki.run("<Alt-N>names<Down>2<Alt-S><Alt-A>id<Enter><Alt-S><Right><Alt-A>my var<Enter>"), 3);
+    // "id" goes in before " var1": the name then holds a blank.
+    EXPECT_EQ(ki.run("<Alt-N>names<Down>2<Alt-S><Alt-A>id<Enter>"), 3);
     EXPECT_TRUE(ki.shows("A variable name may not hold blanks or any of +"));
-    EXPECT_EQ(ki.run("<Alt-N>names2<Down>2<Alt-S><Alt-A>id<Enter><Alt-S><Right><Alt-A>my var<Enter> <Esc><Alt-S><Esc>"
-                     "<Esc>"),
+    EXPECT_EQ(ki.run("<Alt-N>names2<Down>2<Alt-S><Alt-A><Del><Del><Del><Del><Del>id<Enter><Alt-S><Right><Alt-A><Del>x"
+                     "<Enter><Alt-S><Esc><Esc>"),
               0);
     const DataFile f = definitions(ki, "names2");
     ASSERT_EQ(f.vars.size(), 2u);
     EXPECT_EQ(f.vars[0].name, "id");
-    EXPECT_EQ(f.vars[1].name, " var2");
+    EXPECT_EQ(f.vars[1].name, "xvar2");
 }
 
 // A name typed over the header line (Ctrl-Up) that another variable has,

@@ -1,8 +1,10 @@
 // File-name routines and the two field editors of the prompts.
 #include <gtest/gtest.h>
 
+#include "dataentry/screens/kimenu.h"
 #include "dataentry/screens/kitext.h"
 #include "dataentry/tests/kiscreen.h"
+#include "flib/runtime/base/reset.h"
 #include "testkit/files.h"
 
 namespace {
@@ -94,6 +96,19 @@ TEST_F(FieldEntry, NumberFieldTakesDigitsOnly) {
     EXPECT_EQ(getnum(curses::stdscr(), 3, 23, 3, 3, settings, accepted), 123);
     EXPECT_EQ(accepted, 0);
     EXPECT_EQ(bells, 2);
+}
+
+// The library's reset leaves the editors' modes and the program directory
+// as a program finds them: an editor left in cross-check mode by one case
+// does not reach the next.
+TEST(SessionState, TheLibraryResetClearsTheEditModesAndTheProgramDirectory) {
+    edit_modes() = EditModes{1, 1, 1, 1};
+    set_program_dir("/opt/zolm");
+    zolm::reset_library();
+    EXPECT_EQ(edit_modes().crosscheck, 0);
+    EXPECT_EQ(edit_modes().pgdn, 0);
+    EXPECT_EQ(edit_modes().page_changed, 0);
+    EXPECT_EQ(program_dir(), "");
 }
 
 }  // namespace

@@ -26,11 +26,15 @@ TEST(StartupHooks, AServiceLeftUnsetIsNamedAtStart) {
     zolm::Services s = zolm::hosts::host_services(false);
     EXPECT_EQ(zolm::check_hooks(s, "ZOLMGRP1", zolm::hosts::host_hooks()), 0);
     s.case_listing.category_name = nullptr;
+    s.plinfo.save_hold = nullptr;
+    s.plinfo.save_maker_wait = nullptr;
     s.plot_files.offer_key = nullptr;
     ::testing::internal::CaptureStderr();
-    EXPECT_EQ(zolm::check_hooks(s, "ZOLMGRP1", zolm::hosts::host_hooks()), 2);
+    EXPECT_EQ(zolm::check_hooks(s, "ZOLMGRP1", zolm::hosts::host_hooks()), 4);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
               "ZOLM program error: ZOLMGRP1 does not set the service case_listing.category_name.\n"
+              "ZOLM program error: ZOLMGRP1 does not set the service plinfo.save_hold.\n"
+              "ZOLM program error: ZOLMGRP1 does not set the service plinfo.save_maker_wait.\n"
               "ZOLM program error: ZOLMGRP1 does not set the service plot_files.offer_key.\n");
 }
 

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "platform/kit/base/cp437.h"
+#include "platform/kit/base/trim.h"
 #include "platform/kit/files/files.h"
 
 namespace zolm {
@@ -41,8 +42,7 @@ void ListingReader::load(std::string_view text) {
 bool ListingReader::read(std::string& record) {
     if (pos_ >= lines_.size()) return false;
     const std::string& l = lines_[pos_++];
-    const auto first = l.find_first_not_of('\f');
-    record = first == std::string::npos ? std::string() : l.substr(first);
+    record = kit::trim_left(l, "\f");
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "platform/kit/base/trim.h"
 #include "sx/core/sxlines.h"
 
 namespace zolm {
@@ -46,7 +47,7 @@ std::string readable_part(std::span<const std::uint8_t> bytes, std::int32_t r) {
         const std::uint8_t c = rec[2 + i];
         text += c < 0x20 || c >= 0x7f ? ' ' : static_cast<char>(c);
     }
-    text.erase(text.find_last_not_of(' ') + 1);
+    text.resize(kit::trim_right(text).size());
     return text;
 }
 

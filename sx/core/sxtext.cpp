@@ -52,8 +52,7 @@ void WXITOA(std::int32_t n, std::string& text, int& len) {
     std::snprintf(buf, sizeof buf, "%6d", n);
     std::string field = buf;
     if (field.size() > 6) field = "******";
-    const auto first = field.find_first_not_of(' ');
-    text = field.substr(first == std::string::npos ? field.size() : first);
+    text = kit::trim_left(field);
     len = static_cast<int>(text.size());
 }
 
@@ -116,10 +115,8 @@ std::vector<std::string> wrap_words(std::string_view text, std::size_t width) {
         while (cut != std::string_view::npos && cut > 0 && in_key_name(text, cut)) cut = text.rfind(' ', cut - 1);
         std::size_t next = cut;
         if (cut == std::string_view::npos || cut == 0 || text.find_first_not_of(' ') >= cut) cut = next = width;
-        while (cut > 0 && text[cut - 1] == ' ') --cut;
-        rows.emplace_back(text.substr(0, cut));
-        text.remove_prefix(next);
-        while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+        rows.emplace_back(kit::trim_right(text.substr(0, cut)));
+        text = kit::trim_left(text.substr(next));
     }
     if (!text.empty() || rows.empty()) rows.emplace_back(text);
     return rows;
@@ -305,9 +302,7 @@ void SXMSGCLR() {
 
 std::string sx_unread_message() {
     if (!sxscreen().Qwarn) return {};
-    std::string_view t = sx_trim(sxscrc().text);
-    while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
-    return std::string(t);
+    return std::string(kit::trim(sxscrc().text));
 }
 
 void SXANYKEY(std::string_view text) {

@@ -37,6 +37,9 @@ void stand_ins(Services& s) {
     fill(s.plinfo.sfirpt, [] {});
     fill(s.plinfo.pltmsg, [] {});
     fill(s.plinfo.stack_names, [] { return std::vector<Name8>{}; });
+    // No save file held, nobody else making one.
+    fill(s.plinfo.save_hold, [](bool) { return true; });
+    fill(s.plinfo.save_maker_wait, [](const std::string&) { return MadeElsewhere::free; });
     PlotFileServices& h = s.plot_files;
     fill(h.pyhead, [](std::span<std::int32_t>, std::string_view, std::int32_t, std::string_view, std::int32_t) {});
     fill(h.pydata,

@@ -16,6 +16,7 @@
 #include "flib/runtime/base/messages.h"
 #include "flib/runtime/run/flunit.h"
 #include "flib/runtime/run/listing.h"
+#include "platform/kit/base/trim.h"
 #include "platform/units/iostat.h"
 #include "platform/units/units.h"
 
@@ -265,9 +266,7 @@ bool Walk::new_record() {
         record_field_ = 0;
         if (r == Read::record) {
             if (s_.own_lines) {
-                std::size_t n = whole.size();
-                while (n > 0 && whole[n - 1] == ' ') --n;
-                s_.last = static_cast<std::int64_t>(n);
+                s_.last = static_cast<std::int64_t>(kit::trim_right(whole).size());
             }
             if (s_.ahead && a_.unit > 0 && s_.ahead->serves(a_.nw, a_.rules)) {
                 const units::PreparedLine p = run_units().last_prepared(a_.unit);

@@ -25,6 +25,7 @@
 #include "flib/runtime/run/tee.h"
 #include "platform/kit/base/trim.h"
 #include "platform/kit/files/bytesource.h"
+#include "platform/kit/files/files.h"
 #include "platform/kit/files/holders.h"
 #include "platform/kit/files/kinds.h"
 #include "platform/kit/files/names.h"
@@ -278,15 +279,13 @@ bool hold_with(kit::WorkLock& lock, const std::string& file) {
 // of its own, let go at once: the save's own hold (one an earlier
 // problem's data set keeps) is not touched, and the writer takes the file
 // when it writes, as for any file there.
+}  // namespace
+
 MadeElsewhere wait_for_maker(const std::string& file) {
     if (kit::is_device_name(file) || !kit::find_holder(lock_target(file))) return MadeElsewhere::free;
     kit::WorkLock lock;
     return hold_with(lock, file) ? MadeElsewhere::waited : MadeElsewhere::refused;
 }
-
-[[maybe_unused]] const bool waits_for_maker = (set_save_maker_wait(&wait_for_maker), true);
-
-}  // namespace
 
 bool hold_output(const std::string& file) {
     auto& w = sfwork();
@@ -305,6 +304,8 @@ bool writes_anew() {
     if (pr.save_file.empty() || kit::is_device_name(pr.save_file)) return false;
     return pr.save_new || (sfstat().save_form != 1 && kit::regular_target(pr.save_file));
 }
+
+}  // namespace
 
 // The hold the SAVE paragraph takes on a file its save writes anew. A
 // file the writer refuses anyway (a device or FIFO, a file of the package,
@@ -331,10 +332,6 @@ bool hold_set_up(bool saves) {
     }
     return hold_output(pr.save_file);
 }
-
-[[maybe_unused]] const bool holds_at_set_up = (set_save_hold(&hold_set_up), true);
-
-}  // namespace
 
 namespace {
 
@@ -487,8 +484,9 @@ int (*g_data_sync)(int fd) = &::fdatasync;
 // (EINVAL) keeps what it has.
 int sync_to_disk(std::int32_t unit) {
     const std::string name = run_units().file_name(unit);
-    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) return errno;
+    kit::File file;
+    if (!file.open_path(name, kit::Access::read)) return file.error();
+    const int fd = file.descriptor();
     int err = 0;
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
@@ -499,7 +497,6 @@ int sync_to_disk(std::int32_t unit) {
         while (r != 0 && errno == EINTR);
         if (r != 0 && errno != EINVAL) err = errno;
     }
-    ::close(fd);
     return err;
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "flib/runtime/base/services.h"
 #include "platform/kit/base/status.h"
 
 namespace zolm::sf {
@@ -25,6 +26,10 @@ bool open_output(std::int32_t form);
 inline constexpr int kLockWaitSeconds = 300;
 bool hold_output(const std::string& file);
 void release_output();
+// The writer's answers to the SAVE paragraph (plinfo.save_hold and
+// plinfo.save_maker_wait of the services record, set by the host).
+bool hold_set_up(bool saves);
+MadeElsewhere wait_for_maker(const std::string& file);
 // The console's line at the end of the run for a data set not saved (the
 // run then exits as a failure).
 void note_unsaved(const std::string& name, const std::string& reason);

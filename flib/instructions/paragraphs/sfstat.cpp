@@ -1,6 +1,7 @@
 #include "flib/instructions/paragraphs/sfstat.h"
 
 #include "flib/runtime/base/reset.h"
+#include "flib/runtime/base/services.h"
 
 namespace zolm {
 
@@ -29,23 +30,9 @@ SFSTAT& sfstat() {
     return s;
 }
 
-namespace {
-bool (*save_hold)(bool saves) = nullptr;
-}  // namespace
+bool hold_save_file(bool saves) { return services().plinfo.save_hold(saves); }
 
-void set_save_hold(bool (*hold)(bool saves)) { save_hold = hold; }
-
-bool hold_save_file(bool saves) { return save_hold == nullptr || save_hold(saves); }
-
-namespace {
-MadeElsewhere (*maker_wait)(const std::string& file) = nullptr;
-}  // namespace
-
-void set_save_maker_wait(MadeElsewhere (*wait)(const std::string& file)) { maker_wait = wait; }
-
-MadeElsewhere wait_for_save_file_maker(const std::string& file) {
-    return maker_wait == nullptr ? MadeElsewhere::free : maker_wait(file);
-}
+MadeElsewhere wait_for_save_file_maker(const std::string& file) { return services().plinfo.save_maker_wait(file); }
 
 static void reset_sfstat() { sfstat() = SFSTAT{}; }
 const LibraryReset sfstat_joins{reset_sfstat};

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "flib/runtime/base/services.h"
+
 namespace zolm {
 
 // The save-file words: five 32-bit words that tie the SAVE and INPUT
@@ -44,9 +46,8 @@ SFSTAT& sfstat();
 // meanwhile only to see it replaced; false when the file cannot be had
 // (the listing says why, and nothing is saved). Any other save, and
 // saves false (no save, or one the paragraph refused), lets go of a hold
-// an earlier problem left. The writer sets it once; without one nothing
-// is held.
-void set_save_hold(bool (*hold)(bool saves));
+// an earlier problem left. The save-file writer answers it through the
+// services record (plinfo.save_hold).
 bool hold_save_file(bool saves);
 
 // A save file the SAVE paragraph adds to that is not there yet may be the
@@ -55,10 +56,8 @@ bool hold_save_file(bool saves);
 // console says so at once) and lets go of it, so that the paragraph then
 // finds the file made. free: no other program holds the name; waited: the
 // hold was let go; refused: the wait did not get it (the listing says why,
-// and nothing is saved). The writer sets it once; without one nothing is
-// waited for.
-enum class MadeElsewhere { free, waited, refused };
-void set_save_maker_wait(MadeElsewhere (*wait)(const std::string& file));
+// and nothing is saved). The save-file writer answers it through the
+// services record (plinfo.save_maker_wait).
 MadeElsewhere wait_for_save_file_maker(const std::string& file);
 
 }  // namespace zolm

@@ -182,8 +182,7 @@ void INDGET(std::int32_t& choice, std::string_view question, std::int32_t shown,
         const auto got = services().runtime.keyboard_line();
         if (!got) return;
         std::string ans = got->substr(0, std::min<std::size_t>(got->size(), 4));
-        ans.resize(kit::trim_right(ans).size());
-        while (!ans.empty() && ans.front() == ' ') ans.erase(0, 1);
+        ans = std::string(kit::trim(ans));
         if (ans == "!V") {
             // The listing so far, with page pauses for one page break.
             std::int16_t& viewmode = pcstuff().VIEWMODE;

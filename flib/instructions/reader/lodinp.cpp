@@ -15,6 +15,7 @@
 #include "flib/runtime/base/pcunits.h"
 #include "flib/runtime/run/flunit.h"
 #include "flib/runtime/run/listing.h"
+#include "platform/kit/base/trim.h"
 
 namespace zolm {
 
@@ -137,9 +138,8 @@ std::int32_t end_of_file() {
 // interactive run on a terminal, refused anywhere else. Returns the status
 // to report, or -1 when the line is an ordinary one.
 std::int32_t command_line(const Got& g, std::string_view line) {
-    const auto first = line.find_first_not_of(" \t");
-    if (first == std::string_view::npos || line[first] != '!' || g.scratch) return -1;
-    const std::string_view rest = line.substr(first);
+    const std::string_view rest = kit::trim_left(line, " \t");
+    if (!rest.starts_with('!') || g.scratch) return -1;
     const bool edit = rest.size() >= 2 && (rest[1] == 'E' || rest[1] == 'e') &&
                       (rest.size() == 2 || rest[2] == ' ' || rest[2] == '\t');
     if (!g.typed || !services().instructions.terminal()) {

@@ -169,6 +169,8 @@ std::vector<HookEntry> higher_hooks(const Services& s) {
             entry(p.sfirpt, "host"),
             entry(p.pltmsg, "host"),
             entry(p.stack_names, "host"),
+            entry(p.save_hold, "host"),
+            entry(p.save_maker_wait, "host"),
             entry(f.pyhead, "host"),
             entry(f.pydata, "host"),
             entry(f.pyhist, "host"),

@@ -241,6 +241,11 @@ struct InstructionServices {
 // neither.
 enum class PlotStart { started, not_shown, failed };
 
+// A save file the SAVE paragraph adds to that another program may be making
+// under that name: free (no other program holds the name), waited (its
+// hold was let go) or refused (the wait did not get it).
+enum class MadeElsewhere { free, waited, refused };
+
 // PLINFO and its paragraph readers: the parts of the package above the
 // instruction reader, which the group host sets (none has a standard).
 struct PlinfoServices {
@@ -257,6 +262,12 @@ struct PlinfoServices {
     // STACK of the GROUP paragraph, else of the CATEG paragraph (up to 5
     // names); empty when none is given.
     Hook<std::vector<Name8>()> stack_names{"plinfo.stack_names"};
+    // The save-file writer's hold on the file of the save the SAVE
+    // paragraph sets up (hold_save_file in sfstat.h says when it holds).
+    Hook<bool(bool saves)> save_hold{"plinfo.save_hold"};
+    // The save-file writer's wait for another program making the save
+    // file the SAVE paragraph adds to (wait_for_save_file_maker).
+    Hook<MadeElsewhere(const std::string& file)> save_maker_wait{"plinfo.save_maker_wait"};
 };
 
 // What the printer plots hand to the plot work files and the graphics side

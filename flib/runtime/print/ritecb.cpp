@@ -13,6 +13,7 @@
 #include "flib/runtime/base/pcunits.h"
 #include "flib/runtime/base/reset.h"
 #include "flib/runtime/run/listing.h"
+#include "platform/kit/base/trim.h"
 
 namespace zolm {
 
@@ -70,7 +71,7 @@ Name8 created_name(float v, float miss) {
     if (std::fabs(v) >= miss) return name8("*LAST");
     std::string s(7, ' ');
     FTOA(std::span<char>(s.data(), s.size()), v, 1, 7);
-    s.erase(0, s.find_first_not_of(' '));
+    s = std::string(kit::trim_left(s));
     // Cut after the last significant character: trailing zeros of the
     // decimals and a bare point go, an exponent stays whole.
     if (s.find('.') != std::string::npos && s.find_first_of("Ee") == std::string::npos) {

@@ -4,14 +4,15 @@
 
 #include <string_view>
 
+#include "platform/kit/base/trim.h"
+
 namespace zolm::kit {
 
 // The field's value in v; false for a blank field or anything but blanks,
 // a minus and digits.
 inline bool int_field(std::string_view f, long& v) {
-    const std::size_t at = f.find_first_not_of(' ');
-    if (at == std::string_view::npos) return false;
-    std::string_view d = f.substr(at);
+    std::string_view d = trim_left(f);
+    if (d.empty()) return false;
     const bool minus = d.front() == '-';
     if (minus) d.remove_prefix(1);
     if (d.empty() || d.find_first_not_of("0123456789") != std::string_view::npos) return false;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/kit/base/intfield.h"
+#include "platform/kit/base/trim.h"
 #include "platform/kit/files/holders.h"
 #include "platform/kit/files/names.h"
 #include "platform/kit/files/workfile.h"
@@ -376,9 +377,7 @@ bool configured_settings(const std::string& real) {
             at = end + 1;
             if (!line.starts_with("EDITINI:") && !line.starts_with("PLOTINI:")) continue;
             line.remove_prefix(8);
-            while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
-            while (!line.empty() && (line.back() == ' ' || line.back() == '\t' || line.back() == '\r'))
-                line.remove_suffix(1);
+            line = trim_right(trim_left(line, " \t"), " \t\r");
             if (line.empty() || line.starts_with("HOME:")) continue;
             std::string name(line);
             if (name.starts_with("CWD:")) name.erase(0, 4);

@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 
 #include "platform/kit/base/cp437.h"
@@ -34,8 +33,12 @@ bool key_name_is(std::string_view name, std::string_view word) {
 // Whether the file at path is a screen dump by its layout (screen_dump):
 // 25 text rows, then 25 rows of 80 attributes in hex.
 bool holds_screen_dump(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    // 25 rows of at most 80 characters of three bytes, 25 of 160: far less.
+    constexpr std::size_t kMost = 32768;
+    const auto text = read_regular_file(path, kMost + 1);
+    if (!text || text->size() > kMost) return false;
     std::vector<std::string> lines;
+    std::istringstream in(*text);
     for (std::string l; lines.size() <= 2 * kRows && std::getline(in, l);) lines.push_back(l);
     if (!in.eof() || lines.size() != 2 * kRows) return false;
     for (std::size_t r = kRows; r < lines.size(); ++r) {

@@ -17,8 +17,7 @@ constexpr float kInchPerCm = 0.3937008f;
 
 // A number of at most width characters, blanks around it allowed.
 bool read_number(std::string t, std::size_t width, bool whole, float& v) {
-    t.erase(0, t.find_first_not_of(' '));
-    t.resize(kit::trim_right(t).size());
+    t = std::string(kit::trim(t));
     if (t.empty() || t.size() > width) return false;
     const char* s = t.c_str();
     char* end = nullptr;

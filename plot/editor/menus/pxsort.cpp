@@ -177,8 +177,7 @@ bool PXSORT() {
                 key);
         WXBLDW(kSortBox, 10, lc, label, colour);
         t = t.substr(0, static_cast<std::size_t>(std::max(len, 0)));
-        t.erase(0, t.find_first_not_of(' '));
-        t.resize(kit::trim_right(t).size());
+        t = std::string(kit::trim(t));
         if (function == fn::kEscape) break;
         if (!t.empty()) {
             char* end = nullptr;

@@ -45,6 +45,16 @@ std::string xFactor;
 // number at a panel's end keeps this far from its neighbour's.
 std::array<float, 2> panelGap{0, 0};
 
+}  // namespace
+
+void reset_chart_titles() {
+    yTitleTop = 1.0e30f;
+    yTitleFoot = -1.0e30f;
+    xFactor.clear();
+}
+
+namespace {
+
 // The page is 10 by 8 inches; the device shows it on its drawable area,
 // the screen over all of it, paper (a printer, a plotter, an export) at one
 // scale both ways, so that the chart keeps its shape.

@@ -82,6 +82,9 @@ private:
 // picture, writes the title, ends the picture, and draws it again on the
 // hardcopy device while the print-on-key step asks for it.
 void chart_frame(const std::function<void(ChartCanvas&)>& draw);
+// The titles' room and the X factor of the panel last given its axes
+// back to none (the library's reset).
+void reset_chart_titles();
 
 // One axis: its start, step and number of steps (as SCALE2 gives them),
 // the data range widened by 5 % each way first (when widen), and by 1 each

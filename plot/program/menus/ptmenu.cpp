@@ -1,6 +1,7 @@
 #include "plot/program/menus/ptmenu.h"
 
 #include "flib/runtime/base/reset.h"
+#include "plot/program/charts/ptframe.h"
 
 namespace zolm {
 
@@ -94,7 +95,10 @@ PXMENUS fresh_menus() {
 
 PXMENUS g_menus = fresh_menus();
 
-void reset_menus() { g_menus = fresh_menus(); }
+void reset_menus() {
+    g_menus = fresh_menus();
+    reset_chart_titles();
+}
 
 const LibraryReset menus_joins{reset_menus};
 

@@ -142,7 +142,8 @@ ChartScratch::~ChartScratch() = default;
 int sweep_chart_scratch() {
     const std::string dir = scratch_directory();
     if (dir.empty()) return 0;  // the temporary directory, swept at the start
-    return kit::sweep_stale_files(dir, kVarKind) + kit::sweep_stale_files(dir, kDataKind);
+    // The kit's sweep of a scratch folder, by the kinds declared above.
+    return kit::sweep_scratch_folder(dir);
 }
 
 void remove_chart_scratch() {
