@@ -36,11 +36,11 @@ std::string printed(const char* format, double v) {
     return n < 0 ? std::string() : std::string(buf, static_cast<std::size_t>(std::min<int>(n, sizeof buf - 1)));
 }
 
-// A text that stands for a missing value: "*" alone before a blank or the
-// end. A blank or empty text is a blank text.
+// A text that stands for a missing value: a blank or empty text (nothing
+// was entered), or "*" alone before a blank or the end.
 bool missing_text(std::string_view t) {
     const auto at = t.find_first_not_of(' ');
-    if (at == std::string_view::npos) return false;
+    if (at == std::string_view::npos) return true;
     return t[at] == '*' && (at + 1 == t.size() || t[at + 1] == ' ');
 }
 
