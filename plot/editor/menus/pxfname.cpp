@@ -152,7 +152,7 @@ void PXFNOUT(std::string_view prompt, std::string& name, std::string_view defspe
 
 void px_export_fnout(std::string_view prompt, std::string& name, std::string_view defspec, bool topost,
                      std::int16_t& result) {
-    px_output_dialog(prompt, name, defspec, false, result, kit::FileKind::person,
+    px_output_dialog(prompt, name, defspec, false, result, topost ? kit::FileKind::postscript : kit::FileKind::hpgl,
                      [topost](const std::string& full) { return gg_export_refusal(full, topost); });
 }
 
