@@ -12,6 +12,7 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "convert/convert_test_support.h"
@@ -1106,6 +1107,38 @@ TEST(TraxRun, TheConvertersWriterKeepsEveryDigit) {
                            "KEEPS: THEY GO THROUGH SINGLE PRECISION (FIRST: CASE 3, V, 123456789 BECOMES 123456792)."),
               std::string::npos)
         << listing;
+}
+
+// A blank character field of a database is nothing entered: it reaches the
+// portable file as the missing field, and the package reads it as missing,
+// beside a text and a number of the same record read as they are.
+TEST(TraxRun, ABlankTextOfADatabaseArrivesMissing) {
+    TraxRun t;
+    std::string dbf(32, '\0');
+    dbf[0] = 0x03;
+    dbf[4] = 3;    // records
+    dbf[8] = 97;   // the header: 32 bytes, two descriptors, the end mark
+    dbf[10] = 10;  // the deletion mark, a name of 4 and a number of 5
+    for (const auto& [name, type, width] : {std::tuple{"NAME", 'C', 4}, std::tuple{"AGE", 'N', 5}}) {
+        std::string field(32, '\0');
+        field.replace(0, std::strlen(name), name);
+        field[11] = type;
+        field[16] = static_cast<char>(width);
+        dbf += field;
+    }
+    dbf += std::string("\r") + " Ann    31" + "        42" + " Bob    53" + "\x1A";
+    t.dir.put("BL.DBF", dbf);
+    EXPECT_EQ(t.run(kDbase + "BL<Enter>x<Enter>OUT<F6><Enter>"), 3);
+    const std::string port = t.read("OUT.POR");
+    EXPECT_NE(port.find("\r\n****42.000000\r\n"), std::string::npos) << port << t.screen.text();
+    zolm::cases::DataSet d;
+    const auto rows = zolm::convert::test::read_back(port, d, 1e30f);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[1][0], 1e30f);
+    EXPECT_EQ(rows[1][1], 42.0f);
+    char name[4];
+    std::memcpy(name, &rows[2][0], 4);
+    EXPECT_EQ(std::string(name, 4), "Bob ");
 }
 
 // A dBASE file's records marked deleted are no cases, and its Windows ANSI

@@ -54,7 +54,10 @@ constexpr std::size_t kOverwriteRoom = 74 - 11;
 // device or FIFO is written through, and a writer of a person's file or of
 // text decides by its own question.
 std::optional<std::string> person_file_refusal(const std::string& full, kit::FileKind writes) {
-    if (writes == kit::FileKind::person || writes == kit::FileKind::text) return std::nullopt;
+    // An export's own check names a person's file with what it is not.
+    if (writes == kit::FileKind::person || writes == kit::FileKind::text || writes == kit::FileKind::postscript ||
+        writes == kit::FileKind::hpgl)
+        return std::nullopt;
     const auto local = kit::resolve_name(full);
     std::error_code ec;
     if (!local || !std::filesystem::is_regular_file(*local, ec)) return std::nullopt;
