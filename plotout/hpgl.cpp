@@ -176,7 +176,7 @@ int RunPenout(const std::vector<std::string>& args, std::ostream& err, const gki
         return 4;
     }
     OutputFile outFile;
-    if (!outFile.Open(outName)) {
+    if (!outFile.Open(outName, kit::FileKind::hpgl)) {
         err << "ERROR: Cannot open output file \"" << outName << "\"" << Reason(outFile) << "\n";
         return 4;
     }

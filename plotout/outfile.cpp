@@ -147,28 +147,26 @@ std::optional<std::string> OutputIsHeld(const std::string& output, kit::FileKind
 
 namespace {
 
-// The opening pageout writes: the PostScript header and its own comment.
-constexpr std::string_view kPageoutOpening = "%!PS-Adobe-3.0\n%%Creator: pageout\n";
-// The opening penout writes: its first pen.
-constexpr std::string_view kPenoutOpening = "SP1;";
-
-// Whether the file local, whose first bytes are head, is one own writes: a
-// device plot file (the kit's kinds tell); pageout's and penout's output
-// by the exact opening they write (a person's PostScript or HP-GL differs).
-bool own_output(const std::string& local, std::string_view head, OwnOutput own) {
-    if (own == OwnOutput::device_plot) return kit::file_kind(local) == kit::FileKind::device_plot_file;
-    return head.starts_with(own == OwnOutput::postscript ? kPageoutOpening : kPenoutOpening);
+// The kind of file own writes.
+kit::FileKind own_kind(OwnOutput own) {
+    switch (own) {
+        case OwnOutput::device_plot:
+            return kit::FileKind::device_plot_file;
+        case OwnOutput::postscript:
+            return kit::FileKind::postscript;
+        case OwnOutput::hpgl:
+            break;
+    }
+    return kit::FileKind::hpgl;
 }
 
-// The words for a file that is not own's output.
-std::string not_own_words(const std::string& local, std::string_view head, OwnOutput own) {
+// The words for the file local when it is not own's output: the package's
+// kind it is, or a person's file.
+std::string not_own_words(const std::string& local, kit::FileKind kind, OwnOutput own) {
     const std::size_t slash = local.rfind('/');
     if (kit::same_name_nocase(std::string_view(local).substr(slash == std::string::npos ? 0 : slash + 1), "ZOLM.LCK"))
         return "the run lock of the package";
-    const kit::FileKind kind = kit::file_kind(local);
     if (kind != kit::FileKind::person && kind != kit::FileKind::none) return kit::kind_words(kind);
-    if (own != OwnOutput::hpgl && head.starts_with(kPenoutOpening)) return "HP-GL as penout writes it";
-    if (own != OwnOutput::postscript && head.starts_with(kPageoutOpening)) return "PostScript as pageout writes it";
     switch (own) {
         case OwnOutput::device_plot:
             return "a person's file, not a device plot file";
@@ -189,16 +187,11 @@ std::optional<std::string> OutputNotOwn(const std::string& output, OwnOutput own
     if (::stat(local.c_str(), &st) != 0) return std::nullopt;  // nothing there yet (a dangling link is made)
     if (!S_ISREG(st.st_mode)) return "ERROR: " + output + " is not a regular file: nothing was written";
     if (st.st_size == 0) return std::nullopt;
-    char head[64] = {};
-    ssize_t got = -1;
-    if (const int fd = ::open(local.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY); fd >= 0) {
-        got = ::read(fd, head, sizeof head);
-        ::close(fd);
-    }
-    if (got > 0 && own_output(local, std::string_view(head, static_cast<std::size_t>(got)), own)) return std::nullopt;
-    return "ERROR: " + output + " is " +
-           not_own_words(local, std::string_view(head, static_cast<std::size_t>(std::max<ssize_t>(got, 0))), own) +
-           ": nothing was written";
+    // Each program replaces only its own earlier output: the kit's kinds
+    // know it by its content.
+    const kit::FileKind kind = kit::file_kind(local);
+    if (kind == own_kind(own)) return std::nullopt;
+    return "ERROR: " + output + " is " + not_own_words(local, kind, own) + ": nothing was written";
 }
 
 std::optional<std::string> OtherDriversPlotFile(const std::string& output, std::string_view copy) {
@@ -218,9 +211,7 @@ std::optional<std::string> OtherDriversPlotFile(const std::string& output, std::
 std::optional<std::string> OutputRefused(const std::string& output, const std::vector<std::string>& inputs,
                                          OwnOutput own) {
     if (auto refusal = OutputIsInput(output, inputs)) return refusal;
-    if (auto refusal = OutputIsHeld(
-            output, own == OwnOutput::device_plot ? kit::FileKind::device_plot_file : kit::FileKind::person))
-        return refusal;
+    if (auto refusal = OutputIsHeld(output, own_kind(own))) return refusal;
     return OutputNotOwn(output, own);
 }
 

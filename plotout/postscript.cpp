@@ -209,7 +209,7 @@ int RunPageout(const std::vector<std::string>& args, std::FILE* stdoutSink, std:
     }
     OutputFile outFile;
     const bool toFile = args.size() >= 2;
-    if (toFile && !outFile.Open(args[1])) {
+    if (toFile && !outFile.Open(args[1], kit::FileKind::postscript)) {
         err << "ERROR: cannot open output file \"" << args[1] << "\"" << Reason(outFile) << "\n";
         return 4;
     }

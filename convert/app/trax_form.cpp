@@ -135,6 +135,8 @@ int TraxForm::Run() {
     // menu and the launcher there. The listing of an earlier session goes;
     // a file of that name that is not a listing of the converter stays.
     RemoveOwnListing();
+    // What a converter killed outright left here is swept too.
+    SweepLeftCommandFile();
     help_.HelpSetUp(screen_, keys_, "TRAX.HLP", program_dir_, "*TRAX", colours_[forms::colour::kHelp],
                     colours_[forms::colour::kHelpLine]);
     BuildScreen();

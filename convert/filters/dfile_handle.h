@@ -36,6 +36,10 @@ struct DFileClient {
     // What the last failed read said and where it stopped, naming the file;
     // empty when the last error came from elsewhere.
     std::string lastErrorText;
+    // Why the page pool's work file failed since the last open (its name
+    // and the system's reason): the real cause of a read that failed
+    // after it, whatever the reader then said.
+    std::string workFileFailure;
     std::uint32_t memoryOptions = 0;  // low word option A, high word option B
     DFileErrorCallback callback = nullptr;
     long callbackData = 0;

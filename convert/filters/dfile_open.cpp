@@ -44,7 +44,10 @@ int OpenCommon(DFileHandle** out, const char* fileName, const char* code, std::u
                DFileCellCallback callback, bool write, std::unique_ptr<DFileFileObject> file,
                DFileStopAsked stop = {}) {
     DFileClearNotes();
-    if (DFileLibraryState().startCount > 0) DFileLibraryState().client.lastErrorText.clear();
+    if (DFileLibraryState().startCount > 0) {
+        DFileLibraryState().client.lastErrorText.clear();
+        DFileLibraryState().client.workFileFailure.clear();
+    }
     if (out == nullptr) return DFileError(kErrNullPointer);
     *out = nullptr;
     if (fileName == nullptr) return DFileError(kErrNoName);

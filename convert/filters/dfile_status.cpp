@@ -16,6 +16,10 @@ kit::ReadStatus DFileStatus(int result) {
         DFileGetLastErrorText(s.message.data(), n);
         s.message.resize(static_cast<std::size_t>(n - 1));
     }
+    // A failed write or read of the page pool's work file (a file-size
+    // limit, a full temporary folder) is the cause, not the file read.
+    if (const DFileLibrary& lib = DFileLibraryState(); lib.startCount > 0 && !lib.client.workFileFailure.empty())
+        s.message = lib.client.workFileFailure;
     return s;
 }
 

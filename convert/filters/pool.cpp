@@ -1,6 +1,8 @@
 // Page pool: creation, allocation, freeing, locking, the cache and close.
 #include "convert/filters/pool.h"
 
+#include "convert/filters/dfile_handle.h"
+
 #include "convert/filters/support.h"
 #include "platform/kit/base/ending.h"
 #include "platform/kit/files/workfile.h"
@@ -39,6 +41,17 @@ int PoolError(int code) {
     return 0;
 }
 
+// Keeps why the pool's work file failed, for the library's caller: its
+// name and the system's reason.
+int PoolFileError(const PMFPool& pool, int code, const char* what) {
+    if (DFileLibrary& lib = DFileLibraryState(); lib.startCount > 0 && lib.client.workFileFailure.empty()) {
+        const std::string reason = pool.file.error() != 0 ? pool.file.error_text() : std::strerror(errno);
+        lib.client.workFileFailure = std::string("Cannot ") + what + " the converter's work file " +
+                                     (pool.szFileName.empty() ? DFileTempDir() : pool.szFileName) + ": " + reason;
+    }
+    return PoolError(code);
+}
+
 int Slot(const PMFPageEntry& e) { return (e.state >> 4) & 0xFFF; }
 void SetSlot(PMFPageEntry& e, int slot) { e.state = static_cast<std::uint16_t>((e.state & 0xF) | (slot << 4)); }
 
@@ -69,7 +82,7 @@ bool ReadPage(PMFPool& pool, int p, std::uint8_t* page) {
 bool EvictSlot(PMFPool& pool, int slot) {
     std::uint8_t* page = pool.cache[static_cast<std::size_t>(slot)].get();
     const int p = Get(page, kPageNo);
-    if (!WritePage(pool, p, page)) return PoolError(kPmfErrIo) != 0;
+    if (!WritePage(pool, p, page)) return PoolFileError(pool, kPmfErrIo, "write") != 0;
     pool.cache.erase(pool.cache.begin() + slot);
     --pool.iNumPagesInCache;
     for (int s = slot; s < pool.iNumPagesInCache; ++s)
@@ -124,7 +137,7 @@ std::uint8_t* Bring(PMFPool& pool, int p) {
     auto page = std::make_unique<std::uint8_t[]>(static_cast<std::size_t>(pool.lPageBlockSize));
     if (e.state & kExists) {
         if (!ReadPage(pool, p, page.get()) || Get(page.get(), kPageNo) != p) {
-            PoolError(kPmfErrIo);
+            PoolFileError(pool, kPmfErrIo, "read");
             return nullptr;
         }
     } else {
@@ -257,7 +270,7 @@ int PMFCreate(std::unique_ptr<PMFPool>& out, unsigned pageSize, int maxPages, in
         pool->szFileName = fileName;
         (void)pool->file.open_path(fileName, kit::Access::create_new);
     }
-    if (!pool->file.is_open()) return PoolError(kPmfErrCreateFile);
+    if (!pool->file.is_open()) return PoolFileError(*pool, kPmfErrCreateFile, "make");
     out = std::move(pool);
     return 1;
 }

@@ -24,6 +24,7 @@ public:
     kit::Result<bool> next_case(std::vector<PortCell>& cells) override;
     bool note_texts() const override { return true; }
     bool note_single_digits() const override { return true; }
+    bool blank_texts_missing() const override { return true; }
 
 private:
     // The cell at (row, col), and whether its record is marked deleted;

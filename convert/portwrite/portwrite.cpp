@@ -37,7 +37,8 @@ std::string printed(const char* format, double v) {
 }
 
 // A text that stands for a missing value: "*" alone before a blank or the
-// end. A blank or empty text is a blank text.
+// end. A blank or empty text is a blank text (a sheet's or a database's is
+// made missing before, where the source says so).
 bool missing_text(std::string_view t) {
     const auto at = t.find_first_not_of(' ');
     if (at == std::string_view::npos) return false;
@@ -441,6 +442,11 @@ int WritePortFile(PortSource& source, const std::string& target, std::string_vie
                 if (held == Held::missing) cell = PortCell{};
                 if (held == Held::zero) cell.number = 0;
             }
+            // A blank text of a sheet or a database is nothing entered: the
+            // missing field.
+            if (source.blank_texts_missing() && cell.kind == PortCell::Kind::text &&
+                cell.text.find_first_not_of(' ') == std::string::npos)
+                cell = PortCell{};
             if (cell.kind == PortCell::Kind::text && !missing_text(cell.text)) {
                 // Blanks after the text are not part of it; a blank text in
                 // a numeric column is an empty cell.

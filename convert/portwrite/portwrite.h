@@ -119,6 +119,11 @@ public:
     // NarrowedValues gives it): a source whose reader notes them itself
     // says no.
     virtual bool note_single_digits() const { return false; }
+    // Whether a blank or empty text is written as the missing field (a
+    // sheet's blank label, a database's blank character field or empty
+    // memo: nothing was entered); else it is a blank text, as the package's
+    // own and the transport files' blank texts are.
+    virtual bool blank_texts_missing() const { return false; }
 
 protected:
     Progress* progress_ = nullptr;

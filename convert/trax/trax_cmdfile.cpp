@@ -1,9 +1,11 @@
 #include "convert/trax/trax_cmdfile.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -117,6 +119,56 @@ std::string CommandFileText(const CommandSides& s) {
            Quoted(s.target_name) + ". " + SaveClause(s) + "/\r\n" + "finish/\r\n";
 }
 
+namespace {
+
+// A command file as a converter writes it: a read sentence, a save
+// sentence and "finish/", each line ended by CR LF, and nothing more.
+bool ConverterCommandText(std::string_view text) {
+    std::size_t lines = 0;
+    for (std::size_t at = text.find("\r\n"); at != std::string_view::npos; at = text.find("\r\n", at + 2)) ++lines;
+    return lines == 3 && text.starts_with("READ SFILE IS '") &&
+           text.find("/\r\nSAVE SFILE IS '") != std::string_view::npos && text.ends_with("/\r\nfinish/\r\n");
+}
+
+// Sentences for the data manager in any form (a person's command file for
+// a run by hand): a file named in a READ or SAVE sentence.
+bool DataManagerSentences(std::string_view text) {
+    std::string upper(text.substr(0, 4096));
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return upper.find("SFILE") != std::string::npos &&
+           (upper.find("READ") != std::string::npos || upper.find("SAVE") != std::string::npos);
+}
+
+// What a file "ZOLMTRAX.INP" found at path, while no converter holds it,
+// is: a converter's command file whose converter is gone (killed outright
+// before it could remove it: made for its owner alone, as a converter
+// makes it, and holding what a converter writes), a person's command file
+// for a data-manager run by hand, or another file of the user's.
+enum class FoundCommand { none, left_by_converter, by_hand, other };
+
+FoundCommand Found(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT ? FoundCommand::none : FoundCommand::other;
+    if (S_ISLNK(st.st_mode)) return FoundCommand::none;  // replaced, never written through
+    if (!S_ISREG(st.st_mode)) return FoundCommand::other;
+    const auto text = kit::read_regular_file(path, 8192);
+    if (!text) return FoundCommand::other;
+    if ((st.st_mode & 077) == 0 && st.st_uid == ::geteuid() && ConverterCommandText(*text))
+        return FoundCommand::left_by_converter;
+    return DataManagerSentences(*text) ? FoundCommand::by_hand : FoundCommand::other;
+}
+
+}  // namespace
+
+bool SweepLeftCommandFile() {
+    const auto path = kit::local_name(kCommandFile);
+    if (!path) return false;
+    kit::WorkLock probe;
+    if (!probe.take(*path)) return false;
+    if (Found(*path) != FoundCommand::left_by_converter) return false;
+    return ::unlink(path->c_str()) == 0;
+}
+
 CommandFile::~CommandFile() {
     if (path_.empty()) return;
     std::error_code ec;
@@ -139,13 +191,23 @@ kit::Status CommandFile::write(std::string_view text) {
             return kit::Status::failure(cannot + taken.message + ".");
         }
         // A file under the name when the lock was free is not this
-        // converter's: the user's own, or what a converter killed outright
-        // left. It is never replaced or removed. A link there is replaced,
+        // converter's: what a converter killed outright left (swept), a
+        // person's command file for a data-manager run by hand, or another
+        // file of the user's (kept, each named). A link there is replaced,
         // never written through.
-        struct stat st {};
-        if (::lstat(path->c_str(), &st) == 0 ? !S_ISLNK(st.st_mode) : errno != ENOENT) {
-            owner_.release();
-            return kit::Status::failure(kCommandTaken);
+        switch (Found(*path)) {
+            case FoundCommand::none:
+                break;
+            case FoundCommand::left_by_converter:
+                if (::unlink(path->c_str()) == 0 || errno == ENOENT) break;
+                owner_.release();
+                return kit::Status::failure(cannot + std::strerror(errno) + ".");
+            case FoundCommand::by_hand:
+                owner_.release();
+                return kit::Status::failure(kCommandByHand);
+            case FoundCommand::other:
+                owner_.release();
+                return kit::Status::failure(kCommandTaken);
         }
         path_ = *path;
         kit::work_file(path_);  // made for its owner alone

@@ -18,6 +18,10 @@ inline constexpr const char* kListingFile = "ZOLMTRAX.OUT";
 inline constexpr std::size_t kCodeLength = 8;
 // The refusal of a transfer while "ZOLMTRAX.INP" is a file of another.
 inline constexpr const char* kCommandTaken = "< The file \"ZOLMTRAX.INP\" is not trax's own: rename it to transfer. >";
+// The refusal of a transfer through the data manager while "ZOLMTRAX.INP"
+// is a person's command file for a data-manager run by hand.
+inline constexpr const char* kCommandByHand =
+    "< \"ZOLMTRAX.INP\" is for a data-manager run by hand: rename it to transfer. >";
 
 // True when the name may stand between the quotes of a sentence (a quote
 // inside is written twice): not blank, and no control character.
@@ -86,6 +90,11 @@ private:
     kit::WorkLock owner_;
     std::string path_;
 };
+
+// Removes "ZOLMTRAX.INP" in the working directory when a converter killed
+// outright left it (no converter holding it, made for its owner alone and
+// holding what a converter writes); true when one was removed.
+bool SweepLeftCommandFile();
 
 // The start-up file's text: program XA of group 4 in batch (RUNMODE 2)
 // with output off (VIEWMODE 3), reading "ZOLMTRAX.INP" and listing to

@@ -80,7 +80,10 @@ int RunDataManager(const std::filesystem::path& program_dir, std::string& messag
                                       {"ZOLM_KEYS_FILE", ""},
                                       {"ZOLM_KEYS_PLACE", ""},
                                       {"ZOLM_SCREEN_DUMP", dump.name()},
-                                      {kit::kReplaceAskedVariable, replace_identity}};
+                                      {kit::kReplaceAskedVariable, replace_identity},
+                                      // The data manager ends with this converter: killed
+                                      // outright, it leaves no transfer going on unseen.
+                                      {kit::kEndsWithParent, kit::ends_with_this_program(host.string())}};
         const std::vector<std::string> argv{host.string(), "XA", kCommandFile};
         r = kit::run_program(argv, &console.name(), stop_asked);
     }

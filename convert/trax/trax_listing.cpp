@@ -42,6 +42,18 @@ bool ListingTaken() {
     return !S_ISLNK(st.st_mode) && !ListingIsOurs();
 }
 
+std::optional<std::string> ListingRefusal() {
+    if (!ListingTaken()) return std::nullopt;
+    // The data manager's listing names its input file first: a run by hand
+    // left it, without the converter's heading.
+    const auto head = kit::read_regular_file(ListingPath(), 4096);
+    if (head &&
+        (head->find("\nINPUT FILE\n") != std::string::npos || head->find("\nINPUT FILE\r\n") != std::string::npos) &&
+        head->find("FILE. . . IS") != std::string::npos)
+        return std::string(kListingByHand);
+    return std::string(kListingTaken);
+}
+
 std::string ListingHeading(const std::string& source_name, const std::string& source_format,
                            const std::string& target_name, const std::string& target_format, std::string_view eol) {
     const std::string n(eol);

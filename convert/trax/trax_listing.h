@@ -7,6 +7,7 @@
 // listing, never written through, as the work files' are.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,15 @@ inline constexpr const char* kListingTitle = " ZOLM IMPORT/EXPORT DATA FILES";
 // The refusal of a transfer while "ZOLMTRAX.OUT" is another file.
 inline constexpr const char* kListingTaken =
     "< The file \"ZOLMTRAX.OUT\" is not a listing of trax: rename it to transfer. >";
+
+// The refusal of a transfer through the data manager while "ZOLMTRAX.OUT"
+// is the listing of a data-manager run by hand.
+inline constexpr const char* kListingByHand =
+    "< \"ZOLMTRAX.OUT\" is of a data-manager run by hand: rename it to transfer. >";
+
+// What keeps the data manager's road from "ZOLMTRAX.OUT": kListingByHand,
+// kListingTaken, or nothing when the converter may write it.
+std::optional<std::string> ListingRefusal();
 
 // True when "ZOLMTRAX.OUT" is a regular file (not a link) whose first line
 // that is not empty is kListingTitle.

@@ -230,9 +230,14 @@ TransferResult ByConverter(const TransferRequest& r, TransferState& state, Trans
     const int written = WritePortFile(source, r.target_name, r.source_code, state.code_name, state.names_answer != 'N',
                                       message, progress, &notes);
     // The converter's own listing names the files and says what it could
-    // not keep, as the data manager's does.
-    const kit::Status listed = WriteOwnListing(r, written < 0 ? message : std::string(), notes);
-    if (!listed) notes.push_back(listed.message);
+    // not keep, as the data manager's does; another's file under its name
+    // is kept.
+    if (const auto taken = ListingRefusal()) {
+        notes.push_back("THE LISTING IS NOT WRITTEN: THE FILE \"" + std::string(kListingFile) +
+                        "\" IS NOT A LISTING OF TRAX, AND IT IS KEPT.");
+    } else if (const kit::Status listed = WriteOwnListing(r, written < 0 ? message : std::string(), notes); !listed) {
+        notes.push_back(listed.message);
+    }
     if (written < 0) {
         // A source without a case because it is cut: the reader's notes
         // say where.
@@ -289,14 +294,15 @@ TransferResult Transfer(TransferRequest& r, TransferState& state, TransferQuesti
     // open in data entry, another converter's target, by any name or link)
     // is never written. This converter holds it from here to the end of the
     // transfer.
-    // A package target may replace a save or portable file the package
-    // wrote before (the same conversion run again): the hold is taken for
-    // that kind, so only the warning below stands before it.
+    // A package target is a portable file: it may replace a portable file
+    // the package wrote before (the same conversion run again), so the
+    // hold is taken for that kind and only the warning below stands before
+    // it. Every other of the package's kinds is refused here, before any
+    // question.
     kit::WorkLock hold;
     kit::WriteRule rule;
     if (const auto before = kit::resolve_name(r.target_name); before && r.target_code == "ZOLM") {
-        const kit::FileKind have = kit::file_kind(*before);
-        if (have == kit::FileKind::save_file || have == kit::FileKind::portable_file) rule.writes = have;
+        if (kit::file_kind(*before) == kit::FileKind::portable_file) rule.writes = kit::FileKind::portable_file;
     }
     if (const kit::WriteHold held =
             kit::hold_for_write(hold, kit::local_name(r.target_name).value_or(r.target_name), rule);
@@ -308,11 +314,9 @@ TransferResult Transfer(TransferRequest& r, TransferState& state, TransferQuesti
     std::string replace_identity;
     if (const auto existing = kit::resolve_name(r.target_name)) {
         // A file of another of the package's kinds is never a target: said
-        // before any warning. A package target replaces a save or portable
-        // file; a person's file only after the warning.
-        const kit::FileKind have = kit::file_kind(*existing);
-        const bool own =
-            r.target_code == "ZOLM" && (have == kit::FileKind::save_file || have == kit::FileKind::portable_file);
+        // before any warning. A package target replaces a portable file; a
+        // person's file only after the warning.
+        const bool own = r.target_code == "ZOLM" && kit::file_kind(*existing) == kit::FileKind::portable_file;
         if (const auto refusal = own ? std::nullopt : kit::kind_refusal(*existing, *existing, kit::FileKind::person)) {
             state.overwrite_confirmed = false;
             return Refuse(kFieldTargetName, *refusal);
@@ -337,8 +341,12 @@ TransferResult Transfer(TransferRequest& r, TransferState& state, TransferQuesti
     if (const kit::Status fits = ask.CheckSourceFormat(source, r.source_code); !fits)
         return SayTarget(Refuse(kFieldSourceName, fits.message), r.target_name, before);
     // Both roads leave their listing in "ZOLMTRAX.OUT": a file of the user's
-    // under that name is kept, and nothing is asked or written.
-    if (ListingTaken()) return Refuse(kFieldSourceFormat, kListingTaken);
+    // under that name (a data-manager run's by hand too) is kept. The data
+    // manager's road, which writes its listing there, is refused and
+    // nothing is asked or written; the converter's own road converts and
+    // says that its listing is not written.
+    if (source_package)
+        if (const auto refused = ListingRefusal()) return Refuse(kFieldSourceFormat, *refused);
     // A stop typed when the work could no longer be stopped is taken here
     // and answered with what became of the target: Ctrl-C on either road,
     // Esc too on the converter's own (the data manager's offers no Esc).

@@ -27,16 +27,6 @@ static const zolm::kit::ScratchKind kHardcopySaidFiles{{"ZOLMSAID", ".tmp"}};
 
 namespace zolm {
 
-namespace {
-
-// What the export programs write first: pageout its PostScript header and
-// its own comment, penout its first pen. A file that starts otherwise is
-// not theirs, and they refuse to replace it.
-constexpr std::string_view kPageoutOpening = "%!PS-Adobe-3.0\n%%Creator: pageout\n";
-constexpr std::string_view kPenoutOpening = "SP1;";
-
-}  // namespace
-
 bool gg_plotter_on_port() { return kit::device_name(trimmed(ggnames().GGdevcode[1])).kind == kit::DeviceKind::printer; }
 
 std::vector<std::string> gg_handover_command(bool topost) {
@@ -65,16 +55,10 @@ std::optional<std::string> gg_export_refusal(const std::string& name, bool topos
     // A FIFO, a device or a folder takes no file the program could put in
     // its place.
     if (st.type() != std::filesystem::file_type::regular) return "cannot write " + *local + ": not a regular file";
-    // The package's own kinds are the rule of kinds' (kit::write_refusal);
-    // a person's file is replaced only by an earlier export of the same
-    // program, known by the opening it writes.
+    // The package's own kinds are the rule of kinds' (kit::write_refusal):
+    // pageout's PostScript and penout's HP-GL among them, each replaced only
+    // by its own program; a person's file is never replaced.
     if (kit::file_kind(*local) != kit::FileKind::person) return std::nullopt;
-    kit::File f;
-    std::array<std::byte, 64> head{};
-    std::size_t got = 0;
-    if (f.open_path(*local, kit::Access::read)) got = f.read(head).value_or(0);
-    const std::string_view opening = topost ? kPageoutOpening : kPenoutOpening;
-    if (std::string_view(reinterpret_cast<const char*>(head.data()), got).starts_with(opening)) return std::nullopt;
     return *local + " is " + kit::kind_words(kit::FileKind::person) + (topost ? ", not PostScript" : ", not HP-GL") +
            ": nothing was written";
 }

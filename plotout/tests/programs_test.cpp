@@ -262,7 +262,7 @@ TEST_F(Programs, ExitCodesAndOutputs) {
     WriteFile(dir / "empty.dev", "");
     WriteFile(dir / "short.dev", "ZPLOT");
     WriteFile(dir / "sig.dev", std::string(kHpglSig.begin(), kHpglSig.end()));
-    WriteFile(dir / "old.hpgl", "SP1;old");
+    WriteFile(dir / "old.hpgl", "SP1;PU;PD10,10;");
     const std::string oldPs = "%!PS-Adobe-3.0\n%%Creator: pageout\nold";  // pageout's earlier output
     WriteFile(dir / "old.ps", oldPs);
     struct Case {
@@ -336,7 +336,7 @@ TEST_F(Programs, ExitCodesAndOutputs) {
     for (const char* name : {"mem.dev", "mem.hpgl", "mem.ps", "bad.ps", "bad.hpgl", "bad.copy", "cut.ps", "cut.hpgl",
                              "e.copy", "e.hpgl", "e.ps", "s.ps", "s.copy", "x.ps", "x.hpgl"})
         EXPECT_FALSE(std::filesystem::exists(dir / name)) << name;
-    EXPECT_EQ(ReadFile(dir / "old.hpgl"), "SP1;old");
+    EXPECT_EQ(ReadFile(dir / "old.hpgl"), "SP1;PU;PD10,10;");
     EXPECT_EQ(ReadFile(dir / "old.ps"), oldPs);
     EXPECT_EQ(ReadFile(dir / "p.dev"), plot);
     EXPECT_EQ(ReadFile(dir / "hp.drv"), driver);
@@ -470,8 +470,8 @@ TEST_F(Programs, EachProgramReplacesOnlyItsOwnOutput) {
         {"penout p.dev hp.drv", "mine.hgl", "mine.hgl is a person's file, not HP-GL"},
         {"devout p.dev hp.drv", "print.tmp", "print.tmp is a device plot file for another driver"},
         // The other translator's output is named as what it is.
-        {"pageout ps.dev", "pen.hgl", "pen.hgl is HP-GL as penout writes it"},
-        {"penout p.dev hp.drv", "page.ps", "page.ps is PostScript as pageout writes it"},
+        {"pageout ps.dev", "pen.hgl", "pen.hgl is HP-GL of the package (penout's)"},
+        {"penout p.dev hp.drv", "page.ps", "page.ps is PostScript of the package (pageout's)"},
     };
     WriteFile(dir / "pen.hgl", ReadFile(ZOLM_TEST_DATA "/golden.hpgl"));
     WriteFile(dir / "page.ps", ReadFile(ZOLM_TEST_DATA "/golden.ps"));

@@ -476,6 +476,16 @@ const std::string kDefinitionBytes(
     "kept\x02\x00\x00\x00\x00\x00\x00\x00\x00\x00\x08\x00",
     18);
 
+// A whole definition as ki writes it: the data file's name, the counts,
+// and one numeric variable "age" of width 3 with its limits.
+std::string whole_definition() {
+    const auto word = [](int v) { return std::string{static_cast<char>(v & 0xFF), static_cast<char>(v >> 8 & 0xFF)}; };
+    std::string b = word(4) + "kept" + word(1) + word(0) + word(0) + word(0) + word(0) + word(8);
+    b += word(3) + "age" + word(0) + word(0) + word(0) + word(0);
+    for (const int v : {1, 3, 0, 10, 0}) b += word(v);
+    return b + std::string(18, '\0');
+}
+
 const std::vector<Existing>& existing_kinds() {
     static const std::vector<Existing> k = {
         {"save file", "w.sav", std::string("\x10\xFF\xFF\xFF\xFF\x14", 6), "", ""},
@@ -488,6 +498,12 @@ const std::vector<Existing>& existing_kinds() {
         {"ki .DCH", "kept.DCH", kDefinitionBytes, "", ""},
         {"listing", "old.OUT", "ZOLM Instruction File   : old.inp\n\nZOLM Program Output File: old.OUT\n", "", ""},
         {"settings", "ZOLMEDIT.CFG", "# the editor's settings\n", "", ""},
+        // pageout's and penout's outputs (penout's also the plot program's
+        // HP-GL export).
+        {"PostScript", "out.ps", "%!PS-Adobe-3.0\n%%Creator: pageout\n%%Pages: (atend)\n", "", ""},
+        {"HP-GL", "out.hgl", "SP1;IP0,0,10300,7650;PU;PA120,40;PD300,40;SP0;", "", ""},
+        // A copy of a ki definition kept under a name of the person's.
+        {"ki definition copy", "report.txt", whole_definition(), "", ""},
         {"notes.txt", "notes.txt", "my notes\n", "", ""},
     };
     return k;
@@ -563,13 +579,13 @@ Outcome driver_run(const testkit::TempDir& dir, const std::string& target, const
 const std::vector<KindWriter>& kind_writers() {
     static const std::vector<KindWriter> w = {
         {"pageout output",
-         {},
+         {"PostScript"},
          [](const testkit::TempDir& dir, const std::string& target) {
              plot_inputs(dir);
              return run_in(dir, program("pageout") + " ps.dev " + target);
          }},
         {"penout output",
-         {},
+         {"HP-GL"},
          [](const testkit::TempDir& dir, const std::string& target) {
              plot_inputs(dir);
              return run_in(dir, program("penout") + " p.dev hp.drv " + target);
@@ -597,7 +613,7 @@ const std::vector<KindWriter>& kind_writers() {
                              "run.out");
          }},
         {"trax target (F6, F6 again to overwrite)",
-         {"save file", "portable file", "notes.txt"},
+         {"portable file", "notes.txt"},
          [](const testkit::TempDir& dir, const std::string& target) {
              fs::copy_file(std::string(ZOLM_SOURCE_DIR) + "/convert/filters/tests/data/dbase/dbf_deleted_03.dbf",
                            dir / "DB.DBF");
@@ -610,6 +626,23 @@ const std::vector<KindWriter>& kind_writers() {
         {"driver OUT= under Append (2Omode)",
          {"listing", "notes.txt"},
          [](const testkit::TempDir& dir, const std::string& target) { return driver_run(dir, target, "2Omode"); }},
+        {"driver OUT= under Prompt (1Omode)",
+         {"listing", "notes.txt"},
+         [](const testkit::TempDir& dir, const std::string& target) { return driver_run(dir, target, "1Omode"); }},
+        {"menu VIEW Save",
+         {"listing", "notes.txt"},
+         [](const testkit::TempDir& dir, const std::string& target) {
+             dir.put("view.lst", "line one\nline two\n");
+             return run_in(dir, program("zolmmenu") + " 1",
+                           "<Down><Down><Enter>view.lst<Enter><Wait>S" + target + "<Enter>");
+         },
+         -1},
+        {"editor Save As",
+         {"listing", "notes.txt"},
+         [](const testkit::TempDir& dir, const std::string& target) {
+             return run_in(dir, program("zolmmenu") + " 1", "<Down><Enter>my notes<F2>a" + target + "<Enter>");
+         },
+         -1},
         {"ki Alt-F2 (attributes file)",
          {"notes.txt"},
          [](const testkit::TempDir& dir, const std::string& target) {

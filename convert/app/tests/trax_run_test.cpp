@@ -3,6 +3,7 @@
 // overwrite warning, a failed data-manager run and a signal during a
 // transfer.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "convert/convert_test_support.h"
@@ -404,6 +406,38 @@ TEST(TraxRun, ASignalDuringATransferLeavesNothing) {
     }
 }
 
+// trax killed outright (kill -9) while its data manager starts: the data
+// manager ends with it rather than writing the target with nobody told,
+// and the command file it left is swept, so the next transfer there runs.
+// The stand-in holds the real data manager back until trax is gone.
+TEST(TraxRun, AConverterKilledOutrightLeavesNoDataManagerAndNoBlock) {
+    TraxRun t;
+    const std::string real = std::string(ZOLM_BIN_DIR) + "/trax";
+    t.fake_data_manager("echo $$ > dm.pid\nread go < go.fifo\nexec " +
+                        testkit::shell_quote(std::string(ZOLM_BIN_DIR) + "/zolmdmpc") + " \"$@\"");
+    ASSERT_EQ(::mkfifo((t.dir / "go.fifo").c_str(), 0600), 0);
+    testkit::ProgramRun r;
+    r.dir = t.dir.path();
+    r.keys = kSpss + "PEOPLE<Enter>x<Enter>OUT<F6><Enter>";
+    r.command = "sh -c " +
+                testkit::shell_quote(
+                    testkit::shell_quote(t.program) +
+                    " & while [ ! -s dm.pid ]; do sleep 0.05; done; kill -9 $!; wait $!; dm=$(cat dm.pid); echo go > "
+                    "go.fifo; n=0; while [ $n -lt 1200 ] && [ -e /proc/$dm ] && [ \"$(cut -d' ' -f3 /proc/$dm/stat)\" "
+                    "!= Z ]; do sleep 0.05; n=$((n+1)); done; if [ -e /proc/$dm ] && [ \"$(cut -d' ' -f3 "
+                    "/proc/$dm/stat)\" != Z ]; then echo running > dm.state; fi; exit 0");
+    r.timeout = 120;
+    EXPECT_EQ(testkit::run_program(r), 0);
+    EXPECT_EQ(t.read("dm.state"), "") << "the data manager runs on without its converter";
+    EXPECT_FALSE(fs::exists(t.dir / "OUT.POR")) << "the data manager wrote the target with nobody told";
+    ASSERT_TRUE(fs::exists(t.dir / "ZOLMTRAX.INP"));  // what the killed converter left
+    t.program = real;
+    EXPECT_EQ(t.run(kSpss + "PEOPLE<Enter>x<Enter>OUT<F6><Enter>"), 3);
+    EXPECT_TRUE(t.shows("NOTES OF THE CONVERSION")) << t.screen.text();
+    EXPECT_TRUE(fs::exists(t.dir / "OUT.POR"));
+    EXPECT_FALSE(fs::exists(t.dir / "ZOLMTRAX.INP"));
+}
+
 // Two converters in one directory: a second one, started while the first
 // one's data-manager run has the command file, is refused at its transfer
 // with a message naming the file; the first one's command and listing stay
@@ -435,29 +469,50 @@ TEST(TraxRun, ASecondConverterInTheSameDirectoryIsRefusedTheCommandFile) {
 // A transfer leaves its listing in "ZOLMTRAX.OUT" and hands its commands
 // to the data manager in "ZOLMTRAX.INP". A file of the user's under either
 // name (found without regard to case, as the names are) is kept as it is,
-// on both roads and at the converter's start: the transfer is refused with
-// a message naming it, and nothing is written. A listing trax left, in an
-// earlier session too, is the converter's own and goes.
+// at the converter's start too; the data manager's road is refused with a
+// message naming it (the files of a data-manager run by hand as what they
+// are) and writes nothing; the converter's own road, which needs no
+// command file, converts and says that its listing is not written. A
+// listing trax left, in an earlier session too, is the converter's own and
+// goes.
 TEST(TraxRun, TheUsersFilesUnderTheWorkNamesAreKept) {
     const std::string listing = "< The file \"ZOLMTRAX.OUT\" is not a listing of trax: rename it to transfer. >";
     const std::string command = "< The file \"ZOLMTRAX.INP\" is not trax's own: rename it to transfer. >";
+    const std::string hand_command =
+        "READ SFILE IS 'A.POR'. PORT. CODE IS 'A       './\nSAVE SFILE IS 'B.SAS'. FORMAT IS SAS./\nfinish/\n";
+    const std::string hand_listing =
+        "*** NOTE *** DNEWS IS NOT IN THE ENVIRONMENT.\n\nINPUT FILE\nFILE. . . IS     A.POR\n";
     struct Case {
         const char* name;
-        std::string keys, message;
+        std::string bytes, keys, message;  // message empty: the conversion is done
     } cases[] = {
-        {"ZOLMTRAX.OUT", kSpss + "PEOPLE<Enter>x<Enter>OUT<F6>", listing},
-        {"zolmtrax.out", kDbase + "DB<Enter>x<Enter>OUT<F6>", listing},
-        {"ZOLMTRAX.INP", kSpss + "PEOPLE<Enter>x<Enter>OUT<F6><Enter>", command},
+        {"ZOLMTRAX.OUT", "my notes\n", kSpss + "PEOPLE<Enter>x<Enter>OUT<F6>", listing},
+        {"ZOLMTRAX.INP", "my notes\n", kSpss + "PEOPLE<Enter>x<Enter>OUT<F6><Enter>", command},
+        {"ZOLMTRAX.INP", hand_command, kSpss + "PEOPLE<Enter>x<Enter>OUT<F6><Enter>",
+         "< \"ZOLMTRAX.INP\" is for a data-manager run by hand: rename it to transfer. >"},
+        {"ZOLMTRAX.OUT", hand_listing, kSpss + "PEOPLE<Enter>x<Enter>OUT<F6>",
+         "< \"ZOLMTRAX.OUT\" is of a data-manager run by hand: rename it to transfer. >"},
+        {"zolmtrax.out", "my notes\n", kDbase + "DB<Enter>x<Enter>OUT<F6><Enter>", ""},
+        {"ZOLMTRAX.OUT", hand_listing, kDbase + "DB<Enter>x<Enter>OUT<F6><Enter>", ""},
+        {"ZOLMTRAX.INP", hand_command, kDbase + "DB<Enter>x<Enter>OUT<F6><Enter>", ""},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + ": " + c.keys);
         TraxRun t;
-        t.dir.put(c.name, "my notes\n");
+        t.dir.put(c.name, c.bytes);
         EXPECT_EQ(t.run("<F7>"), 0);
-        EXPECT_EQ(t.run(c.keys), 3) << c.keys;
-        EXPECT_TRUE(t.shows(c.message)) << c.keys << "\n" << t.screen.text();
-        EXPECT_FALSE(t.shows("successfully")) << c.keys;
-        EXPECT_FALSE(fs::exists(t.dir / "OUT.POR")) << c.keys;
-        EXPECT_EQ(t.read(c.name), "my notes\n") << c.name;
+        EXPECT_EQ(t.run(c.keys), 3);
+        if (c.message.empty()) {
+            EXPECT_TRUE(fs::exists(t.dir / "OUT.POR")) << t.screen.text();
+            if (std::string(c.name) != "ZOLMTRAX.INP") {
+                EXPECT_TRUE(t.shows("THE LISTING IS NOT WRITTEN")) << t.screen.text();
+            }
+        } else {
+            EXPECT_TRUE(t.shows(c.message)) << t.screen.text();
+            EXPECT_FALSE(t.shows("successfully"));
+            EXPECT_FALSE(fs::exists(t.dir / "OUT.POR"));
+        }
+        EXPECT_EQ(t.read(c.name), c.bytes);
     }
     // The converter's listing begins with its heading; one of an earlier
     // session goes at the start.
@@ -1052,6 +1107,38 @@ TEST(TraxRun, TheConvertersWriterKeepsEveryDigit) {
                            "KEEPS: THEY GO THROUGH SINGLE PRECISION (FIRST: CASE 3, V, 123456789 BECOMES 123456792)."),
               std::string::npos)
         << listing;
+}
+
+// A blank character field of a database is nothing entered: it reaches the
+// portable file as the missing field, and the package reads it as missing,
+// beside a text and a number of the same record read as they are.
+TEST(TraxRun, ABlankTextOfADatabaseArrivesMissing) {
+    TraxRun t;
+    std::string dbf(32, '\0');
+    dbf[0] = 0x03;
+    dbf[4] = 3;    // records
+    dbf[8] = 97;   // the header: 32 bytes, two descriptors, the end mark
+    dbf[10] = 10;  // the deletion mark, a name of 4 and a number of 5
+    for (const auto& [name, type, width] : {std::tuple{"NAME", 'C', 4}, std::tuple{"AGE", 'N', 5}}) {
+        std::string field(32, '\0');
+        field.replace(0, std::strlen(name), name);
+        field[11] = type;
+        field[16] = static_cast<char>(width);
+        dbf += field;
+    }
+    dbf += std::string("\r") + " Ann    31" + "        42" + " Bob    53" + "\x1A";
+    t.dir.put("BL.DBF", dbf);
+    EXPECT_EQ(t.run(kDbase + "BL<Enter>x<Enter>OUT<F6><Enter>"), 3);
+    const std::string port = t.read("OUT.POR");
+    EXPECT_NE(port.find("\r\n****42.000000\r\n"), std::string::npos) << port << t.screen.text();
+    zolm::cases::DataSet d;
+    const auto rows = zolm::convert::test::read_back(port, d, 1e30f);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[1][0], 1e30f);
+    EXPECT_EQ(rows[1][1], 42.0f);
+    char name[4];
+    std::memcpy(name, &rows[2][0], 4);
+    EXPECT_EQ(std::string(name, 4), "Bob ");
 }
 
 // A dBASE file's records marked deleted are no cases, and its Windows ANSI

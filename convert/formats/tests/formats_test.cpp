@@ -5,7 +5,13 @@
 #include "testkit/files.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstring>
 
 #include <filesystem>
 #include <fstream>
@@ -236,6 +242,53 @@ TEST_F(FormatChecks, TooManyRecordsNameTheLimit) {
     message.clear();
     CheckFileFormat(path("big.dbf"), "SPSS", message);
     EXPECT_EQ(message, too_large);
+}
+
+// A good file that cannot be read because the converter's work file
+// cannot grow (a file-size limit; a full temporary folder alike) is said to
+// be so, with the work file and the system's reason: never a file of no
+// format. The check runs in a child under the limit.
+TEST_F(FormatChecks, AWorkFileThatCannotGrowIsTheCauseNamed) {
+    constexpr std::uint32_t records = 60000;
+    std::string dbf(32, '\0');
+    dbf[0] = 0x03;
+    for (int i = 0; i < 4; ++i) dbf[4 + static_cast<std::size_t>(i)] = static_cast<char>((records >> (8 * i)) & 0xFF);
+    dbf[8] = 65;
+    dbf[10] = 11;  // the deletion mark and a name of 10 characters
+    std::string field(32, '\0');
+    field.replace(0, 4, "NAME");
+    field[11] = 'C';
+    field[16] = 10;
+    dbf += field + "\r";
+    for (std::uint32_t r = 0; r < records; ++r) {
+        std::string name = "P" + std::to_string(r);
+        dbf += " " + name + std::string(10 - name.size(), ' ');
+    }
+    dbf += "\x1A";
+    { std::ofstream(path("good.dbf"), std::ios::binary) << dbf; }
+    std::string message;
+    ASSERT_EQ(CheckSourceFormat(path("good.dbf"), "DBF3", message), 1) << message;
+    int said[2];
+    ASSERT_EQ(::pipe(said), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const struct rlimit limit { 64 * 1024, 64 * 1024 };
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        std::string why;
+        const int got = CheckSourceFormat(path("good.dbf"), "DBF3", why);
+        why = std::to_string(got) + " " + why;
+        (void)::write(said[1], why.data(), why.size());
+        ::_exit(0);
+    }
+    ::close(said[1]);
+    std::string why;
+    char buf[512];
+    for (ssize_t n; (n = ::read(said[0], buf, sizeof buf)) > 0;) why.append(buf, static_cast<std::size_t>(n));
+    ::close(said[0]);
+    ::waitpid(child, nullptr, 0);
+    EXPECT_TRUE(why.starts_with("0 < Cannot write the converter's work file ")) << why;
+    EXPECT_TRUE(why.ends_with(": " + std::string(std::strerror(EFBIG)) + ". >")) << why;
 }
 
 // A damaged file is named as damaged, with the place its reader found,

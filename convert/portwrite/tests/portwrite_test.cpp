@@ -61,7 +61,8 @@ TEST(PortColumn, MeasuringAndFields) {
         // 15 characters before the point: the decimals give way to 20 columns.
         {{num(123456789012345.0), num(0.5)}, "F20.4", 204, {"123456789012345.0000", "              0.5000"}},
         {{txt("abcdefg"), txt("xy")}, "A4", -40, {"abcd", "xy  "}},
-        // A blank or empty text stays blank; only an empty cell is missing.
+        // A blank or empty text stays blank (a sheet's or a database's is
+        // made missing by the writer); only an empty cell is missing.
         {{txt("ab"), txt("   "), none()}, "A2", -20, {"ab", "  ", "**"}},
         {{txt(""), none()}, "A1", -10, {" ", "*"}},
         // A control character is never written as itself.
@@ -178,9 +179,8 @@ TEST_F(PortWrite, TableReadsBackWithTheSameValues) {
     char ann[4];
     std::memcpy(ann, &got[0][24], 4);
     EXPECT_EQ(std::string(ann, 3), "Ann");
-    // An empty text cell is a blank text, not a missing one.
-    std::memcpy(ann, &got[1][24], 4);
-    EXPECT_EQ(std::string(ann, 4), "    ");
+    // An empty text cell of a sheet is missing, as an empty cell is.
+    EXPECT_EQ(got[1][24], kMissing);
 }
 
 // Every value reads back as the package holds it, whatever its size; what

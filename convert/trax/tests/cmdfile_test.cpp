@@ -97,6 +97,55 @@ TEST(CommandFile, EveryRoadHasItsThreeLines) {
     }
 }
 
+// A command file found when a transfer begins, no converter holding it:
+// what a converter killed outright left (made for its owner alone, holding
+// a converter's three lines) is swept, at the start and at the transfer;
+// a person's command file for a data-manager run by hand is named as such
+// and kept; any other file is kept as the user's.
+TEST(CommandFile, WhatAKilledConverterLeftIsSweptAHandRunsIsNamed) {
+    const std::string converter =
+        "READ SFILE IS 'A.POR'. FORMAT IS SPSS./\r\nSAVE SFILE IS 'B.POR'. PORT. CODE = B       ./\r\nfinish/\r\n";
+    const std::string by_hand =
+        "READ SFILE IS 'A.POR'. FORMAT IS SPSS./\nSAVE SFILE IS 'B.POR'. PORT. CODE = B./\nfinish/\n";
+    const struct {
+        const char* what;
+        std::string bytes;
+        fs::perms mode;
+        const char* refusal;  // null: swept, and the transfer's file written
+    } cases[] = {
+        {"a killed converter's", converter, fs::perms::owner_read | fs::perms::owner_write, nullptr},
+        {"the same lines readable by all", converter,
+         fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read, kCommandByHand},
+        {"a hand run's", by_hand, fs::perms::owner_read | fs::perms::owner_write, kCommandByHand},
+        {"the user's own", "my notes\r\n", fs::perms::owner_read | fs::perms::owner_write, kCommandTaken},
+    };
+    InTempDir t;
+    const CommandSides sides{"SAS", "x.sas", "", "SPSS", "y.por", ""};
+    for (const auto& c : cases) {
+        for (const bool at_start : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (at_start ? ", at the start" : ", at the transfer"));
+            t.write(kCommandFile, c.bytes);
+            fs::permissions(t.dir() / kCommandFile, c.mode);
+            if (at_start) {
+                EXPECT_EQ(SweepLeftCommandFile(), c.refusal == nullptr);
+                EXPECT_EQ(fs::exists(t.dir() / kCommandFile), c.refusal != nullptr);
+                fs::remove(t.dir() / kCommandFile);
+                continue;
+            }
+            CommandFile file;
+            const kit::Status written = file.write(CommandFileText(sides));
+            if (c.refusal == nullptr) {
+                EXPECT_TRUE(written) << written.message;
+                EXPECT_EQ(t.read(kCommandFile), CommandFileText(sides));
+            } else {
+                EXPECT_EQ(written.message, c.refusal);
+                EXPECT_EQ(t.read(kCommandFile), c.bytes);
+            }
+            fs::remove(t.dir() / kCommandFile);
+        }
+    }
+}
+
 TEST(CommandFile, NamesAndCodesThatCanStandInASentence) {
     for (const char* name : {"A.POR", "dir/My Data.por", "C:\\X\\B.SAS", "it's.por", "a\"b.por", "a`b.por"})
         EXPECT_TRUE(CommandFileName(name)) << name;

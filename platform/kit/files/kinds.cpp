@@ -109,6 +109,27 @@ bool device_driver(const Bytes& b, const struct stat& st) {
     return b.size() >= header + 5 && std::string_view(reinterpret_cast<const char*>(b.data()) + header, 5) == "ZPLOT";
 }
 
+// pageout's PostScript: the header and the comment that names its maker,
+// as pageout writes them. A person's PostScript is a person's file.
+bool pageout_postscript(const Bytes& b) {
+    static constexpr std::string_view kOpening = "%!PS-Adobe-3.0\n%%Creator: pageout\n";
+    return std::string_view(reinterpret_cast<const char*>(b.data()), b.size()).starts_with(kOpening);
+}
+
+// penout's HP-GL (for itself or an export of the plot program): its first
+// pen, then instructions of two capitals with their numbers, each ended by
+// ";", up to the first label (whose text may hold any letter) or the end
+// of what the probe reads.
+bool penout_hpgl(const Bytes& b) {
+    std::string_view text(reinterpret_cast<const char*>(b.data()), b.size());
+    if (!text.starts_with("SP1;")) return false;
+    text = text.substr(0, std::min({text.size(), text.find("LB"), std::size_t{512}}));
+    return std::all_of(text.begin(), text.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ';' || c == ',' || c == '.' || c == '-' ||
+               c == ' ' || c == '\n' || c == '\r';
+    });
+}
+
 // A program or overlay: an ELF image.
 bool program(const Bytes& b) { return b.size() >= 4 && b[0] == 0x7f && b[1] == 'E' && b[2] == 'L' && b[3] == 'F'; }
 
@@ -173,6 +194,33 @@ bool definition_file(const Bytes& b) {
     if (b.size() < at + 12) return false;
     const int vars = le16(b, at);
     return vars >= 1 && vars <= 250 && le16(b, at + 10) >= 1;
+}
+
+// A copy of a data entry definition under any name: the definition's
+// head (above), the data file's name in letters, the counts of its cases
+// and states, and a first variable as data entry writes it (name, long
+// name and comment of at most 80 letters each, the missing flag and code,
+// a width of 1..80 and a type of its four).
+bool definition_copy(const Bytes& b) {
+    if (!definition_file(b)) return false;
+    const auto n = static_cast<std::size_t>(le16(b, 0));
+    for (std::size_t i = 2; i < 2 + n; ++i)
+        if (b[i] < 32 || b[i] == 127) return false;
+    std::size_t at = 2 + n + 12;
+    const auto text = [&](int limit, int least) {
+        if (b.size() < at + 2) return false;
+        const int len = le16(b, at);
+        if (len < least || len > limit || b.size() < at + 2 + static_cast<std::size_t>(std::max(len, 0))) return false;
+        at += 2 + static_cast<std::size_t>(std::max(len, 0));
+        return true;
+    };
+    if (!text(80, 1) || !text(80, 0) || !text(80, 0)) return false;
+    if (b.size() < at + 2) return false;
+    at += 2;  // the missing flag
+    if (!text(10, -1)) return false;
+    if (b.size() < at + 10) return false;
+    const int width = le16(b, at + 2), slot = le16(b, at + 4), type = le16(b, at + 8);
+    return width >= 1 && width <= 80 && slot >= 0 && (type == 0 || type == 2 || type == 3 || type == 4);
 }
 
 // A listing: the heading of a run's listing, the banner of the statistical
@@ -455,11 +503,13 @@ std::multiset<Identity>& reading() {
 
 namespace {
 
-constexpr std::array<std::pair<FileKind, std::string_view>, 6> kHoldWords = {{
+constexpr std::array<std::pair<FileKind, std::string_view>, 8> kHoldWords = {{
     {FileKind::save_file, "save-file"},
     {FileKind::portable_file, "portable-file"},
     {FileKind::plot_file, "plot-file"},
     {FileKind::device_plot_file, "device-plot-file"},
+    {FileKind::postscript, "postscript"},
+    {FileKind::hpgl, "hpgl"},
     {FileKind::data_file, "data-file"},
     {FileKind::listing, "listing"},
 }};
@@ -491,7 +541,10 @@ FileKind file_kind(const std::string& path) {
     if (save_file(b)) return FileKind::save_file;
     if (plot_file(b)) return FileKind::plot_file;
     if (device_plot_file(b)) return FileKind::device_plot_file;
+    if (pageout_postscript(b)) return FileKind::postscript;
+    if (penout_hpgl(b)) return FileKind::hpgl;
     if (definition_file(b) && ends_nocase(base_of(real), ".DCH")) return FileKind::data_file;
+    if (definition_copy(b)) return FileKind::data_file;
     if (listing(b)) return FileKind::listing;
     if (portable_file(b)) return FileKind::portable_file;
     for (const std::string& name : std::vector<std::string>{path, real}) {
@@ -521,6 +574,10 @@ std::string kind_words(FileKind kind) {
             return "a plot file of the package";
         case FileKind::device_plot_file:
             return "a device plot file of the package";
+        case FileKind::postscript:
+            return "PostScript of the package (pageout's)";
+        case FileKind::hpgl:
+            return "HP-GL of the package (penout's)";
         case FileKind::data_file:
             return "a data file of the package's data entry";
         case FileKind::listing:

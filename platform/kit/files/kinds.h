@@ -5,8 +5,9 @@
 // this program is reading or showing.
 //
 // - file_kind tells what an existing file is: a save file, a portable
-//   file, a plot file, a device plot file, a data file of data entry (the
-//   .KIA of a family or its .DCH), a listing, one of the package's
+//   file, a plot file, a device plot file, pageout's PostScript, penout's
+//   HP-GL, a data file of data entry (the .KIA of a family or its .DCH; a
+//   copy of a definition under any name), a listing, one of the package's
 //   configuration files, or a person's file (none of these). The probes
 //   look at a file's first bytes only, as the readers' own first checks
 //   do; the signatures are kept here as data so the kit needs no reader.
@@ -50,6 +51,8 @@ enum class FileKind {
     portable_file,     // portable save file (text, the count line of a data set first)
     plot_file,         // plot file of the statistical programs
     device_plot_file,  // device plot file ("ZPLOT" signature) the plot-file programs read
+    postscript,        // PostScript as pageout writes it (its header and its own comment first)
+    hpgl,              // HP-GL as penout writes it, for itself or an export (its first pen first)
     data_file,         // a data file of data entry: NAME.DCH and the NAME.KIA beside it
     listing,           // a run's listing (or the converter's)
     configuration,     // the package's settings files (ZOLM90.CFG, ZOLMINIT.INI, ...; copies by their layouts)

@@ -492,7 +492,35 @@ void start_program() {
         ::prctl(PR_SET_PDEATHSIG, SIGTERM);
         if (::getppid() != parent) ::raise(SIGTERM);
     }
+    // A child whose parent asked it to end with it: the parent named is
+    // the one it must still have, or it ends now (its parent went before
+    // the request could be made). The request is the program's named, not
+    // another's it starts.
+    if (const char* asked = std::getenv(kEndsWithParent); asked != nullptr) {
+        const std::string_view value(asked);
+        const std::size_t blank = value.find(' ');
+        long parent = 0;
+        const std::string number(value.substr(0, blank));
+        char* end = nullptr;
+        parent = std::strtol(number.c_str(), &end, 10);
+        const bool named = blank != std::string_view::npos && end != number.c_str() && *end == '\0' && parent > 1;
+        char exe[4096];
+        const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+        const std::string_view self = n > 0 ? std::string_view(exe, static_cast<std::size_t>(n)) : std::string_view();
+        const std::string_view own = self.substr(self.rfind('/') == std::string_view::npos ? 0 : self.rfind('/') + 1);
+        if (named && !own.empty() && value.substr(blank + 1) == own) {
+            ::unsetenv(kEndsWithParent);
+            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+            if (::getppid() != static_cast<pid_t>(parent)) ::raise(SIGTERM);
+        }
+    }
     sweep_at_start();
+}
+
+std::string ends_with_this_program(std::string_view child) {
+    const std::size_t slash = child.rfind('/');
+    return std::to_string(::getpid()) + " " +
+           std::string(child.substr(slash == std::string_view::npos ? 0 : slash + 1));
 }
 
 std::string argument_name(const std::string& name) {

@@ -191,8 +191,21 @@ void sweep_at_start();
 // to a FIFO or pipe whose reader has gone fails with EPIPE, and each goes
 // the program's way for a write that failed, in place of SIGXFSZ or
 // SIGPIPE ending it without a word (a child program gets SIGPIPE back); a program the batch driver started is ended
-// with it (SIGTERM when the driver goes); then the start's sweep (sweep_at_start).
+// with it (SIGTERM when the driver goes), and so is a program whose parent
+// asked it to end with it (kEndsWithParent); then the start's sweep
+// (sweep_at_start).
 void start_program();
+
+// The variable of a child's environment by which the program that starts
+// it asks it to end with it, whatever ends that program (a kill -9
+// included): its value is the parent's process number and the name of the
+// program asked. That program's start_program takes it out of its
+// environment, has the system end it (SIGTERM) when its parent goes, and
+// ends at once when its parent is gone already; any other program (one the
+// child starts through a shell) leaves it. ends_with_this_program gives the
+// value for this program and the child program named (its file's name).
+inline constexpr const char* kEndsWithParent = "ZOLM_ENDS_WITH";
+std::string ends_with_this_program(std::string_view child);
 
 // A file name handed to another program as an argument: a name beginning
 // with "-" gets "./" before it, so it is never read as an option.

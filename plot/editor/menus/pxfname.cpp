@@ -54,7 +54,10 @@ constexpr std::size_t kOverwriteRoom = kOutputQuestionRoom - 11;
 // device or FIFO is written through, and a writer of a person's file or of
 // text decides by its own question.
 std::optional<std::string> person_file_refusal(const std::string& full, kit::FileKind writes) {
-    if (writes == kit::FileKind::person || writes == kit::FileKind::text) return std::nullopt;
+    // An export's own check names a person's file with what it is not.
+    if (writes == kit::FileKind::person || writes == kit::FileKind::text || writes == kit::FileKind::postscript ||
+        writes == kit::FileKind::hpgl)
+        return std::nullopt;
     const auto local = kit::resolve_name(full);
     std::error_code ec;
     if (!local || !std::filesystem::is_regular_file(*local, ec)) return std::nullopt;
@@ -152,7 +155,7 @@ void PXFNOUT(std::string_view prompt, std::string& name, std::string_view defspe
 
 void px_export_fnout(std::string_view prompt, std::string& name, std::string_view defspec, bool topost,
                      std::int16_t& result) {
-    px_output_dialog(prompt, name, defspec, false, result, kit::FileKind::person,
+    px_output_dialog(prompt, name, defspec, false, result, topost ? kit::FileKind::postscript : kit::FileKind::hpgl,
                      [topost](const std::string& full) { return gg_export_refusal(full, topost); });
 }
 

@@ -260,7 +260,7 @@ TEST_F(FileMenuRoad, ExportsRefuseBeforeAskingWhatTheirProgramWouldRefuse) {
         {"person's file, PostScript", "c", "n.txt", notes,
          "n.txt is a person's file, not PostScript: nothing was written"},
         {"HP-GL onto PostScript", "H", "p.ps", "%!PS-Adobe-3.0\n%%Creator: pageout\n",
-         "p.ps is a person's file, not HP-GL: nothing was written"},
+         "p.ps is PostScript of the package (pageout's): nothing was written"},
         {"FIFO", "H", "f.hgl", std::nullopt, "f.hgl: not a regular file"},
         {"device", "c", "null.ps", std::nullopt, "null.ps: not a regular file"},
         {"folder", "H", "d.hgl", std::nullopt, "d.hgl: not a regular file"},

@@ -41,6 +41,15 @@ const std::string kDefinition(
     "demo\x02\x00\x00\x00\x00\x00\x00\x00\x00\x00\x08\x00",
     18);
 const std::string kListing = "ZOLM Instruction File   : run.inp\n\nZOLM Program Output File: run.out\n";
+// A whole definition as data entry writes it: the data file's name, the
+// counts, and one numeric variable "age" of width 3 (its limits after).
+std::string whole_definition() {
+    const auto word = [](int v) { return std::string{static_cast<char>(v & 0xFF), static_cast<char>(v >> 8 & 0xFF)}; };
+    std::string b = word(4) + "demo" + word(1) + word(0) + word(0) + word(0) + word(0) + word(8);
+    b += word(3) + "age" + word(0) + word(0) + word(0) + word(0);  // names, the missing flag and code
+    for (const int v : {1, 3, 0, 10, 0}) b += word(v);             // id, width, slot, column, type
+    return b + std::string(18, '\0');
+}
 
 struct Fixture {
     const char* name;
@@ -61,6 +70,14 @@ std::vector<Fixture> fixtures() {
         // The copy a save keeps of the definition.
         {"survey.DAK", kDefinition, FileKind::data_file},
         {"run.out", kListing, FileKind::listing},
+        // pageout's and penout's outputs by the openings they write; a
+        // person's PostScript or text that begins alike is a person's.
+        {"out.ps", "%!PS-Adobe-3.0\n%%Creator: pageout\n%%Pages: (atend)\n", FileKind::postscript},
+        {"mine.ps", "%!PS-Adobe-3.0\n%%Creator: my editor\n", FileKind::person},
+        {"out.hgl", "SP1;IP0,0,10300,7650;PU;PA120,40;PD300,40;LBTitre \x90t\xe9\x03;SP0;", FileKind::hpgl},
+        {"sp.txt", "SP1; a note on pen one\n", FileKind::person},
+        // A copy of a definition is known by its content under any name.
+        {"report.txt", whole_definition(), FileKind::data_file},
         {"ZOLM90.CFG", "# ZOLM configuration\nPRINTER:LPT1\n", FileKind::configuration},
         // Settings copied under other names: only tagged lines, and data
         // entry's settings by their layout; notes that mention a tag are text.
@@ -167,14 +184,30 @@ TEST(FileKinds, WritersTakeOnlyTheirOwnKind) {
         bool takes;
     };
     const std::vector<Case> cases = {
-        {FileKind::none, FileKind::save_file, true},         {FileKind::save_file, FileKind::save_file, true},
-        {FileKind::save_file, FileKind::person, false},      {FileKind::save_file, FileKind::listing, false},
-        {FileKind::listing, FileKind::listing, true},        {FileKind::listing, FileKind::person, false},
-        {FileKind::listing, FileKind::text, true},           {FileKind::person, FileKind::person, true},
-        {FileKind::person, FileKind::listing, true},         {FileKind::person, FileKind::save_file, true},
-        {FileKind::listing, FileKind::configuration, false}, {FileKind::data_file, FileKind::text, false},
-        {FileKind::configuration, FileKind::text, true},     {FileKind::plot_file, FileKind::device_plot_file, false},
-        {FileKind::portable_file, FileKind::text, false},    {FileKind::device_plot_file, FileKind::person, false},
+        {FileKind::none, FileKind::save_file, true},
+        {FileKind::save_file, FileKind::save_file, true},
+        {FileKind::save_file, FileKind::person, false},
+        {FileKind::save_file, FileKind::listing, false},
+        {FileKind::listing, FileKind::listing, true},
+        {FileKind::listing, FileKind::person, false},
+        {FileKind::listing, FileKind::text, true},
+        {FileKind::person, FileKind::person, true},
+        {FileKind::person, FileKind::listing, true},
+        {FileKind::person, FileKind::save_file, true},
+        {FileKind::listing, FileKind::configuration, false},
+        {FileKind::data_file, FileKind::text, false},
+        {FileKind::configuration, FileKind::text, true},
+        {FileKind::plot_file, FileKind::device_plot_file, false},
+        {FileKind::portable_file, FileKind::text, false},
+        {FileKind::device_plot_file, FileKind::person, false},
+        {FileKind::postscript, FileKind::postscript, true},
+        {FileKind::postscript, FileKind::person, false},
+        {FileKind::postscript, FileKind::text, false},
+        {FileKind::postscript, FileKind::listing, false},
+        {FileKind::hpgl, FileKind::hpgl, true},
+        {FileKind::hpgl, FileKind::postscript, false},
+        {FileKind::hpgl, FileKind::text, false},
+        {FileKind::hpgl, FileKind::save_file, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(kind_words(c.have) + " <- " + kind_words(c.writes));
@@ -185,6 +218,10 @@ TEST(FileKinds, WritersTakeOnlyTheirOwnKind) {
     const auto said = kind_refusal((dir / "w.sav"), dir / "w.sav", FileKind::person);
     ASSERT_TRUE(said);
     EXPECT_EQ(*said, (dir / "w.sav") + " is a save file of the package: nothing was written");
+    dir.put("out.ps", "%!PS-Adobe-3.0\n%%Creator: pageout\n");
+    const auto ps = kind_refusal((dir / "out.ps"), dir / "out.ps", FileKind::listing);
+    ASSERT_TRUE(ps);
+    EXPECT_EQ(*ps, (dir / "out.ps") + " is PostScript of the package (pageout's): nothing was written");
 }
 
 // The write path keeps the rule for every writer that says nothing of its

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -376,3 +377,100 @@ TEST(WorkFile, PersonsFilesTakeTheUmaskWorkFilesStayPrivate) {
 }
 
 }  // namespace
+
+namespace {
+
+// The name of this test program's file.
+std::string own_program_name() {
+    char exe[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+    const std::string path(exe, static_cast<std::size_t>(std::max<ssize_t>(n, 0)));
+    return path.substr(path.rfind('/') + 1);
+}
+
+struct ChildEnd {
+    int signal = 0;     // the signal that ended it; 0: still there after its parent went
+    bool kept = false;  // the request was left in its environment
+};
+
+// How a child that called start_program, asked to end with the process
+// named (its parent or another) under the program name given, ended after
+// its parent was killed outright.
+ChildEnd ends_of_child(bool name_the_parent, const std::string& program) {
+    const pid_t test = ::getpid();  // not the child's parent
+    int ready[2];
+    if (::pipe(ready) != 0) return {-1, false};
+    const pid_t parent = ::fork();
+    if (parent == 0) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::signal(SIGTERM, SIG_DFL);  // as a program started anew has it
+            const std::string value = std::to_string(name_the_parent ? ::getppid() : test) + " " + program;
+            ::setenv(kEndsWithParent, value.c_str(), 1);
+            start_program();
+            const char said = std::getenv(kEndsWithParent) != nullptr ? 'k' : 'r';
+            (void)::write(ready[1], &said, 1);
+            for (;;) ::pause();
+        }
+        (void)::write(ready[1], &child, sizeof child);
+        ::close(ready[1]);
+        for (;;) ::pause();
+    }
+    ::close(ready[1]);
+    pid_t child = 0;
+    (void)::read(ready[0], &child, sizeof child);
+    char said = 0;
+    const bool started = ::read(ready[0], &said, 1) == 1;
+    ::close(ready[0]);
+    if (started && said == 'k') {
+        // The request was left for another program: nothing of it was taken.
+        for (const pid_t p : {child, parent}) {
+            ::kill(p, SIGKILL);
+            ::waitpid(p, nullptr, 0);
+        }
+        return {0, true};
+    }
+    ::kill(parent, SIGKILL);  // kill -9: no handler of the parent runs
+    ::waitpid(parent, nullptr, 0);
+    int status = 0;
+    int got = -1;
+    // A child that did not end with its parent is ended here, after a
+    // wait far longer than a signal takes.
+    for (int tries = 0; tries < 3000 && got != child; ++tries) {
+        got = ::waitpid(child, &status, WNOHANG);
+        if (got == 0) {
+            const timespec pause{0, 10'000'000};
+            ::nanosleep(&pause, nullptr);
+        }
+    }
+    ChildEnd end;
+    if (got != child) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+        return end;
+    }
+    end.signal = WIFSIGNALED(status) ? WTERMSIG(status) : -3;
+    return end;
+}
+
+}  // namespace
+
+// A child asked to end with its parent ends with it (SIGTERM) however the
+// parent ends, a kill -9 included; one whose parent had gone already when
+// it started (it names another) ends at its start; the request is the
+// program's named, and another program (one the child starts through a
+// shell) keeps it for that program and goes on.
+TEST(StartProgram, AChildAskedToEndWithItsParentEndsWithIt) {
+    TempDir t;
+    ScopedCwd here(t.path());
+    ::prctl(PR_SET_CHILD_SUBREAPER, 1);  // an orphan comes back to this test
+    const std::string own = own_program_name();
+    const ChildEnd with_parent = ends_of_child(true, own);
+    EXPECT_EQ(with_parent.signal, SIGTERM);
+    EXPECT_FALSE(with_parent.kept);
+    EXPECT_EQ(ends_of_child(false, own).signal, SIGTERM);
+    const ChildEnd other = ends_of_child(true, "zolmdmpc");
+    EXPECT_EQ(other.signal, 0);
+    EXPECT_TRUE(other.kept);
+    ::prctl(PR_SET_CHILD_SUBREAPER, 0);
+}
