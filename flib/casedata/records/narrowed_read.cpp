@@ -1,8 +1,8 @@
 #include "flib/casedata/records/narrowed_read.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <string>
