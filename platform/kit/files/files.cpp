@@ -32,6 +32,18 @@ bool file_exists(std::string_view name) {
     return resolve_name(name).has_value();
 }
 
+std::optional<std::string> not_a_regular_file(std::string_view name) {
+    if (is_device_name(name)) return std::nullopt;
+    const auto local = resolve_name(name);
+    struct stat st {};
+    if (!local || ::stat(local->c_str(), &st) != 0 || S_ISREG(st.st_mode)) return std::nullopt;
+    if (S_ISDIR(st.st_mode)) return "a folder";
+    if (S_ISFIFO(st.st_mode)) return "a named pipe";
+    if (S_ISSOCK(st.st_mode)) return "a socket";
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "a device";
+    return "something that is not a file";
+}
+
 bool is_directory(std::string_view name) {
     struct stat st {};
     return usable_name(name) && ::stat(std::string(name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);

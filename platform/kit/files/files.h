@@ -18,6 +18,12 @@ namespace zolm::kit {
 
 // Whether a file (or directory) of that name exists.
 bool file_exists(std::string_view name);
+// What an existing name stands for when it is no regular file (links
+// followed): "a folder", "a named pipe", "a socket", "a device"; nothing
+// for a regular file, a DOS device name or a name that is not there. A
+// reader that takes a file whole (instructions) refuses such a name rather
+// than wait on a pipe or take its emptiness for the file's.
+std::optional<std::string> not_a_regular_file(std::string_view name);
 // Whether the name, exactly as given, is an existing directory (or a link
 // to one).
 bool is_directory(std::string_view name);
