@@ -67,6 +67,11 @@ bool single_gives_back(std::uint64_t digits, std::int64_t power, float f) {
 }
 
 void flag_narrowed(std::uint64_t digits, std::int64_t power, float f) {
+    // Six significant digits or fewer, trailing zeros aside (45.200000),
+    // always come back from a single: no conversion to text is needed.
+    std::uint64_t significant = digits;
+    while (significant % 10 == 0) significant /= 10;
+    if (significant < 1000000) return;
     if (single_gives_back(digits, power, f)) return;
     t_narrowed_field = {true, digit_count(digits), scaled(digits, power)};
 }
