@@ -105,10 +105,11 @@ public:
             r_.error_line2 = "  " + infile_;
             return false;
         }
-        // Instructions are read from a file, more than once: a named pipe
-        // would give them once, or wait for good, and a folder holds none.
+        // Instructions are read from a file (or from a named pipe a
+        // program writes them to): a folder, a device or a socket holds
+        // none.
         if (!infile_.empty()) {
-            if (const auto what = kit::not_a_regular_file(infile_)) {
+            if (const auto what = kit::not_a_regular_file(infile_); what && *what != "a named pipe") {
                 r_.error_line1 = "Input (Instruction) File is " + *what + ", not a file --";
                 r_.error_line2 = "  " + infile_;
                 return false;

@@ -130,17 +130,27 @@ TEST(Driver, EachCauseAtTheEdgesOfABatchRunIsToldOnceInItsOwnWords) {
          "Invalid ZOLM Program Name \"QQ\", or Program Not Installed",
          ""},
         {"a missing instruction file", false, "ZA IN=absent.inp", {}, 4, "Cannot access Input (Instruction) File", ""},
-        {"an instruction file that is a named pipe", false, "ZA IN=pipe.inp OUT=p.out",
+        {"an instruction file that is a folder", false, "ZA IN=dir.inp OUT=p.out",
+         [](Driver& d) { fs::create_directory(d.work.dir + "/dir.inp"); }, 4,
+         "Input (Instruction) File is a folder, not a file --", ""},
+        {"a named pipe no program writes instructions to, by hand", true, "ZA01G02R02V01M00E01D\npipe.inp\np.out\n",
          [](Driver& d) { ::mkfifo((d.work.dir + "/pipe.inp").c_str(), 0600); }, 4,
-         "Input (Instruction) File is a named pipe, not a file --", ""},
-        {"an instruction file that is a named pipe, by hand", true, "ZA01G02R02V01M00E01D\npipe.inp\np.out\n",
-         [](Driver& d) { ::mkfifo((d.work.dir + "/pipe.inp").c_str(), 0600); }, 4,
-         "pipe.inp is a named pipe, not a file of instructions", ""},
+         "pipe.inp is a named pipe that no program wrote instructions to: nothing ran", ""},
         {"an output file of another kind", false, "ZA IN=example.inp OUT=kept.por",
          [](Driver& d) {
              testkit::write_text(d.work.dir + "/kept.por", "   1   3" + std::string(56, ' ') + "   0   0   0   0\n");
          },
          4, "kept.por is a portable file of the package", ""},
+        {"a named pipe a program writes the instructions to", false, "ZA IN=fed.inp OUT=fed.out",
+         [](Driver& d) {
+             ::mkfifo((d.work.dir + "/fed.inp").c_str(), 0600);
+             std::thread([dir = d.work.dir] {
+                 const std::string text = testkit::read_text(dir + "/example.inp");
+                 const int fd = ::open((dir + "/fed.inp").c_str(), O_WRONLY);
+                 if (fd >= 0 && ::write(fd, text.data(), text.size()) >= 0) ::close(fd);
+             }).detach();
+         },
+         0, "", "HEIGHT AND WEIGHT OF TWELVE PUPILS"},
         {"a configuration line cut to one character", false, "ZA IN=example.inp OUT=cut.out",
          [](Driver& d) { testkit::write_text(d.work.dir + "/ZOLM90.CFG", "PRINTER:LPT1\nP\n"); }, 0,
          "ZOLM90.CFG: Line #: 2  Tag: P       .  The run uses the standard settings.",
@@ -180,7 +190,7 @@ TEST(Driver, EachCauseAtTheEdgesOfABatchRunIsToldOnceInItsOwnWords) {
             EXPECT_EQ(d.console.find(text), std::string::npos) << text << "\n" << d.console;
         if (!c.listing_has.empty()) {
             std::string listing;
-            for (const char* name : {"cut.out", "noplot.out"})
+            for (const char* name : {"cut.out", "noplot.out", "fed.out"})
                 if (d.work_has(name)) listing = d.in_work(name);
             EXPECT_NE(listing.find(c.listing_has), std::string::npos) << listing;
             EXPECT_FALSE(d.work_has("none.plt"));

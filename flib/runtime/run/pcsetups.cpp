@@ -42,6 +42,10 @@ namespace zolm {
 
 namespace {
 
+// How long a run waits for a program to write to the named pipe named as
+// its instructions.
+constexpr int kPipeWriterWaitSeconds = 10;
+
 // Shows why the set-up failed and waits for a key; the caller reports the
 // failure through its error flag. A wait for a held file that the person
 // left by a key is their own choice, not a fault of the set-up: its line
@@ -85,11 +89,19 @@ kit::Status setups_open_input(const PCSTUFF& s, const std::string& infile, const
     if (pc_editor_work_file(infile))
         return kit::Status::failure("Input File cannot be opened: " + infile +
                                     " is the editor's work file, not instructions");
-    // A named pipe would give the instructions once or wait for good, and
-    // its emptiness would pass for a run of no problems.
-    if (const auto what = kit::not_a_regular_file(infile))
-        return kit::Status::failure("Input File cannot be opened: " + infile + " is " + *what +
-                                    ", not a file of instructions");
+    // A folder, a device or a socket holds no instructions. A named pipe
+    // does once a program writes to it: until then it would read as empty,
+    // a run of no problems, so its writer is waited for (a while, said at
+    // once), and a pipe nobody writes to runs nothing and says so.
+    kit::PipeWriterWait pipe;
+    if (const auto what = kit::not_a_regular_file(infile)) {
+        if (*what != "a named pipe")
+            return kit::Status::failure("Input File cannot be opened: " + infile + " is " + *what +
+                                        ", not a file of instructions");
+        if (!pipe.wait(kit::resolve_name(infile).value_or(infile), kPipeWriterWaitSeconds, pc_say_at_once))
+            return kit::Status::failure("Input File cannot be opened: " + infile +
+                                        " is a named pipe that no program wrote instructions to: nothing ran");
+    }
     if (s.EDITMODE == 2 && s.MENUMODE == 1) {
         if (!kit::copy_file(infile, runfile).ok)
             return kit::Status::failure("Cannot copy " + infile + " to runfile: " + runfile);
