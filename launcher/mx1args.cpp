@@ -105,6 +105,16 @@ public:
             r_.error_line2 = "  " + infile_;
             return false;
         }
+        // Instructions are read from a file (or from a named pipe a
+        // program writes them to): a folder, a device or a socket holds
+        // none.
+        if (!infile_.empty()) {
+            if (const auto what = kit::not_a_regular_file(infile_); what && *what != "a named pipe") {
+                r_.error_line1 = "Input (Instruction) File is " + *what + ", not a file --";
+                r_.error_line2 = "  " + infile_;
+                return false;
+            }
+        }
         // The editor's work file holds its lines as records, never
         // instructions.
         if (!infile_.empty() && pc_editor_work_file(infile_)) {

@@ -341,6 +341,9 @@ TEST(RunSignals, EscLeavingTheWaitForAHeldListingNamesTheHolderAndTheKey) {
                      "): the wait for it was left by Esc"))
         << said;
     EXPECT_FALSE(says("resource busy")) << said;
+    // Leaving the wait was the person's choice: no fault of the set-up is
+    // announced after it.
+    EXPECT_FALSE(says("Initialization Error")) << said;
     EXPECT_EQ(r.read("run.out"), " the listing of another run\n");
 }
 

@@ -591,3 +591,53 @@ TEST(ValueRoad, AWriterNamingTheSaveFileInAnotherCaseWaitsForItsHold) {
 }
 
 }  // namespace
+
+namespace {
+
+// A number with more significant digits than single precision gives back
+// is noted once per variable, with its first example, on each road that
+// reads numbers from text: free format, a FORMAT of short and of wide
+// fields, and a data file large enough to be read ahead. A number that
+// comes back as written (45.2, 16777216) is not noted.
+TEST(ValueRoad, NumbersSinglePrecisionCannotGiveBackAreNoted) {
+    struct Road {
+        const char* name;
+        const char* input;
+        std::string data;
+    };
+    // Cases 2 and 3 hold the numbers that lose digits; the big file's
+    // fields convert on the reading thread until its last case.
+    const auto fixed = [](int pad) {
+        std::string d;
+        for (int k = 0; k < pad; ++k) d += "  45.2 16777216         1.5\n";
+        return d + "  45.2 16777216         1.5\n  45.2123456789 1234.567891\n  45.2987654321         2.0\n";
+    };
+    const Road roads[] = {
+        {"free format", "FORMAT IS FREE.", "45.2 16777216 1.5\n45.2 123456789 1234.567891\n45.2 987654321 2\n"},
+        {"a format", "FORMAT IS '(F6.1,F9.0,F12.6)'.", fixed(0)},
+        {"a format read ahead", "FORMAT IS '(F6.1,F9.0,F12.6)'.", fixed(40000)},
+    };
+    for (const Road& r : roads) {
+        SCOPED_TRACE(r.name);
+        DataStepRun h;
+        h.write("t.dat", r.data);
+        h.write("run.inp", std::string("/PROBLEM TITLE IS 'DIGITS'.\n/INPUT VARIABLES = 3. ") + r.input +
+                               " FILE IS 't.dat'.\n/VARIABLE NAMES ARE A, B, C.\n/END\n/FINISH\n");
+        ASSERT_EQ(h.run(), 0) << h.read("run.out");
+        const std::string out = h.read("run.out");
+        const int first = r.data.size() > 1000 ? 40002 : 2;
+        for (const std::string& example : {"CASE " + std::to_string(first) + ", 123456789 BECOMES 123456792)",
+                                           "CASE " + std::to_string(first) + ", 1234.567891 BECOMES 1234.567871)"})
+            EXPECT_NE(out.find(example), std::string::npos) << example << "\n" << out;
+        for (const char* name : {"B", "C"}) {
+            const std::string note = std::string("THE VALUES OF ") + name + " HOLD MORE DIGITS";
+            const auto at = out.find(note);
+            EXPECT_NE(at, std::string::npos) << note << "\n" << out;
+            EXPECT_EQ(out.find(note, at + 1), std::string::npos) << "noted twice: " << note;
+        }
+        EXPECT_EQ(out.find("THE VALUES OF A "), std::string::npos) << out;
+        EXPECT_EQ(out.find("16777216 BECOMES"), std::string::npos) << out;
+    }
+}
+
+}  // namespace

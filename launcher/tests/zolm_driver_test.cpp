@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <thread>
@@ -82,7 +83,6 @@ TEST(Driver, BatchRunWithoutATerminal) {
     EXPECT_EQ(d.run_line(detached + " QQ IN=example.inp /B", "", d.work.dir), 4) << d.console;
     EXPECT_NE(d.console.find("Invalid ZOLM Program Name \"QQ\", or Program Not Installed"), std::string::npos)
         << d.console;
-    EXPECT_NE(d.console.find("Press any key for ZOLM Menu"), std::string::npos) << d.console;
     // A message longer than the box is on the errors whole.
     const std::string missing = "an_instruction_file_whose_name_is_longer_than_the_box_of_the_screen_shows.inp";
     EXPECT_EQ(d.run_line(detached + " ZA IN=" + missing + " /Q", "", d.work.dir), 4) << d.console;
@@ -94,6 +94,109 @@ TEST(Driver, BatchRunWithoutATerminal) {
     // the errors too.
     EXPECT_EQ(d.run_line(detached + " ZA IN=example.inp OUT=*.out /Q", "", d.work.dir), 4) << d.console;
     EXPECT_NE(d.console.find("Invalid File Name: " + d.work.dir + "/*.out"), std::string::npos) << d.console;
+}
+
+// Each refusal or note at the edges of a batch run is told once, in words
+// that name its cause, by the program that meets it (the driver with its
+// launcher, or the host started by hand on the start-up file): never the
+// sign-on panel or an error box on the errors, never a run of nothing
+// that ends well. Cases: a command line refused, an output file of
+// another kind, an instruction file that is a named pipe, a configuration
+// line cut to one character, a plot file named for a problem that makes
+// no plots.
+TEST(Driver, EachCauseAtTheEdgesOfABatchRunIsToldOnceInItsOwnWords) {
+    if (!zolm::kit::find_program("setsid")) GTEST_SKIP() << "setsid is not installed";
+    struct Case {
+        const char* cause;
+        bool by_host;      // the host by hand, else the driver with /Q
+        std::string args;  // the driver's words, or the start-up file's lines
+        std::function<void(Driver&)> plant;
+        int code;
+        std::string told;         // on the errors (or the listing for a note), once
+        std::string listing_has;  // "" when no listing is looked at
+    };
+    const auto plot_problem = [](Driver& d) {
+        testkit::write_text(d.work.dir + "/noplot.inp",
+                            "/PROBLEM TITLE IS 'NO PLOTS'.\n/INPUT VARIABLES ARE 3. FORMAT IS '(3F6.1)'. "
+                            "FILE IS 'example.dat'.\n/VARIABLE NAMES ARE SEX, HEIGHT, WEIGHT.\n"
+                            "/PLOT FILE = 'none.plt'.\n/END\n/FINISH\n");
+    };
+    const std::vector<Case> cases = {
+        {"a program that is not installed",
+         false,
+         "QQ IN=example.inp",
+         {},
+         4,
+         "Invalid ZOLM Program Name \"QQ\", or Program Not Installed",
+         ""},
+        {"a missing instruction file", false, "ZA IN=absent.inp", {}, 4, "Cannot access Input (Instruction) File", ""},
+        {"an instruction file that is a folder", false, "ZA IN=dir.inp OUT=p.out",
+         [](Driver& d) { fs::create_directory(d.work.dir + "/dir.inp"); }, 4,
+         "Input (Instruction) File is a folder, not a file --", ""},
+        {"a named pipe no program writes instructions to, by hand", true, "ZA01G02R02V01M00E01D\npipe.inp\np.out\n",
+         [](Driver& d) { ::mkfifo((d.work.dir + "/pipe.inp").c_str(), 0600); }, 4,
+         "pipe.inp is a named pipe that no program wrote instructions to: nothing ran", ""},
+        {"an output file of another kind", false, "ZA IN=example.inp OUT=kept.por",
+         [](Driver& d) {
+             testkit::write_text(d.work.dir + "/kept.por", "   1   3" + std::string(56, ' ') + "   0   0   0   0\n");
+         },
+         4, "kept.por is a portable file of the package", ""},
+        {"a named pipe a program writes the instructions to", false, "ZA IN=fed.inp OUT=fed.out",
+         [](Driver& d) {
+             ::mkfifo((d.work.dir + "/fed.inp").c_str(), 0600);
+             std::thread([dir = d.work.dir] {
+                 const std::string text = testkit::read_text(dir + "/example.inp");
+                 const int fd = ::open((dir + "/fed.inp").c_str(), O_WRONLY);
+                 if (fd >= 0 && ::write(fd, text.data(), text.size()) >= 0) ::close(fd);
+             }).detach();
+         },
+         0, "", "HEIGHT AND WEIGHT OF TWELVE PUPILS"},
+        {"a configuration line cut to one character", false, "ZA IN=example.inp OUT=cut.out",
+         [](Driver& d) { testkit::write_text(d.work.dir + "/ZOLM90.CFG", "PRINTER:LPT1\nP\n"); }, 0,
+         "ZOLM90.CFG: Line #: 2  Tag: P       .  The run uses the standard settings.",
+         "Line #: 2  Tag: P       .  The run uses the standard settings."},
+        {"a plot file named for a problem with no plots", false, "ZA IN=noplot.inp OUT=noplot.out", plot_problem, 0, "",
+         "THIS PROBLEM MADE NO PLOTS: NONE WERE ADDED TO PLOT FILE"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cause);
+        Driver d({"zolm", "zolm90", "zolmmenu", "zolmgrp1", "zolmza1.ovl", "NEWS.FIL", "ZOLMPLOT.CFG"});
+        if (c.plant) c.plant(d);
+        int code;
+        if (c.by_host) {
+            testkit::write_text(d.work.dir + "/ZOLMINIT.INI", c.args);
+            code = d.run_line(
+                "env -u ZOLM_SCREEN DNEWS='" + d.dir.dir + "' setsid -w " + d.prog("zolmgrp1") + " </dev/null", "",
+                d.work.dir);
+        } else {
+            code = d.run_line("env -u ZOLM_SCREEN DNEWS='" + d.dir.dir + "' setsid -w " + d.prog("zolm") + " " +
+                                  c.args + " /Q </dev/null",
+                              "", d.work.dir);
+        }
+        EXPECT_EQ(code, c.code) << d.console;
+        if (!c.told.empty()) {
+            const auto at = d.console.find(c.told);
+            EXPECT_NE(at, std::string::npos) << d.console;
+            EXPECT_EQ(d.console.find(c.told, at + 1), std::string::npos) << "told twice:\n" << d.console;
+        }
+        // The driver's batch run waits for no key and draws no screen on
+        // the errors (a host's own set-up failure by hand waits for its
+        // key, as a set-up failure does).
+        const std::vector<std::string> never = c.by_host
+                                                   ? std::vector<std::string>{}
+                                                   : std::vector<std::string>{"Z O L M", "Statistical Analysis Package",
+                                                                              "Press any key", "ZOLM Command Usage"};
+        for (const std::string& text : never)
+            EXPECT_EQ(d.console.find(text), std::string::npos) << text << "\n" << d.console;
+        if (!c.listing_has.empty()) {
+            std::string listing;
+            for (const char* name : {"cut.out", "noplot.out", "fed.out"})
+                if (d.work_has(name)) listing = d.in_work(name);
+            EXPECT_NE(listing.find(c.listing_has), std::string::npos) << listing;
+            EXPECT_FALSE(d.work_has("none.plt"));
+        }
+        EXPECT_FALSE(d.work_has("p.out"));
+    }
 }
 
 // A batch run without a terminal whose output file exists cannot ask the

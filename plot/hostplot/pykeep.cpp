@@ -375,6 +375,15 @@ bool PYKEEP(std::string_view file, std::span<const std::int16_t> list, std::int1
     bool written = false;
     const bool nothing =
         g.Maxplt <= 0 || g.Maxdata <= 1 || (end_of_problem && (lun.LUNSAV == 0 || g.Nkept == g.Maxplt));
+    // The listing said where the problem's plots are kept: a problem that
+    // made none says that nothing went there (a plot file this run made
+    // and kept nothing in is not left behind).
+    if (nothing && end_of_problem && lun.LUNSAV > 0 && lun.LunGG > 0) {
+        LINUP(2, 0);
+        listing_line("");
+        listing_line(" THIS PROBLEM MADE NO PLOTS: NONE WERE ADDED TO PLOT FILE " + shown_name(trimmed(lun.plotfile)) +
+                     ".");
+    }
     if (!nothing) {
         // The whole name, without trailing blanks.
         Name<64> whole;

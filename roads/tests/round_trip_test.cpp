@@ -661,4 +661,43 @@ TEST(PortCut, ANumberFieldCutShortIsRefusedOnEveryLine) {
     }
 }
 
+// Numbers keyed in ki up to its limit, exported as a port file (Alt-F4)
+// and read by the host's INPUT: a number whose digits single precision
+// cannot give back is noted in the listing once per variable, with its
+// first case and what it became; one that comes back as written is not.
+TEST(RoundTrip, DigitsSinglePrecisionLosesOnTheKiToHostRoadAreNoted) {
+    ki_test::KiRun ki;
+    {
+        auto var = [](const std::string& name, int decimals, int length) {
+            Variable v = mkvar(name, 0);
+            v.type = kNumeric;
+            v.decimals = decimals;
+            v.length = length;
+            return v;
+        };
+        DataFile f;
+        f.name = ki.dir / "big";
+        f.vars = {var("whole", 0, 10), var("fine", 6, 12), var("plain", 1, 6)};
+        f.reclen = setslots(f);
+        ASSERT_TRUE(putchk(f).ok);
+    }
+    const int rc = ki.run(
+        "<Alt-O>big<Enter>12<Enter>1.5<Enter>45.2<Enter>123456789<Enter>1234.567891<Enter>45.2<Enter>"
+        "<Alt-S><Alt-F4>big.por<Enter><Enter><Esc><Esc>");
+    if (rc != 0 || !fs::exists(ki.dir / "big.por")) FAIL() << "ki wrote no big.por: " << ki.boxed();
+    host_test::HostRun h("zolmgrp1", {"zolmxd1.ovl"});
+    h.write("ZOLM90.CFG", host_test::kConfig);
+    h.write("ZOLMINIT.INI", "XD01G02R02V01M00E01D\nrun.inp\nrun.out\n");
+    fs::copy_file(ki.dir / "big.por", h.path("big.por"));
+    h.write("run.inp", "/PROBLEM TITLE IS 'KEYED'.\n/INPUT FILE IS 'big.por'. CODE IS 'big'. PORT.\n/END\n/FINISH\n");
+    ASSERT_EQ(h.run(), 0) << h.read("run.out");
+    const std::string out = h.read("run.out");
+    for (const char* note : {"THE VALUES OF whole HOLD MORE DIGITS THAN SINGLE PRECISION KEEPS:",
+                             "(FIRST: CASE 2, 123456789 BECOMES 123456792).",
+                             "THE VALUES OF fine HOLD MORE DIGITS THAN SINGLE PRECISION KEEPS:",
+                             "(FIRST: CASE 2, 1234.567891 BECOMES 1234.567871)."})
+        EXPECT_NE(out.find(note), std::string::npos) << note << "\n" << out;
+    EXPECT_EQ(out.find("THE VALUES OF plain"), std::string::npos) << out;
+}
+
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "flib/casedata/datastep/newdat_detail.h"
 #include "flib/casedata/datastep/xreads.h"
+#include "flib/casedata/records/narrowed_read.h"
 #include "flib/casedata/savefile/save_ahead.h"
 #include "flib/instructions/paragraphs/grpidx.h"
 #include "flib/instructions/paragraphs/pcprog.h"
@@ -574,6 +575,7 @@ void NEWDAT(NewdatArgs& a) {
 
     // The cases.
     bool stopped = false;
+    readers::forget_narrowed_notes();
     if (std::int64_t from = 0; run_units().position(a.scratch, from) == units::IOS_OK)
         sf::save_ahead_begin(s.ntotal, a.scratch, from);
     for (;;) {
@@ -657,6 +659,7 @@ void NEWDAT(NewdatArgs& a) {
         if (const int st = run_units().endfile(a.scratch); st != 0) scratch_lost(a.scratch, st);
         if (const int st = run_units().flush(a.scratch); st != 0) scratch_lost(a.scratch, st);
         REWINE(a.scratch);
+        readers::list_narrowed_notes(caserd().vnam);
         report(s, a.scratch);
     }
     finish(s);

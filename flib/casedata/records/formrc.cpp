@@ -12,6 +12,7 @@
 #include "flib/casedata/records/formrc_field.h"
 #include "flib/casedata/records/formrc_table.h"
 #include "flib/casedata/records/formst.h"
+#include "flib/casedata/records/narrowed_read.h"
 #include "flib/instructions/format/format_compile.h"
 #include "flib/runtime/base/messages.h"
 #include "flib/runtime/run/flunit.h"
@@ -55,6 +56,13 @@ private:
     }
     void active() {
         for (std::int32_t l = 0; l < s_.level; ++l) moved_only_[static_cast<std::size_t>(l)] = false;
+    }
+    // The value x of variable i_ just converted: noted when its field
+    // held more digits than the single keeps.
+    void narrowed(float x) {
+        NarrowedField field;
+        if (take_narrowed(field)) [[unlikely]]
+            note_narrowed(i_, a_.caseno, field, x);
     }
     void push();
     void group_end();
@@ -156,6 +164,8 @@ bool Walk::fields(std::int32_t code) {
             } else if (!numeric_field(f, width, decimals, scale, a_.rules, x, bad)) {
                 x = a_.rules.missing;
                 table_.bad_field(i_, std::string_view(f, static_cast<std::size_t>(width)), bad.offset, bad.ch);
+            } else {
+                narrowed(x);
             }
             a_.column += width;  // at most one past the record area
         }
@@ -192,6 +202,8 @@ bool Walk::fields(std::int32_t code) {
             if (!numeric_field(f, width, decimals, scale, a_.rules, x, bad)) {
                 x = a_.rules.missing;
                 table_.bad_field(i_, std::string_view(f, static_cast<std::size_t>(width)), bad.offset, bad.ch);
+            } else {
+                narrowed(x);
             }
             if (first + width - 1 > s_.length) s_.cut = true;
         }

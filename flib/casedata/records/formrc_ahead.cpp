@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "flib/casedata/records/narrowed_read.h"
 #include "flib/instructions/format/format_compile.h"
 #include "flib/runtime/run/flunit.h"
 #include "platform/kit/base/cp437.h"
@@ -159,7 +160,10 @@ std::size_t FieldsAhead::prepare(char* line, std::size_t size, std::byte* extra)
         if (s.decimals < 0) continue;
         float x = 0;
         BadChar bad;
-        if (numeric_field(rec + (s.column - 1), s.width, s.decimals, s.scale, rules_, x, bad)) {
+        // A value that lost digits is left to the walk, which notes it.
+        NarrowedField narrowed;
+        if (numeric_field(rec + (s.column - 1), s.width, s.decimals, s.scale, rules_, x, bad) &&
+            !take_narrowed(narrowed)) {
             std::memcpy(extra + k * 4, &x, 4);
             ok[k] = 1;
             ++converted;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "flib/casedata/records/formrc_common.h"
+#include "flib/casedata/records/narrowed_read.h"
 
 namespace zolm::readers {
 
@@ -30,6 +31,8 @@ float value_of(const Decimal& n, bool negative, std::int32_t d, std::int32_t sca
         }
     }
     const auto value = static_cast<float>(v);
+    // A code read as the missing value is no number narrowed.
+    if (v != m && v != 2.0 * m) check_narrowed(n.digits, power, value);
     return negative ? -value : value;
 }
 
@@ -39,6 +42,7 @@ inline float value_quick(const Decimal& n, bool negative, std::int32_t d, std::i
     float value;
     // Values near the missing code keep the rules of value_of.
     if (scaled_float_quick(n.digits, power, value) && !(r.missing > 0 && value > 0.98f * r.missing)) {
+        check_narrowed(n.digits, power, value);
         // The sign bit set without a branch: signs come at random in data.
         return std::bit_cast<float>(std::bit_cast<std::uint32_t>(value) | (static_cast<std::uint32_t>(negative) << 31));
     }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "flib/casedata/records/formrc_common.h"
+#include "flib/casedata/records/narrowed_read.h"
 #include "flib/runtime/base/messages.h"
 #include "flib/runtime/run/flunit.h"
 #include "flib/runtime/run/listing.h"
@@ -387,6 +388,9 @@ void Scan::number() {
     if (!(v <= FLT_MAX)) return bad(first);
     const auto value = static_cast<float>(v);
     set(i_, negative ? -value : value);
+    check_narrowed(n.digits, static_cast<std::int64_t>(n.scale) + n.signed_exponent(), value);
+    if (NarrowedField field; take_narrowed(field)) [[unlikely]]
+        note_narrowed(i_, a_.caseno, field, negative ? -value : value);
     end_value(c);
 }
 

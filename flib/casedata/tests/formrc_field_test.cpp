@@ -8,6 +8,7 @@
 
 #include "flib/casedata/records/formrc_common.h"
 #include "flib/casedata/records/formrc_field.h"
+#include "flib/casedata/records/narrowed_read.h"
 
 namespace zolm::readers {
 namespace {
@@ -177,6 +178,50 @@ TEST(FieldReading, OnePassAgreesOnRandomFields) {
         }
         expect_same(field, static_cast<std::int32_t>(rng() % 5), 0, r);
         if (HasFatalFailure()) return;
+    }
+}
+
+// A field whose digits the single cannot give back is flagged, by both
+// readers, with the number as written; one whose single writes back as the
+// text (its shortest form, or to as many digits as were written) is not.
+TEST(FieldReading, DigitsASingleCannotGiveBackAreFlagged) {
+    const struct {
+        const char* field;
+        std::int32_t d;
+        bool lost;
+        double text;
+    } cases[] = {
+        {"     45.2", 0, false, 0},
+        {"  45.200001", 0, false, 0},
+        {" 45.2000000", 0, false, 0},
+        {"   16777216", 0, false, 0},
+        {"  0.1000000", 0, false, 0},
+        {" 123456789", 0, true, 123456789},
+        {"1234.567891", 0, true, 1234.567891},
+        {"-123456789", 0, true, 123456789},
+        {"  16777217", 0, true, 16777217},
+        {"  1234567891", 6, true, 1234.567891},
+        {"1.23456789E8", 0, true, 123456789},
+        {"  999999999", 0, true, 999999999},
+    };
+    const FieldRules r;
+    for (const auto& c : cases) {
+        const std::string f = c.field;
+        const auto w = static_cast<std::int32_t>(f.size());
+        for (const bool stepwise : {false, true}) {
+            float x = 0;
+            BadChar bad;
+            t_narrowed_field = {};
+            ASSERT_TRUE(stepwise ? numeric_field_stepwise(f.data(), w, c.d, 0, r, x, bad)
+                                 : numeric_field(f.data(), w, c.d, 0, r, x, bad))
+                << f;
+            NarrowedField got;
+            EXPECT_EQ(take_narrowed(got), c.lost) << f << (stepwise ? " stepwise" : "");
+            if (c.lost) {
+                EXPECT_EQ(got.text, c.text) << f;
+            }
+            EXPECT_FALSE(take_narrowed(got)) << "the flag is taken once: " << f;
+        }
     }
 }
 

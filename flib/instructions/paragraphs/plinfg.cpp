@@ -110,9 +110,9 @@ void blank_line() { listing_line(""); }
 
 // The plot file named by FILE, looked at and written under its hold (a run
 // adding its plots to it meanwhile is waited for): a new file gets the end
-// record; an existing file is never emptied: its content stays, and the end record is added
-// after it unless it already ends with one, so plots are added to the
-// plots already saved. A file of another kind is left as it was, with an
+// record, as does an empty file; a plot file is never emptied: the plots
+// are added to the plots already saved. A file of another kind, or a plot
+// file without its end record (cut short), is left as it was, with an
 // error in the listing. Returns whether the file can take the plots.
 bool create_plot_file(std::string& name) {
     GGLUNS& g = ggluns();
@@ -154,6 +154,21 @@ bool create_plot_file(std::string& name) {
     }
     // Looked at again under the hold: the other run may have replaced it.
     if (!plot_file_may_be_written(name)) return false;
+    // A plot file always ends with its end record: one that does not was
+    // cut short or damaged, and is refused as it is (an end record added
+    // after a cut record would make it no file at all).
+    if (const auto there = kit::resolve_name(name)) {
+        const auto in = kit::open_read_source(*there);
+        if (in && in->size() > 0 && !ends_with_end_record(*there)) {
+            LINUP(5, 0);
+            GETSEM(kError,
+                   "/ THE PLOT FILE NAMED BY FILE IS DAMAGED: IT IS LEFT AS IT WAS, AND THE PLOTS/"
+                   " OF THIS PROBLEM ARE NOT KEPT.//");
+            FLPRNT(name);
+            listing_line(" Plot file has no end-of-file record: it was cut short or damaged.");
+            return false;
+        }
+    }
     // A file made here holds only the end record until plots are kept in
     // it: a run that keeps none leaves no empty plot file behind.
     const bool made = !kit::resolve_name(name).has_value();

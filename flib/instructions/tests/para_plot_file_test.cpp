@@ -179,11 +179,14 @@ TEST(PlotParagraph, ExistingFileIsNotEmptied) {
     run.instructions(problem("FILE = kept."));
     ASSERT_TRUE(run.plinfo()) << run.listing();
     EXPECT_EQ(test::read_file(run.dir + "/kept.PLT"), earlier + four);
-    // A plot file whose end record was lost gets it back.
+    // A plot file whose end record was lost was cut short: it is refused
+    // and left as it is, never given an end record after what is left.
     run.write("old.PLT", earlier);
     run.instructions(problem("FILE = old."));
-    ASSERT_TRUE(run.plinfo()) << run.listing();
-    EXPECT_EQ(test::read_file(run.dir + "/old.PLT"), earlier + framed_end());
+    EXPECT_FALSE(run.plinfo()) << run.listing();  // the error decision
+    EXPECT_EQ(test::read_file(run.dir + "/old.PLT"), earlier);
+    EXPECT_NE(run.listing().find("THE PLOT FILE NAMED BY FILE IS DAMAGED: IT IS LEFT AS IT WAS"), std::string::npos)
+        << run.listing();
 }
 
 // A file of another kind is never written into: it stays as it was, the

@@ -36,6 +36,8 @@ TEST(ParaSave, KeptVariablesAndForms) {
         {"FILE = out. NEW. CODE = S1. KEEP = A, B, C.", 0, {1, 2, 3}, 1, "", ""},
         {"FILE = out. NEW. CODE = S1. DELETE = B.", 2, {1, 3}, 1, "", ""},
         {"FILE = out. NEW. CODE = S1. DELETE = A, B, C.", 0, {1, 2, 3}, 1, "", "REQUEST FOR DELETION OF ALL VARIABLES"},
+        // Beside a KEEP, DELETE is not read: the variable KEEP names is kept.
+        {"FILE = out. NEW. CODE = S1. KEEP = A. DELETE = A.", 1, {1}, 1, "", ""},
         {"FILE = out. PORT. FORMAT = F. CODE = P.", 0, {1, 2, 3}, 6, "(10F8.3)", ""},
         {"FILE = out. FORMAT = '3F4.1'. CODE = U.", 0, {1, 2, 3}, 6, "(3F4.1)", ""},
         {"FILE = out. NEW. KEEP = A. APPEND = B, C. APPEND = C.", 1, {1, 2, 3}, 1, "", "       1 TOO FEW VARIABLES"},

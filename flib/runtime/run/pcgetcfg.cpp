@@ -86,6 +86,14 @@ bool set_type(Text<N>& field, const std::string& value) {
     return put_text(field, value);
 }
 
+// Whether the tag is one of the file's.
+bool known_tag(std::string_view tag) {
+    static constexpr std::string_view kTags[] = {
+        "PRINTER:", "INPTYPE:", "OUTTYPE:", "PLTTYPE:", "SCRTYPE:", "INPPATH:", "OUTPATH:", "PLTPATH:",
+        "SCRPATH:", "EDITINI:", "PLOTINI:", "COLORS :", "SETRUN :", "DATPATH:", "DATTYPE:"};
+    return std::find(std::begin(kTags), std::end(kTags), tag) != std::end(kTags);
+}
+
 // Applies one tagged value; false when the tag is unknown or the value bad.
 bool apply_setting(std::string_view tag, const std::string& value) {
     PCSTUFF& s = pcstuff();
@@ -327,7 +335,13 @@ std::optional<CfgFormatError> pc_read_config(std::string_view text) {
             in_cwd = tag == "EDITINI:" || tag == "PLOTINI:";
         }
         if (value.starts_with("HOME:")) value = home + value.substr(5);
-        if (value.find_first_not_of(' ') == std::string::npos) continue;
+        // A setting left blank keeps its standard value; a line that names
+        // no setting of the file (one cut to its first characters) is an
+        // error, as a bad value is.
+        if (value.find_first_not_of(' ') == std::string::npos) {
+            if (known_tag(tag) || tag.find_first_not_of(' ') == std::string::npos) continue;
+            return CfgFormatError{number, tag};
+        }
         if (in_cwd) {
             if (!put_text(tag == "EDITINI:" ? pcstuff().EDITINI : pcstuff().PLOTINI, value))
                 return CfgFormatError{number, tag};

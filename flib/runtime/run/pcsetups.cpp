@@ -42,11 +42,19 @@ namespace zolm {
 
 namespace {
 
+// How long a run waits for a program to write to the named pipe named as
+// its instructions.
+constexpr int kPipeWriterWaitSeconds = 10;
+
 // Shows why the set-up failed and waits for a key; the caller reports the
-// failure through its error flag.
+// failure through its error flag. A wait for a held file that the person
+// left by a key is their own choice, not a fault of the set-up: its line
+// says so, and no fatal error is announced after it.
 void setup_failure(const std::string& line) {
     console_print(line);
-    console_print("Fatal ZOLM Initialization Error in PCSETUPS.");
+    const auto wait = kit::last_refused_wait();
+    const bool left = wait && wait->hold.left && line.find(wait->hold.message) != std::string::npos;
+    if (!left) console_print("Fatal ZOLM Initialization Error in PCSETUPS.");
     console_print("Press any key to continue ...");
     console_wait_key();
     pc_stop_tee();
@@ -81,6 +89,19 @@ kit::Status setups_open_input(const PCSTUFF& s, const std::string& infile, const
     if (pc_editor_work_file(infile))
         return kit::Status::failure("Input File cannot be opened: " + infile +
                                     " is the editor's work file, not instructions");
+    // A folder, a device or a socket holds no instructions. A named pipe
+    // does once a program writes to it: until then it would read as empty,
+    // a run of no problems, so its writer is waited for (a while, said at
+    // once), and a pipe nobody writes to runs nothing and says so.
+    kit::PipeWriterWait pipe;
+    if (const auto what = kit::not_a_regular_file(infile)) {
+        if (*what != "a named pipe")
+            return kit::Status::failure("Input File cannot be opened: " + infile + " is " + *what +
+                                        ", not a file of instructions");
+        if (!pipe.wait(kit::resolve_name(infile).value_or(infile), kPipeWriterWaitSeconds, pc_say_at_once))
+            return kit::Status::failure("Input File cannot be opened: " + infile +
+                                        " is a named pipe that no program wrote instructions to: nothing ran");
+    }
     if (s.EDITMODE == 2 && s.MENUMODE == 1) {
         if (!kit::copy_file(infile, runfile).ok)
             return kit::Status::failure("Cannot copy " + infile + " to runfile: " + runfile);

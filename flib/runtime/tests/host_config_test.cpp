@@ -333,6 +333,13 @@ TEST(HostConfig, ReaderTakesArbitraryText) {
     e = pc_read_config("PRINTER:" + std::string(100, 'x'));
     ASSERT_TRUE(e);
     EXPECT_EQ(e->line, 1);
+    // A line cut to its first characters names no setting: an error, where
+    // a known setting left blank and a blank line are not.
+    for (const char* cut : {"P\n", "COLO\r\n", "SETRUN"}) {
+        e = pc_read_config(std::string("PRINTER:x\nPLTPATH:\n   \n") + cut);
+        ASSERT_TRUE(e) << cut;
+        EXPECT_EQ(e->line, 4) << cut;
+    }
     // A text past the size of a configuration file: the line that the
     // limit falls in, or, when it falls on a line's end, the next one.
     constexpr std::size_t kLimit = 64 * 1024;

@@ -6,6 +6,7 @@
 #include "platform/kit/files/rewrite.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,6 +31,42 @@ Status refuse_device(std::string_view name) {
 bool file_exists(std::string_view name) {
     if (is_device_name(name)) return false;
     return resolve_name(name).has_value();
+}
+
+std::optional<std::string> not_a_regular_file(std::string_view name) {
+    if (is_device_name(name)) return std::nullopt;
+    const auto local = resolve_name(name);
+    struct stat st {};
+    if (!local || ::stat(local->c_str(), &st) != 0 || S_ISREG(st.st_mode)) return std::nullopt;
+    if (S_ISDIR(st.st_mode)) return "a folder";
+    if (S_ISFIFO(st.st_mode)) return "a named pipe";
+    if (S_ISSOCK(st.st_mode)) return "a socket";
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "a device";
+    return "something that is not a file";
+}
+
+PipeWriterWait::~PipeWriterWait() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+bool PipeWriterWait::wait(const std::string& path, int seconds, const std::function<void(const std::string&)>& say) {
+    if (fd_ < 0) fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd_ < 0) return false;
+    constexpr int kStepMs = 100;
+    bool said = false;
+    for (long waited = 0; waited <= static_cast<long>(seconds) * 1000; waited += kStepMs) {
+        struct pollfd p {
+            fd_, POLLIN, 0
+        };
+        // Bytes to read, or a writer that came and went: the reader goes on.
+        if (::poll(&p, 1, said ? kStepMs : 0) > 0 && (p.revents & (POLLIN | POLLHUP)) != 0) return true;
+        if (!said && say)
+            say(path + " is a named pipe: waiting for a program to write to it, at most " + std::to_string(seconds) +
+                " seconds ...");
+        said = true;
+        end_if_signalled();
+    }
+    return false;
 }
 
 bool is_directory(std::string_view name) {

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -18,6 +19,29 @@ namespace zolm::kit {
 
 // Whether a file (or directory) of that name exists.
 bool file_exists(std::string_view name);
+// What an existing name stands for when it is no regular file (links
+// followed): "a folder", "a named pipe", "a socket", "a device"; nothing
+// for a regular file, a DOS device name or a name that is not there.
+std::optional<std::string> not_a_regular_file(std::string_view name);
+
+// A named pipe to be read, held open while its writer is waited for: a
+// pipe nobody writes to yet reads as empty at once, which a reader of
+// instructions would take for a run of no problems. wait says line once
+// and waits up to seconds (the run's ending signals end it meanwhile) for
+// the first bytes or the writer's end; false when no writer came. The
+// pipe stays open here until the object goes, so that what was written is
+// kept for the reader's own open.
+class PipeWriterWait {
+public:
+    PipeWriterWait() = default;
+    PipeWriterWait(const PipeWriterWait&) = delete;
+    PipeWriterWait& operator=(const PipeWriterWait&) = delete;
+    ~PipeWriterWait();
+    bool wait(const std::string& path, int seconds, const std::function<void(const std::string&)>& say);
+
+private:
+    int fd_ = -1;
+};
 // Whether the name, exactly as given, is an existing directory (or a link
 // to one).
 bool is_directory(std::string_view name);

@@ -80,6 +80,40 @@ TEST(PlotFileRun, AFileOfAnotherKindIsLeftAsItWas) {
     }
 }
 
+// A plot file cut short (no end record, or cut inside a record) is refused
+// as damaged and left byte for byte as it was, run after run; no plots go
+// into a file beside it and the batch run ends with 4.
+TEST(PlotFileRun, APlotFileCutShortIsLeftAsItWas) {
+    HostRun first("zolmgrp1", {"zolmza1.ovl"});
+    lay_out(first, "kept.plt");
+    ASSERT_EQ(first.run(), 0) << first.console;
+    const std::string whole = first.read("kept.plt");
+    ASSERT_GT(whole.size(), 100u);
+    const struct {
+        const char* name;
+        std::size_t size;
+    } cuts[] = {{"without its end record", whole.size() - 34},
+                {"one byte short", whole.size() - 1},
+                {"cut in the middle", whole.size() / 2}};
+    for (const auto& c : cuts) {
+        SCOPED_TRACE(c.name);
+        HostRun h("zolmgrp1", {"zolmza1.ovl"});
+        lay_out(h, "kept.plt");
+        const std::string before = whole.substr(0, c.size);
+        h.write("kept.plt", before);
+        for (int run = 0; run < 2; ++run) {
+            EXPECT_EQ(h.run(), 4) << h.console;
+            EXPECT_EQ(h.read("kept.plt"), before);
+            const std::string out = h.read("run.out");
+            EXPECT_NE(out.find("THE PLOT FILE NAMED BY FILE IS DAMAGED: IT IS LEFT AS IT WAS, AND THE PLOTS"),
+                      std::string::npos)
+                << out;
+            EXPECT_NE(out.find("Plot file has no end-of-file record"), std::string::npos) << out;
+            EXPECT_FALSE(std::filesystem::exists(h.path("kept-notkept.plt")));
+        }
+    }
+}
+
 // The package's own files take no plots, there or not: the listing says
 // so with the refusal, no file is made and one that is there keeps its
 // bytes, run after run.
