@@ -372,11 +372,18 @@ int start_save_written_anew(const fs::path& top, pid_t& anew) {
          "/SAVE FILE IS '../other/k.sav'. NEW. CODE IS 'FIRST'.\n/END\n/FINISH\n");
     anew = -1;
     if (::mkfifo((fresh / "slow.dat").c_str(), 0600) != 0) return -1;
-    anew = start_in(fresh, "./zolmgrp1", {});
-    if (anew <= 0) return -1;
-    const int fifo = ::open((fresh / "slow.dat").c_str(), O_WRONLY | O_CLOEXEC);
+    // The writer's end is open, and the first case in the pipe, before the
+    // run starts: a run that reached its data first would otherwise find no
+    // writer and end at once, and an open for writing alone would then wait
+    // for a reader for ever.
+    const int fifo = ::open((fresh / "slow.dat").c_str(), O_RDWR | O_CLOEXEC);
     if (fifo < 0) return -1;
     if (::write(fifo, "1 2\n", 4) != 4) {
+        ::close(fifo);
+        return -1;
+    }
+    anew = start_in(fresh, "./zolmgrp1", {});
+    if (anew <= 0) {
         ::close(fifo);
         return -1;
     }
