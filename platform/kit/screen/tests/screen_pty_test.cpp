@@ -481,6 +481,57 @@ TEST(TerminalPty, APictureInViewIsDrawnAgainAfterAResize) {
     ::close(told[0]);
 }
 
+// The bytes typed at the terminal fd and not read yet.
+int unread(int fd) {
+    int typed = 0;
+    return ::ioctl(fd, FIONREAD, &typed) == 0 ? typed : 0;
+}
+
+// Waits in the child until more than count bytes typed are unread.
+void until_typed(int fd, int count) {
+    while (unread(fd) <= count) ::usleep(1000);
+}
+
+// An answer is a key typed after its prompt shows, however late the
+// program begins to wait for it: here it begins only once the key is
+// there. A key typed before the prompt showed is set aside for the read
+// after the answer.
+TEST(TerminalPty, AKeyTypedOnSeeingThePromptAnswersItAndOneTypedBeforeWaits) {
+    Pty pty;
+    if (pty.slave.empty()) GTEST_SKIP() << "no pseudo-terminals here";
+    int told[2];  // the child tells how many typed bytes it saw unread
+    ASSERT_EQ(::pipe(told), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(told[0]);
+        enter_terminal(pty.master, pty.slave.c_str(), "xterm");
+        Screen scr(terminal_or_exit());
+        scr.write_at(0, 3, 2, "WORKING");
+        until_typed(2, 0);  // typed while the program works
+        scr.write_at(0, 4, 2, "PRESS ANY KEY");
+        const int seen = unread(2);
+        if (::write(told[1], &seen, sizeof seen) != static_cast<ssize_t>(sizeof seen)) ::_exit(10);
+        until_typed(2, seen);  // typed on seeing the prompt
+        const Key answer = scr.wait_answer_key();
+        const Key after = scr.wait_key();
+        scr.write_at(0, 5, 2, "GOT " + std::to_string(key_code(answer)) + " THEN " + std::to_string(key_code(after)));
+        scr.wait_key();
+        ::_exit(0);
+    }
+    ::close(told[1]);
+    std::string buf;
+    ASSERT_TRUE(read_until(pty.master, buf, "WORKING")) << buf;
+    EXPECT_EQ(::write(pty.master, "a", 1), 1);
+    ASSERT_TRUE(read_until(pty.master, buf, "PRESS ANY KEY")) << buf;
+    EXPECT_GE(next_told(told[0]), 0);
+    EXPECT_EQ(::write(pty.master, "x", 1), 1);
+    EXPECT_TRUE(read_until(pty.master, buf, "GOT 120 THEN 97")) << buf;
+    EXPECT_EQ(::write(pty.master, "q", 1), 1);
+    EXPECT_EQ(child_end(child, 30), 0);
+    ::close(told[0]);
+}
+
 // A program that only looks for keys (a long job that can be stopped by
 // a key) ends when the terminal goes away, also under nohup where no
 // hang-up signal comes: it never goes on looking.
