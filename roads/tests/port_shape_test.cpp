@@ -506,8 +506,9 @@ struct OutsideReader {
     const char* name;   // as a skip names it
     const char* probe;  // a command that succeeds where it is installed
 };
-constexpr OutsideReader kPspp = {false, "GNU PSPP (pspp-convert)", "command -v pspp-convert >/dev/null"};
-constexpr OutsideReader kPandas = {true, "python3-pandas", "/usr/bin/python3 -c 'import pandas' 2>/dev/null"};
+constexpr OutsideReader kPspp = {false, "GNU PSPP (pspp-convert)", "pspp-convert --version >/dev/null 2>&1"};
+constexpr OutsideReader kPandas = {true, "python3-pandas",
+                                   "/usr/bin/python3 -c 'import pandas; pandas.read_sas' >/dev/null 2>&1"};
 
 bool installed(const OutsideReader& reader) { return std::system(reader.probe) == 0; }
 

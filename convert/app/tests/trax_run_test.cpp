@@ -622,8 +622,8 @@ std::string wk1(const std::vector<std::vector<Wk1Cell>>& rows) {
 // "REFUSED"; nothing when it is not installed.
 std::optional<std::string> outside_names(const fs::path& file, bool sas) {
     const std::string csv = (file.parent_path() / "names.csv").string();
-    const std::string probe =
-        sas ? "/usr/bin/python3 -c 'import pandas' 2>/dev/null" : "command -v pspp-convert >/dev/null";
+    const std::string probe = sas ? "/usr/bin/python3 -c 'import pandas; pandas.read_sas' >/dev/null 2>&1"
+                                  : "pspp-convert --version >/dev/null 2>&1";
     if (std::system(probe.c_str()) != 0) return std::nullopt;
     fs::remove(csv);
     const std::string cmd =
