@@ -249,7 +249,7 @@ bool terminal_key_wait() {
 std::string leave_key_typed() {
     if (!kit::screen_is_open()) return terminal_leave_key();
     kit::Screen& scr = kit::screen();
-    std::deque<kit::Key> typed = scr.set_aside_typed_ahead();
+    std::deque<kit::Key> typed = scr.take_typed_keys();
     const auto leave = std::find_if(typed.begin(), typed.end(), [](const kit::Key& k) {
         return k.klass == kit::kClassEscape || (k.klass == kit::kClassControl && k.character == 3);
     });

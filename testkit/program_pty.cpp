@@ -212,7 +212,10 @@ bool PtyProgram::running() {
 int PtyProgram::wait_end(int seconds) {
     if (pid_ <= 0) return -1;
     int status = 0;
-    for (int i = 0; i < seconds * 100; ++i) {
+    // Bounded by the clock, not by the reads: a program that writes in many
+    // small pieces gets the same time as one that writes at once.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < end) {
         const pid_t r = ::waitpid(pid_, &status, WNOHANG);
         if (r == pid_) {
             pid_ = -1;

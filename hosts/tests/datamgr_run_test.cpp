@@ -391,8 +391,8 @@ std::optional<std::vector<std::string>> outside_csv(const HostRun& x, const std:
               "encoding='latin-1').to_csv(sys.argv[2], index=False)\" '" +
                   in + "' '" + csv + "' 2>/dev/null"
             : "pspp-convert '" + in + "' '" + csv + "' 2>/dev/null";
-    const std::string probe =
-        sas ? "/usr/bin/python3 -c 'import pandas' 2>/dev/null" : "command -v pspp-convert >/dev/null";
+    const std::string probe = sas ? "/usr/bin/python3 -c 'import pandas; pandas.read_sas' >/dev/null 2>&1"
+                                  : "pspp-convert --version >/dev/null 2>&1";
     if (std::system(probe.c_str()) != 0) return std::nullopt;
     fs::remove(csv);
     std::vector<std::string> rows;
@@ -1042,7 +1042,7 @@ TEST(DataManagerRun, WideDataSetsKeepTheirDigits) {
 // What GNU PSPP's DISPLAY DICTIONARY makes of an SPSS portable file;
 // nothing when PSPP is not installed.
 std::optional<std::string> pspp_dictionary(const HostRun& x, const std::string& file) {
-    if (std::system("command -v pspp >/dev/null") != 0) return std::nullopt;
+    if (std::system("pspp --version >/dev/null 2>&1") != 0) return std::nullopt;
     x.write("dict.sps", "IMPORT FILE='" + x.path(file) + "'.\nDISPLAY DICTIONARY.\n");
     const std::string cmd = "pspp -O format=txt -o '" + x.path("dict.txt") + "' '" + x.path("dict.sps") + "' 2>&1";
     if (std::system(cmd.c_str()) != 0) return "REFUSED";

@@ -316,7 +316,9 @@ bool leave_the_wait_for_a_held_listing(LongRun& r, testkit::PtyProgram& run, con
     if (!run.start(r.path(""), {r.path("zolmgrp1")}, {"DNEWS", "ZOLMCFG"})) return false;
     EXPECT_TRUE(run.wait_for("seconds ...", 30)) << run.output();
     run.type("\x1b");
-    const bool asked = run.wait_for("Press any key", 30);
+    // Asked, and waiting for the answer: a key typed now is typed after the
+    // prompt showed.
+    const bool asked = run.wait_for("Press any key", 30) && run.wait_key_wait(30);
     EXPECT_TRUE(asked) << run.output();
     return asked;
 }
@@ -366,7 +368,6 @@ TEST(RunSignals, AnyKeyEndsTheBatchRunsKeyWaitAndTheTerminalIsLeftAsItWas) {
             ::close(held);
             GTEST_SKIP() << "no pseudo-terminals, or the run never asked";
         }
-        run.drain(300);  // the run is in its key wait
         run.type(c.key);
         EXPECT_EQ(run.wait_end(30), c.code) << run.output();
         EXPECT_TRUE(run.line_mode());

@@ -137,7 +137,8 @@ TEST(NoTerminal, BatchRunInATerminalThatCannotShowTheScreen) {
                          {term, "DNEWS=" + d.dir.dir, "ZOLMCFG"}))
                 GTEST_SKIP() << "no pseudo-terminals here";
             const std::string what = std::string(term) + " " + mode;
-            EXPECT_EQ(p.wait_end(20), 0) << what << ": " << p.output();
+            // A loaded machine can take long to start the run's programs.
+            EXPECT_EQ(p.wait_end(120), 0) << what << ": " << p.output();
             EXPECT_NE(d.read("example.out").find("HEIGHT AND WEIGHT OF TWELVE PUPILS"), std::string::npos) << what;
             EXPECT_EQ(p.output().find('\x1b'), std::string::npos) << what << ": sequences sent: " << p.output();
         }

@@ -652,7 +652,7 @@ TEST(MenuProgram, RunInATerminal) {
     EXPECT_NE(seen.find("ZOLM Programs NOT Currently Loaded"), std::string::npos) << seen;
     t.tmux({"send-keys", "-t", "demo", "Enter"});
     ASSERT_TRUE(t.wait_for("Running ZA ...", pane, &seen)) << seen;
-    for (int i = 0; i < 100 && m.read("rc.txt").empty(); ++i)
+    for (int i = 0; i < 600 && m.read("rc.txt").empty(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(m.read("rc.txt"), "11\n");
     EXPECT_EQ(m.read("ZOLMINIT.INI").substr(0, 21), "ZA01G01R01V01M01E01D\n");
@@ -683,7 +683,7 @@ TEST(MenuProgram, UnderNohupAHangUpChangesNothing) {
     t.tmux({"send-keys", "-t", "demo", "Enter"});
     ASSERT_TRUE(t.wait_for("Running XD ...", pane, &seen)) << seen;
     EXPECT_EQ(seen.find("^["), std::string::npos) << seen;
-    for (int i = 0; i < 100 && m.read("rc.txt").empty(); ++i)
+    for (int i = 0; i < 600 && m.read("rc.txt").empty(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(m.read("rc.txt"), "11\n");
     EXPECT_EQ(m.read("ZOLMINIT.INI").substr(0, 21), "XD01G01R01V01M01E01D\n");

@@ -20,8 +20,6 @@ constexpr ColourTable kMono = {7,   7,   112, 15,  143, 15, 112, 15,  15,  112, 
 // The window unit the services borrow for boxes and lists.
 constexpr int kPopUnit = 200;
 
-bool function_key(int k) { return k >= key::kF1 && k <= key::kF10; }
-
 }  // namespace
 
 const ColourTable& colour_table(bool colour) { return colour ? kColour : kMono; }
@@ -69,12 +67,12 @@ int MessageBox(kit::Screen& screen, Keys& keys, int row, int col, std::span<cons
     int result = 0;
     if (!waits) return 0;
     // A box to be read before it goes takes only keys typed while it shows:
-    // keys typed ahead of it wait for after it.
+    // keys typed ahead of it wait for after it. Any key closes a box that
+    // says so, a function key too.
     std::optional<kit::AnswerKeys> after;
-    if (kind != BoxKind::yes_no) after.emplace(screen);
+    after.emplace(screen);
     for (;;) {
         const int k = keys.wait();
-        if (function_key(k)) continue;
         if (scrolls) {
             // The view moves by lines and pages, never past either end.
             const int page = static_cast<int>(room);

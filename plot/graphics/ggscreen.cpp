@@ -32,7 +32,9 @@ void gg_show_picture() { ggkit().ShowPicture(); }
 
 bool gg_wait_key() {
     gg_show_picture();
-    const kit::Key k = sx_kit().wait_key();
+    // Answered by a key typed after what it shows; keys typed ahead wait
+    // for after it.
+    const kit::Key k = sx_kit().wait_answer_key();
     return k.character == 27;
 }
 

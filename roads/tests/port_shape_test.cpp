@@ -500,13 +500,22 @@ std::string ki_reads(const std::string& port, const Cases& want) {
     return holds(words, want);
 }
 
+// The outside readers of the data manager's SPSS and SAS files.
+struct OutsideReader {
+    bool sas;           // a SAS transport file, else an SPSS portable file
+    const char* name;   // as a skip names it
+    const char* probe;  // a command that succeeds where it is installed
+};
+constexpr OutsideReader kPspp = {false, "GNU PSPP (pspp-convert)", "pspp-convert --version >/dev/null 2>&1"};
+constexpr OutsideReader kPandas = {true, "python3-pandas",
+                                   "/usr/bin/python3 -c 'import pandas; pandas.read_sas' >/dev/null 2>&1"};
+
+bool installed(const OutsideReader& reader) { return std::system(reader.probe) == 0; }
+
 // An outside program's rows of a file (CSV, the names row left out):
 // GNU PSPP for an SPSS portable file, pandas for a SAS transport file;
-// nothing when it is not installed.
-std::optional<std::string> outside_rows(const fs::path& file, bool sas) {
-    const std::string probe =
-        sas ? "/usr/bin/python3 -c 'import pandas' 2>/dev/null" : "command -v pspp-convert >/dev/null";
-    if (std::system(probe.c_str()) != 0) return std::nullopt;
+// empty when it refused the file.
+std::string outside_rows(const fs::path& file, bool sas) {
     const fs::path csv = file.string() + ".csv";
     const std::string cmd =
         sas ? "/usr/bin/python3 -c \"import pandas,sys; pandas.read_sas(sys.argv[1], format='xport', "
@@ -518,8 +527,31 @@ std::optional<std::string> outside_rows(const fs::path& file, bool sas) {
     return all.substr(std::min(all.size(), all.find('\n') + 1));
 }
 
+// The data manager's SPSS or SAS file of the host's portable file of a
+// sample of widths, read by the outside reader: every case, every value.
+void outside_reader_reads_a_sample_of_widths(const OutsideReader& reader) {
+    testkit::TempDir dir{"portoutside"};
+    const std::pair<int, Shape> samples[] = {{6, Shape::text_first}, {12, Shape::texts_among}, {7, Shape::numbers}};
+    std::string table;
+    for (const auto& [n, s] : samples) {
+        const int cases = 2;
+        const Cases want = wanted(s, n, cases);
+        std::string why;
+        const std::string host = host_port(s, n, cases, why);
+        ASSERT_FALSE(host.empty()) << why;
+        const fs::path out = dir / (std::to_string(n) + (reader.sas ? ".xpt" : ".por"));
+        const DmRun r = data_manager(host, reader.sas ? "SAS" : "SPSS", out);
+        ASSERT_EQ(r.rc, 0) << r.listing;
+        const std::string rows = outside_rows(out, reader.sas);
+        const auto lines = static_cast<int>(std::count(rows.begin(), rows.end(), '\n'));
+        const std::string got = lines == cases ? holds(words_of(rows), want) : std::to_string(lines) + " rows";
+        table += std::to_string(n) + " " + shape_name(s) + ", data manager x " + reader.name + ": " + got + "\n";
+        EXPECT_EQ(got, "ok") << rows;
+    }
+    std::cout << table;
+}
+
 TEST(PortShapes, ThePackagesProgramsReadASampleOfWidths) {
-    testkit::TempDir dir{"portsample"};
     const std::pair<int, Shape> samples[] = {{6, Shape::text_first}, {12, Shape::texts_among}, {7, Shape::numbers}};
     std::string table;
     for (const auto& [n, s] : samples) {
@@ -542,22 +574,18 @@ TEST(PortShapes, ThePackagesProgramsReadASampleOfWidths) {
                 table += std::to_string(n) + " " + shape_name(s) + ", " + writer + " x " + reader + ": " + got + "\n";
                 EXPECT_EQ(got, "ok") << n << " " << shape_name(s) << ", " << writer << " x " << reader;
             }
-        // The data manager's SPSS and SAS files of the host's portable
-        // file, read by GNU PSPP and pandas: every case, every value.
-        for (const bool sas : {false, true}) {
-            const fs::path out = dir / (std::to_string(n) + (sas ? ".xpt" : ".por"));
-            const DmRun r = data_manager(host, sas ? "SAS" : "SPSS", out);
-            ASSERT_EQ(r.rc, 0) << r.listing;
-            const auto rows = outside_rows(out, sas);
-            if (!rows) continue;
-            const auto lines = static_cast<int>(std::count(rows->begin(), rows->end(), '\n'));
-            std::string got = lines == cases ? holds(words_of(*rows), want) : std::to_string(lines) + " rows";
-            table += std::to_string(n) + " " + shape_name(s) + ", data manager " +
-                     (sas ? "SAS x pandas" : "SPSS x PSPP") + ": " + got + "\n";
-            EXPECT_EQ(got, "ok") << *rows;
-        }
     }
     std::cout << table;
+}
+
+TEST(PortShapes, PsppReadsTheDataManagersSpssFilesOfASampleOfWidths) {
+    if (!installed(kPspp)) GTEST_SKIP() << kPspp.name << " is not installed";
+    outside_reader_reads_a_sample_of_widths(kPspp);
+}
+
+TEST(PortShapes, PandasReadsTheDataManagersSasFilesOfASampleOfWidths) {
+    if (!installed(kPandas)) GTEST_SKIP() << kPandas.name << " is not installed";
+    outside_reader_reads_a_sample_of_widths(kPandas);
 }
 
 }  // namespace

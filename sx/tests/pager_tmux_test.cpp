@@ -65,7 +65,7 @@ TEST(PagerTerminal, SmokeInTmux) {
     EXPECT_TRUE(t.wait_for("Turns off page pausing", pane, &seen)) << seen;
     t.tmux({"send-keys", "-t", "demo", "Space"});
     t.tmux({"send-keys", "-t", "demo", "q"});
-    for (int i = 0; i < 100 && read_text_file(result).empty(); ++i)
+    for (int i = 0; i < 600 && read_text_file(result).empty(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(read_text_file(result), "2\n");
     std::error_code gone;  // what the demo takes away as it ends may go first

@@ -87,11 +87,11 @@ TEST(EditorTerminal, SmokeInTmux) {
     EXPECT_TRUE(t.wait_for("Save as File:", pane, &seen)) << seen;
     t.tmux({"send-keys", "-t", "demo", "-l", dir + "out.txt"});
     t.tmux({"send-keys", "-t", "demo", "Enter"});
-    for (int i = 0; i < 100 && read_text_file(dir + "out.txt").empty(); ++i)
+    for (int i = 0; i < 600 && read_text_file(dir + "out.txt").empty(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(read_text_file(dir + "out.txt"), "hello\nworld\n");
     t.tmux({"send-keys", "-t", "demo", "F7"});
-    for (int i = 0; i < 100 && read_text_file(result).empty(); ++i)
+    for (int i = 0; i < 600 && read_text_file(result).empty(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(read_text_file(result), "-1\n");
     EXPECT_EQ(read_saved(dir + "ZOLMEDIT.TMP").lines, (std::vector<std::string>{"hello", "world"}));

@@ -1,6 +1,7 @@
-// Test support: a detached tmux server of its own (a socket named after
-// the test and the process) whose pane a test drives with send-keys and
-// reads with capture-pane.
+// Test support: a detached tmux server of its own (its socket in a folder
+// made for it alone, so that no other run of the same test on the machine
+// shares it) whose pane a test drives with send-keys and reads with
+// capture-pane.
 #pragma once
 
 #include <unistd.h>
@@ -17,12 +18,10 @@ namespace sx_test {
 
 class Tmux {
 public:
-    // A server left under the same name by a process of the same number
-    // that ended without stopping it would take this test's keys: it goes.
-    explicit Tmux(const std::string& name) : socket_(name + "-" + std::to_string(::getpid())) { tmux({"kill-server"}); }
+    explicit Tmux(const std::string& name) : folder_(name, "/tmp"), socket_(folder_ / "socket") {}
     ~Tmux() { tmux({"kill-server"}); }
     bool tmux(std::vector<std::string> args) {
-        args.insert(args.begin(), {"tmux", "-L", socket_});
+        args.insert(args.begin(), {"tmux", "-S", socket_});
         return kit::run_program(args).succeeded();
     }
     std::string capture(const std::string& file) {
@@ -42,6 +41,7 @@ public:
     }
 
 private:
+    testkit::TempDir folder_;
     std::string socket_;
 };
 

@@ -677,8 +677,8 @@ std::string wk1(const std::vector<std::vector<Wk1Cell>>& rows) {
 // "REFUSED"; nothing when it is not installed.
 std::optional<std::string> outside_names(const fs::path& file, bool sas) {
     const std::string csv = (file.parent_path() / "names.csv").string();
-    const std::string probe =
-        sas ? "/usr/bin/python3 -c 'import pandas' 2>/dev/null" : "command -v pspp-convert >/dev/null";
+    const std::string probe = sas ? "/usr/bin/python3 -c 'import pandas; pandas.read_sas' >/dev/null 2>&1"
+                                  : "pspp-convert --version >/dev/null 2>&1";
     if (std::system(probe.c_str()) != 0) return std::nullopt;
     fs::remove(csv);
     const std::string cmd =
@@ -871,13 +871,18 @@ TEST(TraxRun, EscIsOfferedOnlyWhereItStopsTheWork) {
     ASSERT_TRUE(dm.wait_for("Converting with the data manager")) << testkit::terminal_text(dm.output());
     EXPECT_EQ(testkit::terminal_text(dm.output()).find(esc_line), std::string::npos)
         << testkit::terminal_text(dm.output());
+    // Keys typed while the work goes on answer no box shown after it.
     dm.type("\x1b");
+    dm.type("x\r");
     dm.drain(300);
     t.dir.put("go", "");
-    // The notes of what the package does not keep close with a key.
+    // The notes of what the package does not keep close with a key, a
+    // function key too ("ANY key").
     ASSERT_TRUE(dm.wait_for("NOTES OF THE CONVERSION")) << testkit::terminal_text(dm.output());
     ASSERT_TRUE(dm.wait_key_wait());
-    dm.type("\r");
+    EXPECT_EQ(testkit::terminal_text(dm.output()).find("successfully"), std::string::npos)
+        << "the notes closed by a key typed before they showed";
+    dm.type("\x1b[21~");  // F10
     EXPECT_TRUE(dm.wait_for("successfully")) << testkit::terminal_text(dm.output());
 
     // dBASE III: the code name, then the converter writes the file itself.

@@ -289,15 +289,16 @@ Key Screen::wait_key() {
 
 Key Screen::wait_answer_key() {
     end_if_signalled();
-    // What the answer is asked for is on the screen before anything typed
-    // is looked at: a key typed after this moment answers it.
+    // What the answer is asked for is brought on the screen, the keys typed
+    // before it shows being set aside by the back end as it shows it: a key
+    // typed after this moment answers it, whenever the wait below begins.
     flush();
     if (backend_->keeps_typed_ahead()) return wait_key();
     if (waiting_) {
         ahead_.push_front(*waiting_);  // it was the first of them
         waiting_.reset();
     }
-    while (auto k = backend_->poll_key()) ahead_.push_back(note_key(*k));
+    for (const Key& k : backend_->typed_before_shown()) ahead_.push_back(note_key(k));
     return note_key(backend_->wait_key(cells_));
 }
 
@@ -310,8 +311,20 @@ std::deque<Key> Screen::set_aside_typed_ahead() {
     waiting_.reset();
     held.insert(held.end(), ahead_.begin(), ahead_.end());
     ahead_.clear();
-    while (auto k = backend_->poll_key()) held.push_back(note_key(*k));
+    for (const Key& k : backend_->typed_before_shown()) held.push_back(note_key(k));
     return held;
+}
+
+std::deque<Key> Screen::take_typed_keys() {
+    end_if_signalled();
+    std::deque<Key> typed;
+    if (backend_->keeps_typed_ahead()) return typed;
+    if (waiting_) typed.push_back(*waiting_);
+    waiting_.reset();
+    typed.insert(typed.end(), ahead_.begin(), ahead_.end());
+    ahead_.clear();
+    while (auto k = backend_->poll_key()) typed.push_back(note_key(*k));
+    return typed;
 }
 
 bool Screen::take_stop_key(const std::function<bool(const Key&)>& stops) {

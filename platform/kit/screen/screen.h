@@ -92,18 +92,26 @@ public:
     Key wait_key();
     // Waits for the answer to what the screen shows now (a message's
     // "press any key"): a key typed after it is shown, never one typed
-    // before. The keys typed ahead of it are set aside and stay waiting, in
-    // their order, for the reads after it. A back end that keeps typed-ahead
-    // keys (a key script without <Wait>, whose keys are all meant for the
-    // prompts to come) sets none aside: its next key answers.
+    // before. The screen is brought up to date first; the back end sets
+    // aside the keys typed before it shows, so that a key typed on seeing
+    // the prompt answers it however late the wait itself begins. The keys
+    // set aside stay waiting, in their order, for the reads after it. A
+    // back end that keeps typed-ahead keys (a key script without <Wait>,
+    // whose keys are all meant for the prompts to come) sets none aside:
+    // its next key answers.
     Key wait_answer_key();
     // For a box that reads several keys while it shows (a message that
-    // scrolls): sets aside the keys typed so far (none from a back end that
-    // keeps typed-ahead keys), so that the reads after it take only keys
-    // typed after the box is shown; put_back_typed_ahead gives them back, in
-    // front of any key still waiting. AnswerKeys does both around a scope.
+    // scrolls), called once the box is drawn: sets aside the keys typed
+    // before it showed (none from a back end that keeps typed-ahead keys),
+    // so that the reads after it take only keys typed while it shows;
+    // put_back_typed_ahead gives them back, in front of any key still
+    // waiting. AnswerKeys does both around a scope.
     std::deque<Key> set_aside_typed_ahead();
     void put_back_typed_ahead(std::deque<Key> keys);
+    // Takes every key typed and not read yet, the keys typed after the
+    // screen last showed included (to look among them for one that stops a
+    // wait); put_back_typed_ahead gives back the ones not used.
+    std::deque<Key> take_typed_keys();
     // True when a key is waiting; the key stays for wait_key().
     bool key_waiting();
     // The key waiting, if any; it stays for wait_key().
@@ -170,9 +178,10 @@ private:
     bool insert_ = false;
 };
 
-// The keys of a box that reads several keys while it shows: every key read
-// through the screen while it lives is one typed after it was made; the
-// keys typed before wait, in their order, for the reads after it.
+// The keys of a box that reads several keys while it shows, made once the
+// box is drawn: every key read through the screen while it lives is one
+// typed after the box showed; the keys typed before wait, in their order,
+// for the reads after it.
 class AnswerKeys {
 public:
     explicit AnswerKeys(Screen& screen) : screen_(screen), held_(screen.set_aside_typed_ahead()) {}

@@ -2,6 +2,7 @@
 // screen buffer, deliver keys, and hand the terminal over for a command.
 #pragma once
 
+#include <deque>
 #include <optional>
 
 #include "platform/kit/pictures/raster.h"
@@ -20,6 +21,16 @@ public:
     virtual Key wait_key(CellBuffer& cells) = 0;
     // A key already typed, without waiting.
     virtual std::optional<Key> poll_key() = 0;
+    // Takes the keys typed before the screen was last shown and not read
+    // yet (an answer to what it shows is a key typed after). A back end
+    // whose keys are typed only while the program waits (a key script)
+    // has all its typed keys so; a terminal, whose keys come at any
+    // moment, reads what was typed before it shows anything.
+    virtual std::deque<Key> typed_before_shown() {
+        std::deque<Key> keys;
+        while (auto k = poll_key()) keys.push_back(*k);
+        return keys;
+    }
     // Drops the keys typed ahead.
     virtual void discard_keys() = 0;
     // True for a scripted back end, whose keys are all meant for prompts to

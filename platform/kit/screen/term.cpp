@@ -224,6 +224,7 @@ void TerminalBackend::show(CellBuffer& cells) {
         cells.mark_all();
     }
     if (small_) return;  // the changes wait for the terminal to be enlarged
+    read_typed_before();
     picture_.reset();
     write_all(writer_.update(cells));
 }
@@ -266,6 +267,7 @@ TermCanvas TerminalBackend::canvas() {
 void TerminalBackend::show_raster(const Raster& raster) {
     picture_ = raster;
     if (!active_ || small_) return;
+    read_typed_before();
     write_all(writer_.raster(raster, canvas()));
 }
 
@@ -300,6 +302,11 @@ void TerminalBackend::input_ended() {
 }
 
 std::optional<Key> TerminalBackend::next_key(int timeout_ms) {
+    if (!small_ && !before_.empty()) {
+        const Key k = before_.front();
+        before_.pop_front();
+        return k;
+    }
     if (!small_ && !held_.empty()) {
         const Key k = held_.front();
         held_.pop_front();
@@ -334,6 +341,23 @@ Key TerminalBackend::wait_key(CellBuffer& cells) {
     }
 }
 
+void TerminalBackend::read_typed_before() {
+    // Keys held while the terminal was too small came first.
+    before_.insert(before_.end(), held_.begin(), held_.end());
+    held_.clear();
+    while (auto k = decoder_->next(0)) before_.push_back(*k);
+}
+
+std::deque<Key> TerminalBackend::typed_before_shown() {
+    // Keys typed while the terminal was too small were typed before what
+    // it shows now, too.
+    std::deque<Key> keys = std::move(before_);
+    before_.clear();
+    keys.insert(keys.end(), held_.begin(), held_.end());
+    held_.clear();
+    return keys;
+}
+
 std::optional<Key> TerminalBackend::poll_key() {
     auto k = next_key(0);
     // A program that only looks for keys would otherwise look for ever.
@@ -343,6 +367,7 @@ std::optional<Key> TerminalBackend::poll_key() {
 
 void TerminalBackend::discard_keys() {
     held_.clear();
+    before_.clear();
     decoder_->discard();
     while (decoder_->next(0)) {
     }

@@ -53,6 +53,7 @@ public:
     void show(CellBuffer& cells) override;
     Key wait_key(CellBuffer& cells) override;
     std::optional<Key> poll_key() override;
+    std::deque<Key> typed_before_shown() override;
     void discard_keys() override;
     void beep() override;
     void show_raster(const Raster& raster) override;
@@ -80,15 +81,19 @@ private:
     [[noreturn]] void input_ended();
     // A key from the terminal; keys typed while it is too small wait.
     std::optional<Key> next_key(int timeout_ms);
+    // Reads the keys typed so far, before something new is shown: they
+    // were typed before it (typed_before_shown).
+    void read_typed_before();
     // How the terminal shows a picture now; the terminal is asked once.
     TermCanvas canvas();
 
     int fd_ = -1;
     std::string error_;
     termios saved_{};
-    bool active_ = false;   // in screen mode
-    bool small_ = false;    // in screen mode, but too small to show it
-    std::deque<Key> held_;  // keys typed while too small
+    bool active_ = false;     // in screen mode
+    bool small_ = false;      // in screen mode, but too small to show it
+    std::deque<Key> held_;    // keys typed while too small
+    std::deque<Key> before_;  // keys typed before the screen was last shown
     // The picture in view (no text shown since), drawn again after a resize.
     std::optional<Raster> picture_;
     std::unique_ptr<FdKeyStream> source_;

@@ -107,7 +107,7 @@ bool ChartCanvas::open() {
     GGON(ptflags().Topost);
     if (ggluns().Kpdev == 0 || !g.Qgraph) {
         console_line("*** DEVICE SETUP ERROR ***");
-        sx_kit().wait_key();
+        sx_kit().wait_answer_key();
         ptflags().Inhard = false;
         if (ggluns().Kpdev != 1) GGLODDRV(1);
         return false;

@@ -213,16 +213,20 @@ TEST_F(FileMenuRoad, AnotherDataFileGetsItsOwnCharts) {
 // The key that answers an export's "Press any key" is spent there: the
 // screen is the one before the export (no second export dialog), and Quit
 // then ends the program, on a chart and on a plot file (whose curves the
-// drawing counted: "No" to saving them), answered with a key typed ahead
-// or after the prompt shows.
+// drawing counted: "No" to saving them). Only a key typed after the prompt
+// shows answers it: one typed ahead waits for after it.
 TEST_F(FileMenuRoad, TheKeyAfterAnExportIsSpentOnItsPrompt) {
     const std::string name = "<F2>H" + erase_offered(dir) + "e.hgl<Enter>";
     const struct {
         std::string before, quit;
     } roads[] = {{open_raw() + box_plot(2), "<F7>"}, {open_kind(0, "plots.plt"), "<F7>N"}};
     for (const auto& [before, quit] : roads) {
-        for (const char* answer : {"<Enter>", "<Wait><Space><Wait>"}) {
-            SCOPED_TRACE(before + answer);
+        SCOPED_TRACE(before);
+        fs::remove(dir / "e.hgl");
+        EXPECT_EQ(run(before + "<Wait>" + name + "<Space>"), 3) << dump().substr(0, 2100);
+        EXPECT_NE(dump().find("Press any key to continue"), std::string::npos) << dump().substr(0, 2100);
+        for (const char* answer : {"<Wait><Space><Wait>", "<Wait><Enter><Wait>"}) {
+            SCOPED_TRACE(answer);
             fs::remove(dir / "e.hgl");
             EXPECT_EQ(run(before + name + answer), 3) << dump().substr(0, 2100);
             EXPECT_EQ(dump().find("Overwrite"), std::string::npos) << dump().substr(0, 2100);

@@ -440,7 +440,9 @@ TEST_F(PlotFileRun, SettingsAreNeverWrittenOverAFileThatHoldsNone) {
         const std::string said = std::string("Cannot write file: ") + plotini + " is " + words;
         // The reader's note, the set-up (the screen's first maker and model),
         // and the note that the choice is not kept.
-        const std::string setup = "<Wait><Enter><Enter><Enter><Enter><Enter><Alt-S><Enter><Enter><Enter><Wait>";
+        // Each note takes a key typed once it shows.
+        const std::string setup =
+            "<Wait><Enter><Wait><Enter><Enter><Enter><Enter><Alt-S><Wait><Enter><Wait><Enter><Wait><Enter><Wait>";
         EXPECT_EQ(run_with("<Wait>"), 3);
         EXPECT_NE(dump().find(std::string("Left as it is: ") + plotini + " is " + words), std::string::npos)
             << dump().substr(0, 2100);

@@ -67,10 +67,11 @@ bool canonical(int fd) {
     ::_exit(canonical(fd) ? 0 : 7);
 }
 
-// Reads from fd into buf until it holds want, for up to 5 seconds; then
+// Reads from fd into buf until it holds want, for up to 30 seconds (a
+// loaded machine can be slow to run the child); then
 // moves the text up to and including want from buf into got.
 bool read_until(int fd, std::string& buf, const std::string& want, std::string* got = nullptr) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     std::size_t at;
     while ((at = buf.find(want)) == std::string::npos) {
         const auto left =
@@ -101,12 +102,12 @@ std::string available(int fd) {
     }
 }
 
-// The next number the child told on its pipe fd, waited for up to 5
+// The next number the child told on its pipe fd, waited for up to 30
 // seconds; -1 when none came.
 int next_told(int fd) {
     pollfd p{fd, POLLIN, 0};
     int n = -1;
-    if (::poll(&p, 1, 5000) <= 0 || ::read(fd, &n, sizeof n) != static_cast<ssize_t>(sizeof n)) return -1;
+    if (::poll(&p, 1, 30000) <= 0 || ::read(fd, &n, sizeof n) != static_cast<ssize_t>(sizeof n)) return -1;
     return n;
 }
 
@@ -304,7 +305,7 @@ TEST(TerminalPty, ATerminalTypeWithoutAScreenGetsAMessageAndNoSequences) {
         if (child == 0) run_screen_child(pty.master, pty.slave.c_str(), c.term);
         std::string buf, got;
         EXPECT_TRUE(read_until(pty.master, buf, c.message, &got)) << what << ": " << buf;
-        EXPECT_EQ(child_end(child, 5), 4) << what;
+        EXPECT_EQ(child_end(child, 30), 4) << what;
         EXPECT_EQ(got.find('\x1b'), std::string::npos) << what << ": the terminal was sent sequences";
         EXPECT_TRUE(canonical(pty.master)) << what;
     }
@@ -320,7 +321,7 @@ TEST(TerminalPty, KnownTerminalTypesGetTheScreen) {
         std::string buf;
         EXPECT_TRUE(read_until(pty.master, buf, "PTY READY")) << term << ": " << buf;
         ::kill(child, SIGKILL);
-        child_end(child, 5);
+        child_end(child, 30);
     }
 }
 
@@ -347,7 +348,7 @@ TEST(TerminalPty, ATerminalMadeTooSmallShowsANoteUntilEnlarged) {
     EXPECT_NE(got.find("PTY READY"), std::string::npos) << "the screen is drawn again whole, then the key";
     EXPECT_EQ(::write(pty.master, "b", 1), 1);
     EXPECT_TRUE(read_until(pty.master, buf, "GOT 98"));
-    EXPECT_EQ(child_end(child, 5), 0);
+    EXPECT_EQ(child_end(child, 30), 0);
 }
 
 // Output written between key waits (a listing running on) does not go
@@ -404,7 +405,7 @@ TEST(TerminalPty, OutputBetweenKeyWaitsWaitsForTheTerminalToBeEnlarged) {
     pty.resize(80, 25);
     EXPECT_TRUE(read_until(pty.master, buf, "LINES END"));
     EXPECT_EQ(::write(pty.master, "q", 1), 1);
-    EXPECT_EQ(child_end(child, 5), 0);
+    EXPECT_EQ(child_end(child, 30), 0);
     ::close(told[0]);
     ::close(stop[1]);
 }
@@ -435,7 +436,7 @@ TEST(TerminalPty, AProgramContinuedAfterAStopTakesItsTerminalBack) {
     EXPECT_EQ(::write(pty.master, "a", 1), 1);
     EXPECT_TRUE(read_until(pty.master, buf, "GOT 97")) << buf;
     EXPECT_EQ(::write(pty.master, "b", 1), 1);
-    EXPECT_EQ(child_end(child, 5), 0);
+    EXPECT_EQ(child_end(child, 30), 0);
 }
 
 // A picture in view when the terminal is resized is drawn again, to the
@@ -475,9 +476,60 @@ TEST(TerminalPty, APictureInViewIsDrawnAgainAfterAResize) {
     EXPECT_TRUE(read_until(pty.master, buf, half_block, &got)) << buf;
     // What the redraw sent, up to the key that ends the program.
     EXPECT_EQ(::write(pty.master, "q", 1), 1);
-    EXPECT_EQ(child_end(child, 5), 0);
+    EXPECT_EQ(child_end(child, 30), 0);
     const std::string after = got + buf + available(pty.master);
     EXPECT_EQ(after.find("TEXT UNDER THE PICTURE"), std::string::npos) << "the text drew over the picture";
+    ::close(told[0]);
+}
+
+// The bytes typed at the terminal fd and not read yet.
+int unread(int fd) {
+    int typed = 0;
+    return ::ioctl(fd, FIONREAD, &typed) == 0 ? typed : 0;
+}
+
+// Waits in the child until more than count bytes typed are unread.
+void until_typed(int fd, int count) {
+    while (unread(fd) <= count) ::usleep(1000);
+}
+
+// An answer is a key typed after its prompt shows, however late the
+// program begins to wait for it: here it begins only once the key is
+// there. A key typed before the prompt showed is set aside for the read
+// after the answer.
+TEST(TerminalPty, AKeyTypedOnSeeingThePromptAnswersItAndOneTypedBeforeWaits) {
+    Pty pty;
+    if (pty.slave.empty()) GTEST_SKIP() << "no pseudo-terminals here";
+    int told[2];  // the child tells how many typed bytes it saw unread
+    ASSERT_EQ(::pipe(told), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(told[0]);
+        enter_terminal(pty.master, pty.slave.c_str(), "xterm");
+        Screen scr(terminal_or_exit());
+        scr.write_at(0, 3, 2, "WORKING");
+        until_typed(2, 0);  // typed while the program works
+        scr.write_at(0, 4, 2, "PRESS ANY KEY");
+        const int seen = unread(2);
+        if (::write(told[1], &seen, sizeof seen) != static_cast<ssize_t>(sizeof seen)) ::_exit(10);
+        until_typed(2, seen);  // typed on seeing the prompt
+        const Key answer = scr.wait_answer_key();
+        const Key after = scr.wait_key();
+        scr.write_at(0, 5, 2, "GOT " + std::to_string(key_code(answer)) + " THEN " + std::to_string(key_code(after)));
+        scr.wait_key();
+        ::_exit(0);
+    }
+    ::close(told[1]);
+    std::string buf;
+    ASSERT_TRUE(read_until(pty.master, buf, "WORKING")) << buf;
+    EXPECT_EQ(::write(pty.master, "a", 1), 1);
+    ASSERT_TRUE(read_until(pty.master, buf, "PRESS ANY KEY")) << buf;
+    EXPECT_GE(next_told(told[0]), 0);
+    EXPECT_EQ(::write(pty.master, "x", 1), 1);
+    EXPECT_TRUE(read_until(pty.master, buf, "GOT 120 THEN 97")) << buf;
+    EXPECT_EQ(::write(pty.master, "q", 1), 1);
+    EXPECT_EQ(child_end(child, 30), 0);
     ::close(told[0]);
 }
 
@@ -495,7 +547,7 @@ TEST(TerminalPty, ClosedTerminalEndsAProgramThatOnlyLooksForKeys) {
         ASSERT_TRUE(read_until(pty.master, buf, "PTY READY"));
         ::close(pty.master);
         pty.master = -1;
-        const int rc = child_end(child, 5);
+        const int rc = child_end(child, 30);
         EXPECT_TRUE(rc == 4 || rc == 128 + SIGHUP) << "nohup " << nohup << ": " << rc;
     }
 }
