@@ -1,5 +1,6 @@
 #include "platform/units/read_ahead.h"
 
+#include <sched.h>
 #include <unistd.h>
 #include <algorithm>
 #include <cerrno>
@@ -36,10 +37,17 @@ std::string_view text_line_body(std::string_view raw, bool file_start) {
     return raw;
 }
 
+int usable_cores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) == 0) return std::max(CPU_COUNT(&set), 1);
+    return static_cast<int>(std::max(std::thread::hardware_concurrency(), 1u));
+}
+
 int read_ahead_threads(std::int64_t bytes) {
-    const unsigned hardware = std::thread::hardware_concurrency();
-    if (bytes < kSharedBytes || hardware < kLeftThreads + 2) return 1;
-    return static_cast<int>(std::min(kMostThreads, hardware - kLeftThreads));
+    const auto cores = static_cast<unsigned>(usable_cores());
+    if (bytes < kSharedBytes || cores < kLeftThreads + 2) return 1;
+    return static_cast<int>(std::min(kMostThreads, cores - kLeftThreads));
 }
 
 ReadAhead::ReadAhead(int fd, std::int64_t from, std::shared_ptr<const LineWork> work, int threads)

@@ -39,9 +39,13 @@ public:
 // of a CR LF line end.
 std::string_view text_line_body(std::string_view raw, bool file_start);
 
+// The cores this process may run on (its affinity mask, which a container
+// or taskset narrows), at least one.
+int usable_cores();
+
 // Threads that read a file of bytes bytes ahead: one, or where it pays
-// (a large file, hardware threads to spare) a few that prepare blocks of
-// lines side by side.
+// (a large file, cores to spare) a few that prepare blocks of lines side
+// by side.
 int read_ahead_threads(std::int64_t bytes);
 
 class alignas(kit::kCacheLine) ReadAhead {

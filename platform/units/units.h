@@ -123,7 +123,8 @@ public:
     // Writes out buffered bytes.
     int flush(int unit);
     // A file written in order and read only after it is written: its full
-    // buffers are written on a thread of its own (ByteFile::write_behind).
+    // buffers are written on a thread of its own (ByteFile::write_behind),
+    // where the process has a second core.
     int write_behind(int unit);
     // For a reader of what a sequential unit writes, on a thread of its
     // own: a descriptor of its own on the unit's file, for positioned
@@ -164,8 +165,8 @@ public:
     // Formatted sequential on a regular file: from now on the lines are
     // read ahead on a thread of their own and prepared there by work (see
     // read_ahead.h), when at least `least` bytes follow the position and
-    // the machine has a second hardware thread; on threads threads (0: as
-    // many as pay for the bytes left, read_ahead_threads). True when it
+    // the process may use a second core (usable_cores); on threads threads
+    // (0: as many as pay for the bytes left, read_ahead_threads). True when it
     // started. Every other call on the unit (read_line too) first stops
     // it, the unit left just after the last line taken, as if read the
     // ordinary way.

@@ -3,6 +3,7 @@
 // (the file's end, a line longer than a block or the limit, a call that
 // positions the unit).
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <cstring>
 #include <string>
@@ -80,7 +81,7 @@ std::vector<std::pair<const char*, std::string>> files() {
 }
 
 TEST(ReadAhead, LinesStatusesAndPositionsAsTheOrdinaryReader) {
-    if (std::thread::hardware_concurrency() < 2) GTEST_SKIP() << "one hardware thread: nothing is read ahead";
+    if (usable_cores() < 2) GTEST_SKIP() << "one core: nothing is read ahead";
     testkit::TempDir tmp("read-ahead");
     const auto work = std::make_shared<const Upper>();
     for (const auto& [what, text] : files())
@@ -167,6 +168,46 @@ TEST(ReadAhead, StartsOnlyWhereItPays) {
     EXPECT_EQ(u.read_prepared_line(3, line, text, p), IOS_OK);
     EXPECT_EQ(text, "one");
     EXPECT_EQ(p.work, nullptr);
+}
+
+// The cores the process may use, not those of the machine, decide: pinned
+// to one core (taskset, a container's share) a large file is read the
+// ordinary way, and the threads never outnumber the cores.
+TEST(ReadAhead, FollowsTheCoresTheProcessMayUse) {
+    cpu_set_t all;
+    CPU_ZERO(&all);
+    ASSERT_EQ(::sched_getaffinity(0, sizeof all, &all), 0);
+    if (CPU_COUNT(&all) < 2) GTEST_SKIP() << "one core only";
+    int first = 0;
+    while (!CPU_ISSET(first, &all)) ++first;
+    testkit::TempDir tmp("read-ahead");
+    const std::string file = tmp / "lines.txt";
+    testkit::write_text(file, std::string(100000, 'x') + "\n");
+    Units u;
+    OpenSpec s;
+    s.file = file;
+    const auto work = std::make_shared<const Upper>();
+    constexpr std::int64_t kLarge = std::int64_t{1} << 30;
+
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    ASSERT_EQ(::sched_setaffinity(0, sizeof one, &one), 0);
+    const int cores = usable_cores();
+    const int threads = read_ahead_threads(kLarge);
+    ASSERT_EQ(u.open(3, s), IOS_OK);
+    const bool started = u.start_read_ahead(3, work, 0);
+    u.close(3);
+    ASSERT_EQ(::sched_setaffinity(0, sizeof all, &all), 0);
+    EXPECT_EQ(cores, 1);
+    EXPECT_EQ(threads, 1);
+    EXPECT_FALSE(started);
+
+    EXPECT_EQ(usable_cores(), CPU_COUNT(&all));
+    EXPECT_LE(read_ahead_threads(kLarge), std::max(usable_cores() - 2, 1));
+    ASSERT_EQ(u.open(3, s), IOS_OK);
+    EXPECT_TRUE(u.start_read_ahead(3, work, 0));
+    u.close(3);
 }
 
 }  // namespace
