@@ -46,6 +46,7 @@ int usable_cores() {
 
 int read_ahead_threads(std::int64_t bytes) {
     const auto cores = static_cast<unsigned>(usable_cores());
+    if (cores < 2) return 0;
     if (bytes < kSharedBytes || cores < kLeftThreads + 2) return 1;
     return static_cast<int>(std::min(kMostThreads, cores - kLeftThreads));
 }
@@ -54,10 +55,9 @@ ReadAhead::ReadAhead(int fd, std::int64_t from, std::shared_ptr<const LineWork> 
     : fd_(fd),
       work_(std::move(work)),
       extra_size_(work_->extra_size()),
-      blocks_(static_cast<std::size_t>(std::max(threads, 1)) + kSpareBlocks),
+      blocks_(threads > 0 ? static_cast<std::size_t>(threads) + kSpareBlocks : 1),
       pos_(from),
       end_(from) {
-    threads = std::max(threads, 1);
     for (Block& b : blocks_) {
         b.bytes = std::make_unique_for_overwrite<char[]>(kBlockBytes);
         b.lines = kit::make_line_array<Line>(kBlockLines);
@@ -185,9 +185,35 @@ void ReadAhead::prepare(Block& b) {
     }
 }
 
+bool ReadAhead::fill_here() {
+    if (read_end_) {
+        over_ = true;
+        return false;
+    }
+    Block& b = blocks_.front();
+    b.seq = next_seq_++;
+    try {
+        read(b, pos_);
+        read_end_ = b.last;
+        prepare(b);
+    } catch (...) {
+        // The ordinary reader goes on from the last line taken.
+        over_ = true;
+        return false;
+    }
+    current_ = &b;
+    ++want_;
+    index_ = 0;
+    return true;
+}
+
 bool ReadAhead::next(std::string_view& line, const std::byte*& extra) {
     while (current_ == nullptr || index_ == current_->count) {
         if (over_) return false;
+        if (threads_.empty()) {
+            if (!fill_here()) return false;
+            continue;
+        }
         std::unique_lock lock(mutex_);
         if (current_ != nullptr) {
             over_ = current_->last;
