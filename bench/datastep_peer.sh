@@ -17,7 +17,13 @@
 # The run's start-up (configuration, news file, program file, the
 # listing's first page) is measured on a file of two cases and taken out
 # of the package's times in the three ratios of the data step; the peer's
-# ratio compares whole runs. PEER=no leaves the peer out.
+# ratio compares whole runs. PEER=no leaves the peer out. Each round also
+# runs the parse-only program and the three data steps pinned to one core
+# (taskset, the first core the script may use; PIN=no leaves them out),
+# where the reading threads have no core of their own: their CPU ratios
+# show what the threads cost. At the first size the free format is read
+# in every round as well, and its times are given against the fixed
+# format's.
 set -e
 bin=$(cd "${1:?usage: datastep_peer.sh PROGRAM-DIRECTORY}" && pwd)
 parse_only=$bin/../bench/parse_only
@@ -65,7 +71,7 @@ INP
     printf 'XD01G02R03V01M00E01D\nbench.inp\nbench.out\n' > ZOLMINIT.INI
     rm -f bench.out bench.sav
     t0=$(now)
-    DNEWS=$bin timed "$bin/zolmgrp1" > /dev/null 2>&1 || { echo "zolmgrp1 failed" >&2; tail -20 bench.out >&2; exit 1; }
+    DNEWS=$bin timed $pinned "$bin/zolmgrp1" > /dev/null 2>&1 || { echo "zolmgrp1 failed" >&2; tail -20 bench.out >&2; exit 1; }
     t1=$(now)
     grep -q "NUMBER OF CASES READ. . . . . . . . . . . . . . *$1" bench.out ||
         { echo "wrong case count" >&2; grep "CASES READ" bench.out >&2; exit 1; }
@@ -74,6 +80,12 @@ INP
 
 tran="/TRANSFORM S1 = V1 + V2. S2 = V3 * V4. S3 = V5 - V6. S4 = V7 / 100. S5 = ABS(V8).
   S6 = SQRT(ABS(V9)). S7 = V10 ** 2. S8 = S1 + S2. S9 = LOG(ABS(V1) + 1). S10 = S3 GT 0."
+# The runs pinned to one core, when taskset is at hand.
+pinned=""
+one_core=""
+if [ "${PIN:-yes}" != no ] && command -v taskset > /dev/null 2>&1; then
+    one_core=$(taskset -pc $$ | sed 's/.*: *//' | cut -d, -f1 | cut -d- -f1)
+fi
 have_pspp=no
 # PEER=no leaves the peer out (its runs are long at ten million cases).
 [ "${PEER:-yes}" != no ] && command -v pspp > /dev/null 2>&1 && have_pspp=yes
@@ -109,6 +121,11 @@ for cases in $sizes; do
     echo "== $cases cases of ten variables (best of $rounds rounds)"
     floor="" floor_cpu="" step="" save="" transformed="" step_cpu="" save_cpu="" tran_cpu=""
     peak_step="" peak_save="" peak_tran=""
+    free="" free_cpu="" peak_free=""
+    pin_floor="" pin_floor_cpu="" pin_step="" pin_step_cpu="" pin_save="" pin_save_cpu="" pin_tran="" pin_tran_cpu=""
+    if [ "$first" = yes ]; then
+        awk '{ s = ""; for (j = 0; j < 10; j++) s = s " " (substr($0, 8 * j + 1, 8) + 0); print s }' fixed.dat > free.dat
+    fi
     # Each round's own ratios too: a round's jobs run one after another, so
     # that a slow spell of a shared machine weighs on both sides of them.
     : > rounds.txt
@@ -128,19 +145,33 @@ for cases in $sizes; do
         set -- $(run_zolm "$cases" fixed.dat "FORMAT IS '(10F8.3)'." "$tran")
         transformed=$(least "$transformed" "$1") peak_tran=$(most "$peak_tran" "$2") tran_cpu=$(least "$tran_cpu" "$3")
         echo "$round_step $round_save $1" >> rounds.txt
+        if [ "$first" = yes ]; then
+            set -- $(run_zolm "$cases" free.dat "FORMAT IS FREE. RECLEN = 100.")
+            free=$(least "$free" "$1") peak_free=$(most "$peak_free" "$2") free_cpu=$(least "$free_cpu" "$3")
+        fi
+        if [ -n "$one_core" ]; then
+            if [ -x "$parse_only" ]; then
+                timed taskset -c "$one_core" "$parse_only" fixed.dat 10 8 > floor.txt 2> /dev/null
+                pin_floor=$(least "$pin_floor" "$(cat floor.txt)") pin_floor_cpu=$(least "$pin_floor_cpu" "$cpu")
+            fi
+            pinned="taskset -c $one_core"
+            set -- $(run_zolm "$cases" fixed.dat "FORMAT IS '(10F8.3)'.")
+            pin_step=$(least "$pin_step" "$1") pin_step_cpu=$(least "$pin_step_cpu" "$3")
+            set -- $(run_zolm "$cases" fixed.dat "FORMAT IS '(10F8.3)'." "/SAVE FILE IS 'bench.sav'. NEW. CODE IS BENCH.")
+            pin_save=$(least "$pin_save" "$1") pin_save_cpu=$(least "$pin_save_cpu" "$3")
+            set -- $(run_zolm "$cases" fixed.dat "FORMAT IS '(10F8.3)'." "$tran")
+            pin_tran=$(least "$pin_tran" "$1") pin_tran_cpu=$(least "$pin_tran_cpu" "$3")
+            pinned=""
+        fi
     done
+    rm -f free.dat
     if [ -n "$floor" ]; then
         line "$cases" "parse-only (from_chars):" "$floor" "$floor_cpu" "-"
     else
         echo "parse-only program not built ($parse_only)"
     fi
     line "$cases" "zolm data step, (10F8.3):" "$step" "$step_cpu" "$peak_step"
-    if [ "$first" = yes ]; then
-        awk '{ s = ""; for (j = 0; j < 10; j++) s = s " " (substr($0, 8 * j + 1, 8) + 0); print s }' fixed.dat > free.dat
-        set -- $(run_zolm "$cases" free.dat "FORMAT IS FREE. RECLEN = 100.")
-        line "$cases" "zolm data step, free:" "$1" "$3" "$2"
-        rm -f free.dat
-    fi
+    [ -n "$free" ] && line "$cases" "zolm data step, free:" "$free" "$free_cpu" "$peak_free"
     line "$cases" "zolm data step + SAVE:" "$save" "$save_cpu" "$peak_save"
     line "$cases" "zolm + 10 TRANSFORM:" "$transformed" "$tran_cpu" "$peak_tran"
     # The parse-only program times itself from its start: its own start-up
@@ -160,6 +191,19 @@ for cases in $sizes; do
             printf "%-30s %.2f (median of %d rounds)\n", "ratio SAVE / data step:", median(sv, n), n
             printf "%-30s %.2f (median of %d rounds)\n", "ratio TRANSFORM / data step:", median(tr, n), n
         }' rounds.txt
+    [ -n "$free" ] && ratios "ratio free / (10F8.3):" "$free" "$free_cpu" "$step" "$step_cpu"
+    if [ -n "$pin_step" ]; then
+        echo "-- pinned to core $one_core (best of $rounds rounds)"
+        [ -n "$pin_floor" ] && line "$cases" "parse-only (from_chars):" "$pin_floor" "$pin_floor_cpu" "-"
+        line "$cases" "zolm data step, (10F8.3):" "$pin_step" "$pin_step_cpu" "-"
+        line "$cases" "zolm data step + SAVE:" "$pin_save" "$pin_save_cpu" "-"
+        line "$cases" "zolm + 10 TRANSFORM:" "$pin_tran" "$pin_tran_cpu" "-"
+        [ -n "$pin_floor" ] && printf '%-30s %s (cpu %s)\n' "ratio data step / parse-only:" \
+            "$(ratio "$(less "$pin_step" "$start")" "$pin_floor")" \
+            "$(ratio "$(less "$pin_step_cpu" "$start_cpu")" "$pin_floor_cpu")"
+        ratios "ratio SAVE / data step:" "$pin_save" "$pin_save_cpu" "$pin_step" "$pin_step_cpu"
+        ratios "ratio TRANSFORM / data step:" "$pin_tran" "$pin_tran_cpu" "$pin_step" "$pin_step_cpu"
+    fi
 
     if [ "$have_pspp" = yes ]; then
         cat > bench.sps <<SPS

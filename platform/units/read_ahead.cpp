@@ -1,5 +1,6 @@
 #include "platform/units/read_ahead.h"
 
+#include <sched.h>
 #include <unistd.h>
 #include <algorithm>
 #include <cerrno>
@@ -36,20 +37,27 @@ std::string_view text_line_body(std::string_view raw, bool file_start) {
     return raw;
 }
 
+int usable_cores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) == 0) return std::max(CPU_COUNT(&set), 1);
+    return static_cast<int>(std::max(std::thread::hardware_concurrency(), 1u));
+}
+
 int read_ahead_threads(std::int64_t bytes) {
-    const unsigned hardware = std::thread::hardware_concurrency();
-    if (bytes < kSharedBytes || hardware < kLeftThreads + 2) return 1;
-    return static_cast<int>(std::min(kMostThreads, hardware - kLeftThreads));
+    const auto cores = static_cast<unsigned>(usable_cores());
+    if (cores < 2) return 0;
+    if (bytes < kSharedBytes || cores < kLeftThreads + 2) return 1;
+    return static_cast<int>(std::min(kMostThreads, cores - kLeftThreads));
 }
 
 ReadAhead::ReadAhead(int fd, std::int64_t from, std::shared_ptr<const LineWork> work, int threads)
     : fd_(fd),
       work_(std::move(work)),
       extra_size_(work_->extra_size()),
-      blocks_(static_cast<std::size_t>(std::max(threads, 1)) + kSpareBlocks),
+      blocks_(threads > 0 ? static_cast<std::size_t>(threads) + kSpareBlocks : 1),
       pos_(from),
       end_(from) {
-    threads = std::max(threads, 1);
     for (Block& b : blocks_) {
         b.bytes = std::make_unique_for_overwrite<char[]>(kBlockBytes);
         b.lines = kit::make_line_array<Line>(kBlockLines);
@@ -177,9 +185,35 @@ void ReadAhead::prepare(Block& b) {
     }
 }
 
+bool ReadAhead::fill_here() {
+    if (read_end_) {
+        over_ = true;
+        return false;
+    }
+    Block& b = blocks_.front();
+    b.seq = next_seq_++;
+    try {
+        read(b, pos_);
+        read_end_ = b.last;
+        prepare(b);
+    } catch (...) {
+        // The ordinary reader goes on from the last line taken.
+        over_ = true;
+        return false;
+    }
+    current_ = &b;
+    ++want_;
+    index_ = 0;
+    return true;
+}
+
 bool ReadAhead::next(std::string_view& line, const std::byte*& extra) {
     while (current_ == nullptr || index_ == current_->count) {
         if (over_) return false;
+        if (threads_.empty()) {
+            if (!fill_here()) return false;
+            continue;
+        }
         std::unique_lock lock(mutex_);
         if (current_ != nullptr) {
             over_ = current_->last;

@@ -39,18 +39,26 @@ public:
 // of a CR LF line end.
 std::string_view text_line_body(std::string_view raw, bool file_start);
 
-// Threads that read a file of bytes bytes ahead: one, or where it pays
-// (a large file, hardware threads to spare) a few that prepare blocks of
-// lines side by side.
+// The cores this process may run on (its affinity mask, which a container
+// or taskset narrows), at least one.
+int usable_cores();
+
+// Threads that read a file of bytes bytes ahead: none on a single core
+// (the reader reads and prepares the blocks itself), one, or where it
+// pays (a large file, cores to spare) a few that prepare blocks of lines
+// side by side.
 int read_ahead_threads(std::int64_t bytes);
 
 class alignas(kit::kCacheLine) ReadAhead {
 public:
     // Reads the file open on fd (positioned reads only: the descriptor's
-    // offset is left alone) from byte position from, on threads threads
-    // (at least one): they read the blocks one after the other, each
-    // prepares its own, and next() gives them in the file's order. The
-    // threads take no signal: they stay with the threads that handle them.
+    // offset is left alone) from byte position from, on threads threads:
+    // they read the blocks one after the other, each prepares its own, and
+    // next() gives them in the file's order. The threads take no signal:
+    // they stay with the threads that handle them. With no thread (0) the
+    // reader's own thread reads and prepares each block when it needs it:
+    // one block, the lines read a block at a time, the work done at once
+    // on the lines of the block while they are in its cache.
     ReadAhead(int fd, std::int64_t from, std::shared_ptr<const LineWork> work, int threads = 1);
     // Stops the threads and waits for them.
     ~ReadAhead();
@@ -91,6 +99,9 @@ private:
     // Reads the lines from pos on into b; pos moves past them.
     void read(Block& b, std::int64_t& pos);
     void prepare(Block& b);
+    // Without threads: the next block read and prepared by the reader
+    // (false when the reading ahead is over).
+    bool fill_here();
 
     int fd_;
     std::shared_ptr<const LineWork> work_;

@@ -314,6 +314,8 @@ int Units::write_behind(int unit) {
     int st = 0;
     Unit* u = find(unit, st);
     if (!u) return st;
+    // On a single core the thread would only take turns with the writer.
+    if (usable_cores() < 2) return IOS_OK;
     if (int e = u->file.write_behind(true)) return sys_fail(*u, e);
     return IOS_OK;
 }
@@ -615,14 +617,16 @@ bool Units::start_read_ahead(int unit, std::shared_ptr<const LineWork> work, std
     if (!u || u->console || !u->file.seekable() || u->spec.form != Form::Formatted ||
         u->spec.access != Access::Sequential || u->eof || u->cut_line || u->in_record || u->line_open)
         return false;
-    if (std::thread::hardware_concurrency() < 2) return false;
     if (u->file.flush() != 0) return false;
     const std::int64_t from = u->file.tell();
     if (u->file.size() - from < least) return false;
     struct stat kind {};
     if (::fstat(u->file.descriptor(), &kind) != 0 || !S_ISREG(kind.st_mode)) return false;
     try {
-        if (threads <= 0) threads = read_ahead_threads(u->file.size() - from);
+        // On a single core a thread would only take turns with the
+        // reader: it reads the blocks itself (no thread).
+        if (threads < 0 || usable_cores() < 2) threads = 0;
+        else if (threads == 0) threads = read_ahead_threads(u->file.size() - from);
         u->ahead = std::make_unique<ReadAhead>(u->file.descriptor(), from, std::move(work), threads);
     } catch (...) {
         return false;  // no thread to be had: read the ordinary way

@@ -123,7 +123,8 @@ public:
     // Writes out buffered bytes.
     int flush(int unit);
     // A file written in order and read only after it is written: its full
-    // buffers are written on a thread of its own (ByteFile::write_behind).
+    // buffers are written on a thread of its own (ByteFile::write_behind),
+    // where the process has a second core.
     int write_behind(int unit);
     // For a reader of what a sequential unit writes, on a thread of its
     // own: a descriptor of its own on the unit's file, for positioned
@@ -163,10 +164,12 @@ public:
     int read_line(int unit, std::string& line);
     // Formatted sequential on a regular file: from now on the lines are
     // read ahead on a thread of their own and prepared there by work (see
-    // read_ahead.h), when at least `least` bytes follow the position and
-    // the machine has a second hardware thread; on threads threads (0: as
-    // many as pay for the bytes left, read_ahead_threads). True when it
-    // started. Every other call on the unit (read_line too) first stops
+    // read_ahead.h), when at least `least` bytes follow the position; on
+    // threads threads (0: as many as pay for the bytes left,
+    // read_ahead_threads). Where the process has a single core to run on
+    // (usable_cores), or threads is negative, no thread is started: the
+    // reader reads the lines a block at a time and prepares them itself.
+    // True when it started. Every other call on the unit (read_line too) first stops
     // it, the unit left just after the last line taken, as if read the
     // ordinary way.
     bool start_read_ahead(int unit, std::shared_ptr<const LineWork> work, std::int64_t least, int threads = 0);

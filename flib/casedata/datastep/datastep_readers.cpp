@@ -24,6 +24,7 @@
 #include "flib/runtime/base/problm.h"
 #include "flib/runtime/base/wsarrays.h"
 #include "flib/runtime/run/flunit.h"
+#include "platform/kit/base/cp437.h"
 #include "platform/units/iostat.h"
 #include "platform/units/units.h"
 
@@ -316,8 +317,41 @@ private:
     std::int32_t ahead_unit_ = 0;
 };
 
+// The lines of a free-format data file read ahead: each turned into the PC
+// set on the reading thread, the values left to the scan.
+class PcLines final : public units::LineWork {
+public:
+    std::size_t extra_size() const override { return 0; }
+    std::size_t prepare(char* line, std::size_t size, std::byte*) const override {
+        return kit::utf8_to_pc_in_place(line, size);
+    }
+};
+
 // Cases in free format or as binary records.
 class FreeReader final : public RawDataReader {
+public:
+    bool open() override {
+        RawDataReader::open();
+        // A data file of its own is read on a thread, one (the scan is the
+        // work; its lines need little).
+        const auto& pr = problm();
+        if (pr.input_unit > 0 && pr.input_unit != pcunits().instruction_unit() && caserd().pending_unit == 0 &&
+            !keyboard_data(pr.input_unit) &&
+            run_units().start_read_ahead(pr.input_unit, std::make_shared<const PcLines>(), readers::kLeastAheadBytes,
+                                         1))
+            ahead_unit_ = pr.input_unit;
+        return true;
+    }
+    void close() override {
+        if (ahead_unit_ > 0) run_units().stop_read_ahead(ahead_unit_);
+        ahead_unit_ = 0;
+        RawDataReader::close();
+    }
+    ~FreeReader() override {
+        if (ahead_unit_ > 0) run_units().stop_read_ahead(ahead_unit_);
+    }
+
+private:
     void read_record(std::span<float> x, std::int32_t caseno, PROBLM& pr, PCUNITS& u, CASERD& st,
                      std::int32_t& stat) override {
         FREERC(x, stat, caseno, st.rec, st.mark, std::max(st.words_per_record, 1), pr.ninput, pr.input_unit,
@@ -325,6 +359,8 @@ class FreeReader final : public RawDataReader {
                pr.errlim, pr.mchar, pcmiss().word[0], u[2], u[5], u[6], u[7], st.pending_unit, u[28], probop().qinter,
                pr.ntotal, st.tind, st.ints, pr.timing, &st.long_record_reported);
     }
+
+    std::int32_t ahead_unit_ = 0;
 };
 
 // Cases of the data set found on a save file or portable file, with their

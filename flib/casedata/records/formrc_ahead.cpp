@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "flib/casedata/records/narrowed_read.h"
 #include "flib/instructions/format/format_compile.h"
 #include "flib/runtime/run/flunit.h"
 #include "platform/kit/base/cp437.h"
@@ -154,21 +153,7 @@ std::size_t FieldsAhead::prepare(char* line, std::size_t size, std::byte* extra)
         std::memset(area + size, ' ', chars - size);
         rec = area;
     }
-    std::size_t converted = 0;
-    for (std::size_t k = 0; k < spots_.size(); ++k) {
-        const FieldSpot& s = spots_[k];
-        if (s.decimals < 0) continue;
-        float x = 0;
-        BadChar bad;
-        // A value that lost digits is left to the walk, which notes it.
-        NarrowedField narrowed;
-        if (numeric_field(rec + (s.column - 1), s.width, s.decimals, s.scale, rules_, x, bad) &&
-            !take_narrowed(narrowed)) {
-            std::memcpy(extra + k * 4, &x, 4);
-            ok[k] = 1;
-            ++converted;
-        }
-    }
+    const std::size_t converted = numeric_fields(rec, spots_, rules_, extra, ok);
     ok[spots_.size()] = whole_ && converted == spots_.size() ? 1 : 0;
     if (results_at_ != 0 && ok[spots_.size()] != 0) {
         if (const CaseWork* work = work_.load(std::memory_order_acquire);

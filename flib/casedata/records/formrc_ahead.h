@@ -33,11 +33,6 @@ public:
     virtual bool evaluate(const std::byte* values, std::size_t n, std::byte* out) const = 0;
 };
 
-// One numeric field of the record converted ahead.
-struct FieldSpot {
-    std::int32_t column, width, decimals, scale;
-};
-
 // The reading threads read it for every line: it has its cache lines to
 // itself.
 class alignas(kit::kCacheLine) FieldsAhead final : public units::LineWork {
@@ -119,10 +114,10 @@ private:
 inline constexpr std::int64_t kLeastAheadBytes = 1 << 20;
 
 // Starts reading unit ahead with the fields of the format converted there,
-// when it pays (at least least bytes left, a second hardware thread), on
-// threads threads (0: as many as pay): the work, kept by the caller for
-// its walks, or nullptr. A fuzz target lowers least to drive small inputs
-// through the reading ahead. room: as FieldsAhead's.
+// when it pays (at least least bytes left, a second core the process may
+// use), on threads threads (0: as many as pay): the work, kept by the
+// caller for its walks, or nullptr. A fuzz target lowers least to drive
+// small inputs through the reading ahead. room: as FieldsAhead's.
 std::shared_ptr<const FieldsAhead> start_fields_ahead(std::int32_t unit, std::span<const std::int32_t> forq,
                                                       std::int32_t nv, std::int32_t nw, const FieldRules& rules,
                                                       std::int64_t least = kLeastAheadBytes, int threads = 0,

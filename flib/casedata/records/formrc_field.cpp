@@ -84,7 +84,8 @@ constexpr std::uint64_t digit_bytes(std::uint64_t v) {
 // character: the bytes are classed all at once, the field checked against
 // the form blanks, minus sign, digits with at most one point, and the digits
 // turned into their value eight at a time.
-bool short_field(const char* f, std::int32_t w, std::int32_t d, std::int32_t scale, const FieldRules& r, float& x) {
+[[gnu::always_inline]] inline bool short_field(const char* f, std::int32_t w, std::int32_t d, std::int32_t scale,
+                                               const FieldRules& r, float& x) {
     const std::uint64_t v = short_word(f, w);
     const std::uint64_t digit = digit_bytes(v);
     const std::uint64_t point = bytes_equal(v, '.');
@@ -165,6 +166,34 @@ bool numeric_field(const char* f, std::int32_t w, std::int32_t d, std::int32_t s
         if (plain_field(f, w, d, scale, r, x)) return true;
     }
     return numeric_field_stepwise(f, w, d, scale, r, x, bad);
+}
+
+std::size_t numeric_fields(const char* rec, std::span<const FieldSpot> spots, const FieldRules& r, std::byte* values,
+                           unsigned char* ok) {
+    // numeric_field's choice of reader, made once for the record.
+    const bool quick = r.mchar != kPlus && r.mchar != kMinus && r.mchar != kPoint;
+    std::size_t converted = 0;
+    for (std::size_t k = 0; k < spots.size(); ++k) {
+        const FieldSpot& s = spots[k];
+        if (s.decimals < 0) continue;
+        const char* f = rec + (s.column - 1);
+        float x = 0;
+        bool done = false;
+        if (quick) {
+            if constexpr (std::endian::native == std::endian::little) {
+                done = s.width <= 8 && short_field(f, s.width, s.decimals, s.scale, r, x);
+            }
+            done = done || plain_field(f, s.width, s.decimals, s.scale, r, x);
+        }
+        BadChar bad;
+        if (!done && !numeric_field_stepwise(f, s.width, s.decimals, s.scale, r, x, bad)) continue;
+        // A value that lost digits is left to the walk, which notes it.
+        if (NarrowedField narrowed; take_narrowed(narrowed)) continue;
+        std::memcpy(values + k * 4, &x, 4);
+        ok[k] = 1;
+        ++converted;
+    }
+    return converted;
 }
 
 bool numeric_field_stepwise(const char* f, std::int32_t w, std::int32_t d, std::int32_t scale, const FieldRules& r,

@@ -1,7 +1,9 @@
 // Conversion of one field of a formatted record, character by character.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 
 namespace zolm::readers {
 
@@ -28,6 +30,21 @@ bool numeric_field(const char* f, std::int32_t w, std::int32_t d, std::int32_t s
 // one-pass reading of the usual field.
 bool numeric_field_stepwise(const char* f, std::int32_t w, std::int32_t d, std::int32_t scale, const FieldRules& r,
                             float& x, BadChar& bad);
+
+// One numeric field of a record: its column (from 1), width, implied
+// decimals (-1 for a character field) and scale.
+struct FieldSpot {
+    std::int32_t column, width, decimals, scale;
+};
+
+// numeric_field for each numeric field of spots in the record at rec (the
+// record area, holding every field): the value of the k-th into the four
+// bytes at values + 4k and ok[k] set to 1 when it converted, left as they
+// are when it did not (a value that lost digits to single precision is
+// not converted here: the walk reads it again and notes it). The fields
+// that converted.
+std::size_t numeric_fields(const char* rec, std::span<const FieldSpot> spots, const FieldRules& r, std::byte* values,
+                           unsigned char* ok);
 
 // Character field of w (at most 4) characters at f.
 void char_field(const char* f, std::int32_t w, const FieldRules& r, float& x);

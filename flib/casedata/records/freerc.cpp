@@ -344,6 +344,12 @@ void Scan::number() {
         negative = c == '-';
         ++pos_;
     }
+    // The run of digits first, straight from the record; the loop below
+    // takes the point, the exponent and whatever ends the number.
+    for (const char* area = area_.data(); pos_ < limit_ && is_digit(area[pos_]); ++pos_) {
+        n.digit(area[pos_] - '0');
+        mantissa = true;
+    }
     for (;;) {
         c = peek();
         if (is_digit(static_cast<char>(c))) {
@@ -383,10 +389,17 @@ void Scan::number() {
     // length cuts is not the number written.
     if (!mantissa) return bad(first);
     if (c == kEndOfRecord && cut_) return cut_value();
-    const double v = scaled(n.digits, static_cast<std::int64_t>(n.scale) + n.signed_exponent());
-    // A value no 32-bit real can hold is refused rather than made infinite.
-    if (!(v <= FLT_MAX)) return bad(first);
-    const auto value = static_cast<float>(v);
+    const std::int64_t power = static_cast<std::int64_t>(n.scale) + n.signed_exponent();
+    // The usual number with decimals rounds to its float without the
+    // division (the same float the division gives).
+    float value = 0;
+    if (!scaled_float_quick(n.digits, power, value)) {
+        const double v = scaled(n.digits, power);
+        // A value no 32-bit real can hold is refused rather than made
+        // infinite.
+        if (!(v <= FLT_MAX)) return bad(first);
+        value = static_cast<float>(v);
+    }
     set(i_, negative ? -value : value);
     check_narrowed(n.digits, static_cast<std::int64_t>(n.scale) + n.signed_exponent(), value);
     if (NarrowedField field; take_narrowed(field)) [[unlikely]]
@@ -537,6 +550,10 @@ void Scan::run() {
             comma_ = true;
             if (!missing) continue;
             set(i_, a_.missing);
+        } else if (is_digit(static_cast<char>(c)) && !text_variable(i_)) {
+            // The usual value: a number.
+            comma_ = false;
+            number();
         } else {
             comma_ = false;
             const char ch = static_cast<char>(c);

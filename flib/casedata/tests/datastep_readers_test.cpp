@@ -169,6 +169,74 @@ TEST(DataStepReaders, ReadAheadGivesWhatTheOrdinaryReadingGives) {
     EXPECT_EQ(seen[0].next_line, seen[1].next_line);
 }
 
+// The same for a free-format file read ahead (its lines turned into the PC
+// set there): cases, statuses, values, messages and the unit's place after
+// the data ended.
+TEST(DataStepReaders, FreeFormatReadAheadGivesWhatTheOrdinaryReadingGives) {
+    std::string data;
+    for (int i = 0; i < 40000; ++i) {
+        std::string line;
+        for (int j = 0; j < 6; ++j) line += " " + std::to_string(((i * 37 + j * 101) % 100000) / 100.0 - 500.0);
+        // A bad value, a UTF-8 character, a CR LF end, a record longer than
+        // RECLEN, a case on two records, missing values between commas.
+        if (i == 700) line += " 12x.45";
+        if (i == 9000) line = " 1 2 \u00e9 4 5 6";
+        if (i == 12000) line += "\r";
+        if (i == 15000) line += std::string(200, ' ') + "7";
+        if (i == 15001) line = " 1 2 3\n4 5 6";
+        if (i == 15002) line = "1,,3,4,,6";
+        data += line + "\n";
+        if (i == 30000) data += "/END\n";
+    }
+    struct Seen {
+        std::vector<CaseStatus> status;
+        std::vector<float> x;
+        std::string listing, next_line;
+    };
+    std::vector<Seen> seen;
+    for (const bool ahead : {true, false}) {
+        SCOPED_TRACE(ahead ? "read ahead" : "read the ordinary way");
+        test::DataStepRun run;
+        run.write("big.dat", data);
+        run.instructions(
+            "/PROBLEM TITLE = 'AHEAD'.\n/INPUT VARIABLES = 6. ERRORS = 50. FORMAT = FREE. RECLEN = 120. "
+            "FILE = 'big.dat'.\n/VARIABLE NAMES = A1, A2, A3, A4, A5, A6.\n/END\n");
+        ASSERT_TRUE(run.plinfo()) << run.listing();
+        const auto reader = make_datastep_reader(problm().input_kind);
+        ASSERT_TRUE(reader->open());
+        const std::int32_t unit = problm().input_unit;
+        if (!ahead) run_units().stop_read_ahead(unit);
+        Seen s;
+        std::vector<float> x(6, 0.0f);
+        float w = 0;
+        for (CaseStatus st = CaseStatus::read;
+             st != CaseStatus::end && st != CaseStatus::ended && s.status.size() < 50000;) {
+            st = reader->next(x, w);
+            if (ahead && s.status.empty() && run_units().last_prepared(unit).work == nullptr)
+                GTEST_SKIP() << "nothing is read ahead on this machine";
+            s.status.push_back(st);
+            s.x.insert(s.x.end(), x.begin(), x.end());
+        }
+        s.listing = run.listing();
+        std::string line;
+        EXPECT_EQ(run_units().read_line(unit, line), units::IOS_OK);
+        s.next_line = line;
+        reader->close();
+        seen.push_back(std::move(s));
+    }
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_GT(seen[0].status.size(), 30000u);
+    EXPECT_EQ(seen[0].status, seen[1].status);
+    EXPECT_TRUE(seen[0].x == seen[1].x);
+    EXPECT_EQ(seen[0].listing, seen[1].listing);
+    for (const char* said :
+         {"RECORD FOR CASE    701", "CHARACTERS IN CASE NO.   9001", "RECLEN = 261", "CASE NO.  15002 IS DELETED"})
+        EXPECT_NE(seen[0].listing.find(said), std::string::npos) << said << "\n" << seen[0].listing;
+    EXPECT_EQ(seen[0].next_line,
+              data.substr(data.find("/END\n") + 5, data.find('\n', data.find("/END\n") + 5) - data.find("/END\n") - 5));
+    EXPECT_EQ(seen[0].next_line, seen[1].next_line);
+}
+
 // A data file that another program cuts short while it is read: what the
 // reader still finds ends the data as it would end a file that short, read
 // ahead or not. A case whose records end with the file gives the data

@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -147,6 +148,46 @@ TEST(FieldReading, QuickScalingGivesTheDivisionsFloat) {
     EXPECT_FALSE(scaled_float_quick((std::uint64_t{1} << 53) + 1, -1, out));
     EXPECT_EQ(out, 7.0f);
     EXPECT_GT(decided, cases * 99 / 100);
+}
+
+// A record's fields converted in one call are those converted one by one:
+// the same floats, bit for bit, the same fields left bad, a character
+// field passed over, whichever reader the rules choose.
+TEST(FieldReading, RecordAtOnceAsFieldByField) {
+    // Each field's text, one after the other: a plain number, an exponent,
+    // a bad character, a sign and a point alone, a character field, a sign
+    // after letters, 21 digits, a blank after the number.
+    const std::string rec =
+        std::string(" -12.345") + "  1.5e3" + "   7x" + "   +0." + "25ab" + "cd-499.1" + "230000000123456789012" + "3 ";
+    const std::vector<FieldSpot> spots = {{1, 8, 3, 0},   {9, 7, 2, 0},  {16, 5, 0, 0},   {21, 6, 1, 1},
+                                          {27, 4, -1, 0}, {31, 8, 3, 0}, {39, 21, 4, -2}, {60, 2, 0, 0}};
+    FieldRules minus;
+    minus.mchar = kMinus;
+    for (const FieldRules& r : {FieldRules{}, minus}) {
+        SCOPED_TRACE("missing-value class " + std::to_string(r.mchar));
+        std::vector<std::byte> values(spots.size() * 4, std::byte{0x5A});
+        std::vector<unsigned char> ok(spots.size(), 0);
+        const std::size_t n = numeric_fields(rec.data(), spots, r, values.data(), ok.data());
+        std::size_t want_n = 0;
+        for (std::size_t k = 0; k < spots.size(); ++k) {
+            const FieldSpot& s = spots[k];
+            float one = 0;
+            BadChar bad;
+            // A value that lost digits to single precision is left to the
+            // walk, which notes it (the 21 digits).
+            NarrowedField lost;
+            const bool converted =
+                s.decimals >= 0 &&
+                numeric_field(rec.data() + s.column - 1, s.width, s.decimals, s.scale, r, one, bad) &&
+                !take_narrowed(lost);
+            want_n += converted ? 1 : 0;
+            EXPECT_EQ(ok[k], converted ? 1 : 0) << "field " << k;
+            std::uint32_t got = 0;
+            std::memcpy(&got, values.data() + k * 4, 4);
+            EXPECT_EQ(got, converted ? std::bit_cast<std::uint32_t>(one) : 0x5A5A5A5Au) << "field " << k;
+        }
+        EXPECT_EQ(n, want_n);
+    }
 }
 
 // A million random fields of the kinds data files hold.

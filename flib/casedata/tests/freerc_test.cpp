@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -79,6 +80,38 @@ TEST(FreeValues, NumbersMissingValuesAndBadValues) {
             EXPECT_EQ(std::signbit(got[i]), std::signbit(c.values[i])) << c.record << " value " << i + 1;
         }
         EXPECT_EQ(b.errors, c.stat == kCaseWithErrors ? 1 : 0) << c.record;
+    }
+}
+
+// Numbers with decimals as programs write them: each value is the float
+// its digits over the power of ten round to, bit for bit, near the
+// midpoints between two floats too.
+TEST(FreeValues, DecimalsRoundAsTheirQuotient) {
+    std::vector<std::string> texts;
+    std::vector<float> want;
+    const auto add = [&](std::uint64_t digits, int decimals, bool negative) {
+        std::string t = std::to_string(digits);
+        if (static_cast<int>(t.size()) <= decimals) t.insert(0, static_cast<std::size_t>(decimals + 1 - t.size()), '0');
+        t.insert(t.size() - static_cast<std::size_t>(decimals), ".");
+        texts.push_back((negative ? "-" : "") + t);
+        const auto v = static_cast<float>(static_cast<double>(digits) / std::pow(10.0, decimals));
+        want.push_back(negative ? -v : v);
+    };
+    // Halfway between two floats of 2^24 to 2^25, typed with decimals.
+    add(167772170, 1, false);
+    add(3355443400, 2, true);
+    add(1, 22, false);
+    std::uint64_t seed = 20261216;
+    for (int i = 0; i < 400; ++i) {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        add((seed >> 20) % 100000000000ULL, static_cast<int>((seed >> 8) % 9) + 1, (seed & 1) != 0);
+    }
+    // A case of one value on each record.
+    ReaderBench b(1);
+    b.data.assign(texts.begin(), texts.end());
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        ASSERT_EQ(b.freerc(static_cast<std::int32_t>(i + 1)), kCaseRead) << texts[i];
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(b.values()[0]), std::bit_cast<std::uint32_t>(want[i])) << texts[i];
     }
 }
 

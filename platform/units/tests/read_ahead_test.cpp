@@ -3,8 +3,10 @@
 // (the file's end, a line longer than a block or the limit, a call that
 // positions the unit).
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -80,12 +82,11 @@ std::vector<std::pair<const char*, std::string>> files() {
 }
 
 TEST(ReadAhead, LinesStatusesAndPositionsAsTheOrdinaryReader) {
-    if (std::thread::hardware_concurrency() < 2) GTEST_SKIP() << "one hardware thread: nothing is read ahead";
     testkit::TempDir tmp("read-ahead");
     const auto work = std::make_shared<const Upper>();
     for (const auto& [what, text] : files())
-        for (const int threads : {1, 3}) {
-            SCOPED_TRACE(std::string(what) + ", " + std::to_string(threads) + " threads");
+        for (const int threads : {-1, 1, 3}) {
+            SCOPED_TRACE(std::string(what) + ", " + std::to_string(threads) + " threads (-1: none)");
             const std::string file = tmp / "lines.txt";
             testkit::write_text(file, text);
             Units u;
@@ -167,6 +168,66 @@ TEST(ReadAhead, StartsOnlyWhereItPays) {
     EXPECT_EQ(u.read_prepared_line(3, line, text, p), IOS_OK);
     EXPECT_EQ(text, "one");
     EXPECT_EQ(p.work, nullptr);
+}
+
+// The threads of this process.
+std::size_t tasks() {
+    std::size_t n = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/task")) ++n;
+    return n;
+}
+
+// The cores the process may use, not those of the machine, decide: pinned
+// to one core (taskset, a container's share) a large file is read a block
+// at a time by the reader itself, no thread started, and the threads never
+// outnumber the cores.
+TEST(ReadAhead, FollowsTheCoresTheProcessMayUse) {
+    cpu_set_t all;
+    CPU_ZERO(&all);
+    ASSERT_EQ(::sched_getaffinity(0, sizeof all, &all), 0);
+    if (CPU_COUNT(&all) < 2) GTEST_SKIP() << "one core only";
+    int first = 0;
+    while (!CPU_ISSET(first, &all)) ++first;
+    testkit::TempDir tmp("read-ahead");
+    const std::string file = tmp / "lines.txt";
+    testkit::write_text(file, "first\n" + std::string(100000, 'x') + "\n");
+    Units u;
+    OpenSpec s;
+    s.file = file;
+    const auto work = std::make_shared<const Upper>();
+    constexpr std::int64_t kLarge = std::int64_t{1} << 30;
+    std::string kept;
+    std::string_view text;
+    PreparedLine p;
+
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    ASSERT_EQ(::sched_setaffinity(0, sizeof one, &one), 0);
+    const int cores = usable_cores();
+    const int threads = read_ahead_threads(kLarge);
+    const std::size_t before = tasks();
+    ASSERT_EQ(u.open(3, s), IOS_OK);
+    const bool started = u.start_read_ahead(3, work, 0, 3);
+    const std::size_t during = tasks();
+    const int st = u.read_prepared_line(3, kept, text, p);
+    const std::string line(text);
+    u.close(3);
+    ASSERT_EQ(::sched_setaffinity(0, sizeof all, &all), 0);
+    EXPECT_EQ(cores, 1);
+    EXPECT_EQ(threads, 0);
+    EXPECT_TRUE(started);
+    EXPECT_EQ(during, before);
+    EXPECT_EQ(st, IOS_OK);
+    EXPECT_EQ(line, "FIRST");
+    EXPECT_EQ(p.work, work.get());
+
+    EXPECT_EQ(usable_cores(), CPU_COUNT(&all));
+    EXPECT_LE(read_ahead_threads(kLarge), std::max(usable_cores() - 2, 1));
+    ASSERT_EQ(u.open(3, s), IOS_OK);
+    EXPECT_TRUE(u.start_read_ahead(3, work, 0, 1));
+    EXPECT_EQ(tasks(), before + 1);
+    u.close(3);
 }
 
 }  // namespace
