@@ -674,6 +674,99 @@ TEST(PlotRun, TheViewersSaveIntoAPlotFileKeepsItsOtherPlots) {
     }
 }
 
+// The plots a plot file holds, in their order: "TITLE:Y LABEL".
+std::vector<std::string> plot_entries(const std::string& bytes) {
+    const std::vector<std::uint8_t> raw(bytes.begin(), bytes.end());
+    const zolm::PlotFileRead read = zolm::read_plot_file(raw, {});
+    std::vector<std::string> plots;
+    for (const zolm::PXHEADER& h : read.plots) plots.push_back(zolm::trimmed(h.Title) + ":" + zolm::trimmed(h.Ylabel));
+    return plots;
+}
+
+// A problem of two plots (Y against X, then X against Y) saved from the
+// viewer in part or whole, onto the run's plot file (holding two plots of
+// earlier runs) or another, with each answer to Quit's questions: the run's
+// plot file holds each plot once, the earlier ones first and the problem's
+// in their order, and the listing names each under its number there.
+TEST(PlotRun, EachPlotOfAProblemIsInTheRunsPlotFileOnce) {
+    if (!stroke_font_built()) GTEST_SKIP() << kNoStrokeFont;
+    const std::string earlier = earlier_plot_file();
+    // The pause, plot 1's offer (both plots are shown), the menus.
+    const std::string menus = "<Wait><Enter><Wait><Enter><Wait>";
+    // SELECT "Select Plot": plot 2 alone, drawn; its menus.
+    const std::string plot2 = menus + "<Right><Right><Enter><Wait><Down><Right><Enter><Wait><Enter><Wait>";
+    const auto save_selected = [](const std::string& file) {
+        return "<Down><Down><Down><Enter><Wait>" + file + "<Enter><Wait>";
+    };
+    // Yes to "Save into ...?", the menus again.
+    const std::string yes = "<Left><Enter><Wait><Enter><Wait>";
+    // Plot 2 saved onto the run's plot file, then its Y label typed in EDIT
+    // "Title & Labels", the plot drawn again; QUIT "Quit Program" asks "Save
+    // Current Plots?" (Yes, then the name offered: the run's plot file).
+    const std::string changed = plot2 + save_selected("run.PLT") + yes +
+                                "<Right><Down><Enter><Wait>WEIGHT<F10><Wait><Enter><Wait><F7><Wait><Enter><Wait>";
+    // QUIT "Quit Program" on unchanged plots; "S" at plot 2's offer and
+    // ENTER at the last pause.
+    const std::string quit = "<F7><Wait><Enter><Wait>", leave = "S<Wait><Enter>";
+    const std::vector<std::string> before{"EARLIER 1:Y", "EARLIER 2:Y"};
+    const std::vector<std::string> kept{"EARLIER 1:Y", "EARLIER 2:Y", "SHOWN PLOT:Y", "SHOWN PLOT:X"};
+    const std::vector<std::string> edited{"EARLIER 1:Y", "EARLIER 2:Y", "SHOWN PLOT:Y", "SHOWN PLOT:WEIGHT"};
+    const std::vector<std::string> plot2_saved{"EARLIER 1:Y", "EARLIER 2:Y", "SHOWN PLOT:X"};
+    const struct {
+        const char* road;
+        std::string keys;
+        int code;
+        std::vector<std::string> plots;  // of the run's plot file
+        bool keep_ran;                   // the end of the problem wrote the file
+        std::vector<std::string> other;  // other.PLT's plots
+    } cases[] = {
+        {"Save SeLected onto the run's file", plot2 + save_selected("run.PLT") + yes + quit + leave, 0, kept, true, {}},
+        {"Save As onto the run's file",
+         menus + "<Down><Down><Enter><Wait>run.PLT<Enter><Wait>" + yes + quit + leave,
+         0,
+         kept,
+         false,
+         {}},
+        {"Save SeLected onto another file",
+         plot2 + save_selected("other.PLT") + quit + leave,
+         0,
+         kept,
+         true,
+         {"SHOWN PLOT:X"}},
+        {"then Quit, Yes, Yes",
+         changed + "<Enter><Wait><Enter><Wait><Left><Enter><Wait>" + leave,
+         0,
+         edited,
+         false,
+         {}},
+        {"then Quit, No", changed + "<Right><Enter><Wait>" + leave, 0, edited, true, {}},
+        {"then Quit, Escape", changed + "<Esc>", 3, plot2_saved, false, {}},
+        {"then Quit, Yes, No", changed + "<Enter><Wait><Enter><Wait><Enter>", 3, plot2_saved, false, {}},
+        {"then Quit, Yes, Escape", changed + "<Enter><Wait><Enter><Wait><Esc>", 3, plot2_saved, false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.road);
+        PlotRun h("/PLOT XVAR = X, Y. YVAR = Y, X. SIZE = 30, 12. FILE = run.\n");
+        h.write("ZOLMINIT.INI", "ZA01G01R02V01M00E01D\nrun.inp\nrun.out\n");
+        h.write("run.PLT", earlier);
+        const std::string dump = [&] {
+            const int code = h.run_keys(c.keys);
+            EXPECT_EQ(code, c.code) << h.console;
+            return testkit::ScreenDump::read(h.path("dump.txt")).text();
+        }();
+        EXPECT_EQ(plot_entries(h.read("run.PLT")), c.plots) << dump;
+        if (!c.other.empty()) {
+            EXPECT_EQ(plot_entries(h.read("other.PLT")), c.other) << dump;
+        }
+        if (c.code != 0) continue;
+        const std::string out = h.read("run.out");
+        EXPECT_EQ(out.find("Copying Plots from workfile") != std::string::npos, c.keep_ran) << out;
+        EXPECT_NE(out.find("--- Plot   3 has been added to PLOTFILE.\n"), std::string::npos) << out;
+        EXPECT_NE(out.find("--- Plot   4 has been added to PLOTFILE.\n"), std::string::npos) << out;
+        EXPECT_EQ(out.find("--- Plot   5"), std::string::npos) << out;
+    }
+}
+
 // EDIT "Title & Labels" in the viewer: each field is edited where the
 // form shows it, the X label in its own column beside the Y label.
 TEST(PlotRun, TheTitleFormEditsEachFieldInItsPlace) {

@@ -134,11 +134,11 @@ struct FilePlots {
     std::int32_t maxdata = 1;
 };
 
-// Reads the existing plot file `name` for a save into it; nullopt with the
-// message shown when it cannot be read or is damaged (it is then left as
-// it was: its plots would be lost with it). A file that is not there, or
-// empty, holds no plots.
-std::optional<FilePlots> read_kept_plots(const std::string& name) {
+// Reads the existing plot file `name` for a save into it; nullopt with why
+// when it cannot be read or is damaged (it is then left as it was: its
+// plots would be lost with it). A file that is not there, or empty, holds
+// no plots.
+std::optional<FilePlots> read_kept_plots(const std::string& name, std::string& why) {
     FilePlots f;
     f.maxdata = pxglobal().Maxdata;
     const auto local = kit::resolve_name(name);
@@ -148,8 +148,8 @@ std::optional<FilePlots> read_kept_plots(const std::string& name) {
     bool too_large = false;
     const auto bytes = named_file_bytes(*local, too_large);
     if (!bytes) {
-        SXERR(too_large ? name + " is larger than a plot file can be: left as it was"
-                        : "Can't read " + name + ": its plots were left as they were");
+        why = too_large ? name + " is larger than a plot file can be: left as it was"
+                        : "Can't read " + name + ": its plots were left as they were";
         return std::nullopt;
     }
     PlotFileReadOptions opt;
@@ -159,8 +159,8 @@ std::optional<FilePlots> read_kept_plots(const std::string& name) {
     opt.pencode5 = ggstate().pencode(5);
     f.read = read_plot_file(*bytes, opt);
     if (f.read.outcome != PlotFileRead::Outcome::ok) {
-        SXERR(name + " is damaged (" + (f.read.error.empty() ? "no end record" : f.read.error) +
-              "): its plots were left as they were");
+        why = name + " is damaged (" + (f.read.error.empty() ? "no end record" : f.read.error) +
+              "): its plots were left as they were";
         return std::nullopt;
     }
     return f;
@@ -170,7 +170,9 @@ std::optional<FilePlots> read_kept_plots(const std::string& name) {
 // ...: plots[0..n) when given, else first..Maxplt; a plot whose keep flag is
 // below minkeep is passed over. A file's own plots (kept) come first, in
 // their places, each replaced by the work-file plot whose copy it is when
-// that plot is saved too. The file number of the last plot written goes to
+// that plot is saved too; copies of saved plots that end the file make way,
+// so that the plots saved follow the file's others in their own order. The
+// file number of the last plot written goes to
 // last, and where each work-file plot went to placed. False on a failed
 // read or write.
 bool copy_plots(PlotFileOutput& out, std::int32_t base, std::span<const std::int16_t> plots, std::int32_t first,
@@ -213,15 +215,23 @@ bool copy_plots(PlotFileOutput& out, std::int32_t base, std::span<const std::int
     const auto saved = [&](std::int32_t p) {
         return plots.empty() ? p >= first && p <= g.Maxplt : std::find(plots.begin(), plots.end(), p) != plots.end();
     };
+    // The work-file plot saved now whose copy is the file's plot `at`; 0
+    // when none.
+    const auto copy_at = [&](std::int32_t at) {
+        std::int32_t mine = 0;
+        if (own != nullptr)
+            for (const auto& [p, where] : *own)
+                if (where == at && saved(p)) mine = p;
+        return mine;
+    };
+    std::size_t staying = kept != nullptr ? kept->read.plots.size() : 0;
+    while (staying > 0 && copy_at(static_cast<std::int32_t>(staying) + base) > 0) --staying;
     std::vector<std::int32_t> written;
     if (kept != nullptr) {
-        for (std::size_t i = 0; i < kept->read.plots.size() && ok; ++i) {
+        for (std::size_t i = 0; i < staying && ok; ++i) {
             const auto at = static_cast<std::int32_t>(i) + 1 + base;
             PXHEADER h = kept->read.plots[i];
-            std::int32_t mine = 0;
-            if (own != nullptr)
-                for (const auto& [p, where] : *own)
-                    if (where == at && saved(p)) mine = p;
+            const std::int32_t mine = copy_at(at);
             if (mine > 0) {
                 PXHEADER w;
                 if (work_plot(mine, w)) {
@@ -295,10 +305,10 @@ void write_added_lines(const std::vector<Claim>& mine, std::int32_t first,
 }
 
 // The listing's lines on the problem's plots once the keep is over: the
-// numbers they have in the run's plot file (the file's plots before the
-// keep were `base`, the problem's first plot was `first` of the work
-// files), or that they were not added, why, and where they are instead.
-void settle_claims(bool written, std::int32_t base, std::int32_t first, const std::string& name,
+// numbers they have in the run's plot file (placed, from the problem's
+// first plot `first` of the work files on), or that they were not added,
+// why, and where they are instead.
+void settle_claims(bool written, const PlacedPlots& placed, std::int32_t first, const std::string& name,
                    const std::string& reason, const std::string& spare, const std::string& spare_why) {
     std::vector<Claim> mine;
     std::swap(mine, claims());
@@ -313,7 +323,10 @@ void settle_claims(bool written, std::int32_t base, std::int32_t first, const st
         listing_line(where);
         return;
     }
-    write_added_lines(mine, first, [&](std::int32_t n) { return base + n - first + 1; });
+    write_added_lines(mine, first, [&](std::int32_t n) {
+        const auto at = placed.find(n);
+        return at != placed.end() ? at->second : n;
+    });
 }
 
 // Opens the run's plot file on its unit and places it on its end record;
@@ -392,6 +405,8 @@ bool PYKEEP(std::string_view file, std::span<const std::int16_t> list, std::int1
         PlotFileOutput out;
         // A save from the viewer into a plot file keeps the file's plots.
         std::optional<FilePlots> kept;
+        // Where each plot written went in the file.
+        PlacedPlots placed;
         std::int32_t base = -1;
         std::string reason;
         int unit = kPlotKeepUnit;
@@ -400,6 +415,13 @@ bool PYKEEP(std::string_view file, std::span<const std::int16_t> list, std::int1
         // own plot file too), another program.
         kit::WorkLock viewer_lock;
         const auto waiting = [](const std::string& line) { console_line(line); };
+        const std::int32_t first = end_of_problem ? std::max(g.Nkept, 0) + 1 : 1;
+        // Plots of the problem that a save from the viewer put into the
+        // run's plot file already are in it once: the keep writes the file
+        // anew as that save did, each of them replacing its copy there.
+        bool saved_before = false;
+        if (const PlacedPlots* own = end_of_problem ? copies_in(name) : nullptr)
+            for (const auto& [p, at] : *own) saved_before = saved_before || (p >= first && p <= g.Maxplt);
         if (end_of_problem) {
             listing_line("");
             listing_line("  Copying Plots from workfile to " + shown_name(name) + " ...");
@@ -410,10 +432,19 @@ bool PYKEEP(std::string_view file, std::span<const std::int16_t> list, std::int1
                 !held) {
                 reason = held.message;
                 keep_message(true, reason);
+            } else if (saved_before) {
+                unit = kPlotKeepUnit;
+                if (const kit::WriteCheck check = kit::check_write(name, viewer_rule()); !check)
+                    reason = check.message.empty() ? "Plot file can no longer be written." : check.message;
+                else if (kept = read_kept_plots(name, reason); kept) {
+                    if (const kit::Status begun = out.begin_new(unit, name); !begun) reason = begun.message;
+                    else base = 0;
+                }
+                if (base < 0) keep_message(true, reason);
             } else {
                 base = open_at_end_record(unit, name, reason);
             }
-            if (base >= 0 && !out.begin_append(unit, base)) {
+            if (base >= 0 && !saved_before && !out.begin_append(unit, base)) {
                 reason = kWriteError;
                 keep_message(true, reason);
                 run_units().close(unit);
@@ -424,22 +455,21 @@ bool PYKEEP(std::string_view file, std::span<const std::int16_t> list, std::int1
         } else if (const kit::WriteCheck check = kit::check_write(name, viewer_rule()); !check) {
             SXERR(check.existed ? "File already exists: " + name + " (not a plot file: left as it was)"
                                 : check.message);
-        } else if (kept = read_kept_plots(name); !kept) {
-            // Said why; the file stays as it was.
+        } else if (std::string why; (kept = read_kept_plots(name, why)), !kept) {
+            // The file stays as it was.
+            SXERR(why);
         } else if (const kit::Status begun = out.begin_new(unit, name); !begun) {
             SXERR(begun.message);
         } else {
             base = 0;
         }
 
-        const std::int32_t first = end_of_problem ? std::max(g.Nkept, 0) + 1 : 1;
         if (base >= 0) {
             const std::span<const std::int16_t> chosen =
                 !end_of_problem && count > 0
                     ? list.first(std::min<std::size_t>(static_cast<std::size_t>(count), list.size()))
                     : std::span<const std::int16_t>{};
             std::int32_t last = 0;
-            PlacedPlots placed;
             const bool ok = copy_plots(out, base, chosen, first, minkeep, end_of_problem, name, last, placed,
                                        kept ? &*kept : nullptr, kept ? copies_in(name) : nullptr);
             const kit::Status finished = out.finish(ok);
@@ -493,7 +523,7 @@ bool PYKEEP(std::string_view file, std::span<const std::int16_t> list, std::int1
                                                      (spare_why.empty() ? std::string() : ": " + spare_why) + "."
                                                : " The plots are kept in " + shown_name(spare) + " instead.");
             }
-            settle_claims(written, base, first, name, reason, spare, spare_why);
+            settle_claims(written, placed, first, name, reason, spare, spare_why);
         }
     }
 
