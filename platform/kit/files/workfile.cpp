@@ -504,10 +504,9 @@ void start_program() {
         char* end = nullptr;
         parent = std::strtol(number.c_str(), &end, 10);
         const bool named = blank != std::string_view::npos && end != number.c_str() && *end == '\0' && parent > 1;
-        char exe[4096];
-        const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
-        const std::string_view self = n > 0 ? std::string_view(exe, static_cast<std::size_t>(n)) : std::string_view();
-        const std::string_view own = self.substr(self.rfind('/') == std::string_view::npos ? 0 : self.rfind('/') + 1);
+        // The name it was started by: the group hosts are one program
+        // under several names.
+        const std::string_view own = program_invocation_short_name != nullptr ? program_invocation_short_name : "";
         if (named && !own.empty() && value.substr(blank + 1) == own) {
             ::unsetenv(kEndsWithParent);
             ::prctl(PR_SET_PDEATHSIG, SIGTERM);
