@@ -252,6 +252,11 @@ private:
                                               0,
                                               false,
                                               {}});
+            // The input type and the field rules hold for the problem's
+            // data: taken once, at its first case.
+            const std::string type = input_type();
+            std::memcpy(type_, type.data(), std::min(type.size(), sizeof type_));
+            rules_ = readers::FieldRules{pr.mchar, pr.blank, pr.word26, pcmiss().word[0], pcmiss().word[1]};
         }
         readers::FormrcArgs& a = *args_;
         a.x = x;
@@ -272,12 +277,10 @@ private:
         a.listing_unit = u[6];
         a.line_size = u[7];
         a.page_length = u[14];
-        const std::string type = input_type();
-        std::memcpy(type_, type.data(), std::min(type.size(), sizeof type_));
         a.type_word = std::string_view(type_, sizeof type_);
         a.detail = u[19];
         a.timing = pr.timing;
-        a.rules = readers::FieldRules{pr.mchar, pr.blank, pr.word26, pcmiss().word[0], pcmiss().word[1]};
+        a.rules = rules_;
         stat_ = stat;
         FORMRC(a);
         stat = stat_;
@@ -310,6 +313,7 @@ private:
     std::optional<readers::FormrcArgs> args_;
     std::int32_t stat_ = 0;
     char type_[4] = {};
+    readers::FieldRules rules_{};
     bool portable_ = false;
     std::int64_t size_ = 0;
     // Where the lines of blanks that end the file start (size_ when none).

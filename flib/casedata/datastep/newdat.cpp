@@ -187,8 +187,9 @@ namespace {
 // compiler may run several positions at a time (each position's arithmetic
 // stays what it is one at a time).
 template <typename T, bool Higher>
-void moments_of(std::size_t n, const float* __restrict x, float* __restrict count, float* __restrict sumw,
-                T* __restrict mean, T* __restrict ssd, T* __restrict m3, T* __restrict m4, float cw, float f) {
+[[gnu::always_inline]] inline void moments_of(std::size_t n, const float* __restrict x, float* __restrict count,
+                                              float* __restrict sumw, T* __restrict mean, T* __restrict ssd,
+                                              T* __restrict m3, T* __restrict m4, float cw, float f) {
     const T c = static_cast<T>(cw);
     for (std::size_t i = 0; i < n; ++i) {
         count[i] += f;
@@ -267,11 +268,13 @@ std::int32_t beyond_codes(const float* __restrict x, std::size_t n, float m) {
 // the moments and the extremes taken position by position. False (nothing
 // taken) when a position has no value.
 template <typename T, bool Higher>
-bool update_whole_case(State& s, Moments<T>& moments, float c, float f, std::span<const float> x, float m) {
+bool update_whole_case(State& s, Moments<T>& moments, float c, float f, std::span<const float> x, float m, bool clear) {
     const std::size_t n = s.analysis.size();
     const float* g = x.data();
     if (s.analysed_in_order && n <= x.size()) {
-        if (beyond_codes(g, n, m) != 0) return false;
+        // Every position analysed: the analysed variables are the numeric
+        // ones, which bad_kinds may have found clear already.
+        if (!clear && beyond_codes(g, n, m) != 0) return false;
     } else {
         s.gathered.resize(n);
         float* gathered = s.gathered.data();
@@ -290,9 +293,9 @@ bool update_whole_case(State& s, Moments<T>& moments, float c, float f, std::spa
 
 // Every analysis position of a case whose value is not missing (m).
 template <typename T, bool Cpd, bool Higher>
-void update_case_as(State& s, Moments<T>& moments, float c, float f, std::span<const float> x, float m) {
+void update_case_as(State& s, Moments<T>& moments, float c, float f, std::span<const float> x, float m, bool clear) {
     if constexpr (!Cpd) {
-        if (s.all_analysed && update_whole_case<T, Higher>(s, moments, c, f, x, m)) return;
+        if (s.all_analysed && update_whole_case<T, Higher>(s, moments, c, f, x, m, clear)) return;
     }
     for (std::size_t i = 0; i < s.analysis.size(); ++i) {
         const std::int32_t v = s.analysis[i];
@@ -304,21 +307,21 @@ void update_case_as(State& s, Moments<T>& moments, float c, float f, std::span<c
 }
 
 template <typename T>
-void update_case_in(State& s, Moments<T>& moments, float c, float f, std::span<const float> x, float m) {
+void update_case_in(State& s, Moments<T>& moments, float c, float f, std::span<const float> x, float m, bool clear) {
     if (s.cpd_mode) {
-        if (s.higher) update_case_as<T, true, true>(s, moments, c, f, x, m);
-        else update_case_as<T, true, false>(s, moments, c, f, x, m);
+        if (s.higher) update_case_as<T, true, true>(s, moments, c, f, x, m, clear);
+        else update_case_as<T, true, false>(s, moments, c, f, x, m, clear);
     } else {
-        if (s.higher) update_case_as<T, false, true>(s, moments, c, f, x, m);
-        else update_case_as<T, false, false>(s, moments, c, f, x, m);
+        if (s.higher) update_case_as<T, false, true>(s, moments, c, f, x, m, clear);
+        else update_case_as<T, false, false>(s, moments, c, f, x, m, clear);
     }
 }
 
 }  // namespace
 
-void update_case(State& s, float c, float f, std::span<const float> x, float m) {
-    if (s.dbl) update_case_in(s, s.md, c, f, x, m);
-    else update_case_in(s, s.mf, c, f, x, m);
+void update_case(State& s, float c, float f, std::span<const float> x, float m, bool clear) {
+    if (s.dbl) update_case_in(s, s.md, c, f, x, m, clear);
+    else update_case_in(s, s.mf, c, f, x, m, clear);
 }
 
 namespace {
@@ -496,12 +499,12 @@ int write_scratch(units::RecordPort& unit, std::vector<std::uint8_t>& buf, std::
 
 }  // namespace
 
-void bad_kinds(const State& s, const float* x, std::int32_t& missing, std::int32_t& low, std::int32_t& high) {
+bool bad_kinds(const State& s, const float* x, std::int32_t& missing, std::int32_t& low, std::int32_t& high) {
     const float m = pcmiss().word[0];
     missing = low = high = 0;
     // Most cases have no value at a code: one count without a branch a
     // value tells them.
-    if (s.numeric_in_order && beyond_codes(x, s.numeric_vars.size(), m) == 0) return;
+    if (s.numeric_in_order && beyond_codes(x, s.numeric_vars.size(), m) == 0) return true;
     for (const std::int32_t v : s.numeric_vars) {
         const float xv = x[v - 1];
         // The three codes all lie at m or beyond: one test passes the rest.
@@ -510,6 +513,7 @@ void bad_kinds(const State& s, const float* x, std::int32_t& missing, std::int32
         else if (xv == -2.0f * m) ++low;
         else if (xv == 2.0f * m) ++high;
     }
+    return false;
 }
 
 }  // namespace newdat
@@ -588,7 +592,7 @@ void NEWDAT(NewdatArgs& a) {
         if (leof) break;
         if (w >= 0.0f) {
             std::int32_t missing = 0, low = 0, high = 0;
-            bad_kinds(s, x.data(), missing, low, high);
+            const bool clear = bad_kinds(s, x.data(), missing, low, high);
             const std::int32_t bad = missing + low + high;
             float f = 1.0f, wt = 1.0f;
             bool freq_bad = false, groups_valid = true;
@@ -629,7 +633,7 @@ void NEWDAT(NewdatArgs& a) {
                     ++s.C3;
                     if (s.stats_wanted) {
                         const float c = wt * f;
-                        update_case(s, c, f, x, m);
+                        update_case(s, c, f, x, m, clear);
                     }
                 }
                 if (s.held < a.records && IVLOC(a.data) != 0) {

@@ -81,8 +81,10 @@ struct State {
 void update_position(State& s, std::size_t i, float x, float c, float f, std::span<const float> values);
 
 // Adds the case x with case weight c and frequency f at every analysed
-// position whose value is not missing (m).
-void update_case(State& s, float c, float f, std::span<const float> x, float m);
+// position whose value is not missing (m). clear: bad_kinds found no
+// numeric value of x at a code or beyond, so that need not be looked at
+// again.
+void update_case(State& s, float c, float f, std::span<const float> x, float m, bool clear = false);
 
 // Report steps.
 void listing_setup(State& s);
@@ -92,7 +94,9 @@ void maybe_list(State& s, std::int32_t caseno, const std::vector<float>& x, std:
                 std::int32_t high);
 // After the data: further passes, counts, tables, statistics, matrices.
 void report(State& s, std::int32_t scratch_unit);
-// Counts the numeric positions' values equal to M, -2M, 2M.
-void bad_kinds(const State& s, const float* x, std::int32_t& missing, std::int32_t& low, std::int32_t& high);
+// Counts the numeric positions' values equal to M, -2M, 2M. True when
+// no numeric value lies at a code or beyond (all counts 0); false when
+// some may.
+bool bad_kinds(const State& s, const float* x, std::int32_t& missing, std::int32_t& low, std::int32_t& high);
 
 }  // namespace zolm::newdat

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "flib/casedata/datastep/newdat_detail.h"
+#include "flib/runtime/base/pcunits.h"
 
 using namespace zolm;
 
@@ -105,9 +106,11 @@ TEST(DataStepMoments, SinglePrecisionStaysClose) { check<float>(false, 1e-4); }
 // time.
 TEST(DataStepMoments, WholeCasesAddUpAsSingleValues) {
     const float M = 1e30f;
-    const std::vector<std::vector<float>> data{{1, 2, 3, 4},          {0.5f, -7, 1e-3f, 250}, {M, 2, 3, 4},
-                                               {3, -2 * M, 1, 2 * M}, {-1, 1e6f, -4, 9},      {1e-7f, 8, -0.0f, 3},
-                                               {2, 2, 2, 2},          {7, 1, NAN, 5},         {-3.5f, 0.25f, 6, -8}};
+    const float code_before = pcmiss().word[0];
+    pcmiss().word[0] = M;
+    const std::vector<std::vector<float>> data{
+        {1, 2, 3, 4},         {0.5f, -7, 1e-3f, 250}, {M, 2, 3, 4},   {3, -2 * M, 1, 2 * M}, {-1, 1e6f, -4, 9},
+        {1e-7f, 8, -0.0f, 3}, {2, 2, 2, 2},           {7, 1, NAN, 5}, {-3.5f, 0.25f, 6, -8}, {4, 3 * M, -1, 6}};
     const float weights[][2] = {{1, 1}, {2.5f, 1}, {1, 3}, {0.75f, 2}};
     // Four positions, and twenty (each row's values again, scaled, a code
     // kept as it is), which a loop taking several positions a step covers
@@ -145,13 +148,19 @@ TEST(DataStepMoments, WholeCasesAddUpAsSingleValues) {
                     }
                     whole.all_analysed = true;
                     whole.analysed_in_order = in_order;
+                    whole.numeric_vars = analysis;
+                    whole.numeric_in_order = in_order;
                     for (int round = 0; round < 3; ++round) {
                         for (std::size_t k = 0; k < rows.size(); ++k) {
                             const auto& x = rows[k];
                             const float c = weights[k % 4][0] * weights[k % 4][1], f = weights[k % 4][1];
                             ++whole.caseno;
                             ++single.caseno;
-                            newdat::update_case(whole, c, f, x, M);
+                            // As the data step passes it: clear when
+                            // no value lies at a code or beyond.
+                            std::int32_t missing = 0, low = 0, high = 0;
+                            const bool clear = newdat::bad_kinds(whole, x.data(), missing, low, high);
+                            newdat::update_case(whole, c, f, x, M, clear);
                             for (std::size_t i = 0; i < width; ++i)
                                 if (std::fabs(x[i]) < M) newdat::update_position(single, i, x[i], c, f, x);
                         }
@@ -182,4 +191,5 @@ TEST(DataStepMoments, WholeCasesAddUpAsSingleValues) {
             }
         }
     }
+    pcmiss().word[0] = code_before;
 }
