@@ -114,7 +114,25 @@ std::int16_t& entry(LineIndex rx, int line) { return rx[static_cast<std::size_t>
 std::string edit_row_text(int row, int length) {
     const SXSCREEN& s = sxscreen();
     std::array<kit::Cell, kit::kCols> cells{};
-    const int n = sx_kit().read_row(s.ULrow + row - 1, s.ULcol, std::span(cells).first(s.Maxcol));
+    const int screen_row = s.ULrow + row - 1;
+    const int n = sx_kit().read_row(screen_row, s.ULcol, std::span(cells).first(s.Maxcol));
+    // A message too long for the message line takes rows of the window:
+    // where a cell still shows the message, the row's own cell is the one
+    // the message covered. A message never becomes text.
+    const SXSCRC& m = sxscrc();
+    if (m.below_cols > 0 && !m.covered.empty() && m.shown.size() == m.covered.size()) {
+        const auto cols = static_cast<std::size_t>(m.below_cols);
+        const int r = screen_row - m.below_top;
+        if (r >= 0 && static_cast<std::size_t>(r) < m.covered.size() / cols) {
+            for (int i = 0; i < n; ++i) {
+                const int at = s.ULcol + i - m.below_left;
+                if (at < 0 || static_cast<std::size_t>(at) >= cols) continue;
+                const std::size_t k = static_cast<std::size_t>(r) * cols + static_cast<std::size_t>(at);
+                auto& cell = cells[static_cast<std::size_t>(i)];
+                if (cell == m.shown[k]) cell = m.covered[k];
+            }
+        }
+    }
     std::string t;
     for (int i = 0; i < std::min(length, n); ++i) t += static_cast<char>(cells[static_cast<std::size_t>(i)].ch);
     return t;

@@ -132,5 +132,35 @@ TEST_F(SxFile, FailedOrCancelledWriteKeepsTheOldFile) {
     EXPECT_EQ(read_text_file(old), "old text\n");
 }
 
+// A message too long for its line takes the window's first rows while it
+// stands: the rows read back then, and a saved screen restored with it,
+// are the text's own, never the message's words.
+TEST_F(SxFile, AMessageOverTheWindowNeverBecomesText) {
+    open_store();
+    const std::vector<std::string> text = {"/PROBLEM the first line of the text, long enough to sit under it",
+                                           "second line"};
+    put_lines(text);
+    sxview().Active = true;
+    const std::string said =
+        " Work file error (28) in SXGETFIL: No space left on device. The text is here, not in ZOLMEDIT.TMP: save "
+        "it elsewhere or make room.";
+    SXERR(said);
+    std::array<kit::Cell, kit::kCols> row{};
+    sx_kit().read_row(sxscreen().ULrow, 0, row);
+    std::string shown;
+    for (const kit::Cell& c : row) shown += static_cast<char>(c.ch);
+    ASSERT_NE(shown.find("make room"), std::string::npos) << shown;  // the message stands on line 1's row
+    sxview().Qrok = false;
+    EXPECT_EQ(lines(), text);
+    kit::ScreenImage image{};
+    sx_kit().save(image);
+    SXMSGCLR();
+    sxview().Qrok = false;
+    EXPECT_EQ(lines(), text);
+    sx_kit().restore(image);
+    sxview().Qrok = false;
+    EXPECT_EQ(lines(), text);
+}
+
 }  // namespace
 }  // namespace sx_test
