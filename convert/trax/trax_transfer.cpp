@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "convert/filters/registry.h"
 #include "convert/formats/formats.h"
 #include "convert/portwrite/filter_source.h"
 #include "convert/trax/trax_cmdfile.h"
@@ -17,6 +18,7 @@
 #include "platform/kit/files/bytesource.h"
 #include "platform/kit/files/files.h"
 #include "platform/kit/files/holders.h"
+#include "platform/kit/files/kinds.h"
 #include "platform/kit/files/names.h"
 #include "platform/kit/files/replaceasked.h"
 #include "platform/kit/files/rewrite.h"
@@ -47,6 +49,58 @@ std::string HeldTarget(const std::string& name, const kit::Holder& holder) {
     return "< " + name + " is in use by " + kit::holder_words(holder.process, holder.program) + ", not written. >";
 }
 
+// The name of the format the file path holds, for a file the converter
+// reads ("dBASE III", "Lotus 123 Ver 2.1"); empty for none.
+std::string FormatOfFile(const std::string& path) {
+    std::string code, said;
+    if (CheckOwnFormats(path, &code, said) != 1) {
+        char found[64] = {};
+        if (filters::DFileDetectFormatCode(path.c_str(), found, sizeof found) <= 0) return {};
+        code = found;
+        if (code == "DBF3PLUS") code = "DBF3";
+    }
+    for (const SourceFormat& row : source_format_table()) {
+        if (row.code != code) continue;
+        const std::string_view d = row.description;
+        return std::string(kit::trim_right(d.substr(0, d.find('('))));
+    }
+    return {};
+}
+
+// The overwrite warning for the existing file path that the target name
+// shown gives (links followed), or the refusal of it. The converter's own
+// earlier output (a portable file) and an empty file get the plain
+// warning; any other file is named for what goes with it. A person's file
+// reached through a symbolic link, or one that another name shares, is
+// never written: the name typed is not the file the person would lose, and
+// a replace would reach every name of it.
+struct TargetCheck {
+    bool refused = false;
+    std::string message;
+};
+
+TargetCheck CheckExistingTarget(const std::string& shown, const std::string& path) {
+    const kit::FileKind kind = kit::file_kind(path);
+    if (kind == kit::FileKind::portable_file || kind == kit::FileKind::none) return {false, kOverwrite};
+    const std::string format = FormatOfFile(path);
+    const std::string file =
+        format.empty() ? "a person's file" : std::string(format.starts_with('E') ? "an " : "a ") + format + " file";
+    struct stat own {};
+    if (::lstat(path.c_str(), &own) == 0 && S_ISLNK(own.st_mode)) {
+        char end[4096];
+        const ssize_t n = ::readlink(path.c_str(), end, sizeof end - 1);
+        const std::string to = n > 0 ? std::string(end, static_cast<std::size_t>(n)) : std::string("another file");
+        return {true, "< " + shown + " is a link to " + to + ", " + file + ": nothing was written. >"};
+    }
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && st.st_nlink > 1)
+        return {true, "< " + shown + " is " + file + " that has another name too: nothing was written. >"};
+    const std::string what = format.empty() ? "a person's file, not a file of this format" : file;
+    const std::string goes = format.empty() ? "its contents" : format.starts_with("dBASE") ? "its records" : "its data";
+    return {false,
+            "< WARNING! " + shown + " is " + what + ": " + goes + " will be lost. Press <F6> again to overwrite. >"};
+}
+
 // A file put under the target's name since the transfer began (while a
 // question waited for the person), or another file put in the place of
 // the one the person agreed to overwrite, is asked about again.
@@ -55,9 +109,10 @@ std::optional<TransferResult> AppearedMeanwhile(const TransferRequest& r, Transf
     const auto existing = kit::resolve_name(r.target_name);
     const std::string now = existing ? kit::file_identity(*existing) : std::string();
     if (now.empty() || now == replace_identity) return std::nullopt;
-    state.overwrite_confirmed = true;
-    state.overwrite_identity = now;
-    return Refuse(kFieldTargetName, kOverwrite);
+    const TargetCheck check = CheckExistingTarget(r.target_name, *existing);
+    state.overwrite_confirmed = !check.refused;
+    state.overwrite_identity = check.refused ? std::string() : now;
+    return Refuse(kFieldTargetName, check.message);
 }
 
 // The source can be read: an existing regular file that opens for reading.
@@ -321,13 +376,18 @@ TransferResult Transfer(TransferRequest& r, TransferState& state, TransferQuesti
             state.overwrite_confirmed = false;
             return Refuse(kFieldTargetName, *refusal);
         }
-        // The warning is about the file there now: another file put under
-        // the name meanwhile is warned about again.
+        // The warning is about the file there now, named for what it is:
+        // another file put under the name meanwhile is warned about again.
+        const TargetCheck check = CheckExistingTarget(r.target_name, *existing);
+        if (check.refused) {
+            state.overwrite_confirmed = false;
+            return Refuse(kFieldTargetName, check.message);
+        }
         const std::string identity = kit::file_identity(*existing);
         if (!state.overwrite_confirmed || identity != state.overwrite_identity) {
             state.overwrite_confirmed = true;
             state.overwrite_identity = identity;
-            return Refuse(kFieldTargetName, kOverwrite);
+            return Refuse(kFieldTargetName, check.message);
         }
         // One warning allows one overwrite.
         state.overwrite_confirmed = false;

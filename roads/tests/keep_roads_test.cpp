@@ -560,7 +560,7 @@ TEST(KeepRoads, EveryRoadLeavesThePersonsFileOrAsks) {
          [] { return ki_read_only_keying_road(); }},
         {"ki", "an import's boxes on a terminal", "read errfile.txt", [] { return ki_import_boxes_road(); }},
         {"ki", "verification of a text keyed in another case", "Verification", [] { return ki_verify_case_road(); }},
-        {"trax", "target file that exists", "Target file already exist", [] { return trax_road(); }},
+        {"trax", "target file that exists", "again to overwrite", [] { return trax_road(); }},
         {"zolm", "OUT= naming the input under Overwrite", "nothing ran", [] { return driver_road("EXAMPLE.INP"); }},
         {"zolmmenu", "RUN's output naming the input under Overwrite", "is the input file: nothing ran",
          [] { return menu_road(); }},

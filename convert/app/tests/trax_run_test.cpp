@@ -328,15 +328,73 @@ TEST(TraxRun, AnExistingTargetIsOverwrittenOnlyAtASecondF6) {
             } else {
                 t.dir.put("OUT.POR", "old");
             }
-            EXPECT_EQ(t.run(c.keys), 3) << c.keys;
-            EXPECT_EQ(t.shows("successfully"), c.overwritten) << c.keys << t.screen.text();
+            // The warning about a person's file comes in a box a key puts away.
+            std::string keys = c.keys;
+            if (!earlier)
+                for (std::size_t at = keys.find("<F6><"); at != std::string::npos; at = keys.find("<F6><", at + 12))
+                    keys.insert(at + 4, "<Enter>");
+            EXPECT_EQ(t.run(keys), 3) << keys;
+            EXPECT_EQ(t.shows("successfully"), c.overwritten) << keys << t.screen.text();
             if (!earlier) {
                 EXPECT_EQ(t.read("OUT.POR") != "old", c.overwritten) << c.keys;
             }
             if (!c.overwritten) {
-                EXPECT_TRUE(t.shows(warning)) << c.keys << t.screen.text();
+                EXPECT_TRUE(earlier ? t.shows(warning) : t.shows("< WARNING! OUT.POR is a person's file"))
+                    << c.keys << t.screen.text();
             }
         }
+    }
+}
+
+// The warning names what an existing target is, and a person's file that
+// the name typed only leads to (a symbolic link) or shares with another
+// name is refused before any warning: its bytes stay whatever is typed.
+TEST(TraxRun, ATargetThatIsNotAnEarlierPortableFileIsNamedOrRefused) {
+    const std::string notes = "mine\n";
+    struct Case {
+        const char* name;  // the target typed
+        const char* said;  // what the first F6 says
+        bool refused;      // no second F6 replaces it
+        const char* kept;  // the file whose bytes the second F6 keeps or replaces
+    } cases[] = {
+        {"SN.POR", "< SN.POR is a link to notes.txt, a person's file: nothing was written. >", true, "notes.txt"},
+        {"HARD.POR", "< HARD.POR is a person's file that has another name too: nothing was written. >", true,
+         "notes.txt"},
+        {"NOTES.POR",
+         "< WARNING! NOTES.POR is a person's file, not a file of this format: its contents will be lost. Press <F6> "
+         "again "
+         "to overwrite. >",
+         false, "NOTES.POR"},
+        {"P2.DBF", "< WARNING! P2.DBF is a dBASE III file: its records will be lost. Press <F6> again to overwrite. >",
+         false, "P2.DBF"},
+        {"OUT", "< WARNING! Target file already exist. Press <F6> again to overwrite. >", false, "out.por"},
+    };
+    const std::string form = kDbase + "DB<Enter>x<Enter>";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TraxRun t;
+        t.dir.put("notes.txt", notes);
+        fs::create_symlink("notes.txt", t.dir / "SN.POR");
+        fs::create_hard_link(t.dir / "notes.txt", t.dir / "HARD.POR");
+        t.dir.put("NOTES.POR", notes);
+        fs::copy_file(t.dir / "DB.DBF", t.dir / "P2.DBF");
+        ASSERT_EQ(t.run(form + "EARLIER<F6><Enter><Enter>"), 3);  // a portable file of the package
+        fs::rename(t.dir / "EARLIER.POR", t.dir / "out.por");
+        const std::string before = t.read(c.kept);
+        // The warning, answered with another key: nothing changes.
+        EXPECT_EQ(t.run(form + c.name + "<F6>"), 3);
+        const std::string said = box_text(t.screen).empty() ? t.screen.trimmed_row(22) : box_text(t.screen);
+        EXPECT_NE(said.find(c.said), std::string::npos) << t.screen.text();
+        EXPECT_EQ(t.run(form + c.name + "<F6><Enter><Left><Enter><F6><Enter>"), 3);
+        EXPECT_EQ(t.read(c.kept), before);
+        // The second F6 (after the box of a long warning is put away).
+        const std::string put_away = std::string(c.said).size() > 78 ? "<Enter>" : "";
+        EXPECT_EQ(t.run(form + c.name + "<F6>" + put_away + "<F6><Enter><Enter>"), 3);
+        EXPECT_EQ(t.shows("successfully"), !c.refused) << t.screen.text();
+        EXPECT_EQ(t.read(c.kept) == before, c.refused);
+        EXPECT_EQ(t.read("notes.txt"), notes);
+        EXPECT_TRUE(fs::is_symlink(t.dir / "SN.POR"));
+        EXPECT_FALSE(fs::exists(t.dir / "OUT.POR"));
     }
 }
 
@@ -927,7 +985,10 @@ TEST(TraxRun, AKeyTypedDuringTheTransferNeverHidesTheEscAfterIt) {
         p.type(k);
         ASSERT_TRUE(p.wait_key_wait()) << k << testkit::terminal_text(p.output());
     }
-    ASSERT_TRUE(p.wait_for("Press <F6> again to overwrite")) << testkit::terminal_text(p.output());
+    ASSERT_TRUE(p.wait_for("overwrite")) << testkit::terminal_text(p.output());
+    ASSERT_TRUE(p.wait_key_wait());
+    p.type("\r");  // the box of the warning put away
+    ASSERT_TRUE(p.wait_key_wait());
     p.type(f6);
     ASSERT_TRUE(p.wait_for("code name")) << testkit::terminal_text(p.output());
     ASSERT_TRUE(p.wait_key_wait());
@@ -963,7 +1024,10 @@ TEST(TraxRun, CtrlCStopsTheDataManagerAndKeepsTheTarget) {
         p.type(k);
         ASSERT_TRUE(p.wait_key_wait()) << testkit::terminal_text(p.output());
     }
-    ASSERT_TRUE(p.wait_for("Press <F6> again to overwrite")) << testkit::terminal_text(p.output());
+    ASSERT_TRUE(p.wait_for("overwrite")) << testkit::terminal_text(p.output());
+    ASSERT_TRUE(p.wait_key_wait());
+    p.type("\r");  // the box of the warning put away
+    ASSERT_TRUE(p.wait_key_wait());
     p.type(f6);
     ASSERT_TRUE(p.wait_for("Converting with the data manager")) << testkit::terminal_text(p.output());
     // Once the data manager reads (its scratch file is there).
@@ -1230,10 +1294,11 @@ TEST(TraxRun, AFailureBoxBeginsWithTheFailure) {
 TEST(TraxRun, EscOrCtrlCStopsTheReadOfADbaseFile) {
     const std::string abort = "***** Abort: Conversion process not completed! *****";
     for (const char* keys :
-         {"<F6><Esc>", "<F6><Enter><Esc>", "<F6><Ctrl-C>", "<F6><Enter><Ctrl-C>", "<F6><F6><Enter><Ctrl-C>"}) {
+         {"<F6><Esc>", "<F6><Enter><Esc>", "<F6><Ctrl-C>", "<F6><Enter><Ctrl-C>", "<F6><Enter><F6><Enter><Ctrl-C>"}) {
         SCOPED_TRACE(keys);
         TraxRun t;
-        const bool existed = std::string_view(keys).starts_with("<F6><F6>");
+        // A person's file there: its warning's box is put away first.
+        const bool existed = std::string_view(keys).starts_with("<F6><Enter><F6>");
         if (existed) t.dir.put("OUT.POR", "old");
         t.dir.put("BIG.DBF", small_dbf({"1", "2", "3"}, 3));
         EXPECT_EQ(t.run(kDbase + "BIG<Enter>x<Enter>OUT" + keys), 3);

@@ -143,7 +143,11 @@ TEST(Transfer, OverwriteWarningThenOneOverwrite) {
     auto r = request("SPSS", " in.por  ", "ZOLM", "out.por   ");
     TransferResult got = Transfer(r, state, ask, {t.dir() / "bin", nullptr});
     EXPECT_EQ(got.field, 3);
-    EXPECT_EQ(got.message(), "< WARNING! Target file already exist. Press <F6> again to overwrite. >");
+    // A person's file (the stand-in data manager writes one too) is named so.
+    const std::string warning =
+        "< WARNING! out.por is a person's file, not a file of this format: its contents will "
+        "be lost. Press <F6> again to overwrite. >";
+    EXPECT_EQ(got.message(), warning);
     EXPECT_TRUE(state.overwrite_confirmed);
     EXPECT_EQ(t.read("out.por"), "old");
     EXPECT_EQ(ask.asked_code, 0);
@@ -160,7 +164,7 @@ TEST(Transfer, OverwriteWarningThenOneOverwrite) {
 
     // The warning comes back for the next overwrite.
     got = Transfer(r, state, ask, {t.dir() / "bin", nullptr});
-    EXPECT_EQ(got.message(), "< WARNING! Target file already exist. Press <F6> again to overwrite. >");
+    EXPECT_EQ(got.message(), warning);
 }
 
 // A stop typed when the conversion can no longer be stopped (Esc or Ctrl-C
@@ -240,7 +244,9 @@ TEST(Transfer, TargetThatAppearsMeanwhileIsAskedAbout) {
         TransferState state;
         auto r = request(source, std::string(source) == "WK1" ? "data" : "in.por", "ZOLM", "out");
         const TransferResult got = Transfer(r, state, ask, {t.dir() / "bin", nullptr});
-        EXPECT_EQ(got.message(), "< WARNING! Target file already exist. Press <F6> again to overwrite. >");
+        EXPECT_EQ(got.message(),
+                  "< WARNING! out.POR is a person's file, not a file of this format: its contents will "
+                  "be lost. Press <F6> again to overwrite. >");
         EXPECT_EQ(got.field, 3);
         EXPECT_EQ(t.read("out.POR"), "made meanwhile");
         EXPECT_TRUE(state.overwrite_confirmed);
