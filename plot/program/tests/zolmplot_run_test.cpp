@@ -532,6 +532,18 @@ TEST_F(PlotFileRun, EveryPcCharacterIsTypedIntoATitle) {
     }
 }
 
+// A hardcopy work file that cannot be written is reported with the
+// system's reason: here a FIFO stands under its name.
+TEST_F(PlotFileRun, AHardcopyWorkFileThatCannotBeWrittenSaysWhy) {
+    ASSERT_EQ(::mkfifo((dir / "ZOLMPLOT&.TMP").c_str(), 0600), 0);
+    EXPECT_EQ(run(open_plots() + "<Wait>+<F2><Wait>H<Wait>x<Enter><Wait>"), 3) << slurp(dir / "console.txt");
+    const std::string said = testkit::unwrapped(dump());
+    EXPECT_NE(said.find(testkit::unwrapped("Cannot write the hardcopy work file " + (dir / "ZOLMPLOT&.TMP").string() +
+                                           ": not a regular file")),
+              std::string::npos)
+        << dump().substr(0, 2100);
+}
+
 // List Data shows the one curve as curve 1 for every point and changes
 // nothing: the plot drawn afterwards is the plot drawn without it.
 TEST_F(PlotFileRun, ListDataChangesNothing) {
