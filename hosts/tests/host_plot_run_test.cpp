@@ -591,6 +591,10 @@ TEST(PlotRun, TheViewersSaveOntoItsOwnPlotFileWorks) {
         EXPECT_EQ(h.read("run.out").find("Copying Plots from workfile"), std::string::npos) << h.read("run.out");
         EXPECT_NE(h.read("run.out").find("--- Plot   1 has been added to PLOTFILE."), std::string::npos)
             << h.read("run.out");
+        // Nor does it say that the problem made none.
+        EXPECT_EQ(h.read("run.out").find("MADE NO PLOTS"), std::string::npos) << h.read("run.out");
+        EXPECT_NE(h.read("run.out").find("THE PLOTS OF THIS PROBLEM ARE IN PLOT FILE "), std::string::npos)
+            << h.read("run.out");
     }
 }
 
@@ -670,6 +674,7 @@ TEST(PlotRun, TheViewersSaveIntoAPlotFileKeepsItsOtherPlots) {
             EXPECT_EQ(h.read("run.out").find("Copying Plots from workfile"), std::string::npos) << h.read("run.out");
             EXPECT_NE(h.read("run.out").find("--- Plot   3 has been added to PLOTFILE."), std::string::npos)
                 << h.read("run.out");
+            EXPECT_EQ(h.read("run.out").find("MADE NO PLOTS"), std::string::npos) << h.read("run.out");
         }
     }
 }

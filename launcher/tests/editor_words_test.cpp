@@ -44,6 +44,20 @@ TEST(EditorWords, ARunLeftAtItsDialogIsSaidNeverToHaveBegun) {
     EXPECT_FALSE(fs::exists(d.work.dir + "/ZOLMOUT&.OUT"));
 }
 
+// The PC characters from 200 on, typed into the editor's text and into
+// the field of its Find: each stays where it was typed, with the text
+// before it.
+TEST(EditorWords, PcCharactersFrom200OnAreTypedAsThemselves) {
+    for (const std::string c : {"\u00df", "\u00b1", "\u03a9", "\u2550"}) {
+        SCOPED_TRACE(c);
+        WordsEditor d;
+        EXPECT_EQ(d.edit("x" + c + "y<Alt-F><Wait>a" + c + "b<Wait>"), 3);
+        EXPECT_TRUE(d.says("x" + c + "y")) << d.shown();
+        EXPECT_TRUE(d.says("a" + c + "b")) << d.shown();
+        EXPECT_FALSE(d.says("not defined")) << d.shown();
+    }
+}
+
 // Alt-D with a shell that cannot start, for a command and for a shell of
 // its own: the screen names the shell and why, and waits for a key.
 TEST(EditorWords, AShellThatCannotStartIsNamedWithItsReason) {

@@ -78,14 +78,21 @@ bool PlotFileDevice::Close() {
     // hardcopy driver loaded for its page size) leaves the file as it was:
     // the last hardcopy kept there stays.
     if (!begun_) return true;
-    return kit::rewrite_file(path_, std::string_view(writer_.Bytes()), kit::FileKind::device_plot_file).ok;
+    const kit::Status written =
+        kit::rewrite_file(path_, std::string_view(writer_.Bytes()), kit::FileKind::device_plot_file);
+    if (!written) close_failure_ = written.message;
+    return written.ok;
 }
 
 int Kit::CloseDevice() {
     int result = 0;
+    closeFailure_.clear();
     if (device_) {
         if (state_ == State::kPicture) device_->EndPicture();
-        if (!device_->Close()) result = kKitCloseFailed;
+        if (!device_->Close()) {
+            result = kKitCloseFailed;
+            closeFailure_ = device_->CloseFailure();
+        }
         device_.reset();
     }
     if (state_ != State::kNoDriver) state_ = State::kLoaded;

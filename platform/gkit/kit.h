@@ -41,6 +41,9 @@ public:
     }
     // Finishes the output (a file device writes its file); false on failure.
     virtual bool Close() { return true; }
+    // Why the last Close failed, in the system's words (empty when it did
+    // not, or the device cannot tell).
+    virtual std::string CloseFailure() const { return {}; }
     // Shows the picture as drawn so far, while it is still open (a screen
     // device waiting for a key); the others do nothing.
     virtual void Show() {}
@@ -101,6 +104,7 @@ public:
     void Pen(int pen) override { writer_.Pen(pen); }
     void LineStyle(int style) override { writer_.Attribute(kDevLineStyle, style); }
     bool Close() override;
+    std::string CloseFailure() const override { return close_failure_; }
     // Keeps the text in the file after its strokes (devlabel.h), for a
     // screen that plays the file to show it in character cells.
     void Label(int x0, int y0, int x1, int y1, bool vertical, std::string_view text) override;
@@ -112,6 +116,7 @@ private:
     std::string path_;
     std::array<int, 4> area_;
     bool closed_ = false;
+    std::string close_failure_;
     bool begun_ = false;        // a picture was begun: Close writes the file
     std::size_t windowAt_ = 0;  // the open picture's window record
     bool drawn_ = false;        // the open picture drew a line
@@ -134,6 +139,9 @@ public:
 
     // Closes the device (device open -> driver loaded); 0, or kKitCloseFailed.
     int CloseDevice();
+    // Why the last CloseDevice failed, in the system's words (empty after
+    // one that did not, or when the device cannot tell).
+    const std::string& CloseFailure() const { return closeFailure_; }
     // Loads a driver file (lddrv): 0, kKitNoDriver or kKitBadDriver.
     int LoadDriverFile(const std::string& path);
     // Opens the device on a port or file text (INITPLOT), bound by the
@@ -207,6 +215,7 @@ public:
 private:
     DriverImage geodev_;
     std::unique_ptr<Device> device_;
+    std::string closeFailure_;
     State state_ = State::kNoDriver;
     float charHeight_ = 0;
     float expansion_ = 1;

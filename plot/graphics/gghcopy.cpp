@@ -123,7 +123,13 @@ bool GGFLUSH(bool topost) {
     // in a file instead is reported with that file's name.
     std::vector<std::string> told;
     if (!closed) {
-        told.push_back("Cannot write the hardcopy work file " + trimmed(n.GGhcfile));
+        // Why, in the system's words, as every other file that cannot be
+        // written is reported.
+        const std::string work = trimmed(n.GGhcfile);
+        std::string why = ggkit().CloseFailure();
+        // The file is named once: the reason after the kit's own naming.
+        if (const auto at = why.find(work + ": "); at != std::string::npos) why.erase(0, at + work.size() + 2);
+        told.push_back("Cannot write the hardcopy work file " + work + (why.empty() ? "" : ": " + why));
     } else {
         kit::ScratchFile said;
         const bool capture = static_cast<bool>(said.create("ZOLMSAID", ".tmp"));

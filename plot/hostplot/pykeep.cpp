@@ -62,6 +62,15 @@ std::vector<Claim>& claims() {
 }
 const LibraryReset kClaimsReset{[] { claims().clear(); }};
 
+// The problem's plots went into the run's plot file by a save from the
+// viewer: the end of the problem has none left to add, yet the problem made
+// them.
+bool& saved_by_viewer() {
+    static bool saved = false;
+    return saved;
+}
+const LibraryReset kSavedByViewerReset{[] { saved_by_viewer() = false; }};
+
 // A plot number right-aligned in at least three places.
 std::string i3(std::int32_t n) {
     std::string s = std::to_string(n);
@@ -394,8 +403,12 @@ bool PYKEEP(std::string_view file, std::span<const std::int16_t> list, std::int1
     if (nothing && end_of_problem && lun.LUNSAV > 0 && lun.LunGG > 0) {
         LINUP(2, 0);
         listing_line("");
-        listing_line(" THIS PROBLEM MADE NO PLOTS: NONE WERE ADDED TO PLOT FILE " + shown_name(trimmed(lun.plotfile)) +
-                     ".");
+        if (saved_by_viewer() && g.Maxplt > 0)
+            listing_line(" THE PLOTS OF THIS PROBLEM ARE IN PLOT FILE " + shown_name(trimmed(lun.plotfile)) +
+                         ": THE PLOT VIEWER SAVED THEM THERE.");
+        else
+            listing_line(" THIS PROBLEM MADE NO PLOTS: NONE WERE ADDED TO PLOT FILE " +
+                         shown_name(trimmed(lun.plotfile)) + ".");
     }
     if (!nothing) {
         // The whole name, without trailing blanks.
@@ -501,6 +514,7 @@ bool PYKEEP(std::string_view file, std::span<const std::int16_t> list, std::int1
                     const auto at = placed.find(p);
                     return at != placed.end() ? at->second : p;
                 });
+                if (g.Maxplt > std::max(g.Nkept, 0)) saved_by_viewer() = true;
                 g.Nkept = g.Maxplt;
                 g.LastPlot = g.LastPlot / kLastPlotFlush * kLastPlotFlush + last;
             }
@@ -542,6 +556,7 @@ bool PYKEEP(std::string_view file, std::span<const std::int16_t> list, std::int1
         }
         g.Nkept = g.Maxplt;
         claims().clear();
+        saved_by_viewer() = false;
     }
     g.Qusedef = usedef;
     return written;

@@ -44,6 +44,9 @@ std::string SXKEYCOD(int code) {
             return std::string(1, static_cast<char>(e));
         case 1: {
             if (e >= 114) return "??F??";
+            // No extended key has a scan code under 59: the codes 200 to
+            // 255 are the PC characters typed.
+            if (c <= 255) return std::string(1, static_cast<char>(c));
             if (e >= 59 && e <= 68) return "F" + std::to_string(e - 58);
             if (e >= 84 && e <= 113) {
                 static constexpr std::array<std::string_view, 3> kPrefix = {"Shft-", "Ctrl-", "Alt- "};

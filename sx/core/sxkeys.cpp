@@ -14,6 +14,9 @@ constexpr int kRecWords = 41;
 // Record numbers are 16-bit, so a chain without a loop has fewer records;
 // a playback that reads more follows a damaged, looping chain.
 constexpr int kMaxChain = 32767;
+// A character from 200 on is kept in a macro as this plus its code: its
+// code alone would read back as a function entry.
+constexpr int kMacroCharacter = 1000;
 
 void pack(const SXSCREEN& s, std::array<std::uint8_t, 82>& rec) {
     for (int w = 1; w <= kRecWords; ++w) {
@@ -90,6 +93,9 @@ void SXGETKEY(std::uint8_t& character, int& code, int& function) {
         } else if (e >= 1 && e <= 199) {
             code = e;
             character = static_cast<std::uint8_t>(e);
+        } else if (e >= kMacroCharacter + 200 && e <= kMacroCharacter + 255) {
+            code = e - kMacroCharacter;
+            character = static_cast<std::uint8_t>(code);
         } else {
             // The end entry, or an entry no recording writes.
             end_playback(character, code, function);
@@ -101,7 +107,12 @@ void SXGETKEY(std::uint8_t& character, int& code, int& function) {
     code = kit::key_code(key);
     character = key.character;
     if (key.klass == kit::kClassOther) function = fn::kUnbound;
-    if (code >= 200) {
+    // A typed character is one whatever its code: the PC characters from
+    // 200 on (box pieces, Greek letters, signs) share their codes with
+    // extended keys, but no key binding is looked up for them.
+    const bool typed =
+        key.klass == kit::kClassPrintable || key.klass == kit::kClassNumeric || key.klass == kit::kClassNational;
+    if (code >= 200 && !typed) {
         s.fkey(81) = static_cast<std::int16_t>(code);
         int f = 1;
         while (s.fkey(f) != code) ++f;
@@ -139,7 +150,9 @@ void SXGETKEY(std::uint8_t& character, int& code, int& function) {
                     return;
                 }
             }
-            s.macbuf(v.Macptr) = static_cast<std::int16_t>(function != 0 ? function + 200 : code);
+            s.macbuf(v.Macptr) = static_cast<std::int16_t>(function != 0 ? function + 200
+                                                           : code >= 200 ? kMacroCharacter + code
+                                                                         : code);
         }
     }
 }

@@ -30,6 +30,7 @@ TEST(SxKeyName, EveryNamedCode) {
                  {314, "??F??"},
                  {333, "??F??"},
                  {258, ""},
+                 {225, "\xE1"},  // a PC character past 199 (ß) is named as itself
                  {270, ""},
                  {527, "Ctrl-Bksp"},
                  {532, "Ctrl-PgUp"},
@@ -102,12 +103,14 @@ std::vector<Read> read_all(int n, bool std_keys = false) {
 }
 
 TEST_F(SxKeys, CodesAndFunctionsFromTheKeyMap) {
-    start("a<Esc><Enter><F1><Shift-F1><Ctrl-F1><Alt-D><Ctrl-Enter><Shift-Tab><Ctrl-PgUp><Alt-F10><F11><Ctrl-B>Ç");
+    // The PC characters from 200 on are characters, not the extended keys
+    // their codes would name (ß 225 is no Shift-Tab's function 25).
+    start("a<Esc><Enter><F1><Shift-F1><Ctrl-F1><Alt-D><Ctrl-Enter><Shift-Tab><Ctrl-PgUp><Alt-F10><F11><Ctrl-B>Çß═");
     struct Want {
         int code, function;
-    } want[] = {{'a', 0},  {427, 1},  {413, 2},  {259, 28}, {284, 27}, {294, 26}, {832, 29},
-                {610, 14}, {415, 25}, {532, 16}, {313, 24}, {333, -1}, {602, -1}, {128, 0}};
-    const auto got = read_all(14);
+    } want[] = {{'a', 0},  {427, 1},  {413, 2},  {259, 28}, {284, 27}, {294, 26}, {832, 29}, {610, 14},
+                {415, 25}, {532, 16}, {313, 24}, {333, -1}, {602, -1}, {128, 0},  {225, 0},  {205, 0}};
+    const auto got = read_all(16);
     for (std::size_t i = 0; i < got.size(); ++i) {
         EXPECT_EQ(got[i].code, want[i].code) << i;
         EXPECT_EQ(got[i].function, want[i].function) << i;
@@ -161,8 +164,8 @@ TEST_F(SxKeys, RecordingChainsRecordsAndPlaybackFollowsThem) {
     sxview().Nexrec = 3;
     // 45 entries: 44 letters then ESCAPE, which ends a recording.
     std::string script;
-    for (int i = 0; i < 44; ++i) script += static_cast<char>('a' + i % 26);
-    script += "<Up><Esc>";
+    for (int i = 0; i < 43; ++i) script += static_cast<char>('a' + i % 26);
+    script += "\u00df<Up><Esc>";  // a character whose code is past 199
     start(script);
     SXMACRO(0, fn::kRecord);
     EXPECT_TRUE(sxscreen().Qrecord);
@@ -187,7 +190,10 @@ TEST_F(SxKeys, RecordingChainsRecordsAndPlaybackFollowsThem) {
     SXMACRO(2000, fn::kPlayMacro);
     EXPECT_TRUE(s.Qmacro);
     const auto got = read_all(47);
-    for (int i = 0; i < 44; ++i) EXPECT_EQ(got[i].code, 'a' + i % 26) << i;
+    for (int i = 0; i < 43; ++i) EXPECT_EQ(got[i].code, 'a' + i % 26) << i;
+    EXPECT_EQ(got[43].code, 225);  // ß comes back as itself
+    EXPECT_EQ(got[43].ch, 225);
+    EXPECT_EQ(got[43].function, 0);
     EXPECT_EQ(got[44].function, fn::kUp);
     EXPECT_EQ(got[44].code, 817);
     EXPECT_EQ(got[45].function, fn::kEscape);  // the recorded ESCAPE

@@ -518,6 +518,32 @@ TEST_F(PlotFileRun, AFifoIsNeverWaitedOn) {
     EXPECT_EQ(run("<Enter>fifo.plt<Enter>"), 3) << slurp(dir / "console.txt");
 }
 
+// Every character of the PC set is typed into a title as it is: those from
+// 200 on share their codes with extended keys, and were once taken for an
+// undefined key that emptied the field.
+TEST_F(PlotFileRun, EveryPcCharacterIsTypedIntoATitle) {
+    for (const std::string c :
+         {"\u00e9", "\u2550", "\u00df", "\u00b0", "\u00b5", "\u00b1", "\u00b2", "\u03a9", "\u25a0"}) {
+        SCOPED_TRACE(c);
+        EXPECT_EQ(run(open_plots() + "<Wait>+<F3><Wait><Down><Enter><Wait>a" + c + "b<Wait>"), 3)
+            << slurp(dir / "console.txt");
+        EXPECT_NE(dump().find("Title : a" + c + "b "), std::string::npos) << dump().substr(0, 2100);
+        EXPECT_EQ(dump().find("not defined"), std::string::npos) << dump().substr(0, 2100);
+    }
+}
+
+// A hardcopy work file that cannot be written is reported with the
+// system's reason: here a FIFO stands under its name.
+TEST_F(PlotFileRun, AHardcopyWorkFileThatCannotBeWrittenSaysWhy) {
+    ASSERT_EQ(::mkfifo((dir / "ZOLMPLOT&.TMP").c_str(), 0600), 0);
+    EXPECT_EQ(run(open_plots() + "<Wait>+<F2><Wait>H<Wait>x<Enter><Wait>"), 3) << slurp(dir / "console.txt");
+    const std::string said = testkit::unwrapped(dump());
+    EXPECT_NE(said.find(testkit::unwrapped("Cannot write the hardcopy work file " + (dir / "ZOLMPLOT&.TMP").string() +
+                                           ": not a regular file")),
+              std::string::npos)
+        << dump().substr(0, 2100);
+}
+
 // List Data shows the one curve as curve 1 for every point and changes
 // nothing: the plot drawn afterwards is the plot drawn without it.
 TEST_F(PlotFileRun, ListDataChangesNothing) {
