@@ -398,8 +398,17 @@ struct ChildEnd {
 // its parent was killed outright.
 ChildEnd ends_of_child(bool name_the_parent, const std::string& program) {
     const pid_t test = ::getpid();  // not the child's parent
+    // The parent tells the child's number and the child what it did, each
+    // through a pipe of its own: through one, the child's word could come
+    // first and be read as part of the number.
+    int numbered[2];
     int ready[2];
-    if (::pipe(ready) != 0) return {-1, false};
+    if (::pipe(numbered) != 0) return {-1, false};
+    if (::pipe(ready) != 0) {
+        ::close(numbered[0]);
+        ::close(numbered[1]);
+        return {-1, false};
+    }
     const pid_t parent = ::fork();
     if (parent == 0) {
         const pid_t child = ::fork();
@@ -412,15 +421,18 @@ ChildEnd ends_of_child(bool name_the_parent, const std::string& program) {
             (void)::write(ready[1], &said, 1);
             for (;;) ::pause();
         }
-        (void)::write(ready[1], &child, sizeof child);
+        (void)::write(numbered[1], &child, sizeof child);
+        ::close(numbered[1]);
         ::close(ready[1]);
         for (;;) ::pause();
     }
+    ::close(numbered[1]);
     ::close(ready[1]);
     pid_t child = 0;
-    (void)::read(ready[0], &child, sizeof child);
+    const bool numbered_ok = ::read(numbered[0], &child, sizeof child) == static_cast<ssize_t>(sizeof child);
+    ::close(numbered[0]);
     char said = 0;
-    const bool started = ::read(ready[0], &said, 1) == 1;
+    const bool started = numbered_ok && ::read(ready[0], &said, 1) == 1;
     ::close(ready[0]);
     if (started && said == 'k') {
         // The request was left for another program: nothing of it was taken.
