@@ -424,8 +424,7 @@ TEST(HostRun, OutputFileThatCannotBeOpenedStopsWithExitCode4) {
     EXPECT_EQ(h.run(), 4);
     EXPECT_EQ(h.console,
               " Output File cannot be opened: nodir/out.lst: No such file or directory\n"
-              " Fatal ZOLM Initialization Error in PCSETUPS.\n"
-              " Press any key to continue ...\n");
+              " Fatal ZOLM Initialization Error in PCSETUPS.\n");
 }
 
 // A listing the run may not write (here on a read-only disk, which binds

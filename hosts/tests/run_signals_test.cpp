@@ -349,31 +349,33 @@ TEST(RunSignals, EscLeavingTheWaitForAHeldListingNamesTheHolderAndTheKey) {
     EXPECT_EQ(r.read("run.out"), " the listing of another run\n");
 }
 
-// After the wait for a held listing is left, the batch run's "Press any
-// key" takes any key, not only Return, and leaves the terminal in its line
-// mode for the shell; Ctrl-C there stops the run by the signal, with the
-// terminal put back all the same.
-TEST(RunSignals, AnyKeyEndsTheBatchRunsKeyWaitAndTheTerminalIsLeftAsItWas) {
-    const struct {
-        const char* name;
-        const char* key;
-        int code;
-    } cases[] = {{"x", "x", 4}, {"a cursor key", "\x1b[A", 4}, {"Ctrl-C", "\x03", 128 + SIGINT}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        LongRun r(0);
-        testkit::PtyProgram run;
-        int held = -1;
-        if (!leave_the_wait_for_a_held_listing(r, run, "XD01G02R01V01M00E01D\nrun.inp\nrun.out\n", held)) {
-            ::close(held);
-            GTEST_SKIP() << "no pseudo-terminals, or the run never asked";
-        }
-        run.type(c.key);
-        EXPECT_EQ(run.wait_end(30), c.code) << run.output();
-        EXPECT_TRUE(run.line_mode());
+// A batch run whose wait for a held listing is left by Esc asks for no
+// key: nobody may be there to give one. It ends with 4 at once, says why
+// once, and leaves the terminal in its line mode for the shell.
+TEST(RunSignals, EscLeavingABatchRunsWaitEndsItWithoutAKeyAndTheTerminalIsLeftAsItWas) {
+    LongRun r(0);
+    r.write("ZOLMINIT.INI", "XD01G02R01V01M00E01D\nrun.inp\nrun.out\n");
+    r.write("run.inp",
+            "/PROBLEM TITLE IS 'HELD'.\n/INPUT VARIABLES = 2. FORMAT IS FREE. FILE IS 'run.dat'.\n"
+            "/VARIABLE NAMES = X, Y.\n/END\n/FINISH\n");
+    r.write("run.out", " the listing of another run\n");
+    const int held = ::open(r.path(".run.out.lock").c_str(), O_RDWR | O_CREAT, 0600);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    testkit::PtyProgram run;
+    if (!run.start(r.path(""), {r.path("zolmgrp1")}, {"DNEWS", "ZOLMCFG"})) {
         ::close(held);
-        EXPECT_EQ(r.read("run.out"), " the listing of another run\n");
+        GTEST_SKIP() << "no pseudo-terminals";
     }
+    EXPECT_TRUE(run.wait_for("seconds ...", 30)) << run.output();
+    run.type("\x1b");
+    EXPECT_EQ(run.wait_end(30), 4) << run.output();
+    ::close(held);
+    EXPECT_TRUE(run.line_mode());
+    const std::string said = testkit::unwrapped(run.output());
+    EXPECT_NE(said.find(testkit::unwrapped("the wait for it was left by Esc")), std::string::npos) << said;
+    EXPECT_EQ(said.find("Pressanykey"), std::string::npos) << said;
+    EXPECT_EQ(r.read("run.out"), " the listing of another run\n");
 }
 
 // An interactive run paused at a page of its listing, its window closed

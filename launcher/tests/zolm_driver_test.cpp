@@ -179,11 +179,10 @@ TEST(Driver, EachCauseAtTheEdgesOfABatchRunIsToldOnceInItsOwnWords) {
             EXPECT_NE(at, std::string::npos) << d.console;
             EXPECT_EQ(d.console.find(c.told, at + 1), std::string::npos) << "told twice:\n" << d.console;
         }
-        // The driver's batch run waits for no key and draws no screen on
-        // the errors (a host's own set-up failure by hand waits for its
-        // key, as a set-up failure does).
+        // A batch run waits for no key, by hand or through the driver, and
+        // the driver draws no screen on the errors.
         const std::vector<std::string> never = c.by_host
-                                                   ? std::vector<std::string>{}
+                                                   ? std::vector<std::string>{"Press any key"}
                                                    : std::vector<std::string>{"Z O L M", "Statistical Analysis Package",
                                                                               "Press any key", "ZOLM Command Usage"};
         for (const std::string& text : never)
@@ -199,23 +198,43 @@ TEST(Driver, EachCauseAtTheEdgesOfABatchRunIsToldOnceInItsOwnWords) {
     }
 }
 
+// A batch run on a terminal whose named pipe of instructions nobody writes
+// to ends with 4 after the wait for a writer, asking no key: the host says
+// why once, and the driver names no listing, since none was made.
+TEST(Driver, ABatchRunOnATerminalEndsAtASetUpFailureWithoutAKey) {
+    Driver d;
+    ASSERT_EQ(::mkfifo((d.work.dir + "/f.inp").c_str(), 0600), 0);
+    testkit::PtyProgram run;
+    if (!run.start(d.work.dir, {d.path("zolm"), "ZA", "IN=f.inp", "OUT=f.out", "/Q"},
+                   {"ZOLMCFG", "DNEWS=" + d.dir.dir}))
+        GTEST_SKIP() << "no pseudo-terminals";
+    ASSERT_TRUE(run.wait_for("is a named pipe: waiting for a program to write to it")) << run.output();
+    EXPECT_EQ(run.wait_end(40), 4) << run.output();
+    const std::string told = testkit::unwrapped(run.output());
+    const std::string why = testkit::unwrapped("f.inp is a named pipe that no program wrote instructions to");
+    ASSERT_NE(told.find(why), std::string::npos) << run.output();
+    EXPECT_EQ(told.find(why, told.find(why) + 1), std::string::npos) << "told twice:\n" << run.output();
+    EXPECT_EQ(told.find("Pressanykey"), std::string::npos) << run.output();
+    EXPECT_EQ(told.find("f.out"), std::string::npos) << run.output();
+    EXPECT_NE(told.find("zolm:ZAendedwithexitcode4beforewritingalisting"), std::string::npos) << run.output();
+    EXPECT_FALSE(d.work_has("f.out"));
+}
+
 // A batch run without a terminal whose output file exists cannot ask the
-// output-file question: the driver says so and what to do, the old file
-// stays as it was and nothing runs.
+// output-file question: the driver says so and what to do, once, in one
+// line without the screen's boxes; the old file stays as it was and
+// nothing runs.
 TEST(Driver, AnExistingOutputFileWithoutATerminal) {
     if (!zolm::kit::find_program("setsid")) GTEST_SKIP() << "setsid is not installed";
     Driver d;
     testkit::write_text(d.work.dir + "/example.out", "an earlier listing\n");
     const std::string detached = "env -u ZOLM_SCREEN DNEWS='" + d.dir.dir + "' setsid -w " + d.prog("zolm");
     EXPECT_EQ(d.run_line(detached + " ZA IN=example.inp OUT=example.out /Q", "", d.work.dir), 4) << d.console;
-    EXPECT_NE(d.console.find("zolm: the output file already exists, and without a terminal nobody can say whether "
-                             "to overwrite it or append to it: nothing was run and the file is unchanged."),
-              std::string::npos)
-        << d.console;
-    EXPECT_NE(d.console.find("zolm: name another output file (OUT=name), remove the old one, or set the menu's "
-                             "Output Mode to Overwrite or Append."),
-              std::string::npos)
-        << d.console;
+    EXPECT_EQ(d.console,
+              "zolm: the output file " + d.work.dir +
+                  "/example.out already exists, and this run cannot ask whether to overwrite it or append to it: "
+                  "nothing was run and the file is unchanged; name another output file (OUT=name), remove the old "
+                  "one, or set the menu's Output Mode to Overwrite or Append.\n");
     EXPECT_EQ(d.in_work("example.out"), "an earlier listing\n");
     EXPECT_FALSE(d.work_has("ZOLMINIT.INI"));
 }

@@ -362,6 +362,29 @@ std::vector<std::string> scratch_lines(const std::string& text) {
     return out;
 }
 
+// Where a body left open at the end of the text ends: before the
+// problem's closing END (or FINISH) paragraph when the loop began inside
+// the problem, since that paragraph ends the problem and is no text to
+// copy; with it when the loop began before the problem's first paragraph
+// (the body then holds whole problems, each with its END).
+std::int32_t open_body_end(const Text& txt, std::int32_t loop_start, std::int32_t from, std::int32_t to) {
+    bool in_problem = false;
+    for (Tok t = txt.token(1); t.kind != kEndText && t.start < loop_start; t = txt.token(t.last + 1))
+        if (t.special('/')) in_problem = true;
+    if (!in_problem) return to;
+    std::int32_t end = to;
+    for (Tok t = txt.token(from); t.kind != kEndText && t.start <= to; t = txt.token(t.last + 1)) {
+        if (!t.special('/')) continue;
+        const Tok name = txt.token(t.last + 1);
+        if (name.kind == kName && name.start <= to &&
+            (CMPCHR(name8("END"), name.word, 3) || CMPCHR(name8("FINISH"), name.word, 7))) {
+            end = t.start - 1;
+            break;
+        }
+    }
+    return end;
+}
+
 }  // namespace
 
 void GETMAC(bool& expanded, std::string& text) {
@@ -437,8 +460,8 @@ void GETMAC(bool& expanded, std::string& text) {
                 c.load_status = kFailed;
                 return;
             }
-            body_to = text_end;
-            resume = text_end;
+            body_to = open_body_end(txt, t.start, body_from, text_end);
+            resume = body_to;
         }
         out += txt.slice(copied + 1, t.start - 1) + copy_body(txt, body_from, body_to, loop);
         copied = resume;

@@ -143,6 +143,36 @@ TEST(Expansion, OpenBodyAtTheEndAsksToContinue) {
                       std::string(17, ' ') + "IF THIS IS NOT WHAT YOU INTENDED, CHECK FOR A MISSING % SIGN.\n"));
 }
 
+// A loop left open inside a problem, continued by the answer yes (or, in a
+// batch run, closed with the note alone), closes before the problem's END
+// or FINISH: every copy is in the problem, and the END is not copied.
+TEST(Expansion, OpenBodyContinuedClosesBeforeTheProblemsEnd) {
+    const struct {
+        bool interactive;
+        const char* text;
+        const char* stored;
+    } cases[] = {
+        {true, "/TRANSFORM FOR I = 1 TO 2. % V|I = A * I.\n/END\n", "/TRANSFORM V1 = A * 1. V2 = A * 2. /END"},
+        {false, "/TRANSFORM FOR I = 1 TO 2. % V|I = A * I.\n/END\n", "/TRANSFORM V1 = A * 1. V2 = A * 2. /END"},
+        {false, "/PROBLEM. /VAR FOR X = A, B. % MIN(X) = 0. /FINISH\n",
+         "/PROBLEM. /VAR MIN(A) = 0. MIN(B) = 0. /FINISH/"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        Session s;
+        QINTER() = c.interactive;
+        services().runtime.screen_write = [](std::string_view) {};
+        services().runtime.read_record = [](std::int32_t) -> std::optional<std::string> { return "Y"; };
+        s.feed(c.text);
+        Session::load();
+        std::string got = Session::stored();
+        got.erase(0, got.find_first_not_of(' '));
+        while (got.find("  ") != std::string::npos) got.replace(got.find("  "), 2, " ");
+        EXPECT_EQ(got, c.stored) << s.listing;
+        EXPECT_TRUE(s.has("A FOR-%-LOOP ENDS AT THE END OF THE INSTRUCTIONS LISTED ABOVE.")) << s.listing;
+    }
+}
+
 // The macro file is read from its start on the macro unit, through the unit
 // table, at every INCLUDE.
 TEST(Expansion, IncludeInsertsTheMacroLines) {

@@ -46,17 +46,21 @@ namespace {
 // its instructions.
 constexpr int kPipeWriterWaitSeconds = 10;
 
-// Shows why the set-up failed and waits for a key; the caller reports the
-// failure through its error flag. A wait for a held file that the person
-// left by a key is their own choice, not a fault of the set-up: its line
-// says so, and no fatal error is announced after it.
+// Shows why the set-up failed and, in an interactive run, waits for a key;
+// the caller reports the failure through its error flag. A batch run has
+// nobody to read a prompt (it may be on a terminal all the same): it ends
+// at once. A wait for a held file that the person left by a key is their
+// own choice, not a fault of the set-up: its line says so, and no fatal
+// error is announced after it.
 void setup_failure(const std::string& line) {
     console_print(line);
     const auto wait = kit::last_refused_wait();
     const bool left = wait && wait->hold.left && line.find(wait->hold.message) != std::string::npos;
     if (!left) console_print("Fatal ZOLM Initialization Error in PCSETUPS.");
-    console_print("Press any key to continue ...");
-    console_wait_key();
+    if (QINTER()) {
+        console_print("Press any key to continue ...");
+        console_wait_key();
+    }
     pc_stop_tee();
 }
 

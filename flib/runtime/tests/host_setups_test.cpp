@@ -202,9 +202,11 @@ TEST(HostSetups, FailuresAreReportedAndFlagged) {
         if (first.ends_with("runfile: ")) first += r.cwd.dir() + "ZOLMRUN&.TMP";
         r.run();
         EXPECT_TRUE(r.error);
-        EXPECT_EQ(r.cap.console,
-                  first + "\n Fatal ZOLM Initialization Error in PCSETUPS.\n Press any key to continue ...\n");
-        EXPECT_EQ(r.cap.keys, 1);
+        // Only an interactive run has somebody to wait for.
+        const bool interactive = c.modes.run == 1;
+        EXPECT_EQ(r.cap.console, first + "\n Fatal ZOLM Initialization Error in PCSETUPS.\n" +
+                                     (interactive ? " Press any key to continue ...\n" : ""));
+        EXPECT_EQ(r.cap.keys, interactive ? 1 : 0);
         EXPECT_FALSE(pc_tee_on());
         EXPECT_EQ(r.cwd.read("run.inp"), "/PROBLEM\n");
     }
