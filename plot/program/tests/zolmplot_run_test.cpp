@@ -312,6 +312,44 @@ TEST_F(PlotProgramRun, ASetUpThatCannotBeSavedIsOfferedAgainAndHoldsForTheRun) {
     EXPECT_EQ(rc, 0);
 }
 
+// The save tried again once the person made room on the disk (a terminal
+// window, where the disk can be cleared while the message waits): the
+// choice is saved whole and the program goes on to open a file.
+TEST_F(PlotProgramRun, ASetUpSaveTriedAgainAfterRoomIsMadeIsKept) {
+    const fs::path full = dir / "full";
+    fs::create_directory(full);
+    const fs::path settings = full / "ZOLMPLOT.CFG";
+    std::ofstream(dir / "ZOLM90.CFG") << "# ZOLM configuration\nPRINTER:LPT1\nOUTTYPE:.LST\nPLOTINI:"
+                                      << settings.string() << "\n";
+    const int rc = zolm::disktest::on_full_disk(full.string(), 0, [&] {
+        testkit::PtyProgram p;
+        if (!p.start(dir.string(), {testkit::program_path("zolmplot")},
+                     {"ZOLMCFG=ZOLM90.CFG", "DNEWS", "ZOLM_GRAPHICS"}))
+            return 77;
+        // The first note, device, maker and model, Alt-S, the three checks.
+        for (const char* key : {"\r", "\r", "\r", "\r", "\x1bs", "\r", "\r", "\r"}) {
+            EXPECT_TRUE(p.wait_key_wait(20)) << testkit::terminal_text(p.output());
+            p.type(key);
+        }
+        EXPECT_TRUE(p.wait_key_wait(20));
+        const std::string shown = testkit::unwrapped(testkit::terminal_text(p.output()));
+        EXPECT_NE(shown.find(testkit::unwrapped("Disk full? (No space left on device)")), std::string::npos)
+            << testkit::terminal_text(p.output());
+        fs::remove(full / "filler");
+        p.clear_output();
+        p.type("r");
+        EXPECT_TRUE(p.wait_key_wait(20));
+        EXPECT_NE(testkit::terminal_text(p.output()).find("Select a file type to open--"), std::string::npos)
+            << testkit::terminal_text(p.output());
+        EXPECT_EQ(fs::exists(settings) ? fs::file_size(settings) : 0, zolm::kGgconfigBytes);
+        p.hang_up();
+        EXPECT_NE(p.wait_end(20), -1);
+        return ::testing::Test::HasFailure() ? 1 : 0;
+    });
+    if (rc == 77) GTEST_SKIP() << "no mount namespace or terminal here";
+    EXPECT_EQ(rc, 0);
+}
+
 // A damaged graphics configuration is kept aside as every damaged file of
 // the package is: a copy for its owner alone, whatever the file's mode.
 TEST_F(PlotProgramRun, ADamagedSettingsFileIsKeptAsideForItsOwnerAlone) {
