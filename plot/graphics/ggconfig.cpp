@@ -20,6 +20,7 @@
 #include "plot/graphics/ggrecords.h"
 #include "plot/graphics/ggscreen.h"
 #include "sx/core/sxkeys.h"
+#include "sx/core/sxlines.h"
 #include "sx/core/sxscreen.h"
 
 namespace zolm {
@@ -135,26 +136,23 @@ bool gg_config_sizes() {
 
 namespace {
 
-// A free name to keep a damaged file aside under: NAME.BAD, else
-// NAME-2.BAD, NAME-3.BAD, ..., so that an earlier damaged copy is never
-// replaced; empty when none is free.
-std::string free_bad_name(const std::string& name) {
-    for (int n = 1; n <= 999; ++n) {
-        const std::string bad = n == 1 ? name + ".BAD" : name + "-" + std::to_string(n) + ".BAD";
-        std::error_code ec;
-        if (std::filesystem::symlink_status(bad, ec).type() == std::filesystem::file_type::not_found) return bad;
-    }
-    return {};
+// The file's whole path, as a message names it; the name as given when it
+// cannot be made whole.
+std::string whole_path(const std::string& name) {
+    const std::string local = kit::local_name(name).value_or(name);
+    std::error_code ec;
+    const std::filesystem::path whole = std::filesystem::absolute(local, ec);
+    return ec ? local : whole.lexically_normal().string();
 }
 
-void show_failure(const std::string& name, int code, const std::string& reason, const std::string& renamed_to,
+// aside: the line that says where a damaged file was kept, or why not.
+void show_failure(const std::string& name, int code, const std::string& reason, const std::string& aside,
                   const std::optional<std::string>& left = std::nullopt) {
     gg_clear_rows(0, 24);
-    std::vector<std::string> lines{"GGCONFIG: Error Accessing ZOLM Graphics Configuration", "          File: " + name};
+    std::vector<std::string> lines{"GGCONFIG: Error Accessing ZOLM Graphics Configuration",
+                                   "          File: " + whole_path(name)};
     if (code == kGgcfgOpen) {
         lines.push_back(" -- Cannot open file " + reason);
-    } else if (reason == "full") {
-        lines.push_back(" -- Disk full?");
     } else {
         lines.push_back(" -- File corrupt or possible program bug. Codes = " + std::to_string(code) + " " + reason);
     }
@@ -165,7 +163,7 @@ void show_failure(const std::string& name, int code, const std::string& reason, 
         // A file known to hold no settings is neither corrupt nor a bug.
         lines.back() = "    Left as it is: " + name + " is " + *left;
     }
-    if (!renamed_to.empty()) lines.push_back("    Renamed to " + renamed_to);
+    if (!aside.empty()) lines.push_back(aside);
     lines.push_back(" ");
     lines.push_back("Press any key to continue...");
     gg_lines(0, lines);
@@ -220,6 +218,57 @@ std::vector<std::uint8_t> bytes_to_write(const std::string& name, std::span<cons
     return kit::merge_changes(base.bytes, mine, std::span(theirs, now->size()));
 }
 
+// Writes the settings over the file name; nothing when done, else the
+// failure's first line (" -- Disk full? (No space left on device)"). mine
+// gets the settings as written.
+std::optional<std::string> write_settings(const std::string& name, std::vector<std::uint8_t>& mine) {
+    const AsRead& base = config_as_read();
+    const auto held = settings_to_write(base.name == name ? std::span<const std::uint8_t>(base.bytes)
+                                                          : std::span<const std::uint8_t>{});
+    const std::vector<std::uint8_t> bytes = bytes_to_write(name, held);
+    // A file that cannot be made (its folder missing, no right to write
+    // there, a file of another kind by that name) is one that cannot be
+    // opened; a write or its completion that fails is said as it failed.
+    kit::SafeRewrite rw;
+    if (const kit::Status st = rw.begin(name, kit::FileKind::configuration); !st.ok)
+        return " -- Cannot open file " + why_not_made(st.message);
+    int err = 0;
+    kit::Status st = kit::Status::success();
+    if (!rw.file().write(std::as_bytes(std::span(bytes)))) {
+        err = rw.file().error();
+        st = kit::Status::failure(kit::system_message("cannot write", name, err));
+    } else {
+        st = rw.commit();
+    }
+    if (!st.ok) {
+        rw.abandon();
+        const bool full = err == ENOSPC || err == EFBIG || err == EDQUOT ||
+                          st.message.find(std::strerror(ENOSPC)) != std::string::npos ||
+                          st.message.find(std::strerror(EFBIG)) != std::string::npos;
+        return (full ? " -- Disk full? " : " -- Cannot write file ") + why_not_made(st.message);
+    }
+    mine.assign(held.begin(), held.end());
+    return std::nullopt;
+}
+
+// Says why the settings could not be saved; true when the person asks to
+// try again (R), false to go on without them.
+bool offer_retry(const std::string& name, const std::string& why) {
+    gg_clear_rows(0, 24);
+    const std::vector<std::string> lines{"GGCONFIG: Error Accessing ZOLM Graphics Configuration",
+                                         "          File: " + whole_path(name),
+                                         why,
+                                         "    The settings are not saved.",
+                                         " ",
+                                         "Press R to try the save again (make room on the disk first),",
+                                         "or any other key to go on: the settings then hold for this run only."};
+    gg_lines(0, lines);
+    gg_show_picture();
+    const kit::Key k = sx_kit().wait_answer_key();
+    gg_clear_rows(0, 24);
+    return k.character == 'r' || k.character == 'R';
+}
+
 }  // namespace
 
 std::optional<std::string> gg_config_left() {
@@ -255,12 +304,17 @@ void GGCONFIG(std::int32_t mode, bool& qerror) {
             // A damaged file is kept aside for the user, never deleted; a
             // file that is no settings at all is left as it is.
             const auto other = gg_config_left();
-            // An earlier damaged copy kept aside stays: this one gets a
-            // name of its own.
-            const std::string bad = other ? std::string() : free_bad_name(name);
-            const std::string renamed = !bad.empty() && kit::rename_file(name, bad).ok ? bad : std::string();
+            // Kept as every damaged file of the package is: a copy for the
+            // owner alone, under a name of its own (an earlier copy kept
+            // aside stays).
+            std::string aside;
+            if (!other) {
+                std::string kept_as;
+                const kit::Status kept = sx_keep_aside(name, kept_as);
+                aside = kept.ok ? "    Renamed to " + kept_as : "    Could not keep the file aside: " + kept.message;
+            }
             show_failure(name, code, readError ? "read error" : (got < kGgconfigBytes ? "short file" : "bad field"),
-                         renamed, other);
+                         aside, other);
             return;
         }
         const auto held = gg_config_bytes();
@@ -272,28 +326,16 @@ void GGCONFIG(std::int32_t mode, bool& qerror) {
             show_failure(name, kGgcfgWrite, "", "", other);
             return;
         }
-        const AsRead& base = config_as_read();
-        const auto mine = settings_to_write(base.name == name ? std::span<const std::uint8_t>(base.bytes)
-                                                              : std::span<const std::uint8_t>{});
-        const std::vector<std::uint8_t> bytes = bytes_to_write(name, mine);
-        // A file that cannot be made (its folder missing, no right to
-        // write there, a file of another kind by that name) is one that
-        // cannot be opened; a write or its completion that fails is said
-        // as it failed.
-        kit::SafeRewrite rw;
-        if (const kit::Status st = rw.begin(name, kit::FileKind::configuration); !st.ok) {
-            show_failure(name, kGgcfgOpen, why_not_made(st.message), "");
-            return;
+        // A save that fails is said with the file's whole path and the
+        // system's reason; the person may make room and try it again, or
+        // go on with the settings for this run only.
+        std::vector<std::uint8_t> mine;
+        for (;;) {
+            const std::optional<std::string> failed = write_settings(name, mine);
+            if (!failed) break;
+            if (!offer_retry(name, *failed)) return;
         }
-        kit::Status st = rw.file().write(std::as_bytes(std::span(bytes)))
-                             ? rw.commit()
-                             : kit::Status::failure(kit::system_message("cannot write", name, rw.file().error()));
-        if (!st.ok) {
-            rw.abandon();
-            show_failure(name, kGgcfgWrite, st.message.find("space") != std::string::npos ? "full" : st.message, "");
-            return;
-        }
-        config_as_read() = {name, {mine.begin(), mine.end()}};
+        config_as_read() = {name, std::move(mine)};
     }
     qerror = false;
     ggcfgflags().modified = false;

@@ -31,8 +31,11 @@ std::array<std::uint8_t, kGgconfigBytes> gg_config_bytes();
 int gg_config_take(std::span<const std::uint8_t> bytes);
 
 // Reads (MODE 0) or writes (otherwise) the file PLOTINI names; qerror true
-// after a failure, which is shown with its code. A damaged file is renamed
-// aside (".BAD"); a written file replaces the old one only when complete.
+// after a failure, which is shown with its code. A damaged file is kept
+// aside (".BAD", for its owner alone); a written file replaces the old one
+// only when complete. A write that fails names the file's whole path and
+// the system's reason, and is tried again while the person asks (R); the
+// settings held then stay this run's only.
 // A file that holds no settings at all (gg_config_left) is neither renamed
 // nor written: the write says so and fails, and the settings held are
 // this run's only.

@@ -108,8 +108,9 @@ void PXINIT(kit::ImageSpan area, bool& qerror) {
     // Without a usable graphics configuration the user sets the hardware
     // up (from the factory settings) until the layer comes up or the user
     // gives up. A file named for the settings that holds none is left as
-    // it is (GGCONFIG says so): the set-up's choice, in force, holds for
-    // this run.
+    // it is, and a save that fails is offered again until the person goes
+    // on (GGCONFIG says so): the set-up's choice, in force, holds for this
+    // run.
     GGINIT(true, qerror);
     while (qerror) {
         PXDEFINI();
@@ -117,13 +118,14 @@ void PXINIT(kit::ImageSpan area, bool& qerror) {
         PXLODGEO(status);
         if (status == 1) return;
         GGCONFIG(1, qerror);
-        if (qerror && gg_config_left()) {
-            // Said once: the end of the run has nothing more to keep.
+        if (qerror) {
+            // The choice could not be saved (GGCONFIG said why, and the
+            // person chose to go on): it holds for this run. Said once:
+            // the end of the run has nothing more to keep.
             ggcfgflags().changed = false;
             qerror = false;
             break;
         }
-        if (qerror) return;
         GGINIT(true, qerror);
     }
     auto& s = sxscreen();

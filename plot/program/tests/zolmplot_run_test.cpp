@@ -24,6 +24,7 @@
 #include "flib/outplots/plotfile_reader.h"
 #include "flib/outplots/tests/plotfile_support.h"
 #include "hosts/tests/graphics_config.h"
+#include "platform/kit/files/tests/full_disk.h"
 #include "platform/kit/pictures/raster.h"
 #include "platform/kit/screen/headless.h"
 #include "platform/kit/screen/keys.h"
@@ -245,8 +246,8 @@ TEST_F(PlotProgramRun, TheHardwareSetUpComesFirstWithoutAConfiguration) {
 
 // A graphics configuration named in a folder that does not exist: the
 // set-up runs, and its file cannot be made there. That is said as a file
-// that cannot be opened, with why, never as a damaged file; the run ends
-// as failed, and no folder or file is made.
+// that cannot be opened, with why, never as a damaged file; the person
+// goes on with the choice for this run, and no folder or file is made.
 TEST_F(PlotProgramRun, ASettingsFileInAMissingFolderCannotBeOpened) {
     testkit::copy_program_directory(dir / "pgm");
     const fs::path settings = dir / "gone" / "ZOLMPLOT.CFG";
@@ -260,8 +261,108 @@ TEST_F(PlotProgramRun, ASettingsFileInAMissingFolderCannotBeOpened) {
         << dump.substr(0, 2100);
     EXPECT_NE(dump.find(" -- Cannot open file (No such file or directory)"), std::string::npos) << dump.substr(0, 2100);
     EXPECT_EQ(dump.find("File corrupt"), std::string::npos) << dump.substr(0, 2100);
-    EXPECT_EQ(run_zolmplot(dir, setup + "<Enter>", "dump.txt", env, program), 4) << slurp(dir / "console.txt");
+    EXPECT_EQ(run_zolmplot(dir, setup + "<Enter>" + open_charts(), "dump.txt", env, program), 3)
+        << slurp(dir / "console.txt");
+    expect_chart_menu();
     EXPECT_FALSE(fs::exists(settings.parent_path()));
+}
+
+// The set-up's choice on a disk too full to hold its file: the message
+// names the file's whole path and the system's reason, and offers the
+// save again; a save tried again on the full disk fails again, said as
+// before, never as done. The person who goes on keeps the choice for the
+// run: the plots open on the screen the set-up chose, and the end of the
+// run does not try again.
+TEST_F(PlotProgramRun, ASetUpThatCannotBeSavedIsOfferedAgainAndHoldsForTheRun) {
+    testkit::copy_program_directory(dir / "pgm");
+    const fs::path full = dir / "full";
+    fs::create_directory(full);
+    const fs::path settings = full / "ZOLMPLOT.CFG";
+    std::ofstream(dir / "ZOLM90.CFG") << "# ZOLM configuration\nPRINTER:LPT1\nOUTTYPE:.LST\nPLOTINI:"
+                                      << settings.string() << "\n";
+    const std::string program = testkit::shell_quote((dir / "pgm" / "zolmplot").string());
+    const std::string setup = "<Enter><Enter><Enter><Enter><Alt-S><Enter><Enter><Enter>";
+    const int rc = zolm::disktest::on_full_disk(full.string(), 0, [&] {
+        const auto dump = [&] { return slurp(dir / "dump.txt"); };
+        const auto expect_refused = [&](const std::string& shown) {
+            EXPECT_NE(shown.find("          File: " + settings.string()), std::string::npos) << shown.substr(0, 2100);
+            EXPECT_NE(shown.find(" -- Disk full? (No space left on device)"), std::string::npos)
+                << shown.substr(0, 2100);
+            EXPECT_NE(shown.find("Press R to try the save again"), std::string::npos) << shown.substr(0, 2100);
+            EXPECT_NE(shown.find("the settings then hold for this run only."), std::string::npos)
+                << shown.substr(0, 2100);
+        };
+        EXPECT_EQ(run_zolmplot(dir, setup, "dump.txt", env, program), 3) << slurp(dir / "console.txt");
+        expect_refused(dump());
+        EXPECT_EQ(run_zolmplot(dir, setup + "R", "dump.txt", env, program), 3) << slurp(dir / "console.txt");
+        expect_refused(dump());
+        EXPECT_EQ(run_zolmplot(dir, setup + "R<Enter>" + open_charts(), "dump.txt", env, program), 3)
+            << slurp(dir / "console.txt");
+        expect_chart_menu();
+        // Quit ends the run without a word more, as done.
+        EXPECT_EQ(run_zolmplot(dir, setup + "<Enter>" + open_charts() + "<F7>", "dump.txt", env, program), 0)
+            << slurp(dir / "console.txt") << dump().substr(0, 2100);
+        EXPECT_FALSE(fs::exists(settings));
+        std::vector<std::string> left;
+        for (const auto& e : fs::directory_iterator(full)) left.push_back(e.path().filename().string());
+        EXPECT_EQ(left, std::vector<std::string>{"filler"});
+        return ::testing::Test::HasFailure() ? 1 : 0;
+    });
+    if (rc == 77) GTEST_SKIP() << "no mount namespace here";
+    EXPECT_EQ(rc, 0);
+}
+
+// The save tried again once the person made room on the disk (a terminal
+// window, where the disk can be cleared while the message waits): the
+// choice is saved whole and the program goes on to open a file.
+TEST_F(PlotProgramRun, ASetUpSaveTriedAgainAfterRoomIsMadeIsKept) {
+    const fs::path full = dir / "full";
+    fs::create_directory(full);
+    const fs::path settings = full / "ZOLMPLOT.CFG";
+    std::ofstream(dir / "ZOLM90.CFG") << "# ZOLM configuration\nPRINTER:LPT1\nOUTTYPE:.LST\nPLOTINI:"
+                                      << settings.string() << "\n";
+    const int rc = zolm::disktest::on_full_disk(full.string(), 0, [&] {
+        testkit::PtyProgram p;
+        if (!p.start(dir.string(), {testkit::program_path("zolmplot")},
+                     {"ZOLMCFG=ZOLM90.CFG", "DNEWS", "ZOLM_GRAPHICS"}))
+            return 77;
+        // The first note, device, maker and model, Alt-S, the three checks.
+        for (const char* key : {"\r", "\r", "\r", "\r", "\x1bs", "\r", "\r", "\r"}) {
+            EXPECT_TRUE(p.wait_key_wait(20)) << testkit::terminal_text(p.output());
+            p.type(key);
+        }
+        EXPECT_TRUE(p.wait_key_wait(20));
+        const std::string shown = testkit::unwrapped(testkit::terminal_text(p.output()));
+        EXPECT_NE(shown.find(testkit::unwrapped("Disk full? (No space left on device)")), std::string::npos)
+            << testkit::terminal_text(p.output());
+        fs::remove(full / "filler");
+        p.clear_output();
+        p.type("r");
+        EXPECT_TRUE(p.wait_key_wait(20));
+        EXPECT_NE(testkit::terminal_text(p.output()).find("Select a file type to open--"), std::string::npos)
+            << testkit::terminal_text(p.output());
+        EXPECT_EQ(fs::exists(settings) ? fs::file_size(settings) : 0, zolm::kGgconfigBytes);
+        p.hang_up();
+        EXPECT_NE(p.wait_end(20), -1);
+        return ::testing::Test::HasFailure() ? 1 : 0;
+    });
+    if (rc == 77) GTEST_SKIP() << "no mount namespace or terminal here";
+    EXPECT_EQ(rc, 0);
+}
+
+// A damaged graphics configuration is kept aside as every damaged file of
+// the package is: a copy for its owner alone, whatever the file's mode.
+TEST_F(PlotProgramRun, ADamagedSettingsFileIsKeptAsideForItsOwnerAlone) {
+    const std::string damaged = host_test::graphics_config("VGA.DRV").substr(0, 300);
+    std::ofstream(dir / "ZOLMPLOT.CFG", std::ios::binary) << damaged;
+    fs::permissions(dir / "ZOLMPLOT.CFG", fs::perms(0644));
+    EXPECT_EQ(run(""), 3) << slurp(dir / "console.txt");
+    EXPECT_NE(slurp(dir / "dump.txt").find("Renamed to " + (dir / "ZOLMPLOT.CFG.BAD").string()), std::string::npos)
+        << slurp(dir / "dump.txt").substr(0, 2100);
+    ASSERT_TRUE(fs::exists(dir / "ZOLMPLOT.CFG.BAD"));
+    EXPECT_EQ(slurp(dir / "ZOLMPLOT.CFG.BAD"), damaged);
+    EXPECT_EQ(fs::status(dir / "ZOLMPLOT.CFG.BAD").permissions() & fs::perms::all, fs::perms(0600));
+    EXPECT_FALSE(fs::exists(dir / "ZOLMPLOT.CFG"));
 }
 
 // A plot file as a statistical program writes it, one plot for each list
