@@ -1363,6 +1363,35 @@ TEST(TraxRun, ATargetCutShortByTheFileSizeLimitIsKept) {
     }
 }
 
+// The filter library's page pool says its failures ("Error: Code=[N]") on
+// standard output: on a terminal they come after the form is put away,
+// never over it. Its pool file is kept under the file-size limit here.
+TEST(TraxRun, ThePoolsFailuresComeAfterTheScreen) {
+    TraxRun t;
+    std::vector<std::string> values;
+    for (int i = 0; i < 20000; ++i) values.push_back(std::to_string(100000 + i));
+    t.dir.put("BIG.DBF", small_dbf(values, static_cast<std::uint32_t>(values.size())));
+    fs::create_directories(t.dir / "tmp");
+    const std::string tmp = t.dir / "tmp";
+    testkit::PtyProgram p;
+    if (!p.start(t.dir.path(), {"/bin/sh", "-c", "ulimit -f 64; exec " + testkit::shell_quote(t.program)},
+                 {"TERM=xterm", "TEMP=" + tmp, "TMP=" + tmp, "TMPDIR=" + tmp}))
+        GTEST_SKIP() << "no pseudo-terminals here";
+    ASSERT_TRUE(p.wait_key_wait()) << p.output();
+    for (const char* k : {"x", "\x1b[B", "\r", "BIG\r", "x", "\r", "OUT", "\x1b[17~", "\r"}) {
+        p.type(k);
+        ASSERT_TRUE(p.wait_key_wait(30)) << testkit::terminal_text(p.output());
+    }
+    p.type("\r");  // the box of the outcome put away
+    ASSERT_TRUE(p.wait_key_wait()) << testkit::terminal_text(p.output());
+    p.type("\x1b[18~");  // F7: quit
+    EXPECT_EQ(p.wait_end(), 0) << testkit::terminal_text(p.output());
+    const std::string& out = p.output();
+    const auto said = out.find("Error: Code=[");
+    ASSERT_NE(said, std::string::npos) << testkit::terminal_text(out);
+    EXPECT_GT(said, out.rfind("\x1b[?1049l")) << testkit::terminal_text(out);
+}
+
 // A dBASE file cut inside its first record, or inside a later one, is
 // said to be cut and refused whole: no case of it is written; one whose
 // header gives no record is empty. Texts of a number field that are no
