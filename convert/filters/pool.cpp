@@ -10,8 +10,10 @@
 #include <unistd.h>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <span>
+#include <string>
 
 namespace zolm::filters {
 
@@ -35,8 +37,27 @@ constexpr std::uint16_t kNoSlot = 0xC00;
 
 constexpr std::uint16_t kInCache = 0x1, kExists = 0x2;
 
+// The pool's error lines while a screen holds them (PMFHoldErrorLines): a
+// pool failing on every block says the same few lines over and over, so
+// only the first kMostHeld are kept.
+constexpr std::size_t kMostHeld = 10000;
+struct HeldLines {
+    std::size_t count = 0;
+    bool hold = false;
+    std::string lines;
+};
+HeldLines& Held() {
+    static HeldLines held;
+    return held;
+}
+
 int PoolError(int code) {
-    std::printf("Error: Code=[%d]\n", code);
+    const std::string line = "Error: Code=[" + std::to_string(code) + "]\n";
+    if (HeldLines& held = Held(); held.hold) {
+        if (held.count++ < kMostHeld) held.lines += line;
+        return 0;
+    }
+    std::fputs(line.c_str(), stdout);
     std::fflush(stdout);
     return 0;
 }
@@ -223,6 +244,23 @@ std::uint8_t* PageOfBlock(PMFPool* pool, std::uint32_t h, int& off) {
 }
 
 }  // namespace
+
+void PMFHoldErrorLines(bool hold) {
+    HeldLines& held = Held();
+    // A program that ends by exit (a headless key script run out) lets its
+    // lines out too: after the screen, which is made later and so goes
+    // first.
+    if (hold) {
+        static const bool at_exit = std::atexit([] { PMFHoldErrorLines(false); }) == 0;
+        static_cast<void>(at_exit);
+    }
+    held.hold = hold;
+    if (hold || held.lines.empty()) return;
+    std::fputs(held.lines.c_str(), stdout);
+    std::fflush(stdout);
+    held.lines.clear();
+    held.count = 0;
+}
 
 std::uint32_t& PMFAgeCounter() {
     static std::uint32_t age = 0;

@@ -66,6 +66,12 @@ struct PMFPool {
 // The age counter shared by every pool of the program.
 std::uint32_t& PMFAgeCounter();
 
+// The pool's error lines ("Error: Code=[N]") go to standard output as they
+// come. A program whose screen is on the terminal holds them while it shows
+// (hold true), so that none lands over it, and lets them out once the
+// screen is closed (hold false prints those held, in order).
+void PMFHoldErrorLines(bool hold);
+
 // Creates a pool; a null file name gives a new temporary file "PMF<n>.TMP"
 // (created exclusively, mode 0600). Gives 1, or 0 with the pool out empty.
 int PMFCreate(std::unique_ptr<PMFPool>& out, unsigned pageSize, int maxPages, int cachePages, std::uint16_t flags,

@@ -10,6 +10,8 @@
 #include <limits>
 #include <set>
 
+#include <sys/stat.h>
+
 #include "convert/portwrite/narrowed.h"
 #include "flib/casedata/files/portfile_codec.h"
 #include "flib/casedata/files/record_channel.h"
@@ -29,6 +31,37 @@ constexpr std::size_t kQuoted = 40;
 
 // The widest number field the rule gives before decimals are given up.
 constexpr std::int32_t kNumberWidth = kPortNumberWidth;
+
+// What a path stands for on disk (its device, inode, size and time of its
+// last write); empty when nothing is there.
+std::string disk_state(const std::string& path) {
+    struct stat st {};
+    if (path.empty() || ::stat(path.c_str(), &st) != 0) return {};
+    return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + ":" + std::to_string(st.st_size) + ":" +
+           std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec);
+}
+
+// How a rewrite of a target began: the file it stands for, whether that
+// is written straight through (a device or FIFO), and its state then.
+struct Begun {
+    std::string path;
+    bool direct = false;
+    std::string before;
+};
+
+// The message of a write of target that failed for reason, once the new
+// file is gone: what became of the target, as it stands on disk now
+// against its state when the write began. A device or FIFO written
+// straight through has what reached it; nothing more is said.
+std::string write_failure(const std::string& target, const std::string& reason, const Begun& begun) {
+    std::string text = "Error: \"" + target + "\" could not be written: " + reason + ".";
+    if (begun.direct || begun.path.empty()) return text;
+    const std::string& before = begun.before;
+    const std::string now = disk_state(begun.path);
+    if (before.empty() && now.empty()) text += " No target " + target + " is made.";
+    else if (!before.empty() && now == before) text += " The target " + target + " is left as it was.";
+    return text;
+}
 
 std::string printed(const char* format, double v) {
     char buf[400];
@@ -380,6 +413,7 @@ int WritePortFile(PortSource& source, const std::string& target, std::string_vie
         message = "Error: open file \"" + target + "\" for output fail. (" + s.message + ")";
         return -8;
     }
+    const Begun begun{rw.target(), rw.direct(), rw.direct() ? std::string() : disk_state(rw.target())};
     const auto& bytes = head.bytes();
     bool ok = rw.file().write(with_crlf(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
     std::vector<PortCell> cells;
@@ -484,8 +518,9 @@ int WritePortFile(PortSource& source, const std::string& target, std::string_vie
         if (ok && !line.empty()) ok = rw.file().write(line + "\r\n");
     }
     if (!ok) {
-        message = "Error: writing \"" + target + "\" failed: " + rw.file().error_text();
+        const std::string reason = rw.file().error_text();
         rw.abandon();
+        message = write_failure(target, reason, begun);
         return -1;
     }
     if (r != 0) {
@@ -525,7 +560,7 @@ int WritePortFile(PortSource& source, const std::string& target, std::string_vie
     if (notes) notes->insert(notes->end(), name_notes.begin(), name_notes.end());
     if (notes) notes->insert(notes->end(), source.source_notes().begin(), source.source_notes().end());
     if (kit::Status s = rw.commit(); !s) {
-        message = "Error: writing \"" + target + "\" failed: " + s.message;
+        message = write_failure(target, s.message, begun);
         return -1;
     }
     shown.show(65, "*** Done ***");

@@ -173,7 +173,13 @@ kit::Status WriteOwnListing(const TransferRequest& r, const std::string& failure
                             const std::vector<std::string>& notes) {
     std::string text = Heading(r, "\r\n");
     // A failure comes first: the notes belong to what was read before it.
-    if (!failure.empty()) text += "\r\n *** ERROR *** " + Shown(std::string(kit::trim(failure))) + "\r\n";
+    // The marker says it is an error: the form's "Error:" is not said
+    // again after it.
+    if (!failure.empty()) {
+        std::string_view said = kit::trim(failure);
+        if (said.starts_with("Error:")) said = kit::trim(said.substr(6));
+        text += "\r\n *** ERROR *** " + Shown(said) + "\r\n";
+    }
     for (const std::string& n : notes) text += " *** NOTE *** " + Shown(n) + "\r\n";
     if (failure.empty()) text += "\r\n THE FILE IS CONVERTED.\r\n";
     return WriteListing(text);

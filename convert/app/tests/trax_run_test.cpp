@@ -45,6 +45,7 @@ struct TraxRun {
     std::string program = std::string(ZOLM_BIN_DIR) + "/trax";
     testkit::ScreenDump screen;      // the last screen
     std::vector<std::string> unset;  // variables taken out of the environment
+    std::string prelude;             // shell commands run first in trax's own shell (limits)
 
     TraxRun() {
         fs::copy_file(kData + "filters/tests/data/dbase/dbf_deleted_03.dbf", dir / "DB.DBF");
@@ -70,6 +71,7 @@ struct TraxRun {
         r.keys = keys;
         r.env = env;
         r.unset = unset;
+        r.prelude = prelude;
         const int rc = testkit::run_program(r);
         screen = testkit::ScreenDump::read(dir / "dump.txt");
         return rc;
@@ -1310,6 +1312,86 @@ TEST(TraxRun, EscOrCtrlCStopsTheReadOfADbaseFile) {
     }
 }
 
+// A target that cannot be written whole (here past the file-size limit,
+// as on a full disk) fails the conversion: the form and the listing say
+// why and what became of the target, once each, and an old target keeps
+// its bytes.
+TEST(TraxRun, ATargetCutShortByTheFileSizeLimitIsKept) {
+    // 150 records of four N fields of 19 digits: a portable file of about
+    // 12 KB, while the converter's work file of its cells stays within
+    // the limit as the screen dump and the listing do.
+    std::string dbf(32, '\0');
+    dbf[0] = 0x03;
+    dbf[4] = static_cast<char>(150);
+    dbf[8] = static_cast<char>(32 + 4 * 32 + 1);  // header length
+    dbf[10] = 1 + 4 * 19;                         // record length
+    for (int f = 0; f < 4; ++f) {
+        std::string field(32, '\0');
+        field[0] = 'V';
+        field[1] = static_cast<char>('1' + f);
+        field[11] = 'N';
+        field[16] = 19;
+        dbf += field;
+    }
+    dbf += "\x0D";
+    for (int r = 0; r < 150; ++r) {
+        dbf += ' ';
+        for (int f = 0; f < 4; ++f) dbf += std::to_string(1000000000000000000LL + r * 4 + f);
+    }
+    for (const bool existed : {true, false}) {
+        SCOPED_TRACE(existed ? "an old target" : "no target");
+        TraxRun t;
+        t.dir.put("BIG.DBF", dbf);
+        const std::string old = "old bytes of the person\r\n";
+        if (existed) t.dir.put("OUT.POR", old);
+        t.prelude = "ulimit -f 16;";  // 8,192 bytes (blocks of 512 bytes)
+        EXPECT_EQ(t.run(kDbase + "BIG<Enter>x<Enter>OUT<F6>" + (existed ? "<Enter><F6>" : "") + "<Enter>"), 3);
+        const std::string fate = existed ? "The target OUT.POR is left as it was." : "No target OUT.POR is made.";
+        const std::string said = "\"OUT.POR\" could not be written: File too large. " + fate;
+        EXPECT_TRUE(t.shows("CONVERSION FAILED")) << t.screen.text();
+        EXPECT_NE(box_text(t.screen).find("Error: " + said), std::string::npos) << t.screen.text();
+        const std::string listing = t.read("ZOLMTRAX.OUT");
+        EXPECT_NE(listing.find("\r\n *** ERROR *** " + said + "\r\n"), std::string::npos) << listing;
+        EXPECT_EQ(listing.find("Error"), std::string::npos) << listing;
+        EXPECT_EQ(listing.find("CONVERTED"), std::string::npos) << listing;
+        if (existed) EXPECT_EQ(t.read("OUT.POR"), old);
+        else EXPECT_FALSE(fs::exists(t.dir / "OUT.POR"));
+        for (const auto& e : fs::directory_iterator(t.dir.path())) {
+            const std::string name = e.path().filename().string();
+            EXPECT_TRUE(name == "OUT.POR" || name.find("OUT.POR") == std::string::npos) << name;
+        }
+    }
+}
+
+// The filter library's page pool says its failures ("Error: Code=[N]") on
+// standard output: on a terminal they come after the form is put away,
+// never over it. Its pool file is kept under the file-size limit here.
+TEST(TraxRun, ThePoolsFailuresComeAfterTheScreen) {
+    TraxRun t;
+    std::vector<std::string> values;
+    for (int i = 0; i < 20000; ++i) values.push_back(std::to_string(100000 + i));
+    t.dir.put("BIG.DBF", small_dbf(values, static_cast<std::uint32_t>(values.size())));
+    fs::create_directories(t.dir / "tmp");
+    const std::string tmp = t.dir / "tmp";
+    testkit::PtyProgram p;
+    if (!p.start(t.dir.path(), {"/bin/sh", "-c", "ulimit -f 64; exec " + testkit::shell_quote(t.program)},
+                 {"TERM=xterm", "TEMP=" + tmp, "TMP=" + tmp, "TMPDIR=" + tmp}))
+        GTEST_SKIP() << "no pseudo-terminals here";
+    ASSERT_TRUE(p.wait_key_wait()) << p.output();
+    for (const char* k : {"x", "\x1b[B", "\r", "BIG\r", "x", "\r", "OUT", "\x1b[17~", "\r"}) {
+        p.type(k);
+        ASSERT_TRUE(p.wait_key_wait(30)) << testkit::terminal_text(p.output());
+    }
+    p.type("\r");  // the box of the outcome put away
+    ASSERT_TRUE(p.wait_key_wait()) << testkit::terminal_text(p.output());
+    p.type("\x1b[18~");  // F7: quit
+    EXPECT_EQ(p.wait_end(), 0) << testkit::terminal_text(p.output());
+    const std::string& out = p.output();
+    const auto said = out.find("Error: Code=[");
+    ASSERT_NE(said, std::string::npos) << testkit::terminal_text(out);
+    EXPECT_GT(said, out.rfind("\x1b[?1049l")) << testkit::terminal_text(out);
+}
+
 // A dBASE file cut inside its first record, or inside a later one, is
 // said to be cut and refused whole: no case of it is written; one whose
 // header gives no record is empty. Texts of a number field that are no
@@ -1449,7 +1531,9 @@ TEST(TraxRun, ADbaseRecordCountGivesOneRuleOnEveryRoad) {
         if (!c.error.empty()) {
             EXPECT_TRUE(t.shows("CONVERSION FAILED")) << t.screen.text();
             EXPECT_TRUE(box_text(t.screen).starts_with(c.error + " ")) << t.screen.text();
-            EXPECT_NE(listing.find(" *** ERROR *** " + c.error), std::string::npos) << listing;
+            // The listing's marker stands for the form's "Error:".
+            EXPECT_NE(listing.find(" *** ERROR *** " + c.error.substr(7) + "\r\n"), std::string::npos) << listing;
+            EXPECT_EQ(listing.find("Error:"), std::string::npos) << listing;
             EXPECT_FALSE(fs::exists(t.dir / "OUT.POR"));
         } else {
             EXPECT_TRUE(t.shows(c.note.empty() ? "successfully done" : "NOTES OF THE CONVERSION")) << t.screen.text();

@@ -601,7 +601,8 @@ TEST(Transfer, DbaseNamesAndRecordsAreNoted) {
                                      "): it is incomplete, and none of it is "
                                      "converted.";
             EXPECT_EQ(got.message(), want);
-            EXPECT_NE(t.read(kListingFile).find(" *** ERROR *** " + want), std::string::npos) << t.read(kListingFile);
+            EXPECT_NE(t.read(kListingFile).find(" *** ERROR *** " + want.substr(7) + "\r\n"), std::string::npos)
+                << t.read(kListingFile);
             EXPECT_FALSE(fs::exists(t.dir() / "cut.por")) << f.said;
             continue;
         }
