@@ -376,7 +376,12 @@ void TraxForm::DoTransfer() {
     view_.show(buffer_);
     ShowKeys(false);
     if (result.message().empty()) return;
-    Fail(result.field, result.message(), result.details, result.status.ok ? " NOTES OF THE CONVERSION " : kFailedTitle);
+    // A warning that waits for F6 again is no failed conversion.
+    const bool warning = result.message().starts_with("< WARNING!");
+    Fail(result.field, result.message(), result.details,
+         result.status.ok ? " NOTES OF THE CONVERSION "
+         : warning        ? kMessageTitle
+                          : kFailedTitle);
 }
 
 void TraxForm::ShowDetails(const char* title, const std::vector<std::string>& details) {

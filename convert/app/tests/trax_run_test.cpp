@@ -387,6 +387,8 @@ TEST(TraxRun, ATargetThatIsNotAnEarlierPortableFileIsNamedOrRefused) {
         EXPECT_EQ(t.run(form + c.name + "<F6>"), 3);
         const std::string said = box_text(t.screen).empty() ? t.screen.trimmed_row(22) : box_text(t.screen);
         EXPECT_NE(said.find(c.said), std::string::npos) << t.screen.text();
+        // A warning that waits for F6 again is not called a failed conversion.
+        EXPECT_TRUE(c.refused || !t.shows("CONVERSION FAILED")) << t.screen.text();
         EXPECT_EQ(t.run(form + c.name + "<F6><Enter><Left><Enter><F6><Enter>"), 3);
         EXPECT_EQ(t.read(c.kept), before);
         // The second F6 (after the box of a long warning is put away).
