@@ -1262,6 +1262,15 @@ TEST(KiProgram, AFileOpenForViewingTakesNoChange) {
     for (const auto& e : fs::directory_iterator(ki.dir / "ro")) files.push_back(e.path().filename());
     std::sort(files.begin(), files.end());
     EXPECT_EQ(files, (std::vector<std::string>{"demo.DCH", "demo.KIA"}));
+
+    // Another data file opened from the view, in a folder that can be
+    // written, takes values again.
+    ki.dir.mkdir("rw");
+    for (const char* file : {"demo.DCH", "demo.KIA"})
+        fs::copy_file(ki.dir / (std::string("ro/") + file), ki.dir / (std::string("rw/") + file));
+    EXPECT_EQ(run_read_only(ki, open + "<Alt-O>../rw/demo<Enter>5<Enter>"), 3);
+    EXPECT_EQ(ki.row(0, 40, 13), "  Autosave: O") << ki.boxed();
+    EXPECT_EQ(ki.row(2, 0, 21), "         5          5") << ki.boxed();
 }
 
 // A definition file whose no-cases flag is set beside a case file that
