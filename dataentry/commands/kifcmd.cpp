@@ -143,6 +143,7 @@ void formcmd(Session& s, const KiWindows& w, RunState& run, int k) {
             end_case(s, false);
             break;
         case key::kDel:
+            if (s.refuse_change()) break;
             delpoint(s);
             break;
         case key::kEsc:
@@ -155,6 +156,11 @@ void formcmd(Session& s, const KiWindows& w, RunState& run, int k) {
             s.push(key::kF6);
             break;
         case key::kAltS:
+            // A file that cannot be saved says why, as the table view's save does.
+            if (!s.store.read_only().empty()) {
+                s.msgbox(s.store.read_only());
+                break;
+            }
             s.f.changed = 1;
             if (auto st = save_command(s.f, &s.store, s.settings); !st) s.msgbox(st.message);
             else s.layout_unsaved = false;
@@ -187,11 +193,11 @@ void formcmd(Session& s, const KiWindows& w, RunState& run, int k) {
             break;
         case key::kAltI:
             if (s.f.verify) s.bell();
-            else insert_case_form(s);
+            else if (!s.refuse_change()) insert_case_form(s);
             break;
         case key::kAltW:
             if (s.f.verify) s.bell();
-            else delete_case_form(s);
+            else if (!s.refuse_change()) delete_case_form(s);
             break;
         case key::kAltP:
             report_command(s, run, k);

@@ -151,8 +151,9 @@ void quitsession(Session& s) {
         closed = true;
     }
     // Definitions of a slot layout that never reached the case file would
-    // no longer fit it: they go with the cases that were not saved.
-    if (s.f.changed && !s.layout_unsaved) {
+    // no longer fit it: they go with the cases that were not saved. A file
+    // only viewed took no change but its case selection, which is let go.
+    if (s.f.changed && !s.layout_unsaved && !s.read_only) {
         if (auto st = save_files(&s.f, nullptr); !st) {
             // The files on disk still agree with each other; a definition
             // file that cannot be written does not keep the user here.

@@ -263,6 +263,7 @@ void tablecmd(Session& s, const KiWindows& w, RunState& run, int k) {
             end_of_file(s);
             break;
         case key::kCtrlUp:
+            if (s.refuse_change()) break;
             edit_header(s, w);
             break;
         case key::kAltC:
@@ -274,6 +275,7 @@ void tablecmd(Session& s, const KiWindows& w, RunState& run, int k) {
             s.push(key::kCtrlEnd);
             break;
         case key::kDel:
+            if (s.refuse_change()) break;
             delpoint(s);
             break;
         case key::kAltG:
@@ -294,6 +296,7 @@ void tablecmd(Session& s, const KiWindows& w, RunState& run, int k) {
                 s.bell();
                 break;
             }
+            if (s.refuse_change()) break;
             if (k == key::kAltW) delete_case_table(s);
             else if (k == key::kAltI) insert_case_table(s);
             else if (k == key::kAltA) change_attributes(s);
@@ -328,6 +331,7 @@ void tablecmd(Session& s, const KiWindows& w, RunState& run, int k) {
             read_definitions(s);
             break;
         case key::kAltJ:
+            if (s.refuse_change()) break;
             import_cases(s, run);
             break;
         case key::kAltV:

@@ -121,6 +121,8 @@ kit::Status setup_table(Session& s) {
     TableState& t = s.t;
     DataFile& f = s.f;
     t = TableState{};
+    s.read_only = false;
+    s.refusal_said = false;
     s.env.bell_on = s.settings.bell != 0;
     if (f.vars.empty()) return kit::Status::failure("The data file has no variables.");
     const std::string file = case_path(f);
@@ -229,6 +231,13 @@ kit::Status setup_table(Session& s) {
             return kit::Status::failure(s.store.message());
     }
     if (!f.damaged.empty()) s.store.set_read_only(f.damaged + ": the file is read-only.");
+    if (s.read_only && s.store.read_only().empty()) {
+        const std::string dch = kit::local_name(definition_path(f)).value_or(definition_path(f));
+        std::error_code ec;
+        const std::filesystem::path folder = std::filesystem::absolute(dch, ec).parent_path();
+        const std::string where = folder.empty() ? "The folder of " + base(dch) : "The folder " + folder.string();
+        s.store.set_read_only(where + " cannot be written: the file is open for viewing only.");
+    }
     t.line = rowline(f.vars, static_cast<std::size_t>(t.length), t.rec);
     t.status_dirty = true;
     if (f.verify) {

@@ -112,13 +112,19 @@ struct Session {
     void push(int key) { pushed.push_back(key); }
     void bell() { env.bell(); }
     void msgbox(std::string text) { env.msgbox(std::move(text)); }
-    // A file whose cases cannot be stored (read only in part, its cases
-    // missing or not fitting) takes no keys: the first key typed into it
-    // says why, the others sound the bell. True when the key was refused.
-    bool refuse_keying() {
+    // A file that is only viewed (its folder cannot be written) or whose
+    // cases cannot be stored (read only in part, its cases missing or not
+    // fitting) takes no change: not a value typed or deleted, not a case
+    // inserted, deleted or imported, not a variable or a cross check. The
+    // first change tried says why, the others sound the bell. True when the
+    // change was refused.
+    bool refuse_change() { return refuse(" Nothing in it can be changed."); }
+    // The same for a key typed into a cell or a field.
+    bool refuse_keying() { return refuse(" Values cannot be keyed into it."); }
+    bool refuse(const char* what) {
         if (store.read_only().empty()) return false;
         bell();
-        if (!refusal_said) msgbox(store.read_only() + " Values cannot be keyed into it.");
+        if (!refusal_said) msgbox(store.read_only() + what);
         refusal_said = true;
         return true;
     }

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <regex>
 #include <sstream>
+#include <vector>
 
 #include "dataentry/logic/kireport.h"
 #include "dataentry/logic/kivalue.h"
@@ -1154,38 +1156,121 @@ TEST(KiProgram, TypingPastAScrollingTextFieldKeepsItsLengthAndMovesOn) {
     }
 }
 
-// A data file in a directory that cannot be written (here a read-only
-// mount) opens for viewing, with a message that changes cannot be saved.
-TEST(KiProgram, ADataFileInAReadOnlyDirectoryOpensForViewing) {
-    if (std::system("unshare -m true > /dev/null 2>&1") != 0)
-        GTEST_SKIP() << "no mount namespace for a read-only mount";
-    KiRun ki;
+// ki in the folder "ro" of the run's directory, mounted read-only in a
+// mount namespace of its own; its screen is read into ki's rows.
+int run_read_only(KiRun& ki, const std::string& keys) {
+    testkit::ProgramRun r;
+    r.dir = ki.dir / "ro";
+    const std::string ro = testkit::shell_quote(ki.dir / "ro");
+    r.command =
+        "unshare -m sh -c " + testkit::shell_quote("mount --bind -o ro " + ro + " " + ro + " && cd " + ro +
+                                                   " && exec " + testkit::shell_quote(testkit::program_path("ki")));
+    r.keys = keys;
+    r.env = "TMPDIR=" + testkit::shell_quote(ki.dir / "tmp");
+    r.keys_file = ki.dir / "keys.txt";
+    r.dump_file = ki.dir / "dump.txt";
+    r.console_file = ki.dir / "out.txt";
+    const int rc = testkit::run_program(r);
+    ki.rows.clear();
+    for (const std::string& line : testkit::ScreenDump::read(ki.dir / "dump.txt").rows)
+        ki.rows.push_back(ki_test::KiScreen::cp437_row(line));
+    return rc;
+}
+
+// The demo file moved into the folder "ro" of a new run's directory.
+void demo_in_read_only_folder(KiRun& ki) {
     ASSERT_EQ(ki.run(kMakeDemo), 0);
     ki.dir.mkdir("ro");
     for (const char* file : {"demo.DCH", "demo.KIA"}) fs::rename(ki.dir / file, ki.dir / (std::string("ro/") + file));
-    const auto run = [&](const std::string& keys) {
-        testkit::ProgramRun r;
-        r.dir = ki.dir / "ro";
-        const std::string ro = testkit::shell_quote(ki.dir / "ro");
-        r.command =
-            "unshare -m sh -c " + testkit::shell_quote("mount --bind -o ro " + ro + " " + ro + " && cd " + ro +
-                                                       " && exec " + testkit::shell_quote(testkit::program_path("ki")));
-        r.keys = keys;
-        r.env = "TMPDIR=" + testkit::shell_quote(ki.dir / "tmp");
-        r.keys_file = ki.dir / "keys.txt";
-        r.dump_file = ki.dir / "dump.txt";
-        r.console_file = ki.dir / "out.txt";
-        const int rc = testkit::run_program(r);
-        return std::make_pair(rc, testkit::ScreenDump::read(ki.dir / "dump.txt"));
+}
+
+bool can_mount_read_only() { return std::system("unshare -m true > /dev/null 2>&1") == 0; }
+
+// A data file in a directory that cannot be written (here a read-only
+// mount) opens for viewing, with a message that changes cannot be saved.
+TEST(KiProgram, ADataFileInAReadOnlyDirectoryOpensForViewing) {
+    if (!can_mount_read_only()) GTEST_SKIP() << "no mount namespace for a read-only mount";
+    KiRun ki;
+    demo_in_read_only_folder(ki);
+    EXPECT_EQ(run_read_only(ki, "<Alt-O>demo<Enter>"), 3) << testkit::read_text(ki.dir / "out.txt");
+    EXPECT_TRUE(ki.shows("Read-only directory: the data file is open for")) << ki.boxed();
+    EXPECT_TRUE(ki.shows("viewing; changes cannot be saved there.")) << ki.boxed();
+    EXPECT_EQ(run_read_only(ki, "<Alt-O>demo<Enter><Enter>"), 3);
+    EXPECT_EQ(ki.row(0, 0, 10), "File: demo") << ki.boxed();
+    EXPECT_TRUE(ki.shows("30")) << ki.boxed();
+}
+
+// A file open for viewing takes no change by any road: the first one tried
+// says why, plainly, and a second one only sounds the bell; the table
+// shows the stored values, and no file is written.
+TEST(KiProgram, AFileOpenForViewingTakesNoChange) {
+    if (!can_mount_read_only()) GTEST_SKIP() << "no mount namespace for a read-only mount";
+    KiRun ki;
+    demo_in_read_only_folder(ki);
+    const std::string open = "<Alt-O>demo<Enter><Enter>";
+    ASSERT_EQ(run_read_only(ki, open), 3);
+    const std::vector<std::string> table(ki.rows.begin(), ki.rows.begin() + 5);
+    const std::string dch = testkit::read_text(ki.dir / "ro/demo.DCH");
+    const std::string kia = testkit::read_text(ki.dir / "ro/demo.KIA");
+    const std::string why =
+        "The folder " + std::string(ki.dir / "ro") + " cannot be written: the file is open for viewing only.";
+    struct Road {
+        const char* view;  // "<F6>" for the form view
+        const char* keys;
+        const char* said;
     };
-    auto [rc, shown] = run("<Alt-O>demo<Enter>");
-    EXPECT_EQ(rc, 3) << testkit::read_text(ki.dir / "out.txt");
-    EXPECT_TRUE(shown.shows("Read-only directory: the data file is open for")) << shown.text();
-    EXPECT_TRUE(shown.shows("viewing; changes cannot be saved there.")) << shown.text();
-    std::tie(rc, shown) = run("<Alt-O>demo<Enter><Enter>");
-    EXPECT_EQ(rc, 3);
-    EXPECT_EQ(shown.row(0).substr(0, 10), "File: demo") << shown.text();
-    EXPECT_TRUE(shown.shows("30")) << shown.text();
+    const Road roads[] = {
+        {"", "5", "Values cannot be keyed into it."},
+        {"", "<Del>", "Nothing in it can be changed."},
+        {"", "<Ctrl-Up>", "Nothing in it can be changed."},
+        {"", "<Alt-W>", "Nothing in it can be changed."},
+        {"", "<Alt-I>", "Nothing in it can be changed."},
+        {"", "<Alt-R>", "Nothing in it can be changed."},
+        {"", "<Alt-M>", "Nothing in it can be changed."},
+        {"", "<Alt-Y>", "Nothing in it can be changed."},
+        {"", "<Alt-A>", "Nothing in it can be changed."},
+        {"", "<Alt-T>", "Nothing in it can be changed."},
+        {"", "<Alt-K>", "Nothing in it can be changed."},
+        {"", "<Alt-J>", "Nothing in it can be changed."},
+        {"", "<Alt-S>", ""},
+        {"<F6>", "5", "Values cannot be keyed into it."},
+        {"<F6>", "<Del>", "Nothing in it can be changed."},
+        {"<F6>", "<Alt-W>", "Nothing in it can be changed."},
+        {"<F6>", "<Alt-I>", "Nothing in it can be changed."},
+        {"<F6>", "<Alt-S>", ""},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(std::string(road.view) + road.keys);
+        EXPECT_EQ(run_read_only(ki, open + road.view + road.keys), 3);
+        EXPECT_NE(ki.boxed().find(why + (*road.said ? " " : "") + road.said), std::string::npos) << ki.boxed();
+        // Tried again: nothing more is said, and nothing typed was taken.
+        const std::string back = *road.view ? "<Esc>" : "";
+        EXPECT_EQ(run_read_only(ki, open + road.view + road.keys + "<Enter>" + road.keys + "<Enter>" + back), 3);
+        if (*road.said) {
+            EXPECT_FALSE(ki.shows("MESSAGE")) << ki.boxed();
+        }
+        EXPECT_EQ(std::vector<std::string>(ki.rows.begin(), ki.rows.begin() + 5), table) << ki.boxed();
+    }
+    // Values typed and a case selection, then quit: nothing is asked or
+    // written of the data file.
+    EXPECT_EQ(run_read_only(ki, open + "5<Enter>7<Enter><F4>age > 40<Enter><F7>"), 3);
+    EXPECT_EQ(ki.boxed().find("demo"), std::string::npos) << ki.boxed();
+    EXPECT_FALSE(ki.shows("Save this file")) << ki.boxed();
+    EXPECT_EQ(testkit::read_text(ki.dir / "ro/demo.DCH"), dch);
+    EXPECT_EQ(testkit::read_text(ki.dir / "ro/demo.KIA"), kia);
+    std::vector<std::string> files;
+    for (const auto& e : fs::directory_iterator(ki.dir / "ro")) files.push_back(e.path().filename());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"demo.DCH", "demo.KIA"}));
+
+    // Another data file opened from the view, in a folder that can be
+    // written, takes values again.
+    ki.dir.mkdir("rw");
+    for (const char* file : {"demo.DCH", "demo.KIA"})
+        fs::copy_file(ki.dir / (std::string("ro/") + file), ki.dir / (std::string("rw/") + file));
+    EXPECT_EQ(run_read_only(ki, open + "<Alt-O>../rw/demo<Enter>5<Enter>"), 3);
+    EXPECT_EQ(ki.row(0, 40, 13), "  Autosave: O") << ki.boxed();
+    EXPECT_EQ(ki.row(2, 0, 21), "         5          5") << ki.boxed();
 }
 
 // A definition file whose no-cases flag is set beside a case file that

@@ -595,19 +595,17 @@ TEST(KiWrites, ACutDefinitionFileIsNeverWrittenBack) {
                               "read-only."),
               std::string::npos)
         << ki.boxed();
-    // A case keyed (the first key is refused, saying why); a save as; a
-    // cross check added and a quit.
-    for (const std::string keys :
-         {"<Enter>7", "<Enter><Ctrl-S>copy<Enter>", "<Enter><Alt-K>age > 100<Down><Down>Too old<Alt-S><Esc>"}) {
+    // A case keyed (the first key is refused, saying why); a save as; the
+    // cross checks (refused as every change is).
+    for (const std::string keys : {"<Enter>7", "<Enter><Ctrl-S>copy<Enter>", "<Enter><Alt-K>"}) {
         SCOPED_TRACE(keys);
         EXPECT_EQ(ki.run("<Alt-O>demo<Enter>" + keys), 3);
         EXPECT_NE(ki.boxed().find("the definition file ends early: the file is read-only."), std::string::npos)
             << ki.boxed();
         unchanged();
     }
-    EXPECT_EQ(
-        ki.run("<Alt-O>demo<Enter><Enter><Alt-K>age > 100<Down><Down>Too old<Alt-S><Alt-D>kill -TERM $PPID<Enter>"),
-        128 + SIGTERM);
+    // Definitions marked changed (by a case selection), then a signal.
+    EXPECT_EQ(ki.run("<Alt-O>demo<Enter><Enter><F4>age > 40<Enter><Alt-D>kill -TERM $PPID<Enter>"), 128 + SIGTERM);
     unchanged();
 }
 
