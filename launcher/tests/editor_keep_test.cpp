@@ -660,6 +660,23 @@ TEST(EditorKeep, ALineTheWorkFileCannotTakeIsNeverLeftBehind) {
     }
 }
 
+// A run asked for from an unchanged text whose state the work file cannot
+// take at the editor's end (a file-size limit with room for the run file): the end says why, no run
+// begins, and the next EDIT says the run was not begun, never that it
+// ended.
+TEST(EditorKeep, ARunTheEditorsEndStoppedIsSaidNotBegun) {
+    KeptText d;
+    // Room for the run file, none for the state behind the text.
+    ASSERT_LT(d.kept.size(), 28u * 1024);
+    write_bytes(d.work_file(), d.kept);
+    d.run_line("sh -c " + testkit::shell_quote("trap '' XFSZ; ulimit -f 28; exec " + d.prog("zolmmenu") + " 1"),
+               "<Down><Enter><Wait><F6><Wait><Down><Down><Enter><Wait> <Wait><Enter><Wait>", d.work.dir);
+    const testkit::ScreenDump shown = testkit::ScreenDump::read(d.path("dump.txt"));
+    EXPECT_NE(shown.trimmed_row(0).find("Run not begun: "), std::string::npos) << shown.text();
+    EXPECT_FALSE(shown.shows("Run ended")) << shown.text();
+    EXPECT_EQ(shown.trimmed_row(1), std::string(80, 'A')) << shown.text();
+}
+
 // On a disk that is all but full a character typed before a line without
 // a word wraps its tail into a new line: the next start finds a whole
 // text, the one kept or the new one, never one line's head without its
