@@ -606,6 +606,77 @@ TEST(EditorKeep, AFileSizeLimitNeverWritesOverTheTextKept) {
     EXPECT_FALSE(fs::exists(d.work_file() + ".BAD"));
 }
 
+// A line changed on a full disk or under a file-size limit stays in the
+// window until a command: Quit, and Run with its program chosen, find it
+// there, and the editor is not left with it saved nowhere. The message
+// names the reason and takes the next key for its own (an answer typed
+// for a question never becomes a character of the text); the work file
+// keeps the text it held.
+TEST(EditorKeep, ALineTheWorkFileCannotTakeIsNeverLeftBehind) {
+    KeptText d;
+    const std::string changed = "NEW /REMARK line 4 filler filler filler filler";
+    const struct {
+        const char* keys;
+        const char* said;
+    } roads[] = {
+        {"<F7><Wait>N<Wait>", "saved nowhere yet."},
+        {"<F7><Wait>Y<Wait>", "saved nowhere yet."},
+        {"<F6><Wait><Down><Down><Enter><Wait>N<Wait>", "Run not begun"},
+    };
+    // What each road leaves: 0 when the editor stayed with the changed
+    // line, the reason said and the work file's text as it was.
+    const auto check = [&](const std::string& dir, int error, const char* said) {
+        const testkit::ScreenDump shown = testkit::ScreenDump::read(d.path("dump.txt"));
+        const std::string words = testkit::unwrapped(shown.text());
+        if (words.find(testkit::unwrapped(std::strerror(error))) == std::string::npos ||
+            words.find(testkit::unwrapped(said)) == std::string::npos)
+            return 1;
+        if (shown.trimmed_row(5) != changed || !shown.shows("    F1        F2")) return 2;
+        return saved_text(read_bytes(dir + "/ZOLMEDIT.TMP")) == saved_text(d.kept) ? 0 : 3;
+    };
+    const std::string type = "<Down><Enter><Wait><Down><Down><Down><Down>NEW <Wait>";
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.keys);
+        write_bytes(d.work_file(), d.kept);
+        d.run_line("sh -c " + testkit::shell_quote("trap '' XFSZ; ulimit -f 16; exec " + d.prog("zolmmenu") + " 1"),
+                   type + road.keys, d.work.dir);
+        EXPECT_EQ(check(d.work.dir, EFBIG, road.said), 0)
+            << "1: reason not said, 2: the editor left or the line changed, 3: the work file changed\n"
+            << d.dump_text("dump.txt");
+        const std::string disk = d.path("disk");
+        fs::create_directories(disk);
+        const int rc = zolm::disktest::on_full_disk(
+            disk, static_cast<long>((d.kept.size() + 4095) / 4096 * 4096 + 4096),
+            [&] {
+                write_bytes(disk + "/ZOLMEDIT.TMP", d.kept);
+                d.run_line(d.prog("zolmmenu") + " 1", "<Wait>" + type + road.keys, disk);
+                return check(disk, ENOSPC, road.said);
+            },
+            "128k");
+        if (rc == 77) continue;
+        EXPECT_EQ(rc, 0) << "on a full disk; 1: reason not said, 2: the editor left or the line changed, 3: the "
+                            "work file changed\n"
+                         << d.dump_text("dump.txt");
+    }
+}
+
+// A run asked for from an unchanged text whose state the work file cannot
+// take at the editor's end (a file-size limit with room for the run file): the end says why, no run
+// begins, and the next EDIT says the run was not begun, never that it
+// ended.
+TEST(EditorKeep, ARunTheEditorsEndStoppedIsSaidNotBegun) {
+    KeptText d;
+    // Room for the run file, none for the state behind the text.
+    ASSERT_LT(d.kept.size(), 28u * 1024);
+    write_bytes(d.work_file(), d.kept);
+    d.run_line("sh -c " + testkit::shell_quote("trap '' XFSZ; ulimit -f 28; exec " + d.prog("zolmmenu") + " 1"),
+               "<Down><Enter><Wait><F6><Wait><Down><Down><Enter><Wait> <Wait><Enter><Wait>", d.work.dir);
+    const testkit::ScreenDump shown = testkit::ScreenDump::read(d.path("dump.txt"));
+    EXPECT_NE(shown.trimmed_row(0).find("Run not begun: "), std::string::npos) << shown.text();
+    EXPECT_FALSE(shown.shows("Run ended")) << shown.text();
+    EXPECT_EQ(shown.trimmed_row(1), std::string(80, 'A')) << shown.text();
+}
+
 // On a disk that is all but full a character typed before a line without
 // a word wraps its tail into a new line: the next start finds a whole
 // text, the one kept or the new one, never one line's head without its

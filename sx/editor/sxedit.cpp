@@ -124,14 +124,25 @@ void read_back_config() {
 }
 
 // Lines the work file could not take are the editor's alone: with
-// changes never saved the editor is not left, and says why; the file is
-// tried again first, should room have been made.
-bool may_leave(LineIndex rx) {
+// changes never saved the editor is not left, nor is a run begun from a
+// text the next start would not find; it says why. The window's rows go
+// to the file first (a row it cannot take is held with the others), and
+// the file is tried again, should room have been made. The message is
+// answered by a key of its own, so that a key meant for a question never
+// becomes a character of the text, and stays in view after it.
+bool may_leave(LineIndex rx, int f) {
+    SXUPDATR(rx, 1, S().Maxrow);
     if (!sx_text_held()) return true;
     sx_keep_state(rx);
-    if (!sx_text_held() || !S().Qfilmod) return true;
+    if (!sx_text_held()) return true;
+    std::string said;
+    if (f == fn::kRun) said = " Run not begun: the work file cannot hold the text it would run.";
+    else if (S().Qfilmod) said = " Not left: the changes are saved nowhere yet.";
+    else return true;
+    const std::string message = sx_held_message("keeping the text") + said;
     SXMSGCLR();
-    SXERR(sx_held_message("keeping the text") + " Not left: the changes are saved nowhere yet.");
+    SXANYKEY(message);
+    SXERR(message);
     return false;
 }
 
@@ -724,11 +735,15 @@ void SX(LineIndex rx, std::int32_t& quitvalue, std::string& pgmcode, std::int16_
                             break;
                         }
                     }
-                    if (!may_leave(rx)) break;
+                    if (!may_leave(rx, f)) break;
                     std::int32_t leaving = 0;
                     if (file_command(rx, f, leaving) == 1 || quit(rx) != Next::leave) break;
                     quitvalue = leaving;
-                    v.Ran = f == fn::kRun && leaving > 0;
+                    // A run is begun only by an editor that ended whole:
+                    // one whose work file failed at its end hands none over.
+                    v.Ran = f == fn::kRun && leaving > 0 && !s.Qfatal;
+                    if (f == fn::kRun && leaving > 0 && s.Qfatal)
+                        v.Unrun = "Run not begun: the editor's work file could not be written.";
                     if (f == 68 && pc.MENUMODE == 0) {
                         pgmcode = chosen;
                         group = chosen_group;
