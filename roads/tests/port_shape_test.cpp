@@ -527,13 +527,16 @@ std::string outside_rows(const fs::path& file, bool sas) {
     return all.substr(std::min(all.size(), all.find('\n') + 1));
 }
 
+// The sample of widths and shapes every program of the package and each
+// outside reader is given.
+const std::pair<int, Shape> kSampleWidths[] = {{6, Shape::text_first}, {12, Shape::texts_among}, {7, Shape::numbers}};
+
 // The data manager's SPSS or SAS file of the host's portable file of a
 // sample of widths, read by the outside reader: every case, every value.
 void outside_reader_reads_a_sample_of_widths(const OutsideReader& reader) {
     testkit::TempDir dir{"portoutside"};
-    const std::pair<int, Shape> samples[] = {{6, Shape::text_first}, {12, Shape::texts_among}, {7, Shape::numbers}};
     std::string table;
-    for (const auto& [n, s] : samples) {
+    for (const auto& [n, s] : kSampleWidths) {
         const int cases = 2;
         const Cases want = wanted(s, n, cases);
         std::string why;
@@ -552,9 +555,8 @@ void outside_reader_reads_a_sample_of_widths(const OutsideReader& reader) {
 }
 
 TEST(PortShapes, ThePackagesProgramsReadASampleOfWidths) {
-    const std::pair<int, Shape> samples[] = {{6, Shape::text_first}, {12, Shape::texts_among}, {7, Shape::numbers}};
     std::string table;
-    for (const auto& [n, s] : samples) {
+    for (const auto& [n, s] : kSampleWidths) {
         const int cases = 2;
         const Cases want = wanted(s, n, cases);
         std::string why;
