@@ -994,14 +994,18 @@ TEST(TraxRun, AKeyTypedDuringTheTransferNeverHidesTheEscAfterIt) {
     p.type("\r");  // the box of the warning put away
     ASSERT_TRUE(p.wait_key_wait());
     p.type(f6);
-    ASSERT_TRUE(p.wait_for("code name")) << testkit::terminal_text(p.output());
-    ASSERT_TRUE(p.wait_key_wait());
+    // Reading the 29 MB source before the question takes a second alone and
+    // many more on a loaded machine: the waits are generous.
+    constexpr int kLoaded = 90;
+    ASSERT_TRUE(p.wait_for("code name", kLoaded)) << testkit::terminal_text(p.output());
+    ASSERT_TRUE(p.wait_key_wait(kLoaded));
     p.type("\r");
-    ASSERT_TRUE(p.wait_for("Press <ESC> to abort")) << testkit::terminal_text(p.output());
+    ASSERT_TRUE(p.wait_for("Press <ESC> to abort", kLoaded)) << testkit::terminal_text(p.output());
     p.type("x");
     p.drain(100);
     p.type("\x1b");
-    EXPECT_TRUE(p.wait_for("The target OWN.POR is left as it was.")) << testkit::terminal_text(p.output());
+    EXPECT_TRUE(p.wait_for("The target OWN.POR is left as it was.", kLoaded))
+        << testkit::terminal_text(p.output());
     EXPECT_EQ(t.read("OWN.POR"), "old");
 }
 
