@@ -354,15 +354,20 @@ TEST(Driver, DamagedSettingsAreNotedOnceAndTheFileIsKept) {
 // removes the old file: the instructions in any spelling, and the data
 // file they name. Nothing runs and the file is as it was.
 TEST(Driver, AnOutputThatIsAnInputIsRefusedBeforeOverwrite) {
-    const std::vector<std::pair<std::string, std::string>> cases = {
-        {"example.inp", "example.inp"}, {"EXAMPLE.INP", "example.inp"}, {"Example.Dat", "example.dat"}};
-    for (const auto& [out, kept] : cases) {
-        SCOPED_TRACE(out);
+    // The instructions named as on disk, without their type and in
+    // capitals: the data file they name is found in each.
+    const struct {
+        const char *in, *out, *kept;
+    } cases[] = {{"example.inp", "example.inp", "example.inp"}, {"example.inp", "EXAMPLE.INP", "example.inp"},
+                 {"example.inp", "Example.Dat", "example.dat"}, {"example", "example.dat", "example.dat"},
+                 {"EXAMPLE.INP", "example.dat", "example.dat"}, {"EXAMPLE", "EXAMPLE.DAT", "example.dat"}};
+    for (const auto& [in, out, kept] : cases) {
+        SCOPED_TRACE(std::string(in) + " " + out);
         Driver d;
         testkit::write_text(d.work.dir + "/ZOLM90.CFG",
                             "SETRUN : 2Input  1Output 1Rmode  2Vmode  3Omode  0Unused 0Unused 0Unused\n");
         const std::string before = d.in_work(kept);
-        EXPECT_EQ(d.zolm("ZA IN=example.inp OUT=" + out + " /Q", ""), 4) << d.console;
+        EXPECT_EQ(d.zolm(std::string("ZA IN=") + in + " OUT=" + out + " /Q", ""), 4) << d.console;
         EXPECT_EQ(d.in_work(kept), before);
         EXPECT_NE(d.console.find(": nothing ran, "), std::string::npos) << d.console;
         EXPECT_FALSE(d.work_has("ZOLMINIT.INI"));

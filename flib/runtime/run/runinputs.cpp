@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 
 #include <sys/stat.h>
 
@@ -10,6 +11,7 @@
 #include "platform/kit/base/trim.h"
 #include "platform/kit/files/files.h"
 #include "platform/kit/files/keepwrite.h"
+#include "platform/kit/files/names.h"
 
 namespace zolm {
 
@@ -19,13 +21,17 @@ namespace {
 // name stands near their start, and a huge file is not read whole.
 constexpr std::size_t kLongestRead = 4u << 20;
 
-std::string read_start(std::string_view name) {
+std::string read_start(std::string_view typed) {
     kit::File f;
     std::string text;
+    // The instructions as the run finds them: a name given without its
+    // type's case ("EXAMPLE.INP" for example.inp) is the file on disk.
+    const std::optional<std::string> name = kit::resolve_name(typed);
+    if (!name) return text;
     // Only a file on disk is read ahead: a pipe's text is the run's own.
     struct stat st {};
-    if (::stat(std::string(name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return text;
-    if (!f.open(name, kit::Access::read)) return text;
+    if (::stat(name->c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return text;
+    if (!f.open(*name, kit::Access::read)) return text;
     std::array<std::byte, 65536> buf{};
     while (text.size() < kLongestRead) {
         const auto n = f.read(buf);
