@@ -206,6 +206,7 @@ static void reset_sxscreen() {
     s.scrc = SXSCRC{};
     s.view = SXVIEW{};
     s.viewc = SXVIEWC{};
+    s.bound = nullptr;
 }
 const LibraryReset sxscreen_joins{reset_sxscreen};
 
