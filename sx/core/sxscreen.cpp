@@ -206,7 +206,6 @@ static void reset_sxscreen() {
     s.scrc = SXSCRC{};
     s.view = SXVIEW{};
     s.viewc = SXVIEWC{};
-    s.bound = nullptr;
 }
 const LibraryReset sxscreen_joins{reset_sxscreen};
 
