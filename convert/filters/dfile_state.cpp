@@ -1,5 +1,6 @@
 // Start-up, shut-down and error reporting of the filter library.
 #include "convert/filters/dfile.h"
+#include "flib/runtime/base/reset.h"
 #include "platform/kit/base/shown.h"
 
 #include <algorithm>
@@ -11,6 +12,9 @@ DFileLibrary& DFileLibraryState() {
     static DFileLibrary lib;
     return lib;
 }
+// A run that ends ends its use of the library: the next starts it afresh,
+// with no error print, callback, last error or notes of the one before.
+static const LibraryReset library_joins{[] { DFileLibraryState() = DFileLibrary{}; }};
 
 static DFileClient* Client() {
     DFileLibrary& lib = DFileLibraryState();

@@ -4,6 +4,7 @@
 #include "convert/filters/dfile_handle.h"
 
 #include "convert/filters/support.h"
+#include "flib/runtime/base/reset.h"
 #include "platform/kit/base/ending.h"
 #include "platform/kit/files/workfile.h"
 
@@ -266,6 +267,11 @@ std::uint32_t& PMFAgeCounter() {
     static std::uint32_t age = 0;
     return age;
 }
+// A run that ends takes its held error lines and its pages' ages with it.
+static const LibraryReset pool_joins{[] {
+    Held() = HeldLines{};
+    PMFAgeCounter() = 0;
+}};
 
 std::uint8_t* PMFBringPage(PMFPool* pool, int page, int& slot) {
     slot = -1;

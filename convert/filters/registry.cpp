@@ -1,5 +1,6 @@
 // Filter registry: registration, lookup, detection and slot calls.
 #include "convert/filters/registry.h"
+#include "flib/runtime/base/reset.h"
 
 #include <cstring>
 #include <utility>
@@ -12,6 +13,9 @@ std::unique_ptr<DFileRegistry>& Holder() {
     static std::unique_ptr<DFileRegistry> registry;
     return registry;
 }
+// A run that ends leaves no filters registered: the next finds the library
+// as a program starts it.
+const LibraryReset registry_joins{[] { Holder().reset(); }};
 
 bool GoodFilter(const DFileRegistry* r, int filter) { return r != nullptr && filter >= 0 && filter < r->filterCount; }
 

@@ -1,5 +1,6 @@
 // Texts, bits, environment and clock of the support layer.
 #include "convert/filters/support.h"
+#include "flib/runtime/base/reset.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -12,6 +13,7 @@ DFileSupport& DFileSupportState() {
     static DFileSupport state;
     return state;
 }
+static const LibraryReset support_joins{[] { DFileSupportState() = DFileSupport{}; }};
 
 int DFileCopyText(char* buffer, const char* text, int length) {
     if (buffer == nullptr || length <= 0) return 0;

@@ -18,10 +18,14 @@
 
 namespace zolm::ki {
 
+// The case work files, "<data file>.ki<unique part><type>" as WorkFile
+// names them, of the type the settings give.
+const kit::ScratchKind kCaseWorkFiles{".ki", true, kit::ScratchKind::typed_at_run_time};
+
 void sweep_work_files(std::string_view suffix, std::string_view dir) {
-    if (suffix.find('/') != std::string_view::npos) return;
-    // "<data file>.ki<unique part><suffix>", as WorkFile names them.
-    kit::sweep_stale_files(dir.empty() ? kit::temp_directory() : std::string(dir), kit::StaleKind{".ki", suffix, true});
+    kCaseWorkFiles.give_suffix(suffix);
+    // The kit's sweep of the work folder, by the kinds ki declares.
+    kit::sweep_scratch_folder(dir.empty() ? kit::temp_directory() : std::string(dir));
 }
 
 WorkFile::~WorkFile() { release(); }

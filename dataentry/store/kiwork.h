@@ -37,7 +37,8 @@ private:
 
 // Removes the work files with the suffix in dir (the temporary directory
 // when empty) that no running program holds: those of runs that were
-// killed outright (the kit's sweep, kit::sweep_stale_files).
+// killed outright, with the other scratch kinds ki declares (the kit's
+// sweep of a scratch folder, kit::sweep_scratch_folder).
 void sweep_work_files(std::string_view suffix, std::string_view dir = {});
 
 // The screen copy: a work file "scr.ki<unique part>.tmp" in the temporary

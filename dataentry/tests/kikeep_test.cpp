@@ -331,6 +331,25 @@ TEST(KiKeeping, WorkFilesGoOnEveryWayOut) {
     EXPECT_EQ(testkit::read_text(ki.dir / "scr.tmp"), "notes\n");
 }
 
+// The work folder and the work files' type the settings give: a start
+// sweeps what a killed run left there, and nothing of the person's beside
+// it, whatever its name.
+TEST(KiKeeping, AStartSweepsTheWorkFolderOfTheSettings) {
+    KiRun ki;
+    ki.dir.mkdir("work");
+    ki.dir.put("kidef.def",
+               "0 1 0 12288 1792 4096 3840 4096 0 28672 3840 4096 0 28672\nSurvey\n" + (ki.dir / "work") + "\n.WRK\n");
+    const auto old = fs::file_time_type::clock::now() - std::chrono::minutes(5);
+    const char* theirs[] = {"demo.WRK", "demo.kiAAAA.WRK", "demo.kiAAAAAA.WRK.bak", "demo.kiAAAAAA.wrk", "notes.txt"};
+    for (const char* name : theirs) ki.dir.put(std::string("work/") + name, "mine");
+    ki.dir.put("work/demo.kiAAAAAA.WRK", "x");
+    for (const auto& e : fs::directory_iterator(ki.dir / "work")) fs::last_write_time(e.path(), old);
+    EXPECT_EQ(ki.run("<Esc>"), 0);
+    EXPECT_FALSE(fs::exists(ki.dir / "work/demo.kiAAAAAA.WRK"));
+    for (const char* name : theirs)
+        EXPECT_EQ(testkit::read_text(ki.dir / (std::string("work/") + name)), "mine") << name;
+}
+
 // ki ended by a signal (a kill, its window closed) after cases were keyed
 // and their rows left keeps them: the data file is saved as Alt-S saves it,
 // the old case file kept as .BAK, and the work files go.

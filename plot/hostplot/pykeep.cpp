@@ -48,6 +48,7 @@ kit::WorkLock& run_plot_lock() {
     static kit::WorkLock lock;
     return lock;
 }
+const LibraryReset kRunPlotLockReset{[] { run_plot_lock().release(); }};
 
 // The listing's lines on plots of the problem that go to the run's plot
 // file, written once the keep has put them there (or has failed to):

@@ -1,4 +1,6 @@
 #include "convert/filters/dfile.h"
+#include "convert/filters/pool.h"
+#include "flib/runtime/base/reset.h"
 #include "platform/kit/files/tests/file_kinds.h"
 #include "test_util.h"
 
@@ -380,6 +382,36 @@ TEST(InterfaceMemory, APoolGrowsPastItsPageLimit) {
     DFileClose(h);
     DFileShutdown();
     EXPECT_EQ(dir.count(), 1);
+}
+
+// A run that ends with reset_library() ends its use of the library: the next
+// run starts it afresh and finds none of the last one's filters, error
+// print, last error, page ages or error lines held for its screen.
+TEST(InterfaceReset, TheNextRunFindsTheLibraryAsAProgramStartsIt) {
+    ASSERT_EQ(DFileStartup(0, 0), 1);
+    test::RegisterTestFilter();
+    ASSERT_EQ(DFileFormatRegistered("TSTF"), 1);
+    DFileSetErrorPrint(1);
+    PMFAgeCounter() = 99;
+    PMFHoldErrorLines(true);
+    std::unique_ptr<PMFPool> pool;
+    testing::internal::CaptureStdout();
+    PMFCreate(pool, 1, 4, 2, 0, nullptr);  // a page size no pool takes: a held line
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+
+    reset_library();
+    testing::internal::CaptureStdout();
+    PMFHoldErrorLines(false);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(PMFAgeCounter(), 0u);
+    ASSERT_EQ(DFileStartup(0, 0), 1);
+    EXPECT_EQ(DFileFormatRegistered("TSTF"), 0);
+    int flag = -1, last = -1;
+    DFileGetErrorPrint(&flag);
+    EXPECT_EQ(flag, 0);
+    DFileGetLastError(&last);
+    EXPECT_EQ(last, 0);
+    DFileShutdown();
 }
 
 }  // namespace

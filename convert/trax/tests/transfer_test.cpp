@@ -315,6 +315,18 @@ std::vector<std::vector<float>> read_back(const std::string& bytes, cases::DataS
     return convert::test::read_back(bytes, d, kM);
 }
 
+// The filter library started for one transfer, as trax starts it, and
+// ended after it. Reading the portable file back is a run of its own, and a
+// new run (reset_library) ends the last one's use of the library: a test
+// that reads back between transfers starts the library for each.
+class FilterLibrary {
+public:
+    FilterLibrary() { EXPECT_EQ(filters::DFileStartup(0, 0), 1); }
+    ~FilterLibrary() { filters::DFileShutdown(); }
+    FilterLibrary(const FilterLibrary&) = delete;
+    FilterLibrary& operator=(const FilterLibrary&) = delete;
+};
+
 TEST(Transfer, SpssPortableFileThroughTheDataManager) {
     InTempDir t;
     t.write("people.por", trax_test::slurp(std::string(ZOLM_SOURCE_DIR) + "/convert/spssport/tests/data/people.por"));
@@ -429,7 +441,6 @@ TEST(Transfer, DataManagerListingGivesTheReason) {
 // dBASE III) is read as the variant it is, as the format check accepts it.
 TEST(Transfer, DbaseAndLotusFilesBecomePortableFiles) {
     InTempDir t;
-    ASSERT_EQ(filters::DFileStartup(0, 0), 1);
     const std::string data = std::string(ZOLM_SOURCE_DIR) + "/convert/filters/tests/data/";
     t.write("shapes.dbf", trax_test::slurp(data + "dbase/shapelib_03.dbf"));
     t.write("plus.dbf", trax_test::slurp(data + "dbase/vin_dbase_03.dbf"));
@@ -449,6 +460,7 @@ TEST(Transfer, DbaseAndLotusFilesBecomePortableFiles) {
                  {"DBF3", "emp", 0},    {"XLS3", "book3", 1},    {"XLS4", "book4", 1},
                  {"WK1", "sheet", 1},   {"WK3", "sheet3", 1},    {"WQ1", "people", 1}};
     for (const auto& c : cases) {
+        const FilterLibrary library;
         Answers ask;
         ask.code = "DATA";
         TransferState state;
@@ -479,7 +491,6 @@ TEST(Transfer, DbaseAndLotusFilesBecomePortableFiles) {
             EXPECT_NE(rows[8].back(), kM);
         }
     }
-    filters::DFileShutdown();
 }
 
 // A worksheet the file ends inside a record of (the record's header or
@@ -523,13 +534,13 @@ TEST(Transfer, WorksheetsCutInsideARecordAreRefusedWhole) {
 // written; one of 256 converts whole.
 TEST(Transfer, MoreThan256ColumnsAreRefusedInEveryForm) {
     InTempDir t;
-    ASSERT_EQ(filters::DFileStartup(0, 0), 1);
     const struct {
         const char* code;
         std::string (*file)(std::uint32_t);
     } forms[] = {{"DBF3PLUS", convert::test::wide_dbase}, {"XLS4", convert::test::wide_excel}};
     for (const auto& f : forms) {
         for (const std::uint32_t columns : {256u, 257u, 300u}) {
+            const FilterLibrary library;
             SCOPED_TRACE(std::string(f.code) + " of " + std::to_string(columns) + " columns");
             t.write("wide.dat", f.file(columns));
             fs::remove(t.dir() / "wide.por");
@@ -552,7 +563,6 @@ TEST(Transfer, MoreThan256ColumnsAreRefusedInEveryForm) {
             EXPECT_FALSE(fs::exists(t.dir() / "wide.por"));
         }
     }
-    filters::DFileShutdown();
 }
 
 // A dBASE table of three records, fields TEMPERATUR and TEMPERATUS (10
@@ -561,7 +571,6 @@ TEST(Transfer, MoreThan256ColumnsAreRefusedInEveryForm) {
 // file is refused whole and no target is written.
 TEST(Transfer, DbaseNamesAndRecordsAreNoted) {
     InTempDir t;
-    ASSERT_EQ(filters::DFileStartup(0, 0), 1);
     const char* names[] = {"TEMPERATUR", "TEMPERATUS", "N"};
     std::string dbf(32, '\0');
     dbf[0] = 0x03;
@@ -589,6 +598,7 @@ TEST(Transfer, DbaseNamesAndRecordsAreNoted) {
         {dbf.substr(0, records + 2 * 10) + "\x1A", 0, "the file ends before record 3 of the 3 its header gives"},
     };
     for (const auto& f : files) {
+        const FilterLibrary library;
         t.write("cut.dbf", f.bytes);
         fs::remove(t.dir() / "cut.por");
         Answers ask;
@@ -620,7 +630,6 @@ TEST(Transfer, DbaseNamesAndRecordsAreNoted) {
         const auto rows = read_back(t.read("cut.por"), d);
         EXPECT_EQ(rows.size(), f.cases);
     }
-    filters::DFileShutdown();
 }
 
 // A dBASE number past single precision gets the note the data manager

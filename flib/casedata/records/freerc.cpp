@@ -11,6 +11,7 @@
 #include "flib/casedata/records/formrc_common.h"
 #include "flib/casedata/records/narrowed_read.h"
 #include "flib/runtime/base/messages.h"
+#include "flib/runtime/base/reset.h"
 #include "flib/runtime/run/flunit.h"
 #include "flib/runtime/run/listing.h"
 #include "platform/units/units.h"
@@ -595,12 +596,19 @@ void Scan::run() {
 }
 
 // The binary kind: one unformatted record of at least nv 32-bit reals.
+// One buffer for every binary record; a run that ends gives its room back.
+std::vector<std::uint8_t>& binary_record() {
+    static std::vector<std::uint8_t> data;
+    return data;
+}
+const LibraryReset binary_record_joins{[] { std::vector<std::uint8_t>().swap(binary_record()); }};
+
 void binary_case(FreeArgs& a) {
     if (a.unit == -1 || a.unit == -2) {
         a.stat = a.unit == -1 ? kEndOfFile : kReadFailure;
         return;
     }
-    static std::vector<std::uint8_t> data;
+    std::vector<std::uint8_t>& data = binary_record();
     const int st = run_units().read_record(a.unit, data);
     if (st < 0) {
         DataSource src{a.unit, a.pending, a.instruction_unit, a.listing_unit, a.qinter};

@@ -8,6 +8,7 @@
 #include "flib/runtime/base/hooks.h"
 #include "flib/runtime/base/messages.h"
 #include "flib/runtime/base/pcunits.h"
+#include "flib/runtime/base/reset.h"
 #include "flib/runtime/run/flunit.h"
 #include "platform/kit/base/cp437.h"
 #include "platform/units/iostat.h"
@@ -50,6 +51,15 @@ std::int32_t instruction_line(std::int32_t unit, std::string& line) {
     return 0;
 }
 
+// One buffer for every record keeps the read free of allocations (a record
+// read whole stays in it until the next read); a run that ends gives its
+// room back.
+std::string& record_buffer() {
+    static std::string line;
+    return line;
+}
+const LibraryReset record_buffer_joins{[] { std::string().swap(record_buffer()); }};
+
 }  // namespace
 
 bool keyboard_data(std::int32_t unit) {
@@ -79,8 +89,7 @@ std::int32_t read_data_line(std::int32_t unit, std::string& line, std::string_vi
 }
 
 void LREADD(std::int32_t unit, std::span<char> rec, std::int32_t nw, std::int32_t& status, std::string_view* whole) {
-    // One buffer for every record keeps the read free of allocations.
-    static std::string line;
+    std::string& line = record_buffer();
     std::string_view text;
     status = read_data_line(unit, line, text);
     if (status != 0) return;

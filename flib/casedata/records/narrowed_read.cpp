@@ -49,7 +49,10 @@ std::vector<Narrowed>& narrowed() {
     static std::vector<Narrowed> n;
     return n;
 }
-const LibraryReset kNarrowedReset{[] { narrowed().clear(); }};
+const LibraryReset kNarrowedReset{[] {
+    narrowed().clear();
+    t_narrowed_field = NarrowedField{};
+}};
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include "flib/runtime/base/hooks.h"
 #include "flib/runtime/base/pcstuff.h"
 #include "flib/runtime/base/pcunits.h"
+#include "flib/runtime/base/reset.h"
 #include "flib/runtime/base/services.h"
 #include "flib/runtime/run/tee.h"
 #include "platform/kit/base/ending.h"
@@ -43,6 +44,8 @@ kit::WorkLock& run_file_lock() {
     static kit::WorkLock lock;
     return lock;
 }
+// A run's hold on its run file ends with the run.
+const LibraryReset run_file_lock_joins{[] { run_file_lock().release(); }};
 
 }  // namespace
 

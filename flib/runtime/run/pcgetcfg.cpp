@@ -157,7 +157,6 @@ CfgErrorTold& config_told() {
     static CfgErrorTold told = CfgErrorTold::wait;
     return told;
 }
-const LibraryReset kConfigToldReset{[] { config_told() = CfgErrorTold::wait; }};
 
 // The format error of the configuration read last, for the run's listing.
 std::optional<std::array<std::string, 2>>& config_note() {
@@ -170,6 +169,13 @@ std::string& config_note_line() {
     static std::string line;
     return line;
 }
+
+// A run's notes are its own: the next run tells only its own file's.
+const LibraryReset kConfigToldReset{[] {
+    config_told() = CfgErrorTold::wait;
+    config_note().reset();
+    config_note_line().clear();
+}};
 
 void format_error(const CfgFormatError& e, std::string_view dir) {
     const std::string where = "Line #: " + std::to_string(e.line) + "  Tag: " + kit::shown_text(e.tag);

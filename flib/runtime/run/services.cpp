@@ -37,13 +37,20 @@ std::string console_text(std::string_view text) {
     return out;
 }
 
+// One buffer for every record keeps the write free of allocations; a run
+// that ends gives its room back.
+std::string& record_buffer() {
+    static std::string line;
+    return line;
+}
+const LibraryReset record_buffer_joins{[] { std::string().swap(record_buffer()); }};
+
 }  // namespace
 
 void write_listing_record(units::Units& table, std::int32_t unit, char cc, std::string_view text) {
     // The run holds its text in the PC set; people and other programs read
     // the listing as UTF-8.
-    // One buffer for every record keeps the write free of allocations.
-    static std::string line;
+    std::string& line = record_buffer();
     line.assign(1, cc);
     kit::append_pc_as_utf8(line, text);
     check_unit_write(table, unit, table.write_line(unit, line));

@@ -199,6 +199,21 @@ TEST(HostConfig, MalformedLineGivesTheWarningAndStandardSettings) {
     }
 }
 
+// The note of a format error belongs to the run that read the file: the
+// next run has none before it reads a configuration of its own.
+TEST(HostConfig, TheNextRunKeepsNoNoteOfTheLastRunsFormatError) {
+    {
+        CfgRun r;
+        r.cwd.write("ZOLM90.CFG", "SETRUN : 2Input\n");
+        r.run();
+        ASSERT_TRUE(pc_config_note().has_value());
+        ASSERT_NE(pc_config_note_line(), "");
+    }
+    const CfgRun next;
+    EXPECT_FALSE(pc_config_note().has_value()) << (*pc_config_note())[0];
+    EXPECT_EQ(pc_config_note_line(), "");
+}
+
 // A file past the size limit is told as such with or without a byte-order
 // mark at its start: its last line is never taken cut short (here a folder
 // that would still be a good setting without its last letters).

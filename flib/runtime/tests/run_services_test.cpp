@@ -15,9 +15,11 @@
 #include "flib/runtime/base/pcunits.h"
 #include "flib/runtime/base/reset.h"
 #include "flib/runtime/run/flunit.h"
+#include "flib/runtime/run/pcfiles.h"
 #include "flib/runtime/run/services.h"
 #include "flib/runtime/run/stopit.h"
 #include "flib/runtime/tests/run_units_support.h"
+#include "platform/kit/files/workfile.h"
 #include "platform/units/units.h"
 #include "testkit/files.h"
 
@@ -86,6 +88,19 @@ TEST(RunServices, OverrideAndResetBringBackTheServices) {
     zolm::services().console.line("c");
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "c\n");
     EXPECT_EQ(shown, "inner:a;outer:b;");
+}
+
+// A run's hold on its run file ends with the run: the next finds the file
+// free, whether or not the last closed its files.
+TEST(RunServices, TheRunFileIsFreeAfterTheRun) {
+    const testkit::TempDir tmp("zolm-run");
+    const std::string file = tmp.path() + "/ZOLMRUN&.TMP";
+    zolm::reset_library();
+    ASSERT_TRUE(zolm::pc_own_run_file(file));
+    zolm::reset_library();
+    zolm::kit::WorkLock next;
+    const zolm::kit::Status taken = next.take(file);
+    EXPECT_TRUE(taken) << taken.message;
 }
 
 }  // namespace

@@ -451,20 +451,44 @@ int sweep_stale_rewrites(const std::string& dir, int grace) {
 
 namespace {
 
+// A kind a module declares, with its own copy of the names' parts: the
+// suffix of a kind typed at run time comes later, from the settings.
+struct DeclaredKind {
+    std::string prefix;
+    std::string suffix;
+    bool after_any = false;
+    bool digits = false;
+    bool typed = true;  // false until a kind typed at run time is given its type
+};
+
 // The kinds the program's modules declare (ScratchKind): filled before
-// main, read after.
-std::vector<StaleKind>& declared_kinds() {
-    static auto& k = *new std::vector<StaleKind>;  // never destroyed
+// main, read after; the type of a kind typed at run time is given once the
+// program knows it.
+std::vector<DeclaredKind>& declared_kinds() {
+    static auto& k = *new std::vector<DeclaredKind>;  // never destroyed
     return k;
 }
 
 }  // namespace
 
-ScratchKind::ScratchKind(StaleKind kind) { declared_kinds().push_back(kind); }
+ScratchKind::ScratchKind(StaleKind kind) : index_(declared_kinds().size()) {
+    declared_kinds().push_back({std::string(kind.prefix), std::string(kind.suffix), kind.after_any, kind.digits, true});
+}
+
+ScratchKind::ScratchKind(std::string_view prefix, bool after_any, TypedAtRunTime) : index_(declared_kinds().size()) {
+    declared_kinds().push_back({std::string(prefix), {}, after_any, false, false});
+}
+
+void ScratchKind::give_suffix(std::string_view suffix) const {
+    DeclaredKind& k = declared_kinds()[index_];
+    k.typed = !suffix.empty() && suffix.find('/') == std::string_view::npos;
+    k.suffix = k.typed ? std::string(suffix) : std::string();
+}
 
 int sweep_scratch_folder(const std::string& dir, int grace) {
     int removed = 0;
-    for (const StaleKind& k : declared_kinds()) removed += sweep_stale_files(dir, k, grace);
+    for (const DeclaredKind& k : declared_kinds())
+        if (k.typed) removed += sweep_stale_files(dir, StaleKind{k.prefix, k.suffix, k.after_any, k.digits}, grace);
     return removed;
 }
 

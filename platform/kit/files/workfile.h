@@ -169,15 +169,27 @@ int sweep_stale_rewrites(const std::string& dir, int grace = 5);
 // it left, so the sweep follows what a program makes rather than a list
 // kept in its main. A namespace-scope object:
 //   const kit::ScratchKind kPoolFiles{{"PMF", ".TMP", false, true}};
+// A kind whose type the program learns only as it runs (the type its
+// settings give its work files) is declared with its prefix alone and
+// swept from the time give_suffix() names the type:
+//   const kit::ScratchKind kCaseFiles{".ki", true, kit::ScratchKind::typed_at_run_time};
 class ScratchKind {
 public:
     explicit ScratchKind(StaleKind kind);
+    enum TypedAtRunTime { typed_at_run_time };
+    ScratchKind(std::string_view prefix, bool after_any, TypedAtRunTime);
+    // The type of a kind typed at run time; a type that cannot end a file's
+    // name (empty, or with a "/") leaves the kind unswept.
+    void give_suffix(std::string_view suffix) const;
+
+private:
+    std::size_t index_;
 };
 
-// Sweeps dir (a scratch folder other than the temporary directory, such as
-// the one the configuration names) of the stale files of every kind the
-// program's modules declare (ScratchKind). Returns how many were
-// removed.
+// Sweeps dir (a scratch folder other than the temporary directory: the one
+// the configuration names, the work folder a program's settings give) of
+// the stale files of every kind the program's modules declare
+// (ScratchKind). Returns how many were removed.
 int sweep_scratch_folder(const std::string& dir, int grace = 5);
 
 // What a start sweeps, once per program (the kit calls it when the screen

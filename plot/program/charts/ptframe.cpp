@@ -51,6 +51,7 @@ void reset_chart_titles() {
     yTitleTop = 1.0e30f;
     yTitleFoot = -1.0e30f;
     xFactor.clear();
+    panelGap = {0, 0};
 }
 
 namespace {

@@ -252,6 +252,28 @@ TEST(ExitRemoval, StaleKindsMatchTheirNamesOnly) {
     }
 }
 
+// A kind typed at run time, as a program whose settings give its work
+// files' type declares it.
+const ScratchKind kTypedLater{".kw", true, ScratchKind::typed_at_run_time};
+
+// A scratch folder's sweep takes a kind typed at run time once it has its
+// type, and then only files of its names: a person's files beside them, of
+// the same type or with a name like it, stay.
+TEST(ExitRemoval, AKindTypedAtRunTimeIsSweptOnceTyped) {
+    TempDir t;
+    const char* theirs[] = {"survey.dat", "notes.WRK", "survey.kwAb12c.WRK", "survey.kwAb12cd.WRK.bak",
+                            "survey.kwAb12cd.wrk"};
+    for (const char* name : theirs) t.put(name, "mine");
+    t.put("survey.kwAb12cd.WRK", "x");
+    EXPECT_EQ(sweep_scratch_folder(t.path(), 0), 0);  // no type yet
+    kTypedLater.give_suffix("/WRK");                  // no file's type
+    EXPECT_EQ(sweep_scratch_folder(t.path(), 0), 0);
+    kTypedLater.give_suffix(".WRK");
+    EXPECT_EQ(sweep_scratch_folder(t.path(), 0), 1);
+    EXPECT_FALSE(fs::exists(t / "survey.kwAb12cd.WRK"));
+    for (const char* name : theirs) EXPECT_EQ(read_text(t / name), "mine") << name;
+}
+
 TEST(ExitRemoval, LiveFilesAreNotSwept) {
     TempDir t;
     ScratchFile live;
