@@ -1004,8 +1004,7 @@ TEST(TraxRun, AKeyTypedDuringTheTransferNeverHidesTheEscAfterIt) {
     p.type("x");
     p.drain(100);
     p.type("\x1b");
-    EXPECT_TRUE(p.wait_for("The target OWN.POR is left as it was.", kLoaded))
-        << testkit::terminal_text(p.output());
+    EXPECT_TRUE(p.wait_for("The target OWN.POR is left as it was.", kLoaded)) << testkit::terminal_text(p.output());
     EXPECT_EQ(t.read("OWN.POR"), "old");
 }
 
