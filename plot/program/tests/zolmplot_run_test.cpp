@@ -350,22 +350,22 @@ TEST_F(PlotProgramRun, ASetUpSaveTriedAgainAfterRoomIsMadeIsKept) {
             return 77;
         // The first note, device, maker and model, Alt-S, the three checks.
         for (const char* key : {"\r", "\r", "\r", "\r", "\x1bs", "\r", "\r", "\r"}) {
-            EXPECT_TRUE(p.wait_key_wait(20)) << testkit::terminal_text(p.output());
+            EXPECT_TRUE(p.wait_key_wait()) << testkit::terminal_text(p.output());
             p.type(key);
         }
-        EXPECT_TRUE(p.wait_key_wait(20));
+        EXPECT_TRUE(p.wait_key_wait());
         const std::string shown = testkit::unwrapped(testkit::terminal_text(p.output()));
         EXPECT_NE(shown.find(testkit::unwrapped("Disk full? (No space left on device)")), std::string::npos)
             << testkit::terminal_text(p.output());
         fs::remove(full / "filler");
         p.clear_output();
         p.type("r");
-        EXPECT_TRUE(p.wait_key_wait(20));
+        EXPECT_TRUE(p.wait_key_wait());
         EXPECT_NE(testkit::terminal_text(p.output()).find("Select a file type to open--"), std::string::npos)
             << testkit::terminal_text(p.output());
         EXPECT_EQ(fs::exists(settings) ? fs::file_size(settings) : 0, zolm::kGgconfigBytes);
         p.hang_up();
-        EXPECT_NE(p.wait_end(20), -1);
+        EXPECT_NE(p.wait_end(), -1);
         return ::testing::Test::HasFailure() ? 1 : 0;
     });
     if (rc == 77) GTEST_SKIP() << "no mount namespace or terminal here";
