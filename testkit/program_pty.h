@@ -23,6 +23,12 @@ std::string terminal_text(std::string_view term);
 // what a program showed with both unwrapped.
 std::string unwrapped(std::string_view text);
 
+// How long a wait of PtyProgram looks by default before it gives up: a
+// bound against a program that hangs, never a measure of speed, so it is
+// long enough for a loaded machine (a wait ends as soon as what it waits
+// for comes).
+inline constexpr int kPtyWaitSeconds = 90;
+
 class PtyProgram {
 public:
     PtyProgram() = default;
@@ -42,7 +48,7 @@ public:
                bool ignore_hangup = false);
     // Reads what the program writes until it has written text, for up to
     // seconds; the bytes read so far are in output().
-    bool wait_for(std::string_view text, int seconds = 10);
+    bool wait_for(std::string_view text, int seconds = kPtyWaitSeconds);
     // Reads whatever comes within the next milliseconds.
     void drain(int milliseconds);
     // Reads what the program writes until it sits in its key wait with
@@ -51,7 +57,7 @@ public:
     // their way to the program's side counted in), everything it wrote
     // read (what is on its way to our side included).
     // False when it did not come to that within seconds (or ended).
-    bool wait_key_wait(int seconds = 10);
+    bool wait_key_wait(int seconds = kPtyWaitSeconds);
     // Types bytes at the terminal.
     void type(std::string_view bytes);
     // Gives the window another size (before start: the size it starts
@@ -63,7 +69,7 @@ public:
     // Waits for the program to end: its exit code, or 128 + the signal
     // that ended it; -1 when it was still running after seconds (it is
     // then killed).
-    int wait_end(int seconds = 10);
+    int wait_end(int seconds = kPtyWaitSeconds);
     // Whether the terminal is in its line mode (canonical, echoing), as a
     // shell wants it.
     bool line_mode() const;

@@ -431,7 +431,7 @@ TEST(PlotRun, ARunAtItsPlotOfferLetsAnotherRunKeepItsPlots) {
     EXPECT_NE(held.read("run.PLT").find("BATCH PLOT"), std::string::npos);
 
     run.type("S");
-    EXPECT_EQ(run.wait_end(20), 0) << run.output();
+    EXPECT_EQ(run.wait_end(), 0) << run.output();
     const std::string file = held.read("run.PLT");
     const auto first = file.find("BATCH PLOT"), second = file.find("SHOWN PLOT");
     ASSERT_NE(second, std::string::npos);

@@ -62,7 +62,7 @@ TEST(NoTerminal, ATerminalThatCannotShowTheScreenIsNamedAndTheProgramEnds) {
             p.resize(t.cols, t.rows);
             if (!p.start(d.dir.dir, argv, {t.env, "DNEWS=" + d.dir.dir, "ZOLMCFG"}))
                 GTEST_SKIP() << "no pseudo-terminals here";
-            EXPECT_EQ(p.wait_end(5), 4) << what << ": " << p.output();
+            EXPECT_EQ(p.wait_end(), 4) << what << ": " << p.output();
             EXPECT_NE(p.output().find(t.message), std::string::npos) << what << ": " << p.output();
             EXPECT_EQ(p.output().find('\x1b'), std::string::npos) << what << ": sequences sent: " << p.output();
             EXPECT_TRUE(p.line_mode()) << what;
@@ -122,7 +122,7 @@ TEST(NoTerminal, AMenuInATerminalMadeSmallerWaitsUntilItIsEnlarged) {
     p.clear_output();
     p.resize(80, 25);
     EXPECT_TRUE(p.wait_for("Run a ZOLM Program")) << p.output();
-    EXPECT_EQ(p.wait_end(10), 0) << p.output();
+    EXPECT_EQ(p.wait_end(), 0) << p.output();
 }
 
 // A batch run started in a terminal that cannot show the screen (an

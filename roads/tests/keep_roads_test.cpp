@@ -162,7 +162,7 @@ Left ki_closed_window_road() {
         if (!t.shows("Case:      5") || !t.p.wait_key_wait(30)) return {"(row not keyed)", t.screen()};
         if (!ignored) t.p.signal(SIGHUP);
         t.p.hang_up();
-        const int rc = t.p.wait_end(20);
+        const int rc = t.p.wait_end();
         left.shown += "exit " + std::to_string(rc) + "\n";
         if (rc != (ignored ? 4 : 128 + SIGHUP)) left.file = "exit " + std::to_string(rc);
         ki.run("<Alt-O>demo<Enter>");

@@ -1009,7 +1009,9 @@ bool PRTACT() {
         }
         return false;
     }
-    const kit::Key k = sx_kit().wait_key();
+    // The chart is the prompt: a key typed after it shows answers it, and
+    // keys typed while it was drawn wait for what comes after it.
+    const kit::Key k = sx_kit().wait_answer_key();
     sx_kit().hide_raster();
     if (k.character != 'p' && k.character != 'P') return false;
     if (g.Hardcopy == 0) {

@@ -107,7 +107,7 @@ protected:
     static std::string box_plot(int variables) {
         std::string k = "<F6>x";
         for (int v = 0; v < variables; ++v) k += "<Space><Down>";
-        return k + "<Enter><Esc>";
+        return k + "<Enter><Wait><Esc>";  // Esc typed at the chart shown
     }
     // The HP-GL export of the chart into name, and the key for its note.
     std::string export_hpgl(const std::string& name) const {
@@ -191,7 +191,7 @@ TEST_F(FileMenuRoad, AnotherDataFileGetsItsOwnCharts) {
     const std::string another = open_save() + box_plot(3) + "<F2>O" + open_raw();
     // Error bars of VAR2 within the groups of VAR1: "YES", the display
     // variable, the group variable.
-    const std::string errors = "<F6>E<Right><Enter><Enter><Down><Space><Enter><Enter><Space><Enter><Esc>";
+    const std::string errors = "<F6>E<Right><Enter><Enter><Down><Space><Enter><Enter><Space><Enter><Wait><Esc>";
     for (const std::string& chart : {box_plot(2), errors}) {
         SCOPED_TRACE(chart);
         EXPECT_EQ(run(open_raw() + chart + export_hpgl("alone.hgl")), 3) << dump().substr(0, 2100);

@@ -81,7 +81,7 @@ TEST(PlotFileSave, SaveAfterARunAddedPlotsDropsNothing) {
     EXPECT_TRUE(screen_shows(p, "Save Plots as File:")) << testkit::terminal_text(p.output());
     p.type("\x1b");
     p.hang_up();
-    EXPECT_NE(p.wait_end(20), -1);
+    EXPECT_NE(p.wait_end(), -1);
     EXPECT_EQ(testkit::read_text(plt), two);
 }
 

@@ -112,6 +112,28 @@ TEST_F(PlotProgramRun, ANoticeIsAnsweredOnlyByAKeyTypedAfterItShows) {
                                                                                      << dump.substr(0, 2100);
 }
 
+// A chart in view is answered only by a key typed after it shows (P to
+// print it, any other key to leave it): a key typed while it was drawn
+// waits for what comes after it. Esc typed ahead of the histogram leaves
+// the chart in view over its dialog; a key typed on seeing it leaves it,
+// back in the menu, where the Esc typed ahead then does nothing wrong.
+TEST_F(PlotProgramRun, AChartIsAnsweredOnlyByAKeyTypedAfterItShows) {
+    std::ofstream(dir / "ZOLMPLOT.CFG", std::ios::binary) << host_test::graphics_config("VGA.DRV");
+    const std::string chart = open_charts() + "H<Enter><Space><Enter><Enter><Enter>";
+    EXPECT_EQ(run(chart + "<Esc><Wait>"), 3) << slurp(dir / "console.txt");
+    std::string dump = slurp(dir / "dump.txt");
+    EXPECT_NE(dump.find("Select Plotting Options for Histogram"), std::string::npos)
+        << "the Esc typed ahead left the chart\n"
+        << dump.substr(0, 2100);
+    EXPECT_TRUE(fs::exists(dir / "dump.txt.png"));
+    EXPECT_EQ(run(chart + "<Esc><Wait><Space><Wait>"), 3) << slurp(dir / "console.txt");
+    dump = slurp(dir / "dump.txt");
+    EXPECT_EQ(dump.find("Select Plotting Options for Histogram"), std::string::npos) << dump.substr(0, 2100);
+    EXPECT_EQ(dump.find("invalid in this context"), std::string::npos) << "the Space went past the chart\n"
+                                                                       << dump.substr(0, 2100);
+    EXPECT_NE(dump.find("ZOLM PORT File: "), std::string::npos) << dump.substr(0, 2100);
+}
+
 // A quick "Down Enter" in the Plot menu's list chooses the row under the
 // highlight (Bar Chart, the second row), typed ahead or key by key.
 TEST_F(PlotProgramRun, AQuickDownEnterChoosesTheRowUnderTheHighlight) {
@@ -328,22 +350,22 @@ TEST_F(PlotProgramRun, ASetUpSaveTriedAgainAfterRoomIsMadeIsKept) {
             return 77;
         // The first note, device, maker and model, Alt-S, the three checks.
         for (const char* key : {"\r", "\r", "\r", "\r", "\x1bs", "\r", "\r", "\r"}) {
-            EXPECT_TRUE(p.wait_key_wait(20)) << testkit::terminal_text(p.output());
+            EXPECT_TRUE(p.wait_key_wait()) << testkit::terminal_text(p.output());
             p.type(key);
         }
-        EXPECT_TRUE(p.wait_key_wait(20));
+        EXPECT_TRUE(p.wait_key_wait());
         const std::string shown = testkit::unwrapped(testkit::terminal_text(p.output()));
         EXPECT_NE(shown.find(testkit::unwrapped("Disk full? (No space left on device)")), std::string::npos)
             << testkit::terminal_text(p.output());
         fs::remove(full / "filler");
         p.clear_output();
         p.type("r");
-        EXPECT_TRUE(p.wait_key_wait(20));
+        EXPECT_TRUE(p.wait_key_wait());
         EXPECT_NE(testkit::terminal_text(p.output()).find("Select a file type to open--"), std::string::npos)
             << testkit::terminal_text(p.output());
         EXPECT_EQ(fs::exists(settings) ? fs::file_size(settings) : 0, zolm::kGgconfigBytes);
         p.hang_up();
-        EXPECT_NE(p.wait_end(20), -1);
+        EXPECT_NE(p.wait_end(), -1);
         return ::testing::Test::HasFailure() ? 1 : 0;
     });
     if (rc == 77) GTEST_SKIP() << "no mount namespace or terminal here";
@@ -477,7 +499,8 @@ TEST_F(PlotFileRun, EscapeInAChooserAndF10KeepTheDialogsWork) {
 // the file that keeps the page.
 TEST_F(PlotFileRun, APrintThatReachesNoPrinterNamesTheFileKeepingIt) {
     env = "ZOLMPRINT= PATH=" + dir.string() + " TMPDIR=" + dir.string();
-    EXPECT_EQ(run(open_charts() + "H<Enter><Space><Enter><Enter><Enter>P<Enter>"), 3) << slurp(dir / "console.txt");
+    EXPECT_EQ(run(open_charts() + "H<Enter><Space><Enter><Enter><Enter><Wait>P<Wait><Enter><Wait>"), 3)
+        << slurp(dir / "console.txt");
     const std::string dump = slurp(dir / "dump.txt");
     EXPECT_NE(dump.find("Not printed: no print command; output for"), std::string::npos) << dump.substr(0, 2100);
     std::string kept;
@@ -501,7 +524,8 @@ TEST_F(PlotFileRun, AGoodPrintSaysItPrinted) {
     std::ofstream(dir / "printer") << "#!/bin/sh\ncat \"$@\" > printed.out\n";
     fs::permissions(dir / "printer", fs::perms::owner_all);
     env = "ZOLMPRINT=" + (dir / "printer").string() + " TMPDIR=" + dir.string();
-    EXPECT_EQ(run(open_charts() + "H<Enter><Space><Enter><Enter><Enter>P<Enter>"), 3) << slurp(dir / "console.txt");
+    EXPECT_EQ(run(open_charts() + "H<Enter><Space><Enter><Enter><Enter><Wait>P<Wait><Enter><Wait>"), 3)
+        << slurp(dir / "console.txt");
     const std::string dump = slurp(dir / "dump.txt");
     EXPECT_TRUE(fs::exists(dir / "printed.out"));
     EXPECT_NE(dump.find("The plot was printed."), std::string::npos) << dump.substr(0, 2100);
@@ -2265,9 +2289,10 @@ TEST(PlotProgramEnd, ScratchFilesGoOnAHangUp) {
     // The portable file, a histogram of HEIGHT, P to print it, ENTER at the
     // printer's prompt.
     std::string keys = "<Right><Enter>" + erase_offered(dir);
-    EXPECT_EQ(run_zolmplot(dir, keys + "charts.por<Enter><F6>H<Enter><Space><Enter><Enter><Enter>P<Enter>", "", "",
-                           "./zolmplot"),
-              128 + SIGHUP)
+    EXPECT_EQ(
+        run_zolmplot(dir, keys + "charts.por<Enter><F6>H<Enter><Space><Enter><Enter><Enter><Wait>P<Wait><Enter><Wait>",
+                     "", "", "./zolmplot"),
+        128 + SIGHUP)
         << slurp(dir / "console.txt");
     // Only the printed picture stays: the last hardcopy, kept for the person.
     std::vector<std::string> left;
@@ -2289,7 +2314,7 @@ TEST(PlotProgramEnd, UnderNohupAHangUpKeepsTheScratchFiles) {
     testkit::ProgramRun r;
     r.dir = dir.string();
     r.command = "sh -c \"trap '' HUP; exec ./zolmplot\"";  // as nohup starts it
-    r.keys = keys + "charts.por<Enter><F6>H<Enter><Space><Enter><Enter><Enter>P<Enter>";
+    r.keys = keys + "charts.por<Enter><F6>H<Enter><Space><Enter><Enter><Enter><Wait>P<Wait><Enter><Wait>";
     r.env = "ZOLMCFG=ZOLM90.CFG";
     r.unset = {"DNEWS", "ZOLM_GRAPHICS"};
     r.timeout = 60;

@@ -272,13 +272,28 @@ TEST(TerminalPty, HangUpEndsTheProgramInsteadOfWaiting) {
 }
 
 // Waits up to seconds for the child to end: its exit code, 128 + signal,
-// or -1 when it was still running (it is then killed).
-int child_end(pid_t child, int seconds) {
+// or -1 when it was still running (it is then killed). Meanwhile what the
+// child writes to the terminal's other end master is read (onto out, when
+// given), as a terminal window reads it: a child whose last screen does not
+// fit in the terminal's buffer would otherwise wait for room for ever.
+int child_end(pid_t child, int seconds, int master = -1, std::string* out = nullptr) {
     int status = 0;
-    for (int i = 0; i < seconds * 100; ++i) {
-        if (::waitpid(child, &status, WNOHANG) == child)
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+        if (::waitpid(child, &status, WNOHANG) == child) {
+            const std::string rest = master >= 0 ? available(master) : std::string();
+            if (out != nullptr) *out += rest;
             return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        ::usleep(10000);
+        }
+        if (master >= 0) {
+            pollfd p{master, POLLIN, 0};
+            if (::poll(&p, 1, 10) > 0) {
+                const std::string got = available(master);
+                if (out != nullptr) *out += got;
+            }
+        } else {
+            ::usleep(10000);
+        }
     }
     ::kill(child, SIGKILL);
     ::waitpid(child, &status, 0);
@@ -305,7 +320,7 @@ TEST(TerminalPty, ATerminalTypeWithoutAScreenGetsAMessageAndNoSequences) {
         if (child == 0) run_screen_child(pty.master, pty.slave.c_str(), c.term);
         std::string buf, got;
         EXPECT_TRUE(read_until(pty.master, buf, c.message, &got)) << what << ": " << buf;
-        EXPECT_EQ(child_end(child, 30), 4) << what;
+        EXPECT_EQ(child_end(child, 30, pty.master), 4) << what;
         EXPECT_EQ(got.find('\x1b'), std::string::npos) << what << ": the terminal was sent sequences";
         EXPECT_TRUE(canonical(pty.master)) << what;
     }
@@ -321,7 +336,7 @@ TEST(TerminalPty, KnownTerminalTypesGetTheScreen) {
         std::string buf;
         EXPECT_TRUE(read_until(pty.master, buf, "PTY READY")) << term << ": " << buf;
         ::kill(child, SIGKILL);
-        child_end(child, 30);
+        child_end(child, 30, pty.master);
     }
 }
 
@@ -348,7 +363,7 @@ TEST(TerminalPty, ATerminalMadeTooSmallShowsANoteUntilEnlarged) {
     EXPECT_NE(got.find("PTY READY"), std::string::npos) << "the screen is drawn again whole, then the key";
     EXPECT_EQ(::write(pty.master, "b", 1), 1);
     EXPECT_TRUE(read_until(pty.master, buf, "GOT 98"));
-    EXPECT_EQ(child_end(child, 30), 0);
+    EXPECT_EQ(child_end(child, 30, pty.master), 0);
 }
 
 // Output written between key waits (a listing running on) does not go
@@ -405,7 +420,7 @@ TEST(TerminalPty, OutputBetweenKeyWaitsWaitsForTheTerminalToBeEnlarged) {
     pty.resize(80, 25);
     EXPECT_TRUE(read_until(pty.master, buf, "LINES END"));
     EXPECT_EQ(::write(pty.master, "q", 1), 1);
-    EXPECT_EQ(child_end(child, 30), 0);
+    EXPECT_EQ(child_end(child, 30, pty.master), 0);
     ::close(told[0]);
     ::close(stop[1]);
 }
@@ -436,7 +451,7 @@ TEST(TerminalPty, AProgramContinuedAfterAStopTakesItsTerminalBack) {
     EXPECT_EQ(::write(pty.master, "a", 1), 1);
     EXPECT_TRUE(read_until(pty.master, buf, "GOT 97")) << buf;
     EXPECT_EQ(::write(pty.master, "b", 1), 1);
-    EXPECT_EQ(child_end(child, 30), 0);
+    EXPECT_EQ(child_end(child, 30, pty.master), 0);
 }
 
 // A picture in view when the terminal is resized is drawn again, to the
@@ -444,12 +459,13 @@ TEST(TerminalPty, AProgramContinuedAfterAStopTakesItsTerminalBack) {
 TEST(TerminalPty, APictureInViewIsDrawnAgainAfterAResize) {
     Pty pty;
     if (pty.slave.empty()) GTEST_SKIP() << "no pseudo-terminals here";
-    int told[2];  // the child tells when the picture is shown whole
-    ASSERT_EQ(::pipe(told), 0);
+    // Written by the child after the picture, on the terminal itself: all
+    // that comes before it is the first picture (a title a terminal takes
+    // in silence).
+    const std::string shown = "\x1b]2;PICTURE SHOWN\x07";
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        ::close(told[0]);
         enter_terminal(pty.master, pty.slave.c_str(), "xterm-256color");
         ::setenv("ZOLM_GRAPHICS", "blocks", 1);
         Screen scr(terminal_or_exit());
@@ -459,27 +475,23 @@ TEST(TerminalPty, APictureInViewIsDrawnAgainAfterAResize) {
         for (int y = 0; y < picture.height; ++y)
             for (int x = 0; x < picture.width; ++x) picture.set(x, y, y % 2 == 0 ? 14 : 1);
         scr.show_raster(picture);
-        const int shown = 1;
-        if (::write(told[1], &shown, sizeof shown) != static_cast<ssize_t>(sizeof shown)) ::_exit(10);
+        if (::write(2, shown.data(), shown.size()) != static_cast<ssize_t>(shown.size())) ::_exit(10);
         scr.wait_key();
         ::_exit(0);
     }
-    ::close(told[1]);
     const std::string half_block = "\xe2\x96\x80";
-    std::string buf;
-    ASSERT_TRUE(read_until(pty.master, buf, half_block)) << buf;
-    ASSERT_EQ(next_told(told[0]), 1);
-    available(pty.master);  // the rest of the picture
-    buf.clear();
+    std::string buf, first;
+    ASSERT_TRUE(read_until(pty.master, buf, shown, &first)) << buf;
+    ASSERT_NE(first.find(half_block), std::string::npos) << first;
     pty.resize(100, 30);
+    // What the redraw sent, up to the key that ends the program, and all
+    // it sent before it ended.
     std::string got;
     EXPECT_TRUE(read_until(pty.master, buf, half_block, &got)) << buf;
-    // What the redraw sent, up to the key that ends the program.
     EXPECT_EQ(::write(pty.master, "q", 1), 1);
-    EXPECT_EQ(child_end(child, 30), 0);
-    const std::string after = got + buf + available(pty.master);
+    EXPECT_EQ(child_end(child, 30, pty.master, &buf), 0);
+    const std::string after = got + buf;
     EXPECT_EQ(after.find("TEXT UNDER THE PICTURE"), std::string::npos) << "the text drew over the picture";
-    ::close(told[0]);
 }
 
 // The bytes typed at the terminal fd and not read yet.
@@ -529,7 +541,7 @@ TEST(TerminalPty, AKeyTypedOnSeeingThePromptAnswersItAndOneTypedBeforeWaits) {
     EXPECT_EQ(::write(pty.master, "x", 1), 1);
     EXPECT_TRUE(read_until(pty.master, buf, "GOT 120 THEN 97")) << buf;
     EXPECT_EQ(::write(pty.master, "q", 1), 1);
-    EXPECT_EQ(child_end(child, 30), 0);
+    EXPECT_EQ(child_end(child, 30, pty.master), 0);
     ::close(told[0]);
 }
 
