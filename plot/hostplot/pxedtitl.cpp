@@ -70,7 +70,7 @@ void store(const std::vector<Texts>& all, const std::vector<Texts>& start) {
         h.Ltitle = pxtext::put_cut(h.Title, e.t[kTitle], 64);
         h.Lnote = pxtext::put_cut(h.Note, e.t[kNote], 64);
         if (!write_header_record(e.plot, h)) {
-            SXERR("Fatal Error Writing Header Work File");
+            SXERR(plot_work_file_failure());
             break;
         }
         if (pxheader().Nplot == e.plot) pxheader() = h;

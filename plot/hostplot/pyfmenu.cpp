@@ -128,7 +128,8 @@ void PYFMENU(int item, std::span<const std::int16_t> selection, std::int16_t cou
             // before its first plot was whole) says so, in a box that stays
             // until a key: the plot drawn again after the item covers the
             // message line on a terminal.
-            if (outcome != PlotLoad::refused && g.Maxplt == before) message_box({name + " holds no plots"});
+            if ((outcome == PlotLoad::loaded || outcome == PlotLoad::damaged) && g.Maxplt == before)
+                message_box({name + " holds no plots"});
             // As in the plot program, the imported plots count as a change
             // not saved: leaving asks about them, and Yes keeps every plot
             // shown, the imported ones too.

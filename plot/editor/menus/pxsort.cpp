@@ -10,6 +10,7 @@
 #include "platform/kit/base/trim.h"
 #include "plot/editor/menus/pxlist.h"
 #include "plot/editor/work/pxglobal.h"
+#include "plot/editor/work/pxmsgbox.h"
 #include "plot/editor/work/pxwork.h"
 #include "sx/core/sxkeys.h"
 #include "sx/core/sxscreen.h"
@@ -60,10 +61,23 @@ bool px_sort_points(std::span<const int> keys) {
     const std::int32_t oldMaxdata = g.Maxdata;
     bool byCurve = false;
     for (int k : keys) byCurve = byCurve || std::abs(k) >= 3;
+    // The sorted list goes over the end record of the points: a list that
+    // could not be written whole puts it back and leaves the plot as it was.
+    PXPOINT oldEnd;
+    const bool hadEnd = read_point_record(oldMaxdata, oldEnd);
     auto fail = [&](const std::string& message) {
         SXERR(message);
         h.Npdata = oldNpdata;
         g.Maxdata = oldMaxdata;
+        return false;
+    };
+    // A write the system refused: the work file and its reason named.
+    auto write_failed = [&](int stage) {
+        const std::string why = plot_work_file_failure();
+        h.Npdata = oldNpdata;
+        g.Maxdata = oldMaxdata;
+        if (hadEnd) write_point_record(oldMaxdata, oldEnd);
+        message_box({why, stage_error(stage)});
         return false;
     };
 
@@ -96,7 +110,7 @@ bool px_sort_points(std::span<const int> keys) {
     h.Npdata = g.Maxdata;
     std::int32_t at = g.Maxdata;
     for (const PXPOINT& p : kept)
-        if (!write_point_record(at++, p)) return fail(stage_error(1));
+        if (!write_point_record(at++, p)) return write_failed(1);
 
     std::vector<float> words;
     for (SortEntry& e : entries) {
@@ -112,7 +126,7 @@ bool px_sort_points(std::span<const int> keys) {
     for (int i : PXINTSRT(words, kWidth, positions)) {
         PXPOINT p = entries[static_cast<std::size_t>(i)].point;
         p.Plotnum = h.Nplot;
-        if (!write_point_record(at++, p)) return fail(stage_error(2));
+        if (!write_point_record(at++, p)) return write_failed(2);
     }
     PXPOINT end;
     end.Plotnum = end.Dataflag = h.Nplot;
@@ -120,15 +134,15 @@ bool px_sort_points(std::span<const int> keys) {
     end.Xval = end.Yval = -1;
     end.Psymb = {'$', 'E', 'O', 'D'};
     end.Ptag = {'$', 'E', 'O', 'D', '$', 'E', 'O', 'D'};
-    if (!write_point_record(at++, end)) return fail(stage_error(3));
+    if (!write_point_record(at++, end)) return write_failed(3);
     PXPOINT sentinel = end;
     sentinel.Linecode = 9999;
     sentinel.Xval = sentinel.Yval = 9999;
     sentinel.Psymb = {'$', 'E', 'O', 'F'};
     sentinel.Ptag = {'$', 'E', 'O', 'F', '$', 'E', 'O', 'F'};
-    if (!write_point_record(at, sentinel)) return fail(stage_error(4));
+    if (!write_point_record(at, sentinel)) return write_failed(4);
     g.Maxdata = at;
-    if (!write_header_record(h.Nplot, h)) return fail(stage_error(5));
+    if (!write_header_record(h.Nplot, h)) return write_failed(5);
     SXERR("");
     return true;
 }

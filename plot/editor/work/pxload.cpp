@@ -14,6 +14,7 @@
 #include "platform/kit/files/files.h"
 #include "platform/kit/widgets/textrows.h"
 #include "plot/editor/work/pltdmp.h"
+#include "plot/editor/work/pxmsgbox.h"
 #include "plot/editor/work/pxwork.h"
 #include "plot/graphics/ggrecords.h"
 #include "plot/graphics/pltset.h"
@@ -162,6 +163,12 @@ PlotLoad load_plot_file(const std::string& name, bool append) {
     int row = box.line(0, "Plot File: " + trimmed(g.Plotfile));
     row += box.line(row, "Created on " + full_text(read.date) + " at " + full_text(read.time));
     const int loading_row = row, warning_row = row + 1, damage_row = row + 3;
+    // What the work files held before: a failed write puts them back, so
+    // that no plot shows that was not stored whole.
+    const std::int32_t plots_before = g.Maxplt, points_before = g.Maxdata;
+    const std::int16_t current_before = pxheader().Nplot;
+    PXPOINT end_before;
+    const bool had_end = append && read_point_record(points_before, end_before);
     g.Maxplt = opt.Maxplt;
     g.Maxdata = opt.Maxdata;
     pxheader().Nplot = 0;  // the header in memory is no longer a work-file plot
@@ -184,29 +191,42 @@ PlotLoad load_plot_file(const std::string& name, bool append) {
             if (!PLTSET(h.Axis, h.TICLAB)) SXANYKEY("Program Bug in PLTSET: AXSIZ(1,*)=0");
             h.PLOTSET[kPlotSetKeepflag] = keepflag;
         }
-        if (!write_header_record(h.Nplot, h)) {
-            SXERR(scratch_error_text(h.Nplot, h.Nplot, 2));
-            stored = false;
-            break;
-        }
-        g.Maxplt = h.Nplot;
+        stored = write_header_record(h.Nplot, h);
+        if (stored) g.Maxplt = h.Nplot;
     }
-    for (std::size_t i = 0; i < read.points.size() && stored; ++i) {
-        if (!write_point_record(g.Maxdata, read.points[i])) {
-            SXERR(scratch_error_text(g.Maxdata, read.points[i].Plotnum, 1));
-            stored = false;
-            break;
-        }
-        ++g.Maxdata;
+    if (stored) {
+        stored = write_point_records(g.Maxdata, read.points);
+        if (stored) g.Maxdata += static_cast<std::int32_t>(read.points.size());
     }
-    PlotLoad outcome = PlotLoad::failed;
+    if (!stored) {
+        // The file is not shown as loaded: the plots added are taken back
+        // (the end record of the points rewritten where they started), or,
+        // for a file that was to replace the plots, the work files start
+        // empty, their space given back.
+        std::string failed;
+        if (append) {
+            g.Maxplt = plots_before;
+            g.Maxdata = points_before;
+            if (had_end) write_point_record(points_before, end_before);
+            if (current_before >= 1 && current_before <= g.Maxplt) PXGETBUF(current_before);
+        } else {
+            open_plot_work_files(failed);
+            g.Maxplt = 0;
+            g.Maxdata = 1;
+            pxheader() = PXHEADER{};
+        }
+        scr.restore(saved);
+        message_box(
+            {plot_work_file_failure(), trimmed(g.Plotfile) + (append ? " was not included." : " was not opened.")});
+        return PlotLoad::failed;
+    }
+    PlotLoad outcome = PlotLoad::loaded;
     if (read.outcome == PlotFileRead::Outcome::damaged) {
         damaged_dialog(box, damage_row, read);
         sx.Qfatal = true;
         outcome = PlotLoad::damaged;
-    } else if (stored) {
+    } else {
         --g.Maxdata;  // the end record stays as the terminator of the points
-        outcome = PlotLoad::loaded;
     }
     scr.restore(saved);
     return outcome;

@@ -12,7 +12,9 @@ namespace zolm {
 
 // What load_plot_file did: the file was refused (not a plot file, or not
 // readable; work files unchanged), was damaged (the plots read whole before
-// the damage kept, Qfatal set), a work-file write failed, or all was loaded.
+// the damage kept, Qfatal set), a work-file write failed (said in a box
+// naming the work file and the system's reason; an Include's plots taken
+// back, an Open's work files left empty), or all was loaded.
 enum class PlotLoad { refused, damaged, failed, loaded };
 
 // Reads the plot file open on LunGG (Plotfile the name shown) into the work

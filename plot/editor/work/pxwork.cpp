@@ -20,6 +20,23 @@ bool read_record(int unit, std::int32_t rec, std::size_t size, std::vector<std::
     return run_units().read_direct(unit, rec, data) == units::IOS_OK && data.size() >= size;
 }
 
+std::string& work_failure() {
+    static std::string text;
+    return text;
+}
+
+// The write just made on unit handed to the system: a failure there, or
+// the write's own status, named with the file and the reason.
+bool written(int unit, int status) {
+    auto& u = run_units();
+    if (status == units::IOS_OK) status = u.flush(unit);
+    if (status == units::IOS_OK) return true;
+    const int err = status == units::IOS_SYSTEM ? u.system_error(unit) : 0;
+    const std::string reason = err != 0 ? std::strerror(err) : std::string(units::iostat_text(status));
+    work_failure() = "Cannot write the plot work file " + u.file_name(unit) + ": " + reason;
+    return false;
+}
+
 units::OpenSpec scratch_spec(std::int64_t recl) {
     units::OpenSpec s;
     s.status = units::Status::Scratch;
@@ -58,7 +75,7 @@ bool read_header_record(std::int32_t rec, PXHEADER& h) {
 
 bool write_header_record(std::int32_t rec, const PXHEADER& h) {
     if (rec < 1) return false;
-    return run_units().write_direct(GGLUN1, rec, pack_pxheader(h)) == units::IOS_OK;
+    return written(GGLUN1, run_units().write_direct(GGLUN1, rec, pack_pxheader(h)));
 }
 
 bool read_point_record(std::int32_t rec, PXPOINT& p) {
@@ -70,8 +87,18 @@ bool read_point_record(std::int32_t rec, PXPOINT& p) {
 
 bool write_point_record(std::int32_t rec, const PXPOINT& p) {
     if (rec < 1) return false;
-    return run_units().write_direct(GGLUN2, rec, pack_pxpoint(p)) == units::IOS_OK;
+    return written(GGLUN2, run_units().write_direct(GGLUN2, rec, pack_pxpoint(p)));
 }
+
+bool write_point_records(std::int32_t first, std::span<const PXPOINT> points) {
+    if (first < 1) return false;
+    int st = units::IOS_OK;
+    for (std::size_t i = 0; i < points.size() && st == units::IOS_OK; ++i)
+        st = run_units().write_direct(GGLUN2, first + static_cast<std::int64_t>(i), pack_pxpoint(points[i]));
+    return written(GGLUN2, st);
+}
+
+const std::string& plot_work_file_failure() { return work_failure(); }
 
 std::array<std::uint8_t, kPlotSetBytes> plotset_from_state() { return pack_ggsizes(ggstate()); }
 
@@ -124,7 +151,7 @@ void PXPUTBUF(std::int32_t n) {
     }
     auto& h = pxheader();
     h.PLOTSET = plotset_from_state();
-    if (!write_header_record(n, h)) SXERR("Fatal Error Writing Header Work File");
+    if (!write_header_record(n, h)) SXERR(plot_work_file_failure());
 }
 
 const std::array<std::int16_t, 82>& plot_default_fkeys() {

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -21,11 +22,21 @@ int open_plot_work_files(std::string& failed);
 // "ZOLMPLOT@" (header) or "ZOLMPLOT#" (points), then the scratch type.
 std::string plot_work_file_name(char which);
 
-// One record of a work file; false on a failed read or write.
+// One record of a work file; false on a failed read or write. A write is
+// handed to the system before it returns, so that a full disk or the
+// file-size limit fails the write itself (plot_work_file_failure says why),
+// never a later read of a record that is not there.
 bool read_header_record(std::int32_t rec, PXHEADER& h);
 bool write_header_record(std::int32_t rec, const PXHEADER& h);
 bool read_point_record(std::int32_t rec, PXPOINT& p);
 bool write_point_record(std::int32_t rec, const PXPOINT& p);
+// The points as records first, first + 1, ..., handed to the system at the
+// end: false when any of them could not be written.
+bool write_point_records(std::int32_t first, std::span<const PXPOINT> points);
+// Why the last failed write of a work file failed, naming the file and
+// the system's reason ("Cannot write the plot work file NAME: No space
+// left on device"); empty while none failed.
+const std::string& plot_work_file_failure();
 
 // The 98-byte settings block from GGSTATE, and back.
 std::array<std::uint8_t, kPlotSetBytes> plotset_from_state();

@@ -144,7 +144,7 @@ TEST_F(PyKeepTest, AFailedAppendPutsTheEndRecordBack) {
         FileSizeLimit limit(before.size() + 300);
         hostplot::keep_problem_plots();
     }
-    EXPECT_EQ(sxscrc().text, "I/O Error Writing Plot File -- Disk Full?");
+    EXPECT_EQ(sxscrc().text, "cannot write the plot file: File too large");
     EXPECT_EQ(file_bytes(path), before);
     EXPECT_EQ(pxglobal().LastPlot, 2);
     EXPECT_FALSE(run_units().is_open(40));

@@ -44,7 +44,8 @@ void set_plotfile(const std::string& name) {
 PlotLoad load_plots(const std::string& name, bool include) {
     const std::int32_t before = include ? pxglobal().Maxplt : 0;
     const PlotLoad outcome = PXLOAD(include);
-    if (outcome != PlotLoad::refused && pxglobal().Maxplt == before) SXERR(name + " holds no plots");
+    if ((outcome == PlotLoad::loaded || outcome == PlotLoad::damaged) && pxglobal().Maxplt == before)
+        SXERR(name + " holds no plots");
     return outcome;
 }
 
@@ -110,8 +111,16 @@ bool choose_file(bool include, int& function) {
             // any change another program makes from now on.
             set_plotfile(name);
             if (!include) note_plot_file_read(name);
-            if (load_plots(name, include) == PlotLoad::refused) {
+            const PlotLoad loaded = load_plots(name, include);
+            if (loaded == PlotLoad::refused || loaded == PlotLoad::failed) {
                 restore();
+                // An Open whose plots could not be stored left the work
+                // files empty: the plots shown before are gone with them.
+                if (loaded == PlotLoad::failed && !include && !(before.chartmode && before.fileopen)) {
+                    f.Fileopen = false;
+                    pxglobal().Plotfile.fill(' ');
+                    s.Qchanged = false;
+                }
                 continue;
             }
             s.Jcontext = kStatusPlot;
@@ -195,7 +204,7 @@ bool open_plot_file_named(const std::string& given, std::int16_t& count, std::in
     name = *found;
     set_plotfile(name);
     note_plot_file_read(name);
-    if (load_plots(name, false) == PlotLoad::refused) {
+    if (const PlotLoad loaded = load_plots(name, false); loaded == PlotLoad::refused || loaded == PlotLoad::failed) {
         pxglobal().Plotfile.fill(' ');
         return false;
     }
