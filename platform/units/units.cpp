@@ -641,6 +641,25 @@ PreparedLine Units::last_prepared(int unit) const {
     return u ? u->prepared : PreparedLine{};
 }
 
+bool Units::peek_prepared(int unit, std::string_view& text, PreparedLine& prepared) const {
+    int st = 0;
+    const Unit* u = peek(unit, st);
+    const std::byte* extra = nullptr;
+    if (!u || !u->ahead || !u->ahead->peek(text, extra)) return false;
+    prepared = {u->ahead->work(), extra};
+    return true;
+}
+
+void Units::take_prepared(int unit) {
+    int st = 0;
+    Unit* u = peek(unit, st);
+    std::string_view text;
+    const std::byte* extra = nullptr;
+    if (!u || !u->ahead || !u->ahead->peek(text, extra)) return;
+    u->ahead->take();
+    u->prepared = {u->ahead->work(), extra};
+}
+
 void Units::stop_read_ahead(int unit) {
     int st = 0;
     find(unit, st);

@@ -184,6 +184,12 @@ public:
     // What the last line read_prepared_line gave was prepared by (empty
     // after any other call on the unit).
     PreparedLine last_prepared(int unit) const;
+    // The line read_prepared_line would give next when it is one read
+    // ahead, left for it: false when there is none (the unit does not
+    // read ahead, or its reading ahead is over). take_prepared then takes
+    // it as read_prepared_line would have; any other call leaves it.
+    bool peek_prepared(int unit, std::string_view& text, PreparedLine& prepared) const;
+    void take_prepared(int unit);
     // Formatted sequential: one line.  With carriage control the first
     // character is the control: "1" starts a new page (form feed), "+"
     // overprints the previous line, "0" leaves an empty line, anything else
