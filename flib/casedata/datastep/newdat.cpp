@@ -182,16 +182,17 @@ void update_position(State& s, std::size_t i, float x, float c, float f, std::sp
 
 namespace {
 
-// The moments of n positions, value x[i] of position i, with case weight cw
-// and frequency f: update_as without cross products, in one loop the
-// compiler may run several positions at a time (each position's arithmetic
-// stays what it is one at a time).
-template <typename T, bool Higher>
-[[gnu::always_inline]] inline void moments_of(std::size_t n, const float* __restrict x, float* __restrict count,
-                                              float* __restrict sumw, T* __restrict mean, T* __restrict ssd,
-                                              T* __restrict m3, T* __restrict m4, float cw, float f) {
+// The moments of the W positions from i0, value x[i] of position i, with
+// case weight cw and frequency f: update_as without cross products, in
+// one loop of a known count that the compiler runs several positions at
+// a time (each position's arithmetic stays what it is one at a time).
+template <typename T, bool Higher, std::size_t W>
+[[gnu::always_inline]] inline void moments_block(std::size_t i0, const float* __restrict x, float* __restrict count,
+                                                 float* __restrict sumw, T* __restrict mean, T* __restrict ssd,
+                                                 T* __restrict m3, T* __restrict m4, float cw, float f) {
     const T c = static_cast<T>(cw);
-    for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t j = 0; j < W; ++j) {
+        const std::size_t i = i0 + j;
         count[i] += f;
         const T s_old = static_cast<T>(sumw[i]);
         sumw[i] += cw;
@@ -208,6 +209,18 @@ template <typename T, bool Higher>
         }
         ssd[i] = q + d * e;
     }
+}
+
+// Blocks of this many positions, then the rest one at a time.
+constexpr std::size_t kBlock = 8;
+
+// The moments of n positions: moments_block over all of them.
+template <typename T, bool Higher>
+[[gnu::always_inline]] inline void moments_of(std::size_t n, const float* x, float* count, float* sumw, T* mean, T* ssd,
+                                              T* m3, T* m4, float cw, float f) {
+    std::size_t i = 0;
+    for (; i + kBlock <= n; i += kBlock) moments_block<T, Higher, kBlock>(i, x, count, sumw, mean, ssd, m3, m4, cw, f);
+    for (; i < n; ++i) moments_block<T, Higher, 1>(i, x, count, sumw, mean, ssd, m3, m4, cw, f);
 }
 
 // moments_of for each precision, with M3 and M4 or without. Where the
@@ -233,24 +246,31 @@ template <typename T>
 
 // The number of the n values at a missing-value code or beyond (as
 // is_missing tells them: a float against a float code compares as their
-// exact doubles do), counted without a branch a value.
+// exact doubles do), counted without a branch a value, a block of
+// positions at a time.
 std::int32_t beyond_codes(const float* __restrict x, std::size_t n, float m) {
-    std::int32_t k = 0;
-    for (std::size_t i = 0; i < n; ++i) k += !(std::fabs(x[i]) < m);
-    return k;
+    std::int32_t k[kBlock] = {};
+    std::size_t i = 0;
+    for (; i + kBlock <= n; i += kBlock)
+        for (std::size_t j = 0; j < kBlock; ++j) k[j] += !(std::fabs(x[i + j]) < m);
+    for (; i < n; ++i) k[0] += !(std::fabs(x[i]) < m);
+    std::int32_t sum = 0;
+    for (const std::int32_t v : k) sum += v;
+    return sum;
 }
 
 // The extremes of n positions, value g[i] of position i, as note_extremes
-// takes them one at a time (ties keep the earlier case), in one loop
-// without a branch a value: the case numbers are chosen by masks. Where
-// the processor has 256-bit vectors the loop takes eight positions a step
-// (comparisons and selections: the same results at any width).
-[[gnu::target_clones("avx2", "default")]] void extremes_of(std::size_t n, const float* __restrict g,
-                                                           float* __restrict smallest,
-                                                           std::int32_t* __restrict smallest_case,
-                                                           float* __restrict largest,
-                                                           std::int32_t* __restrict largest_case, std::int32_t caseno) {
-    for (std::size_t i = 0; i < n; ++i) {
+// takes them one at a time (ties keep the earlier case), without a branch
+// a value: the case numbers are chosen by masks, in blocks of a known
+// count that the compiler takes several positions at a time. Where the
+// processor has 256-bit vectors a block is one step (comparisons and
+// selections: the same results at any width).
+template <std::size_t W>
+[[gnu::always_inline]] inline void extremes_block(std::size_t i0, const float* __restrict g, float* __restrict smallest,
+                                                  std::int32_t* __restrict smallest_case, float* __restrict largest,
+                                                  std::int32_t* __restrict largest_case, std::int32_t caseno) {
+    for (std::size_t j = 0; j < W; ++j) {
+        const std::size_t i = i0 + j;
         const float v = g[i];
         const float lo = smallest[i], hi = largest[i];
         const std::int32_t below = -static_cast<std::int32_t>(lo > v);
@@ -260,6 +280,16 @@ std::int32_t beyond_codes(const float* __restrict x, std::size_t n, float m) {
         largest[i] = hi < v ? v : hi;
         largest_case[i] = (caseno & above) | (largest_case[i] & ~above);
     }
+}
+[[gnu::target_clones("avx2", "default")]] void extremes_of(std::size_t n, const float* __restrict g,
+                                                           float* __restrict smallest,
+                                                           std::int32_t* __restrict smallest_case,
+                                                           float* __restrict largest,
+                                                           std::int32_t* __restrict largest_case, std::int32_t caseno) {
+    std::size_t i = 0;
+    for (; i + kBlock <= n; i += kBlock)
+        extremes_block<kBlock>(i, g, smallest, smallest_case, largest, largest_case, caseno);
+    for (; i < n; ++i) extremes_block<1>(i, g, smallest, smallest_case, largest, largest_case, caseno);
 }
 
 // A case with a value at every position, when every position is analysed
