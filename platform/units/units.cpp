@@ -858,6 +858,19 @@ int RecordPort::write(std::span<const std::uint8_t> data, bool open_marker) {
     return units_.write_record(unit_, data, open_marker);
 }
 
+std::uint8_t* RecordPort::reserve(std::size_t n) {
+    Unit* u = current();
+    if (!u || !u->last_write || u->in_record || u->line_open || n > kMaxFramedLength) return nullptr;
+    std::array<std::uint8_t, 4> lead{}, trail{};
+    const auto a = static_cast<std::size_t>(put_leading_marker(n, false, lead));
+    const auto b = static_cast<std::size_t>(put_trailing_marker(n, static_cast<int>(a), trail));
+    std::uint8_t* p = u->file.reserve(a + n + b);
+    if (p == nullptr) return nullptr;
+    std::memcpy(p, lead.data(), a);
+    std::memcpy(p + a + n, trail.data(), b);
+    return p + a;
+}
+
 int RecordPort::write(std::span<const std::uint8_t> data, std::span<const std::uint8_t> more, bool open_marker) {
     if (Unit* u = current();
         u && u->last_write && !u->in_record && !u->line_open && data.size() + more.size() <= kMaxFramedLength)

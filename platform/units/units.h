@@ -240,6 +240,11 @@ public:
     // One framed record of the bytes of data followed by those of more, as
     // if joined first: both go straight into the file buffer.
     int write(std::span<const std::uint8_t> data, std::span<const std::uint8_t> more, bool open_marker = false);
+    // Room in the file buffer for one framed record of n data bytes, its
+    // markers written around it: the caller puts the data bytes there
+    // before any other call on the port or the unit. Null where the record
+    // cannot go there so (write() then writes it).
+    std::uint8_t* reserve(std::size_t n);
     int unit() const { return unit_; }
     Units& units() const { return units_; }
 

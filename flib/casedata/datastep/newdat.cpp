@@ -480,6 +480,18 @@ void finish(State& s) {
 int write_scratch(units::RecordPort& unit, std::vector<std::uint8_t>& buf, std::int32_t bad, std::int32_t caseno,
                   float w, std::span<const float> x, std::int32_t ntotal) {
     const auto n = static_cast<std::size_t>(ntotal);
+    if constexpr (std::endian::native == std::endian::little) {
+        // The usual record: made where the file buffer holds it.
+        if (n <= x.size()) {
+            if (std::uint8_t* at = unit.reserve(12 + 4 * n)) {
+                std::memcpy(at, &bad, 4);
+                std::memcpy(at + 4, &caseno, 4);
+                std::memcpy(at + 8, &w, 4);
+                if (n > 0) std::memcpy(at + 12, x.data(), 4 * n);
+                return units::IOS_OK;
+            }
+        }
+    }
     buf.resize(12 + 4 * n);
     std::uint8_t* p = buf.data();
     auto put32 = [&p](std::uint32_t v) {
