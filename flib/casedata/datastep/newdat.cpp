@@ -220,7 +220,8 @@ template <typename T, bool Higher>
                                               T* m3, T* m4, float cw, float f) {
     std::size_t i = 0;
     for (; i + kBlock <= n; i += kBlock) moments_block<T, Higher, kBlock>(i, x, count, sumw, mean, ssd, m3, m4, cw, f);
-    for (; i < n; ++i) moments_block<T, Higher, 1>(i, x, count, sumw, mean, ssd, m3, m4, cw, f);
+    for (; i + 2 <= n; i += 2) moments_block<T, Higher, 2>(i, x, count, sumw, mean, ssd, m3, m4, cw, f);
+    if (i < n) moments_block<T, Higher, 1>(i, x, count, sumw, mean, ssd, m3, m4, cw, f);
 }
 
 // moments_of for each precision, with M3 and M4 or without. Where the
@@ -244,19 +245,25 @@ template <typename T>
     moments_either<double>(higher, n, x, count, sumw, mean, ssd, m3, m4, cw, f);
 }
 
-// The number of the n values at a missing-value code or beyond (as
+// Whether a value of the n lies at a missing-value code or beyond (as
 // is_missing tells them: a float against a float code compares as their
-// exact doubles do), counted without a branch a value, a block of
-// positions at a time.
-std::int32_t beyond_codes(const float* __restrict x, std::size_t n, float m) {
+// exact doubles do), looked at without a branch a value, a block of
+// positions at a time; the last block may take positions of the one
+// before again, which a count would count twice but a yes or no does not.
+bool beyond_codes(const float* __restrict x, std::size_t n, float m) {
     std::int32_t k[kBlock] = {};
-    std::size_t i = 0;
-    for (; i + kBlock <= n; i += kBlock)
-        for (std::size_t j = 0; j < kBlock; ++j) k[j] += !(std::fabs(x[i + j]) < m);
-    for (; i < n; ++i) k[0] += !(std::fabs(x[i]) < m);
-    std::int32_t sum = 0;
-    for (const std::int32_t v : k) sum += v;
-    return sum;
+    if (n < kBlock) {
+        for (std::size_t i = 0; i < n; ++i) k[0] |= !(std::fabs(x[i]) < m);
+        return k[0] != 0;
+    }
+    for (std::size_t i = 0;; i += kBlock) {
+        if (i + kBlock > n) i = n - kBlock;
+        for (std::size_t j = 0; j < kBlock; ++j) k[j] |= !(std::fabs(x[i + j]) < m);
+        if (i + kBlock == n) break;
+    }
+    std::int32_t any = 0;
+    for (const std::int32_t v : k) any |= v;
+    return any != 0;
 }
 
 // The extremes of n positions, value g[i] of position i, as note_extremes
@@ -286,10 +293,19 @@ template <std::size_t W>
                                                            std::int32_t* __restrict smallest_case,
                                                            float* __restrict largest,
                                                            std::int32_t* __restrict largest_case, std::int32_t caseno) {
-    std::size_t i = 0;
-    for (; i + kBlock <= n; i += kBlock)
+    if (n < kBlock) {
+        for (std::size_t i = 0; i < n; ++i)
+            extremes_block<1>(i, g, smallest, smallest_case, largest, largest_case, caseno);
+        return;
+    }
+    // A position taken twice in a row keeps what the first time left (its
+    // value is no longer beyond itself): the last block may overlap the one
+    // before.
+    for (std::size_t i = 0;; i += kBlock) {
+        if (i + kBlock > n) i = n - kBlock;
         extremes_block<kBlock>(i, g, smallest, smallest_case, largest, largest_case, caseno);
-    for (; i < n; ++i) extremes_block<1>(i, g, smallest, smallest_case, largest, largest_case, caseno);
+        if (i + kBlock == n) break;
+    }
 }
 
 // A case with a value at every position, when every position is analysed
@@ -304,7 +320,7 @@ bool update_whole_case(State& s, Moments<T>& moments, float c, float f, std::spa
     if (s.analysed_in_order && n <= x.size()) {
         // Every position analysed: the analysed variables are the numeric
         // ones, which bad_kinds may have found clear already.
-        if (!clear && beyond_codes(g, n, m) != 0) return false;
+        if (!clear && beyond_codes(g, n, m)) return false;
     } else {
         s.gathered.resize(n);
         float* gathered = s.gathered.data();
@@ -546,7 +562,7 @@ bool bad_kinds(const State& s, const float* x, std::int32_t& missing, std::int32
     missing = low = high = 0;
     // Most cases have no value at a code: one count without a branch a
     // value tells them.
-    if (s.numeric_in_order && beyond_codes(x, s.numeric_vars.size(), m) == 0) return true;
+    if (s.numeric_in_order && !beyond_codes(x, s.numeric_vars.size(), m)) return true;
     for (const std::int32_t v : s.numeric_vars) {
         const float xv = x[v - 1];
         // The three codes all lie at m or beyond: one test passes the rest.
