@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "flib/casedata/datastep/newdat_detail.h"
@@ -214,12 +215,80 @@ template <typename T, bool Higher, std::size_t W>
 // Blocks of this many positions, then the rest one at a time.
 constexpr std::size_t kBlock = 8;
 
+// The helpers that take and give vectors below are always inlined: no
+// vector crosses a call, whose passing the processor's vector extensions
+// would change.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+// A block's positions as one value of the compiler's vectors: each
+// operation is that of every position on its own, the same at any width
+// and at any optimisation (the processor's widest vectors, or halves).
+using Floats8 = float __attribute__((vector_size(32)));
+using Floats4 = float __attribute__((vector_size(16)));
+using Ints8 = std::int32_t __attribute__((vector_size(32)));
+using Doubles4 = double __attribute__((vector_size(32)));
+// The moments' vectors of T, of 32 bytes (eight singles or four doubles),
+// and the singles that go with them.
+template <typename T>
+struct Lanes {
+    using V = Floats8;
+    using F = Floats8;
+};
+template <>
+struct Lanes<double> {
+    using V = Doubles4;
+    using F = Floats4;
+};
+
+template <typename V, typename T>
+[[gnu::always_inline]] inline V load8(const T* p) {
+    V v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+template <typename V, typename T>
+[[gnu::always_inline]] inline void store8(T* p, const V& v) {
+    std::memcpy(p, &v, sizeof v);
+}
+
+// moments_block of the positions from i0 that a vector of T holds.
+template <typename T, bool Higher>
+[[gnu::always_inline]] inline void moments_lanes(std::size_t i0, const float* __restrict x, float* __restrict count,
+                                                 float* __restrict sumw, T* __restrict mean, T* __restrict ssd,
+                                                 T* __restrict m3, T* __restrict m4, float cw, float f) {
+    using V = typename Lanes<T>::V;
+    using F = typename Lanes<T>::F;
+    const V c = V{} + static_cast<T>(cw);
+    store8(count + i0, load8<F>(count + i0) + f);
+    const F sw = load8<F>(sumw + i0);
+    const V s_old = __builtin_convertvector(sw, V);
+    const F sw_new = sw + cw;
+    store8(sumw + i0, sw_new);
+    const V xv = __builtin_convertvector(load8<F>(x + i0), V);
+    V mn = load8<V>(mean + i0);
+    const V d = (xv - mn) * c;
+    const V t = -d / __builtin_convertvector(sw_new, V);
+    mn -= t;
+    store8(mean + i0, mn);
+    const V q = load8<V>(ssd + i0);
+    const V e = xv - mn;
+    if constexpr (Higher) {
+        const V t2 = t * t;
+        const V a3 = load8<V>(m3 + i0);
+        store8(m4 + i0, load8<V>(m4 + i0) + (T(4) * t * a3 + T(6) * t2 * q + t2 * t2 * s_old + e * e * e * e * c));
+        store8(m3 + i0, a3 + (T(3) * t * q + t2 * t * s_old + e * e * e * c));
+    }
+    store8(ssd + i0, q + d * e);
+}
+
 // The moments of n positions: moments_block over all of them.
 template <typename T, bool Higher>
 [[gnu::always_inline]] inline void moments_of(std::size_t n, const float* x, float* count, float* sumw, T* mean, T* ssd,
                                               T* m3, T* m4, float cw, float f) {
     std::size_t i = 0;
-    for (; i + kBlock <= n; i += kBlock) moments_block<T, Higher, kBlock>(i, x, count, sumw, mean, ssd, m3, m4, cw, f);
+    constexpr std::size_t lanes = 32 / sizeof(T);
+    for (; i + lanes <= n; i += lanes) moments_lanes<T, Higher>(i, x, count, sumw, mean, ssd, m3, m4, cw, f);
     for (; i + 2 <= n; i += 2) moments_block<T, Higher, 2>(i, x, count, sumw, mean, ssd, m3, m4, cw, f);
     if (i < n) moments_block<T, Higher, 1>(i, x, count, sumw, mean, ssd, m3, m4, cw, f);
 }
@@ -250,20 +319,25 @@ template <typename T>
 // exact doubles do), looked at without a branch a value, a block of
 // positions at a time; the last block may take positions of the one
 // before again, which a count would count twice but a yes or no does not.
-bool beyond_codes(const float* __restrict x, std::size_t n, float m) {
-    std::int32_t k[kBlock] = {};
+[[gnu::target_clones("avx2", "default")]] bool beyond_codes(const float* __restrict x, std::size_t n, float m) {
     if (n < kBlock) {
-        for (std::size_t i = 0; i < n; ++i) k[0] |= !(std::fabs(x[i]) < m);
-        return k[0] != 0;
+        std::int32_t k = 0;
+        for (std::size_t i = 0; i < n; ++i) k |= !(std::fabs(x[i]) < m);
+        return k != 0;
     }
+    const Ints8 sign = Ints8{} + 0x7fffffff;
+    const Floats8 code = Floats8{} + m;
+    Ints8 k{};
     for (std::size_t i = 0;; i += kBlock) {
         if (i + kBlock > n) i = n - kBlock;
-        for (std::size_t j = 0; j < kBlock; ++j) k[j] |= !(std::fabs(x[i + j]) < m);
+        // The magnitude: the sign bit cleared, as fabs clears it.
+        const Floats8 v = reinterpret_cast<Floats8>(load8<Ints8>(reinterpret_cast<const std::int32_t*>(x + i)) & sign);
+        k |= ~(v < code);
         if (i + kBlock == n) break;
     }
-    std::int32_t any = 0;
-    for (const std::int32_t v : k) any |= v;
-    return any != 0;
+    std::uint64_t w[4];
+    std::memcpy(w, &k, sizeof w);
+    return (w[0] | w[1] | w[2] | w[3]) != 0;
 }
 
 // The extremes of n positions, value g[i] of position i, as note_extremes
@@ -288,6 +362,20 @@ template <std::size_t W>
         largest_case[i] = (caseno & above) | (largest_case[i] & ~above);
     }
 }
+// extremes_block of the eight positions from i0 in vectors.
+[[gnu::always_inline]] inline void extremes_block8(std::size_t i0, const float* __restrict g,
+                                                   float* __restrict smallest, std::int32_t* __restrict smallest_case,
+                                                   float* __restrict largest, std::int32_t* __restrict largest_case,
+                                                   std::int32_t caseno) {
+    const Floats8 v = load8<Floats8>(g + i0);
+    const Floats8 lo = load8<Floats8>(smallest + i0), hi = load8<Floats8>(largest + i0);
+    const Ints8 below = lo > v, above = hi < v;
+    const Ints8 c = Ints8{} + caseno;
+    store8(smallest + i0, below ? v : lo);
+    store8(smallest_case + i0, (c & below) | (load8<Ints8>(smallest_case + i0) & ~below));
+    store8(largest + i0, above ? v : hi);
+    store8(largest_case + i0, (c & above) | (load8<Ints8>(largest_case + i0) & ~above));
+}
 [[gnu::target_clones("avx2", "default")]] void extremes_of(std::size_t n, const float* __restrict g,
                                                            float* __restrict smallest,
                                                            std::int32_t* __restrict smallest_case,
@@ -303,10 +391,12 @@ template <std::size_t W>
     // before.
     for (std::size_t i = 0;; i += kBlock) {
         if (i + kBlock > n) i = n - kBlock;
-        extremes_block<kBlock>(i, g, smallest, smallest_case, largest, largest_case, caseno);
+        extremes_block8(i, g, smallest, smallest_case, largest, largest_case, caseno);
         if (i + kBlock == n) break;
     }
 }
+
+#pragma GCC diagnostic pop
 
 // A case with a value at every position, when every position is analysed
 // and no cross products are kept: the values are gathered (or taken as
@@ -640,9 +730,10 @@ void NEWDAT(NewdatArgs& a) {
     readers::forget_narrowed_notes();
     if (std::int64_t from = 0; run_units().position(a.scratch, from) == units::IOS_OK)
         sf::save_ahead_begin(s.ntotal, a.scratch, from);
+    const auto& op = probop();
     for (;;) {
         ++s.caseno;
-        if (!probop().reset_each_case)
+        if (!op.reset_each_case)
             std::fill(x.begin() + static_cast<std::ptrdiff_t>(std::min(ntotal, x.size())), x.end(), m);
         bool leof = false;
         float w = 0.0f;
@@ -677,7 +768,8 @@ void NEWDAT(NewdatArgs& a) {
                     }
                 }
                 if (bad <= s.allowed_bad && groups_valid) ++s.B2;
-                maybe_list(s, s.caseno, x, missing, low, high);
+                // A case with no value at a code is listed only by count.
+                if (bad != 0 || !s.z) maybe_list(s, s.caseno, x, missing, low, high);
             }
             if (const int st = write_scratch(scratch, scratch_buf, bad, s.caseno, w, x, s.ntotal); st != 0)
                 scratch_lost(a.scratch, st);
