@@ -80,6 +80,17 @@ public:
         }
         return write_slow(in);
     }
+    // Room for n bytes at the position in the write buffer, taken as a
+    // write of n bytes takes it: the caller puts the bytes there before
+    // any other call. Null where the usual write would not go into the
+    // buffer (write() then writes them).
+    std::uint8_t* reserve(std::size_t n) {
+        if (!dirty_ || n > buf_.size() - wlen_) return nullptr;
+        std::uint8_t* p = buf_.data() + wlen_;
+        wlen_ += n;
+        size_ = std::max(size_, base_ + static_cast<std::int64_t>(wlen_));
+        return p;
+    }
     // Writes a framed record: its leading marker (the first `lead` bytes of
     // head), the data, the bytes of more after them, and its trailing marker
     // (the first `trail` bytes of tail), as four writes would.

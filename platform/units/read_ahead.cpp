@@ -207,7 +207,7 @@ bool ReadAhead::fill_here() {
     return true;
 }
 
-bool ReadAhead::next(std::string_view& line, const std::byte*& extra) {
+bool ReadAhead::advance() {
     while (current_ == nullptr || index_ == current_->count) {
         if (over_) return false;
         if (threads_.empty()) {
@@ -237,9 +237,11 @@ bool ReadAhead::next(std::string_view& line, const std::byte*& extra) {
         ++want_;
         index_ = 0;
     }
+    return true;
+}
+
+void ReadAhead::take() {
     const Line& l = current_->lines[index_];
-    line = std::string_view(current_->bytes.get() + l.start, l.length);
-    extra = current_->extra.get() + index_ * extra_size_;
     // The block was prepared on another core: the bytes and results of the
     // line a few ahead are fetched into this one's cache while this one is
     // taken.
@@ -254,7 +256,6 @@ bool ReadAhead::next(std::string_view& line, const std::byte*& extra) {
     }
     end_ = current_->base + l.end;
     ++index_;
-    return true;
 }
 
 }  // namespace zolm::units

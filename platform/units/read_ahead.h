@@ -70,7 +70,22 @@ public:
     // its line feed or longer than a block, a failed read). The bytes from
     // end() on are then left to the ordinary reader, which meets what
     // stopped this one and answers as it always does.
-    bool next(std::string_view& line, const std::byte*& extra);
+    bool next(std::string_view& line, const std::byte*& extra) {
+        if (!peek(line, extra)) return false;
+        take();
+        return true;
+    }
+    // The line next() gives next and its results, left for it: a reader
+    // that wants the line takes it with take(), else it is still next()'s.
+    bool peek(std::string_view& line, const std::byte*& extra) {
+        if ((current_ == nullptr || index_ == current_->count) && !advance()) return false;
+        const Line& l = current_->lines[index_];
+        line = std::string_view(current_->bytes.get() + l.start, l.length);
+        extra = current_->extra.get() + index_ * extra_size_;
+        return true;
+    }
+    // Takes the line peek() gave, as next() would have.
+    void take();
     // The file position just after the last line next() gave (where the
     // reading began before the first).
     std::int64_t end() const { return end_; }
@@ -102,6 +117,9 @@ private:
     // Without threads: the next block read and prepared by the reader
     // (false when the reading ahead is over).
     bool fill_here();
+    // The next block prepared, in the file's order, made the current one:
+    // false when the reading ahead is over.
+    bool advance();
 
     int fd_;
     std::shared_ptr<const LineWork> work_;

@@ -641,6 +641,25 @@ PreparedLine Units::last_prepared(int unit) const {
     return u ? u->prepared : PreparedLine{};
 }
 
+bool Units::peek_prepared(int unit, std::string_view& text, PreparedLine& prepared) const {
+    int st = 0;
+    const Unit* u = peek(unit, st);
+    const std::byte* extra = nullptr;
+    if (!u || !u->ahead || !u->ahead->peek(text, extra)) return false;
+    prepared = {u->ahead->work(), extra};
+    return true;
+}
+
+void Units::take_prepared(int unit) {
+    int st = 0;
+    Unit* u = peek(unit, st);
+    std::string_view text;
+    const std::byte* extra = nullptr;
+    if (!u || !u->ahead || !u->ahead->peek(text, extra)) return;
+    u->ahead->take();
+    u->prepared = {u->ahead->work(), extra};
+}
+
 void Units::stop_read_ahead(int unit) {
     int st = 0;
     find(unit, st);
@@ -837,6 +856,19 @@ int RecordPort::write(std::span<const std::uint8_t> data, bool open_marker) {
     if (Unit* u = current(); u && u->last_write && !u->in_record && !u->line_open && data.size() <= kMaxFramedLength)
         return put_framed(*u, data, open_marker);
     return units_.write_record(unit_, data, open_marker);
+}
+
+std::uint8_t* RecordPort::reserve(std::size_t n) {
+    Unit* u = current();
+    if (!u || !u->last_write || u->in_record || u->line_open || n > kMaxFramedLength) return nullptr;
+    std::array<std::uint8_t, 4> lead{}, trail{};
+    const auto a = static_cast<std::size_t>(put_leading_marker(n, false, lead));
+    const auto b = static_cast<std::size_t>(put_trailing_marker(n, static_cast<int>(a), trail));
+    std::uint8_t* p = u->file.reserve(a + n + b);
+    if (p == nullptr) return nullptr;
+    std::memcpy(p, lead.data(), a);
+    std::memcpy(p + a + n, trail.data(), b);
+    return p + a;
 }
 
 int RecordPort::write(std::span<const std::uint8_t> data, std::span<const std::uint8_t> more, bool open_marker) {

@@ -184,6 +184,12 @@ public:
     // What the last line read_prepared_line gave was prepared by (empty
     // after any other call on the unit).
     PreparedLine last_prepared(int unit) const;
+    // The line read_prepared_line would give next when it is one read
+    // ahead, left for it: false when there is none (the unit does not
+    // read ahead, or its reading ahead is over). take_prepared then takes
+    // it as read_prepared_line would have; any other call leaves it.
+    bool peek_prepared(int unit, std::string_view& text, PreparedLine& prepared) const;
+    void take_prepared(int unit);
     // Formatted sequential: one line.  With carriage control the first
     // character is the control: "1" starts a new page (form feed), "+"
     // overprints the previous line, "0" leaves an empty line, anything else
@@ -234,6 +240,11 @@ public:
     // One framed record of the bytes of data followed by those of more, as
     // if joined first: both go straight into the file buffer.
     int write(std::span<const std::uint8_t> data, std::span<const std::uint8_t> more, bool open_marker = false);
+    // Room in the file buffer for one framed record of n data bytes, its
+    // markers written around it: the caller puts the data bytes there
+    // before any other call on the port or the unit. Null where the record
+    // cannot go there so (write() then writes it).
+    std::uint8_t* reserve(std::size_t n);
     int unit() const { return unit_; }
     Units& units() const { return units_; }
 

@@ -126,7 +126,22 @@ private:
 
 // Raw data: the record readers' status as the case's.
 class RawDataReader : public DataStepReader {
+public:
+    bool open() override {
+        // The run's records, where they lie for the whole run.
+        pr_ = &problm();
+        u_ = &pcunits();
+        st_ = &caserd();
+        fs_ = &formst();
+        return DataStepReader::open();
+    }
+
 protected:
+    PROBLM* pr_ = nullptr;
+    PCUNITS* u_ = nullptr;
+    CASERD* st_ = nullptr;
+    FORMST* fs_ = nullptr;
+
     // One case by the record reader; stat its status (ReaderStatus).
     virtual void read_record(std::span<float> x, std::int32_t caseno, PROBLM& pr, PCUNITS& u, CASERD& st,
                              std::int32_t& stat) = 0;
@@ -134,7 +149,7 @@ protected:
     CaseStatus read_case(std::span<float> x, float& w, std::int32_t caseno) override {
         w = 1.0f;
         std::int32_t stat = 0;
-        read_record(x, caseno, problm(), pcunits(), caserd(), stat);
+        read_record(x, caseno, *pr_, *u_, *st_, stat);
         switch (stat) {
             case kCaseRead:
                 return CaseStatus::read;
@@ -187,14 +202,14 @@ public:
 
 private:
     CaseStatus read_case(std::span<float> x, float& w, std::int32_t caseno) override {
-        const std::int32_t unit = problm().input_unit;
+        const std::int32_t unit = pr_->input_unit;
         std::int64_t before = -1;
         if (portable_) run_units().position(unit, before);
         // Lines of blanks after the last case (an editor's last line end)
         // end the data; they are no case cut short.
         if (portable_ && before >= data_end_ && data_end_ < size_) return CaseStatus::end;
-        formst().cut = false;
-        formst().overrun = {};
+        fs_->cut = false;
+        fs_->overrun = {};
         const CaseStatus s = RawDataReader::read_case(x, w, caseno);
         if (!portable_) return s;
         // The case was cut short: inside a line, or after some of its

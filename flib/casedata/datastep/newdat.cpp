@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "flib/casedata/datastep/newdat_detail.h"
@@ -182,16 +183,17 @@ void update_position(State& s, std::size_t i, float x, float c, float f, std::sp
 
 namespace {
 
-// The moments of n positions, value x[i] of position i, with case weight cw
-// and frequency f: update_as without cross products, in one loop the
-// compiler may run several positions at a time (each position's arithmetic
-// stays what it is one at a time).
-template <typename T, bool Higher>
-[[gnu::always_inline]] inline void moments_of(std::size_t n, const float* __restrict x, float* __restrict count,
-                                              float* __restrict sumw, T* __restrict mean, T* __restrict ssd,
-                                              T* __restrict m3, T* __restrict m4, float cw, float f) {
+// The moments of the W positions from i0, value x[i] of position i, with
+// case weight cw and frequency f: update_as without cross products, in
+// one loop of a known count that the compiler runs several positions at
+// a time (each position's arithmetic stays what it is one at a time).
+template <typename T, bool Higher, std::size_t W>
+[[gnu::always_inline]] inline void moments_block(std::size_t i0, const float* __restrict x, float* __restrict count,
+                                                 float* __restrict sumw, T* __restrict mean, T* __restrict ssd,
+                                                 T* __restrict m3, T* __restrict m4, float cw, float f) {
     const T c = static_cast<T>(cw);
-    for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t j = 0; j < W; ++j) {
+        const std::size_t i = i0 + j;
         count[i] += f;
         const T s_old = static_cast<T>(sumw[i]);
         sumw[i] += cw;
@@ -208,6 +210,87 @@ template <typename T, bool Higher>
         }
         ssd[i] = q + d * e;
     }
+}
+
+// Blocks of this many positions, then the rest one at a time.
+constexpr std::size_t kBlock = 8;
+
+// The helpers that take and give vectors below are always inlined: no
+// vector crosses a call, whose passing the processor's vector extensions
+// would change.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+// A block's positions as one value of the compiler's vectors: each
+// operation is that of every position on its own, the same at any width
+// and at any optimisation (the processor's widest vectors, or halves).
+using Floats8 = float __attribute__((vector_size(32)));
+using Floats4 = float __attribute__((vector_size(16)));
+using Ints8 = std::int32_t __attribute__((vector_size(32)));
+using Doubles4 = double __attribute__((vector_size(32)));
+// The moments' vectors of T, of 32 bytes (eight singles or four doubles),
+// and the singles that go with them.
+template <typename T>
+struct Lanes {
+    using V = Floats8;
+    using F = Floats8;
+};
+template <>
+struct Lanes<double> {
+    using V = Doubles4;
+    using F = Floats4;
+};
+
+template <typename V, typename T>
+[[gnu::always_inline]] inline V load8(const T* p) {
+    V v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+template <typename V, typename T>
+[[gnu::always_inline]] inline void store8(T* p, const V& v) {
+    std::memcpy(p, &v, sizeof v);
+}
+
+// moments_block of the positions from i0 that a vector of T holds.
+template <typename T, bool Higher>
+[[gnu::always_inline]] inline void moments_lanes(std::size_t i0, const float* __restrict x, float* __restrict count,
+                                                 float* __restrict sumw, T* __restrict mean, T* __restrict ssd,
+                                                 T* __restrict m3, T* __restrict m4, float cw, float f) {
+    using V = typename Lanes<T>::V;
+    using F = typename Lanes<T>::F;
+    const V c = V{} + static_cast<T>(cw);
+    store8(count + i0, load8<F>(count + i0) + f);
+    const F sw = load8<F>(sumw + i0);
+    const V s_old = __builtin_convertvector(sw, V);
+    const F sw_new = sw + cw;
+    store8(sumw + i0, sw_new);
+    const V xv = __builtin_convertvector(load8<F>(x + i0), V);
+    V mn = load8<V>(mean + i0);
+    const V d = (xv - mn) * c;
+    const V t = -d / __builtin_convertvector(sw_new, V);
+    mn -= t;
+    store8(mean + i0, mn);
+    const V q = load8<V>(ssd + i0);
+    const V e = xv - mn;
+    if constexpr (Higher) {
+        const V t2 = t * t;
+        const V a3 = load8<V>(m3 + i0);
+        store8(m4 + i0, load8<V>(m4 + i0) + (T(4) * t * a3 + T(6) * t2 * q + t2 * t2 * s_old + e * e * e * e * c));
+        store8(m3 + i0, a3 + (T(3) * t * q + t2 * t * s_old + e * e * e * c));
+    }
+    store8(ssd + i0, q + d * e);
+}
+
+// The moments of n positions: moments_block over all of them.
+template <typename T, bool Higher>
+[[gnu::always_inline]] inline void moments_of(std::size_t n, const float* x, float* count, float* sumw, T* mean, T* ssd,
+                                              T* m3, T* m4, float cw, float f) {
+    std::size_t i = 0;
+    constexpr std::size_t lanes = 32 / sizeof(T);
+    for (; i + lanes <= n; i += lanes) moments_lanes<T, Higher>(i, x, count, sumw, mean, ssd, m3, m4, cw, f);
+    for (; i + 2 <= n; i += 2) moments_block<T, Higher, 2>(i, x, count, sumw, mean, ssd, m3, m4, cw, f);
+    if (i < n) moments_block<T, Higher, 1>(i, x, count, sumw, mean, ssd, m3, m4, cw, f);
 }
 
 // moments_of for each precision, with M3 and M4 or without. Where the
@@ -231,26 +314,44 @@ template <typename T>
     moments_either<double>(higher, n, x, count, sumw, mean, ssd, m3, m4, cw, f);
 }
 
-// The number of the n values at a missing-value code or beyond (as
+// Whether a value of the n lies at a missing-value code or beyond (as
 // is_missing tells them: a float against a float code compares as their
-// exact doubles do), counted without a branch a value.
-std::int32_t beyond_codes(const float* __restrict x, std::size_t n, float m) {
-    std::int32_t k = 0;
-    for (std::size_t i = 0; i < n; ++i) k += !(std::fabs(x[i]) < m);
-    return k;
+// exact doubles do), looked at without a branch a value, a block of
+// positions at a time; the last block may take positions of the one
+// before again, which a count would count twice but a yes or no does not.
+[[gnu::target_clones("avx2", "default")]] bool beyond_codes(const float* __restrict x, std::size_t n, float m) {
+    if (n < kBlock) {
+        std::int32_t k = 0;
+        for (std::size_t i = 0; i < n; ++i) k |= !(std::fabs(x[i]) < m);
+        return k != 0;
+    }
+    const Ints8 sign = Ints8{} + 0x7fffffff;
+    const Floats8 code = Floats8{} + m;
+    Ints8 k{};
+    for (std::size_t i = 0;; i += kBlock) {
+        if (i + kBlock > n) i = n - kBlock;
+        // The magnitude: the sign bit cleared, as fabs clears it.
+        const Floats8 v = reinterpret_cast<Floats8>(load8<Ints8>(reinterpret_cast<const std::int32_t*>(x + i)) & sign);
+        k |= ~(v < code);
+        if (i + kBlock == n) break;
+    }
+    std::uint64_t w[4];
+    std::memcpy(w, &k, sizeof w);
+    return (w[0] | w[1] | w[2] | w[3]) != 0;
 }
 
 // The extremes of n positions, value g[i] of position i, as note_extremes
-// takes them one at a time (ties keep the earlier case), in one loop
-// without a branch a value: the case numbers are chosen by masks. Where
-// the processor has 256-bit vectors the loop takes eight positions a step
-// (comparisons and selections: the same results at any width).
-[[gnu::target_clones("avx2", "default")]] void extremes_of(std::size_t n, const float* __restrict g,
-                                                           float* __restrict smallest,
-                                                           std::int32_t* __restrict smallest_case,
-                                                           float* __restrict largest,
-                                                           std::int32_t* __restrict largest_case, std::int32_t caseno) {
-    for (std::size_t i = 0; i < n; ++i) {
+// takes them one at a time (ties keep the earlier case), without a branch
+// a value: the case numbers are chosen by masks, in blocks of a known
+// count that the compiler takes several positions at a time. Where the
+// processor has 256-bit vectors a block is one step (comparisons and
+// selections: the same results at any width).
+template <std::size_t W>
+[[gnu::always_inline]] inline void extremes_block(std::size_t i0, const float* __restrict g, float* __restrict smallest,
+                                                  std::int32_t* __restrict smallest_case, float* __restrict largest,
+                                                  std::int32_t* __restrict largest_case, std::int32_t caseno) {
+    for (std::size_t j = 0; j < W; ++j) {
+        const std::size_t i = i0 + j;
         const float v = g[i];
         const float lo = smallest[i], hi = largest[i];
         const std::int32_t below = -static_cast<std::int32_t>(lo > v);
@@ -261,6 +362,41 @@ std::int32_t beyond_codes(const float* __restrict x, std::size_t n, float m) {
         largest_case[i] = (caseno & above) | (largest_case[i] & ~above);
     }
 }
+// extremes_block of the eight positions from i0 in vectors.
+[[gnu::always_inline]] inline void extremes_block8(std::size_t i0, const float* __restrict g,
+                                                   float* __restrict smallest, std::int32_t* __restrict smallest_case,
+                                                   float* __restrict largest, std::int32_t* __restrict largest_case,
+                                                   std::int32_t caseno) {
+    const Floats8 v = load8<Floats8>(g + i0);
+    const Floats8 lo = load8<Floats8>(smallest + i0), hi = load8<Floats8>(largest + i0);
+    const Ints8 below = lo > v, above = hi < v;
+    const Ints8 c = Ints8{} + caseno;
+    store8(smallest + i0, below ? v : lo);
+    store8(smallest_case + i0, (c & below) | (load8<Ints8>(smallest_case + i0) & ~below));
+    store8(largest + i0, above ? v : hi);
+    store8(largest_case + i0, (c & above) | (load8<Ints8>(largest_case + i0) & ~above));
+}
+[[gnu::target_clones("avx2", "default")]] void extremes_of(std::size_t n, const float* __restrict g,
+                                                           float* __restrict smallest,
+                                                           std::int32_t* __restrict smallest_case,
+                                                           float* __restrict largest,
+                                                           std::int32_t* __restrict largest_case, std::int32_t caseno) {
+    if (n < kBlock) {
+        for (std::size_t i = 0; i < n; ++i)
+            extremes_block<1>(i, g, smallest, smallest_case, largest, largest_case, caseno);
+        return;
+    }
+    // A position taken twice in a row keeps what the first time left (its
+    // value is no longer beyond itself): the last block may overlap the one
+    // before.
+    for (std::size_t i = 0;; i += kBlock) {
+        if (i + kBlock > n) i = n - kBlock;
+        extremes_block8(i, g, smallest, smallest_case, largest, largest_case, caseno);
+        if (i + kBlock == n) break;
+    }
+}
+
+#pragma GCC diagnostic pop
 
 // A case with a value at every position, when every position is analysed
 // and no cross products are kept: the values are gathered (or taken as
@@ -274,7 +410,7 @@ bool update_whole_case(State& s, Moments<T>& moments, float c, float f, std::spa
     if (s.analysed_in_order && n <= x.size()) {
         // Every position analysed: the analysed variables are the numeric
         // ones, which bad_kinds may have found clear already.
-        if (!clear && beyond_codes(g, n, m) != 0) return false;
+        if (!clear && beyond_codes(g, n, m)) return false;
     } else {
         s.gathered.resize(n);
         float* gathered = s.gathered.data();
@@ -450,6 +586,18 @@ void finish(State& s) {
 int write_scratch(units::RecordPort& unit, std::vector<std::uint8_t>& buf, std::int32_t bad, std::int32_t caseno,
                   float w, std::span<const float> x, std::int32_t ntotal) {
     const auto n = static_cast<std::size_t>(ntotal);
+    if constexpr (std::endian::native == std::endian::little) {
+        // The usual record: made where the file buffer holds it.
+        if (n <= x.size()) {
+            if (std::uint8_t* at = unit.reserve(12 + 4 * n)) {
+                std::memcpy(at, &bad, 4);
+                std::memcpy(at + 4, &caseno, 4);
+                std::memcpy(at + 8, &w, 4);
+                if (n > 0) std::memcpy(at + 12, x.data(), 4 * n);
+                return units::IOS_OK;
+            }
+        }
+    }
     buf.resize(12 + 4 * n);
     std::uint8_t* p = buf.data();
     auto put32 = [&p](std::uint32_t v) {
@@ -504,7 +652,7 @@ bool bad_kinds(const State& s, const float* x, std::int32_t& missing, std::int32
     missing = low = high = 0;
     // Most cases have no value at a code: one count without a branch a
     // value tells them.
-    if (s.numeric_in_order && beyond_codes(x, s.numeric_vars.size(), m) == 0) return true;
+    if (s.numeric_in_order && !beyond_codes(x, s.numeric_vars.size(), m)) return true;
     for (const std::int32_t v : s.numeric_vars) {
         const float xv = x[v - 1];
         // The three codes all lie at m or beyond: one test passes the rest.
@@ -582,9 +730,10 @@ void NEWDAT(NewdatArgs& a) {
     readers::forget_narrowed_notes();
     if (std::int64_t from = 0; run_units().position(a.scratch, from) == units::IOS_OK)
         sf::save_ahead_begin(s.ntotal, a.scratch, from);
+    const auto& op = probop();
     for (;;) {
         ++s.caseno;
-        if (!probop().reset_each_case)
+        if (!op.reset_each_case)
             std::fill(x.begin() + static_cast<std::ptrdiff_t>(std::min(ntotal, x.size())), x.end(), m);
         bool leof = false;
         float w = 0.0f;
@@ -619,7 +768,8 @@ void NEWDAT(NewdatArgs& a) {
                     }
                 }
                 if (bad <= s.allowed_bad && groups_valid) ++s.B2;
-                maybe_list(s, s.caseno, x, missing, low, high);
+                // A case with no value at a code is listed only by count.
+                if (bad != 0 || !s.z) maybe_list(s, s.caseno, x, missing, low, high);
             }
             if (const int st = write_scratch(scratch, scratch_buf, bad, s.caseno, w, x, s.ntotal); st != 0)
                 scratch_lost(a.scratch, st);

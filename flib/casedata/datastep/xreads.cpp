@@ -56,6 +56,23 @@ namespace {
 
 using cases::CaseStatus;
 
+// The run's records each case reads, bound once: each lies where it is
+// for the whole run.
+struct RunRecords {
+    PROBLM& pr = problm();
+    TRANBK& tb = tranbk();
+    CASERD& st = caserd();
+    PROBOP& op = probop();
+    PCMISS& miss = pcmiss();
+    PCUNITS& u = pcunits();
+    FORMST& fs = formst();
+};
+
+const RunRecords& run_records() {
+    static const RunRecords r;
+    return r;
+}
+
 constexpr float kEndWeight = -100.0f;
 constexpr std::int32_t kStackedKind = 7;
 
@@ -111,8 +128,9 @@ bool first_case(std::span<float> x, bool& leof) {
 // Reads the case's values through the problem's case reader. Returns false
 // when the data end here.
 bool read_values(std::span<float> x, std::int32_t caseno, float& w, bool& leof) {
-    auto& pr = problm();
-    auto& st = caserd();
+    const RunRecords& r = run_records();
+    auto& pr = r.pr;
+    auto& st = r.st;
     if (!st.reader) {
         st.reader = make_datastep_reader(pr.input_kind);
         st.reader->open();
@@ -196,19 +214,20 @@ void transform(CASERD& st, const FORMST& fs, std::span<float> x, std::int32_t ca
 }  // namespace
 
 void XREADS(std::span<float> x, bool& leof, float& w) {
-    auto& pr = problm();
-    auto& tb = tranbk();
-    auto& st = caserd();
+    const RunRecords& r = run_records();
+    auto& pr = r.pr;
+    auto& tb = r.tb;
+    auto& st = r.st;
     leof = false;
     // A run told to end (SIGTERM, a hang-up) stops here, between cases, as
     // it stops at a key wait.
     kit::end_if_signalled();
     if (tb.cases[0] <= 0 && !first_case(x, leof)) return;
 
-    const float m = pcmiss().word[0];
+    const float m = r.miss.word[0];
     const auto nx = x.size();
     const auto ntotal = std::min<std::size_t>(static_cast<std::size_t>(std::max(pr.ntotal, 0)), nx);
-    if (probop().reset_each_case) std::fill_n(x.begin(), ntotal, m);
+    if (r.op.reset_each_case) std::fill_n(x.begin(), ntotal, m);
     const std::size_t nkinds = std::min(ntotal, st.tind.size());
     if (!st.stacked_known || st.stacked_of != nkinds) {
         st.nstacked = 0;
@@ -224,9 +243,9 @@ void XREADS(std::span<float> x, bool& leof, float& w) {
 
     w = 1.0f;
     const std::int32_t caseno = tb.cases[0] + 1;
-    const std::int32_t k = pcunits().problem_count();
+    const std::int32_t k = r.u.problem_count();
     bool rejected = false;
-    FORMST& fs = formst();
+    FORMST& fs = r.fs;
     if (pr.ninput != 0) {
         fs.taken_whole = nullptr;
         if (!read_values(x, caseno, w, leof)) return;
@@ -242,7 +261,7 @@ void XREADS(std::span<float> x, bool& leof, float& w) {
             if (w == m) w = 0.0f;
             if (w > 0.0f) ++tb.cases[2];
             if (pr.blank != 2 && pr.blank_nonzero != 0) {
-                const float blank = pcmiss().word[1];
+                const float blank = r.miss.word[1];
                 const auto n = std::min<std::size_t>(static_cast<std::size_t>(std::max(pr.ncasev, 0)), nx);
                 for (std::size_t i = 0; i < n; ++i)
                     if (x[i] == blank) x[i] = 0.0f;

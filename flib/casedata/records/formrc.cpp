@@ -443,6 +443,54 @@ void Walk::run() {
     }
 }
 
+// A case whose one record was read ahead with every field converted, on
+// the usual plan, at the start of the format: its values taken as the
+// walk takes them (Walk::take_whole_record), the record taken and the
+// reader's state left as the walk of the format leaves them, without the
+// walk or a copy of the line into the record area, which the next record
+// read overwrites before any field is read from it. False, nothing read,
+// for any other case, and for a line that may end the data: the walk
+// reads those.
+bool take_whole_case(FormrcArgs& a) {
+    FORMST& s = formst();
+    const FieldsAhead* ahead = s.ahead.get();
+    if (ahead == nullptr || s.position != 1 || s.portable || a.caseno <= 1 || a.cases_per_pass > 1 || a.unit <= 0 ||
+        a.unit == a.instruction_unit)
+        return false;
+    const FieldsAhead::Whole* plan = ahead->whole();
+    if (plan == nullptr || a.nv != static_cast<std::int32_t>(ahead->spots()) || a.x.size() < ahead->spots() ||
+        a.forq.size() < 2 || !ahead->serves(a.nw, a.rules))
+        return false;
+    auto& units = run_units();
+    std::string_view text;
+    units::PreparedLine p;
+    if (!units.peek_prepared(a.unit, text, p) || p.work != ahead) return false;
+    if (!text.empty()) {
+        // The words that end the data start so (end_of_data_line).
+        const char c = text[0];
+        if (c == '/' || c == 'E' || c == 'e' || c == '$') return false;
+    }
+    if (!ahead->take_whole(p.extra, a.x.data())) return false;
+    units.take_prepared(a.unit);
+    a.stat = kCaseRead;
+    a.records = 1;
+    a.column = plan->column;
+    // The format's group was opened and its end reached: the walk leaves
+    // the group's place and the record's reach behind it.
+    s.start[0] = 1;
+    s.repeat[0] = a.forq[1];
+    s.pass[0] = 1;
+    s.length = static_cast<std::int64_t>(text.size());
+    s.reach = plan->reach;
+    if (plan->reach > s.length) s.cut = true;
+    s.taken_whole = p.extra;
+    s.position = 1;
+    s.level = 0;
+    s.leftover = 0;
+    s.last = 0;
+    return true;
+}
+
 }  // namespace
 
 void FORMRC(std::span<float> x, std::int32_t& stat, std::int32_t caseno, std::span<char> rec, std::span<char> mark,
@@ -498,6 +546,7 @@ void FORMRC(readers::FormrcArgs& a) {
     a.mark = a.mark.first(area);
     a.nv = std::clamp<std::int32_t>(a.nv, 0, static_cast<std::int32_t>(a.x.size()));
     a.fits = a.reclen <= a.line_size;
+    if (take_whole_case(a)) return;
     Walk(a).run();
 }
 

@@ -37,7 +37,8 @@ float value_of(const Decimal& n, bool negative, std::int32_t d, std::int32_t sca
 }
 
 // value_of without its division where the quick product decides the float.
-inline float value_quick(const Decimal& n, bool negative, std::int32_t d, std::int32_t scale, const FieldRules& r) {
+[[gnu::always_inline]] inline float value_quick(const Decimal& n, bool negative, std::int32_t d, std::int32_t scale,
+                                                const FieldRules& r) {
     const std::int64_t power = static_cast<std::int64_t>(n.scale) + scale + n.signed_exponent() - (n.point ? 0 : d);
     float value;
     // Values near the missing code keep the rules of value_of.

@@ -120,12 +120,16 @@ TEST(DataStepReaders, ReadAheadGivesWhatTheOrdinaryReadingGives) {
         if (i == 15000) line.resize(30);
         if (i == 15001) line.replace(40, 8, "        ");
         if (i == 15002) line.replace(0, 8, "9999.000");
+        if (i == 15003) line += "  beyond";
         data += line + "\n";
         if (i == 20000) data += "/END\n";
     }
     struct Seen {
         std::vector<CaseStatus> status;
         std::vector<float> x;
+        // After each case: where the reader stands in the format and on
+        // its record, and the column and record count it answers back.
+        std::vector<std::int64_t> place;
         std::string listing, next_line;
     };
     std::vector<Seen> seen;
@@ -150,6 +154,10 @@ TEST(DataStepReaders, ReadAheadGivesWhatTheOrdinaryReadingGives) {
             st = reader->next(x, w);
             s.status.push_back(st);
             s.x.insert(s.x.end(), x.begin(), x.end());
+            const FORMST& fs = formst();
+            s.place.insert(s.place.end(),
+                           {fs.position, fs.level, fs.leftover, fs.start[0], fs.repeat[0], fs.pass[0], fs.length,
+                            fs.reach, fs.last, fs.cut, problm().column, problm().format_cases});
         }
         s.listing = run.listing();
         // The data ended at the end-of-data line: the unit stands after it.
@@ -163,6 +171,7 @@ TEST(DataStepReaders, ReadAheadGivesWhatTheOrdinaryReadingGives) {
     EXPECT_EQ(seen[0].status.size(), 20002u);
     EXPECT_EQ(seen[0].status, seen[1].status);
     EXPECT_TRUE(seen[0].x == seen[1].x);
+    EXPECT_TRUE(seen[0].place == seen[1].place);
     EXPECT_EQ(seen[0].listing, seen[1].listing);
     EXPECT_NE(seen[0].listing.find("12x.45"), std::string::npos) << seen[0].listing;
     EXPECT_EQ(seen[0].next_line, data.substr(data.find("/END\n") + 5, 80));

@@ -112,10 +112,11 @@ TEST(DataStepMoments, WholeCasesAddUpAsSingleValues) {
         {1, 2, 3, 4},         {0.5f, -7, 1e-3f, 250}, {M, 2, 3, 4},   {3, -2 * M, 1, 2 * M}, {-1, 1e6f, -4, 9},
         {1e-7f, 8, -0.0f, 3}, {2, 2, 2, 2},           {7, 1, NAN, 5}, {-3.5f, 0.25f, 6, -8}, {4, 3 * M, -1, 6}};
     const float weights[][2] = {{1, 1}, {2.5f, 1}, {1, 3}, {0.75f, 2}};
-    // Four positions, and twenty (each row's values again, scaled, a code
+    // Four positions, and more (each row's values again, scaled, a code
     // kept as it is), which a loop taking several positions a step covers
-    // with full steps and a remainder.
-    for (const std::size_t width : {std::size_t{4}, std::size_t{20}}) {
+    // with full steps and a remainder of each size it takes apart (a last
+    // step over positions taken before among them).
+    for (const std::size_t width : {std::size_t{4}, std::size_t{10}, std::size_t{11}, std::size_t{20}}) {
         std::vector<std::vector<float>> rows;
         for (const auto& row : data) {
             std::vector<float> x(width);

@@ -121,6 +121,43 @@ TEST(ReadAhead, LinesStatusesAndPositionsAsTheOrdinaryReader) {
             }
             u.close(2);
 
+            // Lines looked at before they are read: a line peeked is the
+            // one the next read gives, one taken after its peek counts as
+            // read (the position just after it, its results the last
+            // prepared), and a peek past the lines read ahead finds none.
+            ASSERT_EQ(u.open(2, s), IOS_OK);
+            ASSERT_TRUE(u.start_read_ahead(2, work, 0, threads));
+            for (std::size_t i = 0; i < want.size(); ++i) {
+                std::string_view peeked;
+                PreparedLine seen;
+                const bool ahead = u.peek_prepared(2, peeked, seen);
+                if (ahead && i % 3 == 1) {
+                    u.take_prepared(2);
+                    EXPECT_EQ((Got{IOS_OK, std::string(peeked)}), (Got{want[i].status, upper(want[i].line)}))
+                        << "taken " << i;
+                    EXPECT_EQ(u.last_prepared(2).extra, seen.extra);
+                    std::int64_t at = -1;
+                    // The position is asked last: it stops the reading ahead.
+                    if (i % 999 == 1) {
+                        ASSERT_EQ(u.position(2, at), IOS_OK);
+                        EXPECT_EQ(at, after[i]);
+                    }
+                    continue;
+                }
+                std::string kept;
+                std::string_view text;
+                PreparedLine p;
+                const int st = u.read_prepared_line(2, kept, text, p);
+                EXPECT_EQ(ahead, p.work != nullptr) << "read " << i;
+                if (ahead) {
+                    EXPECT_EQ(text, peeked) << "read " << i;
+                    EXPECT_EQ(p.extra, seen.extra);
+                }
+                EXPECT_EQ((Got{st, upper(std::string(text))}), (Got{want[i].status, upper(want[i].line)}))
+                    << "read " << i;
+            }
+            u.close(2);
+
             // Stopped after some lines by a call that positions the unit: just
             // after the last line taken, and the ordinary reading goes on there.
             for (const std::size_t stop : {std::size_t{0}, std::size_t{1}, std::size_t{9000}, std::size_t{39999},

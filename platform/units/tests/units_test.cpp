@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -138,6 +139,7 @@ TEST_F(UnitsTest, RecordPortGivesWhatTheUnitGives) {
     ASSERT_EQ(u_.close(20), IOS_OK);
     RecordPort port(u_, 21);
     ASSERT_EQ(u_.open(21, binary(by_port)), IOS_OK);
+    std::size_t reserved = 0;
     for (std::size_t i = 0; i < records.size(); ++i) {
         const auto& r = records[i];
         if (i % 5 == 0) {
@@ -147,10 +149,21 @@ TEST_F(UnitsTest, RecordPortGivesWhatTheUnitGives) {
             const std::span<const std::uint8_t> whole(r);
             ASSERT_EQ(port.write(whole.first(r.size() / 3), whole.subspan(r.size() / 3), r.size() % 3 == 0), IOS_OK)
                 << i;
+        } else if (i % 3 == 1 && r.size() % 3 != 0) {
+            // Made in the room the port gives in the file buffer; a record
+            // longer than the room left there gets none and is written.
+            if (std::uint8_t* at = port.reserve(r.size())) {
+                EXPECT_LT(r.size(), 70000u);
+                if (!r.empty()) std::memcpy(at, r.data(), r.size());
+                ++reserved;
+            } else {
+                ASSERT_EQ(port.write(r), IOS_OK);
+            }
         } else {
             ASSERT_EQ(port.write(r, r.size() % 3 == 0), IOS_OK);
         }
     }
+    EXPECT_GT(reserved, 100u);
     ASSERT_EQ(u_.rewind(21), IOS_OK);
     std::span<const std::uint8_t> view;
     Bytes rec;
@@ -175,10 +188,12 @@ TEST_F(UnitsTest, RecordPortGivesWhatTheUnitGives) {
     ASSERT_EQ(u_.close(21), IOS_OK);
     EXPECT_EQ(slurp(other), (Bytes{0x0C, 1, 2, 3, 0x10}));
     EXPECT_EQ(port.write(Bytes{1}), IOS_NOT_OPEN);
+    EXPECT_EQ(port.reserve(1), nullptr);
     EXPECT_EQ(port.read(view), IOS_NOT_OPEN);
     ASSERT_EQ(u_.open(21, text(other)), IOS_OK);
     EXPECT_EQ(port.read(view), IOS_WRONG_ACCESS);
     EXPECT_EQ(port.write(Bytes{1}), IOS_WRONG_ACCESS);
+    EXPECT_EQ(port.reserve(1), nullptr);
     ASSERT_EQ(u_.close(21), IOS_OK);
 
     // Damaged records, whole in the buffer or not.
