@@ -86,14 +86,14 @@ protected:
     // a mount namespace of the run's own; what the run left there is listed
     // in left.txt. Empty when no file system can be mounted here.
     std::string full_folder() const {
-        const int rc = std::system(("unshare -m sh -c 'mount -t tmpfs -o size=64k tmpfs " + scratch.string() +
-                                    "' >/dev/null 2>&1")
-                                       .c_str());
+        const int rc = std::system(
+            ("unshare -m sh -c 'mount -t tmpfs -o size=64k tmpfs " + scratch.string() + "' >/dev/null 2>&1").c_str());
         if (rc != 0) return {};
         const std::string s = testkit::shell_quote(scratch.string());
-        return "unshare -m sh -c " + testkit::shell_quote("mount -t tmpfs -o size=64k tmpfs " + s + " && dd if=/dev/zero of=" +
-                                                         s + "/fill bs=1k count=62 2>/dev/null; %s; rc=$?; ls -A " + s +
-                                                         " | grep -vx fill > left.txt; exit $rc");
+        return "unshare -m sh -c " +
+               testkit::shell_quote("mount -t tmpfs -o size=64k tmpfs " + s + " && dd if=/dev/zero of=" + s +
+                                    "/fill bs=1k count=62 2>/dev/null; %s; rc=$?; ls -A " + s +
+                                    " | grep -vx fill > left.txt; exit $rc");
     }
     testkit::TempDir tmp{"zolmplotwork"};
     fs::path dir = tmp.path();
@@ -146,7 +146,7 @@ TEST_F(WorkFileRun, AFileTheWorkFilesCannotTakeIsNotOpened) {
 // first, not blank and not sorted).
 TEST_F(WorkFileRun, AFailedSortLeavesThePlotWhole) {
     const std::string limit = "ulimit -f 48; trap '' XFSZ;";  // 24 KB: the load fits, the sort does not
-    const std::string sort = "<F5>S-1<Enter><Enter>";  // X descending
+    const std::string sort = "<F5>S-1<Enter><Enter>";         // X descending
     EXPECT_EQ(run(sort, limit), 3);
     const std::string box = unwrapped_dump();
     EXPECT_NE(box.find("Cannotwritetheplotworkfile"), std::string::npos) << dump();
