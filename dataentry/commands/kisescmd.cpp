@@ -519,19 +519,27 @@ void report_command(Session& s, RunState& run, int key) {
         case key::kAltF2:
             if (askline(7, 10, 40, "Enter name of description file:", name, static_cast<int>(kit::kMaxPathName),
                         s.settings, 25) == 1 &&
-                may_write_typed(name, s.f, s.owner, held, s.settings))
-                show_result(s, descask(s.f, name));
+                may_write_typed(name, s.f, s.owner, held, s.settings, run.kept)) {
+                const ReportResult r = descask(s.f, name);
+                held.release();
+                show_result(s, r);
+                say_kept(run.kept, s.settings);
+            }
             break;
         case key::kAltF3:
             if (askline(7, 10, 40, "Enter a file name:", name, static_cast<int>(kit::kMaxPathName), s.settings, 25) ==
                     1 &&
-                may_write_typed(name, s.f, s.owner, held, s.settings))
-                show_result(s, saveascii(s.f, &s.store, name, s.cond(), s.env));
+                may_write_typed(name, s.f, s.owner, held, s.settings, run.kept)) {
+                const ReportResult r = saveascii(s.f, &s.store, name, s.cond(), s.env);
+                held.release();
+                show_result(s, r);
+                say_kept(run.kept, s.settings);
+            }
             break;
         case key::kAltF4: {
             if (commitkeep(s) != 1) return;
             const CaseFilter filter = selfilter(s.cond(), s.f.vars, s.env);
-            askport(s.f, &s.store, filter, s.owner, s.settings);
+            askport(s.f, &s.store, filter, s.owner, s.settings, run.kept);
             break;
         }
         case key::kAltF5:

@@ -8,7 +8,7 @@
 namespace zolm::ki {
 
 int askport(const DataFile& f, CaseStore* store, const CaseFilter& filter, const kit::WorkLock& owner,
-            const Settings& s) {
+            const Settings& s, KeptCopies& kept) {
     std::string name;
     if (askline(7, 10, 40, "Enter name of port file:", name, static_cast<int>(kit::kMaxPathName), s, 25) != 1) return 0;
     const int checked = fncheck(name);
@@ -18,11 +18,12 @@ int askport(const DataFile& f, CaseStore* store, const CaseFilter& filter, const
     }
     if (checked > 0) msgbox("File name is truncated because of error.", s);
     kit::WorkLock held;
-    if (!may_write_typed(name, f, owner, held, s, kit::FileKind::portable_file)) return 0;
+    if (!may_write_typed(name, f, owner, held, s, kept, kit::FileKind::portable_file)) return 0;
     const kit::Result<std::string> written = putport(f, store, name, filter);
     // No box waits for a key while the port file is held: another program
     // may be waiting for it.
     held.release();
+    say_kept(kept, s);
     if (!written) {
         msgbox(written.message(), s);
         return -1;

@@ -1,7 +1,10 @@
 #include "dataentry/screens/kireplace.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <optional>
+#include <utility>
 
 #include "dataentry/screens/kitable.h"
 #include "dataentry/screens/kiwin.h"
@@ -50,28 +53,37 @@ std::optional<std::string> held_elsewhere(const std::string& name, const kit::Wo
 }
 
 // The name the old contents of target are kept under: NAME.BAK (or the
-// whole name with ".BAK" added), else NAME1.BAK to NAME9.BAK; a name that
-// holds a file of one of the package's kinds (a save file, another data
-// file's previous cases, a settings file) is passed by. Empty when none is
-// free.
-std::string free_copy_name(const std::string& target) {
-    const auto takes = [](const std::string& n) {
-        const kit::FileKind kind = kit::file_kind(n);
-        return kind == kit::FileKind::none || kind == kit::FileKind::person;
+// whole name with ".BAK" added), else NAME1.BAK to NAME9.BAK, the first
+// that holds nothing or a copy this run kept there itself; whatever else is
+// there (the person's own NAME.BAK, a link, a file of the package's) is
+// passed by. Empty when none is free.
+std::string free_copy_name(const std::string& target, const KeptCopies& kept) {
+    const auto free = [&](const std::string& n) {
+        if (!kept.made.ours(n)) return false;
+        const auto copy = kept.of.find(n);
+        if (copy == kept.of.end() || copy->second == target) return true;
+        struct stat st {};
+        return ::lstat(kit::local_name(n).value_or(n).c_str(), &st) != 0;
     };
     const std::string first = kept_copy_name(target);
-    if (takes(first)) return first;
-    if (takes(target + ".BAK")) return target + ".BAK";
+    if (free(first)) return first;
+    if (free(target + ".BAK")) return target + ".BAK";
     const std::string stem = first.substr(0, first.size() - 4);
     for (int i = 1; i <= 9; ++i)
-        if (const std::string n = stem + std::to_string(i) + ".BAK"; takes(n)) return n;
+        if (const std::string n = stem + std::to_string(i) + ".BAK"; free(n)) return n;
     return {};
 }
 
 }  // namespace
 
+void say_kept(KeptCopies& kept, const Settings& s) {
+    if (kept.note.empty()) return;
+    msgbox(std::exchange(kept.note, {}), s);
+}
+
 bool may_write_typed(const std::string& name, const DataFile& open, const kit::WorkLock& owner, kit::WorkLock& held,
-                     const Settings& s, kit::FileKind writes) {
+                     const Settings& s, KeptCopies& kept_copies, kit::FileKind writes) {
+    kept_copies.note.clear();
     if (name.find_first_not_of(' ') == std::string::npos) return true;
     if (const auto refused = family_refusal(name, open)) {
         msgbox(*refused, s);
@@ -88,7 +100,7 @@ bool may_write_typed(const std::string& name, const DataFile& open, const kit::W
     if (!found || !kit::regular_target(*found)) return true;
     // The copy of the old file is kept under a name of ki's: one the person
     // made read-only there is left as it is, and said before any question.
-    const std::string kept = free_copy_name(*found);
+    const std::string kept = free_copy_name(*found, kept_copies);
     if (!kept.empty()) {
         if (const auto refused = kept_refusal(name, kept)) {
             msgbox(*refused, s);
@@ -110,7 +122,7 @@ bool may_write_typed(const std::string& name, const DataFile& open, const kit::W
     }
     if (!check.existed) return true;
     if (kept.empty()) {
-        msgbox("Every name for the copy of " + name + " holds a file of the package: it is not written.", s);
+        msgbox("Every name for the copy of " + name + " holds a file already: it is not written.", s);
         return false;
     }
     // The copy's name is ki's own: a link there is replaced, never written through.
@@ -118,6 +130,9 @@ bool may_write_typed(const std::string& name, const DataFile& open, const kit::W
         msgbox(st.message + " The file is not written.", s);
         return false;
     }
+    kept_copies.made.note(kept);
+    kept_copies.of[kept] = *found;
+    if (kept != kept_copy_name(*found)) kept_copies.note = "The old " + name + " is kept as " + kept + ".";
     return true;
 }
 

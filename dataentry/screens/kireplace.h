@@ -1,14 +1,17 @@
 // Writes of files whose names the person types (the variable attributes
 // file, the ASCII data file, the port file): a file found under the name is
 // replaced only when the person says so, and its old contents are kept as
-// NAME.BAK first.
+// NAME.BAK first, or under the first free name after it when a file ki's
+// exports did not make is there.
 #pragma once
 
+#include <map>
 #include <string>
 
 #include "dataentry/store/kifamily.h"
 #include "dataentry/store/kiset.h"
 #include "dataentry/store/kivars.h"
+#include "dataentry/store/kiwork.h"
 #include "platform/kit/files/kinds.h"
 #include "platform/kit/files/workfile.h"
 
@@ -19,8 +22,25 @@ namespace zolm::ki {
 // added.
 std::string kept_copy_name(const std::string& target);
 
+// The copies a run's exports kept of the files they replaced. Only a copy
+// made by this run, unchanged since, is ever replaced, and only by a newer
+// copy of the same file: any other file under a copy's name (the person's
+// NAME.BAK, a link, a file of the package's, the copy of another file)
+// stays, and the copy goes to the first free name.
+struct KeptCopies {
+    WrittenFiles made;
+    std::map<std::string, std::string> of;  // each copy's name, and the file it is a copy of
+    // Where the last write's old file went, when that is not its usual
+    // name: said once the new file is written (say_kept).
+    std::string note;
+};
+
+// Shows the note of kept, if any, and forgets it.
+void say_kept(KeptCopies& kept, const Settings& s);
+
 // Whether the file named may be written: nothing is there, or the person
-// answers y to "Replace NAME? (y/n)" and the old file was copied aside.
+// answers y to "Replace NAME? (y/n)" and the old file was copied aside
+// (kept: the copy is noted there, and so is a name other than NAME.BAK).
 // "n" ends quietly; a copy that fails is shown, and the file is left. A
 // file of the open data file (its definition or case file, by any name) is
 // never written by an export, nor a file of a data file another program
@@ -30,6 +50,6 @@ std::string kept_copy_name(const std::string& target);
 // writes is the kind of file the export writes: a file of another of the
 // package's kinds is refused, its kind named, before any question.
 bool may_write_typed(const std::string& name, const DataFile& open, const kit::WorkLock& owner, kit::WorkLock& held,
-                     const Settings& s, kit::FileKind writes = kit::FileKind::person);
+                     const Settings& s, KeptCopies& kept, kit::FileKind writes = kit::FileKind::person);
 
 }  // namespace zolm::ki

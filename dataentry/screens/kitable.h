@@ -15,6 +15,7 @@
 #include "dataentry/logic/kiexpr.h"
 #include "dataentry/logic/kiverify.h"
 #include "dataentry/screens/kioption.h"
+#include "dataentry/screens/kireplace.h"
 #include "dataentry/store/kidch.h"
 #include "dataentry/store/kiset.h"
 #include "dataentry/store/kistore.h"
@@ -65,6 +66,7 @@ struct RunState {
     Autosave autosave;     // the switch and the count of its toggles
     int debug = 0;         // the debug level, 0 to 2, stepped by Ctrl-F1
     WrittenFiles written;  // the error file and the print files as this run left them
+    KeptCopies kept;       // the copies the exports kept of the files they replaced
 };
 
 // One open data file in a session: its own copy of the data file record,

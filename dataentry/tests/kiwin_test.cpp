@@ -382,7 +382,8 @@ TEST_F(PortPrompt, NameIsAskedCheckedAndTheFileWritten) {
     };
     for (const auto& c : cases) {
         keys(c.keys);
-        EXPECT_EQ(askport(f, nullptr, {}, zolm::kit::WorkLock{}, settings), c.result) << c.keys;
+        zolm::ki::KeptCopies kept;
+        EXPECT_EQ(askport(f, nullptr, {}, zolm::kit::WorkLock{}, settings, kept), c.result) << c.keys;
         EXPECT_EQ(bells, c.boxes) << c.keys;
         EXPECT_EQ(keys_left(), 0u) << c.keys;
     }

@@ -126,8 +126,6 @@ TEST(KiWrites, AReadOnlyFileUnderAKeptOrOwnNameIsNeverReplaced) {
          "demo.DAK, the copy kept of demo.DCH, is read-only: nothing was written"},
         {"b.BAK", "<Alt-O>demo<Enter><Ctrl-S>b<Enter>",
          "b.BAK, the copy kept of b.KIA, is read-only: nothing was written"},
-        {"x.BAK", "<Alt-O>demo<Enter><Alt-F3>x.txt<Enter>",
-         "x.BAK, the copy kept of x.txt, is read-only: nothing was written"},
         {"demo.ver", "<Alt-O>demo<Enter><Alt-V>",
          "demo.ver is read-only: nothing was written. The differences of this period are not reported."},
         {"errfile.txt", "<Alt-O>demo<Enter><Alt-J>", "errfile.txt is read-only: the import did not run."},
@@ -304,6 +302,69 @@ TEST(KiWrites, AnExportsCopyNeverReplacesAFileOfThePackage) {
     EXPECT_EQ(text(ki, "x.BAK"), save_file);
     EXPECT_EQ(text(ki, "x.txt.BAK"), "my notes\n");
     EXPECT_NE(text(ki, "x.txt"), "my notes\n");
+}
+
+// The copy an export keeps of the file it replaces never takes the place of
+// a file it did not make: the person's NAME.BAK (read-only or not) stays,
+// a link there is neither followed nor replaced, and the old file is kept
+// under the next free name, which a message names.
+TEST(KiWrites, AnExportsCopyNeverReplacesAFileItDidNotMake) {
+    const struct {
+        const char* what;
+        std::string keys;  // the export and its answer
+        const char *name, *bak, *moved;
+    } exports[] = {
+        {"text", "<Alt-F3>notes.txt<Enter>y<Enter>", "notes.txt", "notes.BAK", "notes.txt.BAK"},
+        {"port", "<Alt-F4>a.por<Enter>y<Enter>", "a.por", "a.BAK", "a.por.BAK"},
+    };
+    enum class At { file, read_only, link, dangling };
+    for (const auto& e : exports)
+        for (const At at : {At::file, At::read_only, At::link, At::dangling}) {
+            SCOPED_TRACE(std::string(e.what) + " " + std::to_string(static_cast<int>(at)));
+            KiRun ki;
+            ASSERT_EQ(ki.run(kMakeDemo), 0);
+            ki.dir.put(e.name, "mine\n");
+            ki.dir.put("elsewhere.txt", "precious\n");
+            if (at == At::link) fs::create_symlink("elsewhere.txt", ki.dir / e.bak);
+            else if (at == At::dangling) fs::create_symlink("nowhere.txt", ki.dir / e.bak);
+            else ki.dir.put(e.bak, "precious\n");
+            if (at == At::read_only) fs::permissions(ki.dir / e.bak, fs::perms::owner_read);
+            EXPECT_EQ(ki.run("<Alt-O>demo<Enter>" + e.keys), 3);
+            EXPECT_NE(ki.boxed().find("The old " + std::string(e.name) + " is kept as " + e.moved + "."),
+                      std::string::npos)
+                << ki.boxed();
+            EXPECT_EQ(text(ki, e.moved), "mine\n");
+            EXPECT_NE(text(ki, e.name), "mine\n");
+            EXPECT_NE(text(ki, e.name), "(none)");
+            EXPECT_EQ(text(ki, "elsewhere.txt"), "precious\n");
+            if (at == At::link || at == At::dangling) {
+                EXPECT_TRUE(fs::is_symlink(ki.dir / e.bak));
+                EXPECT_FALSE(fs::exists(ki.dir / "nowhere.txt"));
+            } else {
+                EXPECT_EQ(text(ki, e.bak), "precious\n");
+            }
+        }
+}
+
+// Within one run, the copy an export kept is its own: the next export of
+// the same file replaces it, while the copy of another file is kept.
+TEST(KiWrites, AnExportReplacesOnlyItsOwnCopyOfTheSameFile) {
+    KiRun ki;
+    ASSERT_EQ(ki.run(kMakeDemo), 0);
+    ki.dir.put("x.txt", "mine\n");
+    ki.dir.put("x.por", "old port\n");
+    EXPECT_EQ(ki.run("<Alt-O>demo<Enter><Alt-F3>x.txt<Enter>y<Enter>"), 3);
+    const std::string first = text(ki, "x.txt");
+    // The earlier run's x.BAK is no copy of this run's: each note is
+    // answered by a key.
+    EXPECT_EQ(ki.run("<Alt-O>demo<Enter><Alt-F3>x.txt<Enter>y<Enter><Enter><Alt-F3>x.txt<Enter>y<Enter><Enter>"
+                     "<Alt-F4>x.por<Enter>y<Enter>"),
+              3);
+    EXPECT_EQ(text(ki, "x.BAK"), "mine\n");
+    EXPECT_EQ(text(ki, "x.txt.BAK"), first);
+    EXPECT_FALSE(fs::exists(ki.dir / "x1.BAK"));
+    EXPECT_EQ(text(ki, "x.por.BAK"), "old port\n");
+    EXPECT_NE(ki.boxed().find("The old x.por is kept as x.por.BAK."), std::string::npos) << ki.boxed();
 }
 
 // The copies kept of replaced files are readable by whom the originals

@@ -453,6 +453,41 @@ TEST(HeldFiles, NoWriterChangesAFileAnotherProgramHoldsByAnyName) {
     }
 }
 
+// The names of a data file's family that data entry holds, not made yet
+// (the previous copies its next save makes), are that data file's: data
+// entry keeps it as long as the person works, so the plot file and the save
+// are refused at once, the holder named, and nothing is made there.
+TEST(HeldFiles, NamesOfAHeldDataFileNotMadeYetAreRefusedAtOnce) {
+    const struct {
+        const char* writer;
+        std::string (*paragraph)(const std::string& target);
+        const char* says;
+    } writers[] = {
+        {"PLOT FILE", [](const std::string& t) { return "/PLOT XVAR = X. YVAR = Y. FILE = '" + t + "'.\n"; },
+         "THE PLOT FILE IS IN USE BY ANOTHER PROGRAM ("},
+        {"SAVE", [](const std::string& t) { return "/SAVE FILE IS '" + t + "'. CODE IS A. NEW.\n"; },
+         "THE SAVE FILE IS IN USE BY ANOTHER PROGRAM ("},
+        {"SAVE PORT", [](const std::string& t) { return "/SAVE FILE IS '" + t + "'. PORT. CODE IS P1.\n"; },
+         "THE SAVE FILE IS IN USE BY ANOTHER PROGRAM ("},
+    };
+    for (const auto& w : writers)
+        for (const char* target : {"survey.BAK", "survey.dak", "soft.BAK"}) {
+            SCOPED_TRACE(std::string(w.writer) + " onto " + target);
+            testkit::TempDir dir("held");
+            Holder holder(dir, holdings()[1]);
+            ASSERT_TRUE(holder.ok);
+            if (std::string(target) == "soft.BAK") fs::create_symlink("survey.BAK", dir / target);
+            const Outcome o = kind_host(dir, w.paragraph(target));
+            EXPECT_EQ(o.exit, 4) << o.shown;
+            EXPECT_EQ(o.shown.find("seconds ..."), std::string::npos) << o.shown;
+            EXPECT_NE(testkit::unwrapped(o.shown).find(testkit::unwrapped(w.says)), std::string::npos) << o.shown;
+            EXPECT_EQ(o.shown.find("LEFT AS IT IS"), std::string::npos) << o.shown;
+            EXPECT_TRUE(names_holder(o.shown)) << o.shown;
+            for (const char* made : {"survey.BAK", "survey.dak", "survey.DAK"})
+                EXPECT_FALSE(fs::exists(dir / made)) << made;
+        }
+}
+
 // ------------------------------------------------------------ kinds
 
 // One column of the kinds table: an existing file of one of the package's

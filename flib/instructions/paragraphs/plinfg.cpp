@@ -1,9 +1,12 @@
 #include "flib/instructions/paragraphs/plinfg.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 
 #include <cstring>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -90,11 +93,40 @@ bool not_a_plot_file(const std::string& name, const std::string& why) {
 // yet, an empty file, or a plot file), whoever holds it.
 bool plot_file_of_kind(const std::string& name) {
     const auto local = kit::resolve_name(name);
-    if (!local) return true;
+    // A link that leads to nothing gives no file either.
+    struct stat there {};
+    if (!local || ::stat(local->c_str(), &there) != 0) return true;
     if (const auto refusal = kit::kind_refusal(name, *local, kit::FileKind::plot_file))
         return not_a_plot_file(name, *refusal);
     if (!plot_file_kind(*local))
         return not_a_plot_file(name, name + " was not written: it is not a plot file of this program's");
+    return true;
+}
+
+// The refusal of a plot file another program holds: the listing names the
+// holder, and the problem is not run.
+bool in_use(const std::string& name, const std::optional<kit::Holder>& holder, const std::string& why) {
+    LINUP(5, 0);
+    GETSEM(kError, "/ THE PLOT FILE IS IN USE BY " +
+                       kit::holder_words_in_capitals(holder ? holder->process : 0, holder ? holder->program : "") +
+                       ", SO THIS PROBLEM IS NOT RUN.//");
+    FLPRNT(name);
+    listing_line(" " + why);
+    return false;
+}
+
+// Whether another program holds the name as something no plot file goes
+// into (a data file data entry has open, under any name of its family,
+// made yet or not, or another run's listing): refused at once, the holder
+// named, for data entry keeps its data file as long as the person works,
+// and no wait would see it let go in time.
+bool held_as_no_plot_file(const std::string& name) {
+    const std::string path = kit::hold_target(kit::resolve_name(name).value_or(name));
+    const auto refusal = kit::held_refusal(name, path, kit::FileKind::plot_file);
+    if (!refusal) return false;
+    std::optional<kit::Holder> holder = kit::find_holder(path);
+    if (const auto head = holder ? std::nullopt : kit::family_head(path)) holder = kit::find_holder(*head);
+    in_use(name, holder, *refusal);
     return true;
 }
 
@@ -134,7 +166,7 @@ bool create_plot_file(std::string& name) {
     if (run_reads_or_writes(name)) return run_file_refused(name);
     // A file of another kind is refused at once, whoever holds it: no wait
     // is worth it for a file that would be refused anyway.
-    if (!plot_file_of_kind(name)) return false;
+    if (!plot_file_of_kind(name) || held_as_no_plot_file(name)) return false;
     // Another run may be adding its plots to the file this moment: what the
     // file ends with is looked at, and the end record added, only once it
     // is done, as SAVE waits for a save file another run writes.
@@ -143,14 +175,7 @@ bool create_plot_file(std::string& name) {
             hold_plot_file(lock, name, kRunPlotLockWaitSeconds, [](const std::string& line) { pc_say_at_once(line); });
         !held) {
         if (held.own) return run_file_refused(name);
-        LINUP(5, 0);
-        GETSEM(kError, "/ THE PLOT FILE IS IN USE BY " +
-                           kit::holder_words_in_capitals(held.holder ? held.holder->process : 0,
-                                                         held.holder ? held.holder->program : "") +
-                           ", SO THIS PROBLEM IS NOT RUN.//");
-        FLPRNT(name);
-        listing_line(" " + held.message);
-        return false;
+        return in_use(name, held.holder, held.message);
     }
     // Looked at again under the hold: the other run may have replaced it.
     if (!plot_file_may_be_written(name)) return false;
