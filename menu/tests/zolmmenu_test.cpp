@@ -636,6 +636,42 @@ TEST(MenuEditor, CtrlHomeThenDownKeepsColumnOne) {
     EXPECT_EQ(kept_lines(m), std::vector<std::string>{"line two"});
 }
 
+// The menu bar turned off in Customize, then QUIT: "Yes" keeps the change
+// in the settings file, "No" brings the file's settings back, in this run
+// of the menu and the next alike. The text is the same either way, and the
+// line the cursor was on stays in view in the window read back shorter.
+TEST(MenuEditor, SettingsDeclinedAtQuitAreNotKept) {
+    const auto legend = [](const MenuRun& m) {
+        return m.dump_row(23).find("Help") != std::string::npos && m.dump_row(24).find("F1") != std::string::npos;
+    };
+    std::string lines;
+    for (int i = 2; i <= 24; ++i) lines += "<Enter>line " + std::to_string(i);
+    const std::string edit = std::string(kEdit) + "<Wait>";
+    const std::string change = "<F5>c<Wait><Down><Right><PgDn><Enter><Wait>" + lines + "<F7><Wait>n<Wait>";
+    const std::string edit_again = "<Wait><Enter><Wait>";  // EDIT is still the highlighted item
+    struct Case {
+        std::string answer;
+        bool kept;  // the menu bar turned off
+    } const cases[] = {{"<Enter>", true}, {"<Right><Enter>", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        MenuRun m;
+        // The first QUIT writes the standard settings: menu bar on.
+        ASSERT_EQ(m.run("1", edit + "line 1<F7><Wait>n<Wait><Esc>"), 0);
+        const std::string settings = m.read("ZOLMEDIT.CFG");
+        ASSERT_FALSE(settings.empty());
+        ASSERT_EQ(m.run("1", edit + "<End>" + change + c.answer + edit_again), 3);
+        const std::string dump = m.read("dump.txt");
+        EXPECT_EQ(legend(m), !c.kept) << dump;
+        EXPECT_EQ(m.dump_row(0).substr(61), "LINE:  24   COL:  8") << dump;
+        EXPECT_NE(dump.find("line 24"), std::string::npos) << dump;
+        EXPECT_EQ(m.read("ZOLMEDIT.CFG") != settings, c.kept);
+        EXPECT_EQ(kept_lines(m).size(), 24u);
+        ASSERT_EQ(m.run("1", edit), 3);
+        EXPECT_EQ(legend(m), !c.kept) << m.read("dump.txt");
+    }
+}
+
 TEST(MenuProgram, RunInATerminal) {
     if (!kit::find_program("tmux")) GTEST_SKIP() << "tmux is not installed: terminal test skipped";
     MenuRun m;

@@ -104,12 +104,14 @@ private:
 };
 
 // The keys, macros and settings the configuration file holds, read back
-// over those changed in this call ("No" to saving them). What belongs to
-// the text stays as it is: the window it is shown in, its changed mark,
-// the insert state, and the start-up choice read as a run's: the file's
-// "keep the last contents" reads as a first start's, which would empty
-// the text at the next call.
-void read_back_config() {
+// over those changed in this call ("No" to saving them). The window's
+// height is one of them (the menu bar and key legend shown or not): the
+// window is laid again over the text at the height the file gives, so
+// that the state saved next holds it. What belongs to the text stays as
+// it is: its changed mark, the insert state, and the start-up choice read
+// as a run's: the file's "keep the last contents" reads as a first
+// start's, which would empty the text at the next call.
+void read_back_config(LineIndex rx) {
     SXSCREEN& s = S();
     SXVIEW& v = V();
     const SXSCREEN kept = s;
@@ -119,8 +121,16 @@ void read_back_config() {
         s = kept;
         return;
     }
+    const std::int16_t height = s.Maxrow;
     sx_keep_text_state(s, kept);
     if (v.Ippend == 5) v.Ippend = 2;
+    if (height != s.Maxrow && (height == 22 || height == 24)) {
+        // The window's rows are in the line store already (QUIT wrote them).
+        SXUPDATR(rx, 1, s.Maxrow);
+        s.Maxrow = height;
+        SXEDWIN();
+        SXPAGE(rx, -6, v.Row + v.Offset);
+    }
 }
 
 // Lines the work file could not take are the editor's alone: with
@@ -162,7 +172,7 @@ Next quit(LineIndex rx) {
             SXREDRAW(image);
             if (answer == 3) return Next::go_on;
             if (answer == 1) SXCONFIG(1, status);
-            else read_back_config();
+            else read_back_config(rx);
         } else {
             SXCONFIG(1, status);
         }
