@@ -135,11 +135,14 @@ void read_back_config(LineIndex rx) {
 
 // Lines the work file could not take are the editor's alone: with
 // changes never saved the editor is not left, nor is a run begun from a
-// text the next start would not find; it says why. The window's rows go
-// to the file first (a row it cannot take is held with the others), and
-// the file is tried again, should room have been made. The message is
-// answered by a key of its own, so that a key meant for a question never
-// becomes a character of the text, and stays in view after it.
+// text the next start would not find; it says why. QUIT asks first
+// whether to save the text (to the person's file, not the work file), and
+// is refused only when it is still saved nowhere after the answer. The
+// window's rows go to the file first (a row it cannot take is held with
+// the others), and the file is tried again, should room have been made.
+// The message is answered by a key of its own, so that a key meant for a
+// question never becomes a character of the text, and stays in view after
+// it.
 bool may_leave(LineIndex rx, int f) {
     SXUPDATR(rx, 1, S().Maxrow);
     if (!sx_text_held()) return true;
@@ -745,9 +748,11 @@ void SX(LineIndex rx, std::int32_t& quitvalue, std::string& pgmcode, std::int16_
                             break;
                         }
                     }
-                    if (!may_leave(rx, f)) break;
+                    if (f == fn::kRun && !may_leave(rx, f)) break;
                     std::int32_t leaving = 0;
-                    if (file_command(rx, f, leaving) == 1 || quit(rx) != Next::leave) break;
+                    if (file_command(rx, f, leaving) == 1) break;
+                    if (f != fn::kRun && !may_leave(rx, f)) break;
+                    if (quit(rx) != Next::leave) break;
                     quitvalue = leaving;
                     // A run is begun only by an editor that ended whole:
                     // one whose work file failed at its end hands none over.
