@@ -447,6 +447,20 @@ TEST(MenuProgram, RunDialogMarksTheFocusField) {
     }
 }
 
+// The menu's dialogs stand over the sign-on panel alone: nothing there
+// says the program is still being set up.
+TEST(MenuProgram, DialogsStandOverTheSignOnPanelAlone) {
+    for (const char* keys : {"<Wait><Down><Down><Enter><Wait>", "<Wait><Enter><Wait><Enter><Wait>"}) {
+        SCOPED_TRACE(keys);
+        MenuRun m;
+        m.write("ZOLM90.CFG", "SETRUN : 1Input  1Output 1Rmode  1Vmode  1Omode  0Unused 0Unused 0Unused\n");
+        ASSERT_EQ(m.run("1", keys), 3);
+        const testkit::ScreenDump shown = testkit::ScreenDump::read(m.dir.dir + "/dump.txt");
+        EXPECT_TRUE(shown.shows("Statistical Analysis Package") && shown.shows("/*.")) << shown.text();
+        EXPECT_FALSE(shown.shows("Setting up")) << shown.text();
+    }
+}
+
 // In a folder without a configuration of its own the settings forms write
 // the program directory's, which every such folder shares, and say so. A
 // work directory typed as "." is the current directory: the shared file
