@@ -251,6 +251,24 @@ TEST(MenuProgram, ConfigureItemsChainTheSettingsForms) {
     }
 }
 
+// Names NETWORK CONFIGURE does not take for the settings files, one in each
+// field: both are said again when the form's settings are saved, and
+// neither is stored.
+TEST(MenuProgram, EachRefusedSettingsFileIsSaidOnSaving) {
+    const std::string run_no = "<Enter><Enter><Enter><Enter><Enter><Right><Enter>";
+    MenuRun m;
+    m.write("example.dat", "1 2 3\n4 5 6\n");
+    EXPECT_EQ(m.run("1", "<Wait><End><Up><Enter><Wait>" + run_no + "<Wait><Up><Enter><Wait>ZOLM.LOG<Enter><Wait>" +
+                             "example.dat<Enter><Wait><Enter><Wait>"),
+              3);
+    const std::string words = testkit::unwrapped(testkit::ScreenDump::read(m.dir.dir + "/dump.txt").text());
+    for (const char* said : {"ZOLM.LOG is the run log of the package: not taken", "example.dat is"})
+        EXPECT_NE(words.find(testkit::unwrapped(said)), std::string::npos) << said << "\n" << m.read("dump.txt");
+    const std::string config = m.read("ZOLM90.CFG");
+    EXPECT_EQ(config.find("ZOLM.LOG"), std::string::npos) << config;
+    EXPECT_EQ(config.find("example.dat"), std::string::npos) << config;
+}
+
 // The screen a run left shows one row marked as holding the focus: a
 // pointer before the label focus, and the label in the Menu Reverse colour.
 void expect_focus(const MenuRun& m, std::string_view focus, const std::string& keys) {
