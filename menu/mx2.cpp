@@ -107,7 +107,7 @@ struct Menu {
     void sign_on() {
         kit::Screen& scr = sx_kit();
         SXSCREEN& x = sxscreen();
-        MXSIGNON(kSignonWindow, x.attr(kMenu), rowoff);
+        MXSIGNON(kSignonWindow, x.attr(kMenu), rowoff, false);
         scr.save(signon);
         buffer = signon;
         if (const auto w = scr.window(kSignonWindow)) {

@@ -107,8 +107,12 @@ void MXCONFIG(std::int16_t& cancelled) {
     put_text(s.EDITINI, names[0]);
     put_text(s.PLOTINI, names[1]);
     mx_store_configuration();
+    // Each refused name in one message (one the writing left is not
+    // covered): a second message would hide the first.
+    std::string again;
     for (const std::string& why : refused)
-        if (!why.empty() && sx_unread_message().empty()) SXERR(why);
+        if (!why.empty() && why != again) again += (again.empty() ? "" : "; ") + why;
+    if (!again.empty() && sx_unread_message().empty()) SXERR(again);
 }
 
 }  // namespace zolm

@@ -579,7 +579,7 @@ TEST(EditorKeep, AFileSizeLimitNeverWritesOverTheTextKept) {
         {"<Down>N<Wait>Q<Wait>", "  Work file error (27) keeping the text: " + too_large},
         {"<F2>i<Wait>ins.inp<Enter><Wait>", "  Work file error (27) in SXGETFIL: " + too_large},
         {"<Down>N<Wait><PgDn><Wait>", "  Work file error (27) in SXPUTLIN: " + too_large + ". The text is here, not"},
-        {"<Down>N<Wait><PgDn><Wait><F7><Wait>",
+        {"<Down>N<Wait><PgDn><Wait><F7><Wait>N<Wait>",
          "  Work file error (27) keeping the text: " + too_large + ". The text is here, not"},
     };
     for (const auto& st : steps) {
@@ -594,7 +594,7 @@ TEST(EditorKeep, AFileSizeLimitNeverWritesOverTheTextKept) {
         EXPECT_FALSE(shown.trimmed_row(0).find("* LINE") != std::string::npos) << shown.text();
         EXPECT_EQ(saved_text(read_bytes(d.work_file())), saved_text(d.kept));
         // Quit with the change held and unsaved: the editor stays.
-        if (std::string(st.keys).ends_with("<F7><Wait>")) {
+        if (std::string(st.keys).ends_with("<F7><Wait>N<Wait>")) {
             EXPECT_TRUE(shown.shows("saved nowhere yet.") && shown.shows("    F1        F2")) << shown.text();
         }
     }
@@ -608,10 +608,11 @@ TEST(EditorKeep, AFileSizeLimitNeverWritesOverTheTextKept) {
 
 // A line changed on a full disk or under a file-size limit stays in the
 // window until a command: Quit, and Run with its program chosen, find it
-// there, and the editor is not left with it saved nowhere. The message
-// names the reason and takes the next key for its own (an answer typed
-// for a question never becomes a character of the text); the work file
-// keeps the text it held.
+// there, and the editor is not left with it saved nowhere: Quit asks
+// whether to save it, and "No" keeps the editor. The message names the
+// reason and takes the next key for its own (an answer typed for a
+// question never becomes a character of the text); the work file keeps
+// the text it held.
 TEST(EditorKeep, ALineTheWorkFileCannotTakeIsNeverLeftBehind) {
     KeptText d;
     const std::string changed = "NEW /REMARK line 4 filler filler filler filler";
@@ -619,8 +620,8 @@ TEST(EditorKeep, ALineTheWorkFileCannotTakeIsNeverLeftBehind) {
         const char* keys;
         const char* said;
     } roads[] = {
+        {"<F7><Wait>", "Save Current File?"},
         {"<F7><Wait>N<Wait>", "saved nowhere yet."},
-        {"<F7><Wait>Y<Wait>", "saved nowhere yet."},
         {"<F6><Wait><Down><Down><Enter><Wait>N<Wait>", "Run not begun"},
     };
     // What each road leaves: 0 when the editor stayed with the changed
@@ -658,6 +659,27 @@ TEST(EditorKeep, ALineTheWorkFileCannotTakeIsNeverLeftBehind) {
                             "work file changed\n"
                          << d.dump_text("dump.txt");
     }
+}
+
+// Quit with a changed line the work file cannot take, "Yes" to saving it:
+// the text goes whole to the file the person names, and the editor is
+// left, saying that the work file does not hold that text.
+TEST(EditorKeep, SavedAtQuitTheHeldTextGoesToThePersonsFile) {
+    KeptText d;
+    ASSERT_GT(d.kept.size(), 16u * 1024);
+    // Room for the text in a file of its own, none for the work file's
+    // records behind the first 16 KiB.
+    d.run_line("sh -c " + testkit::shell_quote("trap '' XFSZ; ulimit -f 32; exec " + d.prog("zolmmenu") + " 1"),
+               "<Down><Enter><Wait><Down><Down><Down><Down>NEW <Wait><F7><Wait>y<Wait><Ctrl-Y>saved.inp<Enter><Wait>",
+               d.work.dir);
+    const testkit::ScreenDump shown = testkit::ScreenDump::read(d.path("dump.txt"));
+    EXPECT_TRUE(testkit::unwrapped(shown.text()).find(testkit::unwrapped("ZOLMEDIT.TMP does not hold this text")) !=
+                std::string::npos)
+        << shown.text();
+    std::string expected = read_text_file(d.work.dir + "/big.inp");
+    expected.insert(expected.find("/REMARK line 4 "), "NEW ");
+    EXPECT_EQ(read_text_file(d.work.dir + "/saved.inp"), expected);
+    EXPECT_EQ(saved_text(read_bytes(d.work_file())), saved_text(d.kept));
 }
 
 // A run asked for from an unchanged text whose state the work file cannot
@@ -725,7 +747,7 @@ TEST(EditorKeep, AFullDiskLeavesTheTextInTheEditor) {
     } steps[] = {
         {"", "Work file error (28) keeping the text: " + no_space +
                  ". The text is here, not in ZOLMEDIT.TMP: save it elsewhere or make room."},
-        {"<F7><Wait>", "make room. Not left: the changes are saved nowhere yet."},
+        {"<F7><Wait>n<Wait>", "make room. Not left: the changes are saved nowhere yet."},
         {"<F2>a<Wait><Ctrl-Y>out.inp<Enter><Wait>", "out.inp at line 0: " + no_space},
         {"<Alt-D>rm filler<Enter><Wait><Enter><Wait>",
          "The work file has room again: the text is kept in ZOLMEDIT.TMP."},

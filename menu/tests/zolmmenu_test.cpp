@@ -251,6 +251,24 @@ TEST(MenuProgram, ConfigureItemsChainTheSettingsForms) {
     }
 }
 
+// Names NETWORK CONFIGURE does not take for the settings files, one in each
+// field: both are said again when the form's settings are saved, and
+// neither is stored.
+TEST(MenuProgram, EachRefusedSettingsFileIsSaidOnSaving) {
+    const std::string run_no = "<Enter><Enter><Enter><Enter><Enter><Right><Enter>";
+    MenuRun m;
+    m.write("example.dat", "1 2 3\n4 5 6\n");
+    EXPECT_EQ(m.run("1", "<Wait><End><Up><Enter><Wait>" + run_no + "<Wait><Up><Enter><Wait>ZOLM.LOG<Enter><Wait>" +
+                             "example.dat<Enter><Wait><Enter><Wait>"),
+              3);
+    const std::string words = testkit::unwrapped(testkit::ScreenDump::read(m.dir.dir + "/dump.txt").text());
+    for (const char* said : {"ZOLM.LOG is the run log of the package: not taken", "example.dat is"})
+        EXPECT_NE(words.find(testkit::unwrapped(said)), std::string::npos) << said << "\n" << m.read("dump.txt");
+    const std::string config = m.read("ZOLM90.CFG");
+    EXPECT_EQ(config.find("ZOLM.LOG"), std::string::npos) << config;
+    EXPECT_EQ(config.find("example.dat"), std::string::npos) << config;
+}
+
 // The screen a run left shows one row marked as holding the focus: a
 // pointer before the label focus, and the label in the Menu Reverse colour.
 void expect_focus(const MenuRun& m, std::string_view focus, const std::string& keys) {
@@ -447,6 +465,20 @@ TEST(MenuProgram, RunDialogMarksTheFocusField) {
     }
 }
 
+// The menu's dialogs stand over the sign-on panel alone: nothing there
+// says the program is still being set up.
+TEST(MenuProgram, DialogsStandOverTheSignOnPanelAlone) {
+    for (const char* keys : {"<Wait><Down><Down><Enter><Wait>", "<Wait><Enter><Wait><Enter><Wait>"}) {
+        SCOPED_TRACE(keys);
+        MenuRun m;
+        m.write("ZOLM90.CFG", "SETRUN : 1Input  1Output 1Rmode  1Vmode  1Omode  0Unused 0Unused 0Unused\n");
+        ASSERT_EQ(m.run("1", keys), 3);
+        const testkit::ScreenDump shown = testkit::ScreenDump::read(m.dir.dir + "/dump.txt");
+        EXPECT_TRUE(shown.shows("Statistical Analysis Package") && shown.shows("/*.")) << shown.text();
+        EXPECT_FALSE(shown.shows("Setting up")) << shown.text();
+    }
+}
+
 // In a folder without a configuration of its own the settings forms write
 // the program directory's, which every such folder shares, and say so. A
 // work directory typed as "." is the current directory: the shared file
@@ -634,6 +666,42 @@ TEST(MenuEditor, CtrlHomeThenDownKeepsColumnOne) {
     MenuRun m;
     EXPECT_EQ(m.run("1", text + "<Alt-M><Down><Alt-C><F7>n<Esc>"), 0);
     EXPECT_EQ(kept_lines(m), std::vector<std::string>{"line two"});
+}
+
+// The menu bar turned off in Customize, then QUIT: "Yes" keeps the change
+// in the settings file, "No" brings the file's settings back, in this run
+// of the menu and the next alike. The text is the same either way, and the
+// line the cursor was on stays in view in the window read back shorter.
+TEST(MenuEditor, SettingsDeclinedAtQuitAreNotKept) {
+    const auto legend = [](const MenuRun& m) {
+        return m.dump_row(23).find("Help") != std::string::npos && m.dump_row(24).find("F1") != std::string::npos;
+    };
+    std::string lines;
+    for (int i = 2; i <= 24; ++i) lines += "<Enter>line " + std::to_string(i);
+    const std::string edit = std::string(kEdit) + "<Wait>";
+    const std::string change = "<F5>c<Wait><Down><Right><PgDn><Enter><Wait>" + lines + "<F7><Wait>n<Wait>";
+    const std::string edit_again = "<Wait><Enter><Wait>";  // EDIT is still the highlighted item
+    struct Case {
+        std::string answer;
+        bool kept;  // the menu bar turned off
+    } const cases[] = {{"<Enter>", true}, {"<Right><Enter>", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        MenuRun m;
+        // The first QUIT writes the standard settings: menu bar on.
+        ASSERT_EQ(m.run("1", edit + "line 1<F7><Wait>n<Wait><Esc>"), 0);
+        const std::string settings = m.read("ZOLMEDIT.CFG");
+        ASSERT_FALSE(settings.empty());
+        ASSERT_EQ(m.run("1", edit + "<End>" + change + c.answer + edit_again), 3);
+        const std::string dump = m.read("dump.txt");
+        EXPECT_EQ(legend(m), !c.kept) << dump;
+        EXPECT_EQ(m.dump_row(0).substr(61), "LINE:  24   COL:  8") << dump;
+        EXPECT_NE(dump.find("line 24"), std::string::npos) << dump;
+        EXPECT_EQ(m.read("ZOLMEDIT.CFG") != settings, c.kept);
+        EXPECT_EQ(kept_lines(m).size(), 24u);
+        ASSERT_EQ(m.run("1", edit), 3);
+        EXPECT_EQ(legend(m), !c.kept) << m.read("dump.txt");
+    }
 }
 
 TEST(MenuProgram, RunInATerminal) {

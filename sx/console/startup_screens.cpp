@@ -26,7 +26,7 @@ void line(std::string_view text) { sx_kit().write_console(0, " " + std::string(t
 
 }  // namespace
 
-void MXSIGNON(int window, std::int32_t colour, std::int32_t& done) {
+void MXSIGNON(int window, std::int32_t colour, std::int32_t& done, bool setting_up) {
     kit::Screen& scr = sx_kit();
     const auto c = static_cast<std::uint8_t>(colour);
     if (scr.define_window(window, 0, 0, 24, 79, c)) {
@@ -36,9 +36,11 @@ void MXSIGNON(int window, std::int32_t colour, std::int32_t& done) {
         WXBLDW(window, 1, -25, "Z O L M", 0);
         WXBLDW(window, 2, -25, "Statistical Analysis Package", 0);
         WXBLDW(window, 4, -25, "Release 90", 0);
-        scr.define_window(window, 14, 19, 18, 60, c, kit::kFrameSingle);
-        scr.clear_window(window);
-        WXBLDW(window, 1, -20, "Setting up the program ...", 0);
+        if (setting_up) {
+            scr.define_window(window, 14, 19, 18, 60, c, kit::kFrameSingle);
+            scr.clear_window(window);
+            WXBLDW(window, 1, -20, "Setting up the program ...", 0);
+        }
         scr.define_window(window, 0, 0, 24, 79, static_cast<std::uint8_t>(sxscreen().attr(kText)));
     }
     done = 8;

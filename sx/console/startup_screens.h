@@ -9,7 +9,11 @@
 namespace zolm {
 
 // Draws the sign-on panel on window unit window in colour; done := 8.
-void MXSIGNON(int window, std::int32_t colour, std::int32_t& done);
+// A program that sets a run up shows "Setting up the program ..." under
+// it while it does; the menu, whose own boxes come at once, does not
+// (setting_up false), so that the panel it restores behind them says
+// nothing stale.
+void MXSIGNON(int window, std::int32_t colour, std::int32_t& done, bool setting_up = true);
 
 // The run's input and output files, shown from row 13 for at most
 // wait_ms milliseconds (a key ends the wait early); then the screen is

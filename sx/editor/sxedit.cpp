@@ -104,12 +104,14 @@ private:
 };
 
 // The keys, macros and settings the configuration file holds, read back
-// over those changed in this call ("No" to saving them). What belongs to
-// the text stays as it is: the window it is shown in, its changed mark,
-// the insert state, and the start-up choice read as a run's: the file's
-// "keep the last contents" reads as a first start's, which would empty
-// the text at the next call.
-void read_back_config() {
+// over those changed in this call ("No" to saving them). The window's
+// height is one of them (the menu bar and key legend shown or not): the
+// window is laid again over the text at the height the file gives, so
+// that the state saved next holds it. What belongs to the text stays as
+// it is: its changed mark, the insert state, and the start-up choice read
+// as a run's: the file's "keep the last contents" reads as a first
+// start's, which would empty the text at the next call.
+void read_back_config(LineIndex rx) {
     SXSCREEN& s = S();
     SXVIEW& v = V();
     const SXSCREEN kept = s;
@@ -119,17 +121,28 @@ void read_back_config() {
         s = kept;
         return;
     }
+    const std::int16_t height = s.Maxrow;
     sx_keep_text_state(s, kept);
     if (v.Ippend == 5) v.Ippend = 2;
+    if (height != s.Maxrow && (height == 22 || height == 24)) {
+        // The window's rows are in the line store already (QUIT wrote them).
+        SXUPDATR(rx, 1, s.Maxrow);
+        s.Maxrow = height;
+        SXEDWIN();
+        SXPAGE(rx, -6, v.Row + v.Offset);
+    }
 }
 
 // Lines the work file could not take are the editor's alone: with
 // changes never saved the editor is not left, nor is a run begun from a
-// text the next start would not find; it says why. The window's rows go
-// to the file first (a row it cannot take is held with the others), and
-// the file is tried again, should room have been made. The message is
-// answered by a key of its own, so that a key meant for a question never
-// becomes a character of the text, and stays in view after it.
+// text the next start would not find; it says why. QUIT asks first
+// whether to save the text (to the person's file, not the work file), and
+// is refused only when it is still saved nowhere after the answer. The
+// window's rows go to the file first (a row it cannot take is held with
+// the others), and the file is tried again, should room have been made.
+// The message is answered by a key of its own, so that a key meant for a
+// question never becomes a character of the text, and stays in view after
+// it.
 bool may_leave(LineIndex rx, int f) {
     SXUPDATR(rx, 1, S().Maxrow);
     if (!sx_text_held()) return true;
@@ -162,7 +175,7 @@ Next quit(LineIndex rx) {
             SXREDRAW(image);
             if (answer == 3) return Next::go_on;
             if (answer == 1) SXCONFIG(1, status);
-            else read_back_config();
+            else read_back_config(rx);
         } else {
             SXCONFIG(1, status);
         }
@@ -735,9 +748,11 @@ void SX(LineIndex rx, std::int32_t& quitvalue, std::string& pgmcode, std::int16_
                             break;
                         }
                     }
-                    if (!may_leave(rx, f)) break;
+                    if (f == fn::kRun && !may_leave(rx, f)) break;
                     std::int32_t leaving = 0;
-                    if (file_command(rx, f, leaving) == 1 || quit(rx) != Next::leave) break;
+                    if (file_command(rx, f, leaving) == 1) break;
+                    if (f != fn::kRun && !may_leave(rx, f)) break;
+                    if (quit(rx) != Next::leave) break;
                     quitvalue = leaving;
                     // A run is begun only by an editor that ended whole:
                     // one whose work file failed at its end hands none over.
