@@ -102,8 +102,9 @@ TEST(OutputQuestion, AppendWithoutRoomToGrowSaysWhyAndRunsNothing) {
         r.dump_file = d.path("dump.txt");
         r.console_file = d.path("stdout.txt");
         EXPECT_EQ(testkit::run_program(r), 4) << d.read("stdout.txt");
-        EXPECT_NE(d.read("stdout.txt").find("zolm90: ZA not run: Output example.out: no file may grow past 65536 bytes: "
-                                            "nothing ran, it is unchanged.\n"),
+        EXPECT_NE(d.read("stdout.txt")
+                      .find("zolm90: ZA not run: Output example.out: no file may grow past 65536 bytes: "
+                            "nothing ran, it is unchanged.\n"),
                   std::string::npos)
             << d.read("stdout.txt");
         EXPECT_EQ(d.in_work("example.out"), earlier);
