@@ -36,19 +36,22 @@ std::string expand(std::string_view typed, std::string_view defspec) {
 // A file's name without its directory, as the message line shows it.
 std::string shown_base(const std::string& name) { return name.substr(name.find_last_of("/\\") + 1); }
 
-// Why the disk of the existing file path has no room for a new listing in
-// its place: less free than the old file holds and a margin, or a limit
-// on the size of a file this program writes; nothing when it has room.
-std::optional<std::string> no_room_for_listing(const std::string& path) {
+// Why the disk of the existing file path has no room for a listing: a new
+// one in its place needs free what the old file holds and a margin, one
+// appended to it the margin; either needs a limit on the size of a file
+// this program writes above the old file and the margin. Nothing when it
+// has room (or path is no regular file).
+std::optional<std::string> no_room_for_listing(const std::string& path, bool appended = false) {
     constexpr unsigned long long kMargin = 64 * 1024;
     struct stat st {};
     struct statvfs fs {};
-    if (::stat(path.c_str(), &st) != 0 || ::statvfs(path.c_str(), &fs) != 0) return std::nullopt;
-    const unsigned long long need = static_cast<unsigned long long>(st.st_size) + kMargin;
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || ::statvfs(path.c_str(), &fs) != 0)
+        return std::nullopt;
+    const unsigned long long grown = static_cast<unsigned long long>(st.st_size) + kMargin;
     const unsigned long long free = static_cast<unsigned long long>(fs.f_bavail) * fs.f_frsize;
-    if (free < need) return "the disk is full (" + std::to_string(free / 1024) + " KB free)";
+    if (free < (appended ? kMargin : grown)) return "the disk is full (" + std::to_string(free / 1024) + " KB free)";
     struct rlimit limit {};
-    if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur < need)
+    if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur < grown)
         return "no file may grow past " + std::to_string(limit.rlim_cur) + " bytes";
     return std::nullopt;
 }
@@ -192,7 +195,17 @@ void mx_output_check(std::string& name, std::string_view defspec, int row, int c
 void MXFNOUT(std::string& name, std::string_view defspec, int row, int column, std::int16_t& result) {
     bool overwrite = false;
     mx_output_check(name, defspec, row, column, result, overwrite, "nothing ran", pcstuff().SETRUN[4]);
-    if (result == 1 || !overwrite) return;
+    if (result == 1) return;
+    if (!overwrite) {
+        // A listing the run appends to needs room to grow: without it the
+        // run would stop at its first line, the old listing kept but
+        // nothing said of why.
+        if (const auto full = no_room_for_listing(name, true)) {
+            SXERR("Output " + shown_base(name) + ": " + *full + ": nothing ran, it is unchanged.");
+            result = 1;
+        }
+        return;
+    }
     // The run appends its listing to the file: the old one is emptied in
     // place (its mode and links kept), only under its hold, and only when
     // its disk has room for a new listing, so that a full disk leaves the
@@ -241,7 +254,9 @@ void MXOVWRIT(std::string_view name, int row, int column, int& answer) {
     scr.write_at(wunit::kYesNo, 0, 0, " Output file " + std::string(n) + " already exists.");
 
     static const std::array<std::string, 3> kButtons = {"Overwrite", "Append to", "Cancel"};
-    const int chosen = ask_buttons(wunit::kYesNo, image, before, kButtons, 1);
+    // Overwrite empties the old file: only a key typed on seeing the
+    // question answers it.
+    const int chosen = ask_buttons(wunit::kYesNo, image, before, kButtons, 1, 2, AnsweredBy::key_after_shown);
     answer = chosen == 0 ? 3 : chosen;
 }
 

@@ -811,6 +811,17 @@ TEST(EditorKeep, NoToSavingSettingsAtRunKeepsTheText) {
     EXPECT_EQ(shown.trimmed_row(1), "/PROBLEM  TITLE IS 'HEIGHT AND WEIGHT OF TWELVE PUPILS'.");
 }
 
+// A Yes typed with the keys that changed the text and quit, before "Save
+// Current File?" showed, answers nothing: the question waits (the key
+// script runs out there), no Save as prompt came.
+TEST(EditorKeep, AYesTypedBeforeSaveCurrentFileShowsDoesNotAnswerIt) {
+    HostEditor d;
+    EXPECT_EQ(d.zolm("ZA example.inp /I", {kIntoEditor + "<Ctrl-End><End><Enter><F7>Y<Wait>"}), 3);
+    const testkit::ScreenDump shown = d.shown(1);
+    EXPECT_TRUE(shown.shows("Save Current File?")) << shown.text();
+    EXPECT_FALSE(shown.shows("Save as File:")) << shown.text();
+}
+
 // Bypass Editor chosen in the host's editor and saved at the question
 // that comes on either road out of it, a run or QUIT: the configuration
 // file holds it, and the next start runs the text with no editor.

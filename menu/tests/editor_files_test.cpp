@@ -460,7 +460,9 @@ TEST(EditorFiles, TwoEditorsEachRecordAMacro) {
         ASSERT_EQ(f.menu("m1", std::string(kEdit) + "<F7><Esc>"), 0);  // the first QUIT writes the file
         const std::string b = f.second_menu("m2", std::string(kEdit) + record("macb", "<Alt-2>") + quit);
         const std::string a = record("maca", "<Alt-1>");
-        EXPECT_EQ(f.menu("m1", std::string(kEdit) + (a_first ? a + b : b + a) + quit), 0);
+        // "No" typed on seeing "Save Current File?", which a key typed
+        // before it never answers.
+        EXPECT_EQ(f.menu("m1", std::string(kEdit) + (a_first ? a + b : b + a) + "<F7><Wait>ny<Esc>"), 0);
         const std::string cfg = f.read("ZOLMEDIT.CFG");
         EXPECT_NE(cfg.find("maca"), std::string::npos);
         EXPECT_NE(cfg.find("macb"), std::string::npos);
@@ -492,7 +494,7 @@ TEST(EditorFiles, TwoMacrosOnOneKeyAreBothKept) {
     Folders f;
     ASSERT_EQ(f.menu("m1", std::string(kEdit) + "<F7><Esc>"), 0);
     const std::string b = f.second_menu("m2", std::string(kEdit) + record("macb") + "<F7>ny<Esc>");
-    EXPECT_EQ(f.menu("m1", std::string(kEdit) + record("maca") + b + "<F7>ny<Esc>"), 0);
+    EXPECT_EQ(f.menu("m1", std::string(kEdit) + record("maca") + b + "<F7><Wait>ny<Esc>"), 0);
     fs::create_directories(f.path("m3"));
     EXPECT_EQ(f.menu("m3", std::string(kEdit) + "<F5>l<Wait>"), 3);
     const std::string listed = f.screen("m3");

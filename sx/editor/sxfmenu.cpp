@@ -222,7 +222,8 @@ void SXSAVCUR(LineIndex rx, int& action) {
     kit::ScreenImage image{};
     sx_kit().save(image);
     int answer = 1;
-    WXYESNO("Save Current File?", s.Maxrow - 7, 20, answer);
+    // Only a key typed on seeing the question answers it.
+    WXYESNO("Save Current File?", s.Maxrow - 7, 20, answer, AnsweredBy::key_after_shown);
     if (answer == 3) {
         action = 1;
     } else if (answer == 1) {

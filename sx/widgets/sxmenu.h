@@ -59,19 +59,26 @@ void WXMMENU(std::span<std::string> texts, int n, std::span<const int> hotpos, s
 void WXBUTTON(int unit, kit::ImageSpan image, int row, int margin, std::span<const std::string> texts, int n, int mode,
               int& current, int& function, int& key);
 
+// Which keys answer a question box: the next key read (one typed ahead
+// included), or only a key typed once the box shows (a question whose
+// answer changes a file: a key typed before it showed was never meant for
+// it, and waits for the reads after it).
+enum class AnsweredBy { next_key, key_after_shown };
+
 // Asks text with the buttons Yes, No and Cancel; answer in: the button
 // highlighted first; out: 1 yes, 2 no, 3 cancel (also ESCAPE).
-void WXYESNO(std::string_view text, int row, int col, int& answer);
+void WXYESNO(std::string_view text, int row, int col, int& answer, AnsweredBy by = AnsweredBy::next_key);
 // Asks text (lines of at most 74 characters, each after a line end on the
 // row below, up to twelve) with the given buttons, current highlighted first, in the box
 // of WXYESNO: the button chosen (from 1), 0 after ESCAPE.
-int wx_question(std::string_view text, int row, int col, std::span<const std::string> buttons, int current);
+int wx_question(std::string_view text, int row, int col, std::span<const std::string> buttons, int current,
+                AnsweredBy by = AnsweredBy::next_key);
 
 // The buttons of a question box on row row of window unit, drawn into image
 // (the drawing target), until Enter or Escape; then the screen is shown
 // again from before. The chosen button, 0 after Escape.
 int ask_buttons(int unit, kit::ImageSpan image, kit::ImageSpan before, std::span<const std::string> texts, int current,
-                int row = 2);
+                int row = 2, AnsweredBy by = AnsweredBy::next_key);
 
 // Edits text in a one-row field of size columns at window position (r, c)
 // of window unit; length in and out is the number of characters in use.

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "sx/core/sxkeys.h"
@@ -93,13 +94,14 @@ void WXBUTTON(int unit, kit::ImageSpan image, int row, int margin, std::span<con
     sx_modal(draw, on_key, {.leave_on_escape = false});
 }
 
-void WXYESNO(std::string_view text, int row, int col, int& answer) {
+void WXYESNO(std::string_view text, int row, int col, int& answer, AnsweredBy by) {
     static const std::array<std::string, 3> kButtons = {"Yes   ", "No    ", "Cancel"};
-    const int chosen = wx_question(text, row, col, kButtons, std::clamp(answer, 1, 3));
+    const int chosen = wx_question(text, row, col, kButtons, std::clamp(answer, 1, 3), by);
     answer = chosen == 0 ? 3 : chosen;
 }
 
-int wx_question(std::string_view text, int row, int col, std::span<const std::string> buttons, int current) {
+int wx_question(std::string_view text, int row, int col, std::span<const std::string> buttons, int current,
+                AnsweredBy by) {
     kit::Screen& scr = sx_kit();
     const SXSCREEN& s = sxscreen();
     kit::ScreenImage before{};
@@ -131,12 +133,19 @@ int wx_question(std::string_view text, int row, int col, std::span<const std::st
     scr.clear_window(wunit::kYesNo);
     for (int r = 0; r < lines; ++r) scr.write_at(wunit::kYesNo, r, 1, rows[static_cast<std::size_t>(r)]);
 
-    return ask_buttons(wunit::kYesNo, image, before, buttons, current, lines + 1);
+    return ask_buttons(wunit::kYesNo, image, before, buttons, current, lines + 1, by);
 }
 
 int ask_buttons(int unit, kit::ImageSpan image, kit::ImageSpan before, std::span<const std::string> texts, int current,
-                int row) {
+                int row, AnsweredBy by) {
     int function = 0, key = 0;
+    // The box is shown whole before the keys typed until then are set
+    // aside: from here on only a key typed on seeing it answers.
+    std::optional<kit::AnswerKeys> seen;
+    if (by == AnsweredBy::key_after_shown) {
+        WXBUTTON(unit, image, row, 0, texts, static_cast<int>(texts.size()), 4, current, function, key);
+        seen.emplace(sx_kit());
+    }
     for (;;) {
         WXBUTTON(unit, image, row, 0, texts, static_cast<int>(texts.size()), 0, current, function, key);
         if (function == fn::kEscape || function == fn::kEnter) break;

@@ -50,11 +50,15 @@ bool holds_screen_dump(const std::string& path) {
 
 // A dump an earlier run left is replaced whatever its rows show (a
 // listing's heading, a settings file's lines); any other file there is
-// written as a person's file.
-bool write_whole(const std::string& path, std::string_view bytes) {
+// written as a person's file. Empty when written, else why not.
+std::string write_whole(const std::string& path, std::string_view bytes) {
     SafeRewrite w;
     const FileKind kind = holds_screen_dump(path) ? FileKind::text : FileKind::person;
-    return w.begin_path(path, kind) && w.file().write(bytes) && w.commit();
+    if (const Status begun = w.begin_path(path, kind); !begun.ok)
+        return begun.message.empty() ? "it cannot be created" : begun.message;
+    if (!w.file().write(bytes)) return w.file().error() != 0 ? std::strerror(w.file().error()) : "it cannot be written";
+    if (const Status done = w.commit(); !done.ok) return done.message.empty() ? "it cannot be kept" : done.message;
+    return {};
 }
 
 }  // namespace
@@ -325,8 +329,8 @@ bool HeadlessBackend::write_dump() {
     dumped_ = true;
     if (dump_path_.empty()) return true;
     bool ok = true;
-    if (!write_whole(dump_path_, screen_dump(shown_))) {
-        std::fprintf(stderr, "Cannot write the screen dump %s\n", dump_path_.c_str());
+    if (const std::string why = write_whole(dump_path_, screen_dump(shown_)); !why.empty()) {
+        std::fprintf(stderr, "Cannot write the screen dump %s: %s\n", dump_path_.c_str(), why.c_str());
         ok = false;
     }
     if (raster_.width > 0) {
@@ -337,8 +341,8 @@ bool HeadlessBackend::write_dump() {
         }
     }
     if (!played_bytes_.empty()) {
-        if (!write_whole(dump_path_ + ".term", played_bytes_)) {
-            std::fprintf(stderr, "Cannot write the screen dump %s.term\n", dump_path_.c_str());
+        if (const std::string why = write_whole(dump_path_ + ".term", played_bytes_); !why.empty()) {
+            std::fprintf(stderr, "Cannot write the screen dump %s.term: %s\n", dump_path_.c_str(), why.c_str());
             ok = false;
         }
     }

@@ -1,0 +1,144 @@
+// The launcher's output-file question answered only by a key typed on
+// seeing it, and a run whose listing has no room to grow told why, through
+// the batch driver as a person starts it.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "launcher/tests/launch_support.h"
+#include "platform/kit/files/environ.h"
+#include "testkit/program_pty.h"
+
+namespace launch_test {
+namespace {
+
+// The package's programs for a run of ZA, started from a separate working
+// directory that holds the example and an earlier listing.
+struct AskedRun : ProgramDir {
+    AskedRun() : ProgramDir({"zolm", "zolm90", "zolmmenu", "zolmgrp1", "zolmza1.ovl", "NEWS.FIL"}, {}) {
+        fs::copy_file(fs::path(ZOLM_SOURCE_DIR) / "examples/example.inp", fs::path(work.dir) / "example.inp");
+        fs::copy_file(fs::path(ZOLM_SOURCE_DIR) / "examples/example.dat", fs::path(work.dir) / "example.dat");
+        testkit::write_text(work.dir + "/example.out", kEarlier);
+    }
+    int zolm(const std::string& args, const std::string& keys) {
+        return run_line(prog("zolm") + " " + args, keys, work.dir, "DNEWS='" + dir.dir + "'");
+    }
+    std::string in_work(const std::string& name) const { return read_text_file(work.dir + "/" + name); }
+
+    static constexpr const char* kEarlier = "an earlier listing that no key typed ahead may empty\n";
+    TempFiles work{{}};
+};
+
+// A key typed before the question shows (here before the launcher has
+// started) answers nothing: the question waits, the old listing is
+// byte-identical. A key typed at the question answers it.
+TEST(OutputQuestion, KeysTypedBeforeItShowsNeverAnswerIt) {
+    const struct {
+        const char* keys;
+        int code;
+    } rows[] = {
+        {"o<Wait>", 3},   // Overwrite typed ahead: the question still waits
+        {"a<Wait>", 3},   // Append to
+        {"c<Wait>", 3},   // Cancel
+        {"o<Wait>c", 4},  // Cancel typed at the question, after an Overwrite typed ahead
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.keys);
+        AskedRun d;
+        EXPECT_EQ(d.run_line(d.prog("zolm90") + " ZA IN=example.inp OUT=example.out /B", r.keys, d.work.dir,
+                             "DNEWS='" + d.dir.dir + "'"),
+                  r.code)
+            << d.console;
+        EXPECT_EQ(d.in_work("example.out"), AskedRun::kEarlier);
+        if (r.code == 3) {
+            EXPECT_NE(d.read("dump.txt").find(" already exists."), std::string::npos) << d.read("dump.txt");
+        }
+    }
+}
+
+// On a terminal: the keys typed while the launcher starts are still in the
+// terminal when the question shows; none of them answers it.
+TEST(OutputQuestion, KeysTypedAheadOnATerminalLeaveTheQuestionWaiting) {
+    for (const char* typed : {"o", "a", "c", "\r"}) {
+        SCOPED_TRACE(typed);
+        AskedRun d;
+        testkit::PtyProgram run;
+        if (!run.start(d.work.dir, {d.path("zolm90"), "ZA", "IN=example.inp", "OUT=example.out", "/Q"},
+                       {"ZOLMCFG", "DNEWS=" + d.dir.dir}))
+            GTEST_SKIP() << "no pseudo-terminals";
+        // Typed at once: the launcher reads its configuration and draws its
+        // sign-on before it asks.
+        run.type(typed);
+        ASSERT_TRUE(run.wait_for("already exists.")) << run.output();
+        ASSERT_TRUE(run.wait_key_wait()) << run.output();
+        EXPECT_TRUE(run.running());
+        EXPECT_EQ(d.in_work("example.out"), AskedRun::kEarlier);
+        run.type("c");  // Cancel, typed at the question
+        EXPECT_EQ(run.wait_end(), 4) << run.output();
+        EXPECT_EQ(d.in_work("example.out"), AskedRun::kEarlier);
+    }
+}
+
+// Append to a listing that has no room to grow (here a limit on the size of
+// a file, as a full disk leaves none) is refused with the reason, as
+// Overwrite is, before anything runs: the listing is byte-identical.
+TEST(OutputQuestion, AppendWithoutRoomToGrowSaysWhyAndRunsNothing) {
+    for (const char* answer : {"a", "o"}) {
+        SCOPED_TRACE(answer);
+        AskedRun d;
+        const std::string earlier(20000, 'x');
+        testkit::write_text(d.work.dir + "/example.out", earlier);
+        testkit::ProgramRun r;
+        r.dir = d.work.dir;
+        r.command = d.prog("zolm") + " ZA IN=example.inp OUT=example.out /B";
+        r.keys = std::string("<Wait>") + answer;
+        r.env = "DNEWS='" + d.dir.dir + "'";
+        r.unset = {"ZOLMCFG"};
+        // 64 KB: the screen dump and the start-up file fit, a listing that
+        // grows past the old one by the launcher's margin does not.
+        r.prelude = "trap '' XFSZ; ulimit -f 128;";
+        r.keys_file = d.path("keys.txt");
+        r.dump_file = d.path("dump.txt");
+        r.console_file = d.path("stdout.txt");
+        EXPECT_EQ(testkit::run_program(r), 4) << d.read("stdout.txt");
+        EXPECT_NE(d.read("stdout.txt")
+                      .find("zolm90: ZA not run: Output example.out: no file may grow past 65536 bytes: "
+                            "nothing ran, it is unchanged.\n"),
+                  std::string::npos)
+            << d.read("stdout.txt");
+        EXPECT_EQ(d.in_work("example.out"), earlier);
+    }
+}
+
+// A batch run without a terminal whose listing reaches the limit on a
+// file's size: the summary names that cause, not a bare FAILURE, and the
+// launcher's in-memory screen adds no line that says no reason.
+TEST(OutputQuestion, AListingCutByTheFileSizeLimitIsNamedInTheSummary) {
+    if (!zolm::kit::find_program("setsid")) GTEST_SKIP() << "setsid is not installed";
+    AskedRun d;
+    std::filesystem::remove(d.work.dir + "/example.out");
+    testkit::ProgramRun r;
+    r.dir = d.work.dir;
+    r.command = "env -u ZOLM_SCREEN DNEWS='" + d.dir.dir + "' setsid -w " + d.prog("zolm") +
+                " ZA IN=example.inp OUT=example.out /Q";
+    r.unset = {"ZOLMCFG"};
+    r.prelude = "trap '' XFSZ; ulimit -f 4;";  // 2048 bytes
+    r.keys_file.clear();
+    r.dump_file.clear();
+    r.console_file = d.path("stdout.txt");
+    EXPECT_EQ(testkit::run_program(r), 4) << d.read("stdout.txt");
+    const std::string told = d.read("stdout.txt");
+    EXPECT_NE(told.find("zolm: ZA ended with exit code 4; listing " + d.work.dir +
+                        "/example.out: no file may grow past 2048 bytes\n"),
+              std::string::npos)
+        << told;
+    EXPECT_EQ(told.find(": FAILURE"), std::string::npos) << told;
+    // The screen dump, where it cannot be written, says why.
+    for (std::size_t at = told.find("Cannot write the screen dump"); at != std::string::npos;
+         at = told.find("Cannot write the screen dump", at + 1))
+        EXPECT_NE(told.substr(at, told.find('\n', at) - at).find(": File too large"), std::string::npos) << told;
+}
+
+}  // namespace
+}  // namespace launch_test
