@@ -64,12 +64,16 @@ TEST(OutputQuestion, KeysTypedAheadOnATerminalLeaveTheQuestionWaiting) {
         SCOPED_TRACE(typed);
         AskedRun d;
         testkit::PtyProgram run;
-        if (!run.start(d.work.dir, {d.path("zolm90"), "ZA", "IN=example.inp", "OUT=example.out", "/Q"},
+        // The launcher starts only once the key is typed (the file "go"
+        // made after it), so the key is typed ahead however loaded the
+        // machine.
+        if (!run.start(d.work.dir,
+                       {"/bin/sh", "-c", "while [ ! -e go ]; do sleep 0.01; done; exec \"$0\" \"$@\"", d.path("zolm90"),
+                        "ZA", "IN=example.inp", "OUT=example.out", "/Q"},
                        {"ZOLMCFG", "DNEWS=" + d.dir.dir}))
             GTEST_SKIP() << "no pseudo-terminals";
-        // Typed at once: the launcher reads its configuration and draws its
-        // sign-on before it asks.
         run.type(typed);
+        testkit::write_text(d.work.dir + "/go", "");
         ASSERT_TRUE(run.wait_for("already exists.")) << run.output();
         ASSERT_TRUE(run.wait_key_wait()) << run.output();
         EXPECT_TRUE(run.running());
