@@ -227,7 +227,11 @@ TEST(ReadAhead, FollowsTheCoresTheProcessMayUse) {
     while (!CPU_ISSET(first, &all)) ++first;
     testkit::TempDir tmp("read-ahead");
     const std::string file = tmp / "lines.txt";
-    testkit::write_text(file, "first\n" + std::string(100000, 'x') + "\n");
+    // More lines than the read-ahead's blocks hold (a few MiB): its thread
+    // waits for them to be taken, so it is still there to be counted.
+    std::string lines = "first\n";
+    for (int i = 0; i < 80000; ++i) lines += std::string(99, 'x') + "\n";
+    testkit::write_text(file, lines);
     Units u;
     OpenSpec s;
     s.file = file;
