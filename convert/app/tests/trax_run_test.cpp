@@ -1265,6 +1265,11 @@ TEST(TraxRun, AShellThatCannotStartIsNamed) {
     EXPECT_TRUE(t.shows("The shell /nonexistent/zsh could not be started: cannot start") &&
                 t.shows("/nonexistent/zsh: No such file or directory"))
         << t.screen.text();
+    // The box stands over the form with its keys back: the notice of the
+    // shell is gone.
+    EXPECT_FALSE(t.shows("Hit ANY key to goto DOS")) << t.screen.text();
+    EXPECT_FALSE(t.shows("Type \"EXIT\"")) << t.screen.text();
+    EXPECT_TRUE(t.shows("F6         F7          F9")) << t.screen.text();
 }
 
 // The view's note of the rows shown stays inside the frame.
