@@ -65,6 +65,15 @@ std::string ListingHeading(const std::string& source_name, const std::string& so
 // data manager's part of it is.
 kit::Status WriteListing(std::string_view text) { return kit::rewrite_own_file(kListingFile, kit::pc_to_utf8(text)); }
 
+bool RemoveListingHolding(std::string_view text) {
+    const std::string path = ListingPath();
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    const std::string written = kit::pc_to_utf8(text);
+    const auto now = kit::read_regular_file(path, written.size() + 1);
+    return now && *now == written && ::unlink(path.c_str()) == 0;
+}
+
 void RemoveOwnListing() {
     // The listing of a transfer that another converter runs in the
     // directory now (it holds the command file) is being written: it stays.
