@@ -51,7 +51,8 @@ kit::Status WriteListing(std::string_view text);
 
 // Removes the listing when it holds text and nothing more, as
 // WriteListing(text) left it: a listing this transfer began and nothing was
-// added to. True when it is removed.
+// added to. Called while the transfer holds the command file. True when it
+// is removed.
 bool RemoveListingHolding(std::string_view text);
 
 // Removes an earlier listing of the converter; any other file of that name

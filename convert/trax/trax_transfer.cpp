@@ -328,8 +328,26 @@ TransferResult ThroughDataManager(const TransferRequest& r, TransferState& state
     return Done(ListingDetails());
 }
 
+// The notes a conversion could not keep in its listing, with the system's
+// reason (failure: why the listing was not written). An earlier
+// conversion's listing there goes too: none stands for this one.
+std::string NotesNotKept(std::string failure) {
+    constexpr std::string_view kOldKept = "; the old file is kept";
+    if (failure.ends_with(kOldKept)) failure.resize(failure.size() - kOldKept.size());
+    const auto at = failure.rfind(": ");
+    std::string said = std::string("The notes could not be kept in ") + kListingFile + ": " +
+                       (at == std::string::npos ? failure : failure.substr(at + 2)) + ".";
+    if (ListingIsOurs()) {
+        RemoveOwnListing();
+        if (!ListingIsOurs())
+            said += std::string(" The listing of an earlier conversion in ") + kListingFile + " is removed.";
+    }
+    return said;
+}
+
+// before: what the target's name stood for when the transfer began.
 TransferResult ByConverter(const TransferRequest& r, TransferState& state, TransferQuestions& ask, Progress* progress,
-                           const std::string& replace_identity) {
+                           const std::string& replace_identity, const std::string& before) {
     if (auto stop = AskCode(r, state, ask)) return *stop;
     if (state.dbase) {
         state.names_answer = 'N';
@@ -354,7 +372,10 @@ TransferResult ByConverter(const TransferRequest& r, TransferState& state, Trans
         notes.push_back("THE LISTING IS NOT WRITTEN: THE FILE \"" + std::string(kListingFile) +
                         "\" IS NOT A LISTING OF TRAX, AND IT IS KEPT.");
     } else if (const kit::Status listed = WriteOwnListing(r, written < 0 ? message : std::string(), notes); !listed) {
-        notes.push_back(listed.message);
+        notes.push_back(NotesNotKept(listed.message));
+        if (written >= 0)
+            notes.insert(notes.begin(),
+                         "The target " + r.target_name + (before.empty() ? " is made." : " is replaced."));
     }
     if (written < 0) {
         // A source without a case because it is cut: the reader's notes
@@ -480,7 +501,7 @@ TransferResult Transfer(TransferRequest& r, TransferState& state, TransferQuesti
         if (done.status.ok && progress != nullptr && progress->interrupt()) stop_asked = true;
         return SayTarget(std::move(done), r.target_name, before, stop_asked);
     }
-    TransferResult done = ByConverter(r, state, ask, progress, replace_identity);
+    TransferResult done = ByConverter(r, state, ask, progress, replace_identity, before);
     const bool late_stop = done.status.ok && progress != nullptr && progress->escape();
     return SayTarget(std::move(done), r.target_name, before, late_stop);
 }

@@ -1433,6 +1433,48 @@ TEST(TraxRun, AListingCutByTheFileSizeLimitIsToldApartFromTheTarget) {
     }
 }
 
+// On the converter's own road a listing the limit cuts is not written: the
+// conversion is done, the box says so and why, and the listing of the
+// conversion before it in the session goes, since it no longer tells the
+// last one.
+TEST(TraxRun, TheConvertersOwnListingCutByTheLimitLeavesNoEarlierOne) {
+    // One record of 150 text fields of 10 letters, each cut to 4 with a
+    // note: notes longer than the limit, a target within it.
+    std::string dbf(32, '\0');
+    dbf[0] = 0x03;
+    dbf[4] = 1;
+    const int header = 32 + 150 * 32 + 1, record = 1 + 150 * 10;
+    dbf[8] = static_cast<char>(header & 0xFF);
+    dbf[9] = static_cast<char>(header >> 8);
+    dbf[10] = static_cast<char>(record & 0xFF);
+    dbf[11] = static_cast<char>(record >> 8);
+    for (int f = 0; f < 150; ++f) {
+        std::string field(32, '\0');
+        const std::string name = "T" + std::to_string(f);
+        field.replace(0, name.size(), name);
+        field[11] = 'C';
+        field[16] = 10;
+        dbf += field;
+    }
+    dbf += "\x0D ";
+    for (int f = 0; f < 150; ++f) dbf += "abcdefghij";
+    TraxRun t;
+    t.dir.put("WIDE.DBF", dbf);
+    t.prelude = "trap '' XFSZ; ulimit -f 16;";  // 8,192 bytes (blocks of 512 bytes)
+    EXPECT_EQ(t.run(kDbase + "DB<Enter>x<Enter>OUT<F6><Enter><Wait><Enter><Wait><F9><Wait>" + kDbase +
+                    "WIDE<Enter>x<Enter>WIDE<F6><Wait><Enter><Wait><End>"),
+              3);
+    const std::string box = box_text(t.screen);
+    EXPECT_TRUE(t.shows("NOTES OF THE CONVERSION")) << t.screen.text();
+    EXPECT_NE(box.find("The notes could not be kept in ZOLMTRAX.OUT: File too large. The listing of an earlier "
+                       "conversion in ZOLMTRAX.OUT is removed."),
+              std::string::npos)
+        << box;
+    EXPECT_EQ(box.find("old file is kept"), std::string::npos) << box;
+    EXPECT_FALSE(fs::exists(t.dir / "ZOLMTRAX.OUT"));
+    EXPECT_GT(t.read("WIDE.POR").size(), 20u);
+}
+
 // The filter library's page pool says its failures ("Error: Code=[N]") on
 // standard output: on a terminal they come after the form is put away,
 // never over it. Its pool file is kept under the file-size limit here.
