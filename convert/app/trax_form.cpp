@@ -492,23 +492,27 @@ void TraxForm::Dos() {
     forms::ShowAt(screen_, R - 1, 55, "Hit ANY key to goto DOS");
     screen_.set_window_attr(0, whole ? whole->attr : 7);
     const int k = keys_.wait();
+    bool started = true;
     if (k != forms::key::kEsc) {
         SwapUseEMS(1);
         SwapUseXMS(1);
         SwapOverwriteFile(1);
         SwapRestoreDir(1);
         SwapSaveScreen(1);
-        if (SwapRun("", 0, {}, &screen_) != 0) {
-            // The shell could not start: say which and why.
-            const std::string shell = kit::get_env("SHELL").value_or("");
-            ShowDetails(" DOS ", {"The shell " + (shell.empty() ? std::string("/bin/sh") : shell) +
-                                  " could not be started: " + SwapFailure()});
-        }
+        started = SwapRun("", 0, {}, &screen_) == 0;
     }
+    // The form and its keys come back before a failure is told: the notice
+    // of the shell is over either way.
     main_.clear();
     form_.draw();
     view_.show(buffer_);
     ShowKeys(false);
+    if (!started) {
+        // The shell could not start: say which and why.
+        const std::string shell = kit::get_env("SHELL").value_or("");
+        ShowDetails(" DOS ", {"The shell " + (shell.empty() ? std::string("/bin/sh") : shell) +
+                              " could not be started: " + SwapFailure()});
+    }
 }
 
 void TraxForm::SysInfo() {

@@ -19,6 +19,10 @@ namespace {
 // case included.
 std::string ListingPath() { return kit::local_name(kListingFile).value_or(kListingFile); }
 
+// Removes the listing at path: only a listing of the converter, while a
+// command file's lock is held (the transfer's own, or the probe of one).
+bool Unlink(const std::string& path) { return ::unlink(path.c_str()) == 0; }
+
 }  // namespace
 
 bool ListingIsOurs() {
@@ -65,13 +69,22 @@ std::string ListingHeading(const std::string& source_name, const std::string& so
 // data manager's part of it is.
 kit::Status WriteListing(std::string_view text) { return kit::rewrite_own_file(kListingFile, kit::pc_to_utf8(text)); }
 
+bool RemoveListingHolding(std::string_view text) {
+    const std::string path = ListingPath();
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    const std::string written = kit::pc_to_utf8(text);
+    const auto now = kit::read_regular_file(path, written.size() + 1);
+    return now && *now == written && ListingIsOurs() && Unlink(path);
+}
+
 void RemoveOwnListing() {
     // The listing of a transfer that another converter runs in the
     // directory now (it holds the command file) is being written: it stays.
     kit::WorkLock probe;
     const auto command = kit::local_name(kCommandFile);
     if (!command || !probe.take(*command)) return;
-    if (ListingIsOurs()) ::unlink(ListingPath().c_str());
+    if (ListingIsOurs()) Unlink(ListingPath());
 }
 
 }  // namespace zolm::convert

@@ -49,6 +49,12 @@ std::string ListingHeading(const std::string& source_name, const std::string& so
 // ListingTaken().
 kit::Status WriteListing(std::string_view text);
 
+// Removes the listing when it holds text and nothing more, as
+// WriteListing(text) left it: a listing this transfer began and nothing was
+// added to. Called while the transfer holds the command file. True when it
+// is removed.
+bool RemoveListingHolding(std::string_view text);
+
 // Removes an earlier listing of the converter; any other file of that name
 // stays as it is, and so does the listing of a transfer another converter
 // runs in the directory meanwhile.

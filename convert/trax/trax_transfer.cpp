@@ -159,6 +159,27 @@ TransferResult SayTarget(TransferResult result, const std::string& target, const
     return result;
 }
 
+// A failed run of the data manager says what became of its target, before
+// the reasons.
+TransferResult SayFailedTarget(TransferResult result, const std::string& target, const std::string& before) {
+    const std::string now = TargetState(target);
+    std::string said;
+    if (before.empty() && now.empty()) said = "No target " + target + " is made.";
+    else if (now == before) said = "The target " + target + " is left as it was.";
+    else said = "The target " + target + " was written before the conversion failed.";
+    result.details.insert(result.details.begin(), said);
+    return result;
+}
+
+// The system's reason the data manager gave for not writing its listing
+// (it says "Cannot write to ZOLMTRAX.OUT: ..."); nothing when it wrote it.
+std::optional<std::string> ListingLost(const std::vector<std::string>& said) {
+    const std::string head = std::string("Cannot write to ") + kListingFile + ": ";
+    for (const std::string& line : said)
+        if (line.starts_with(head)) return std::string(kit::trim(line.substr(head.size())));
+    return std::nullopt;
+}
+
 // A line of the listing: its control characters shown, never written.
 std::string Shown(std::string_view line) { return kit::shown_text(line, kit::TextSet::pc); }
 
@@ -201,9 +222,10 @@ std::optional<TransferResult> AskCode(const TransferRequest& r, TransferState& s
 // hold holds the target; it is let go when the data manager starts, which
 // takes it itself.
 // stop_asked is set when Ctrl-C was typed while the data manager ran.
+// before: what the target's name stood for when the transfer began.
 TransferResult ThroughDataManager(const TransferRequest& r, TransferState& state, TransferQuestions& ask,
                                   const TransferSetting& setting, const std::string& replace_identity,
-                                  kit::WorkLock& hold, bool& stop_asked) {
+                                  const std::string& before, kit::WorkLock& hold, bool& stop_asked) {
     if (!CommandFileName(r.source_name)) return Refuse(kFieldSourceName, kBadName);
     if (!CommandFileName(r.target_name)) return Refuse(kFieldTargetName, kBadName);
     CommandSides sides{r.source_code, r.source_name, {}, r.target_code, r.target_name, {}};
@@ -239,17 +261,52 @@ TransferResult ThroughDataManager(const TransferRequest& r, TransferState& state
         stop_asked = true;
         return true;
     };
-    if (RunDataManager(setting.program_dir, message, said, replace_identity, interrupt) != 0) {
+    const bool ran = RunDataManager(setting.program_dir, message, said, replace_identity, interrupt) == 0;
+    // What the data manager could not carry over is added to its listing.
+    const auto source_notes = [&r] {
+        return SourceNotes(kit::resolve_name(r.source_name).value_or(r.source_name), r.source_code, r.target_code);
+    };
+    // A run stopped as asked says what became of its target later on.
+    const bool stopped = message == kConversionAbort;
+    if (!ran) {
+        if (const auto lost = stopped ? std::nullopt : ListingLost(said)) {
+            // Its listing could not be written: it took back what it had
+            // added, which leaves the heading this transfer wrote. That goes,
+            // and the box says so in place of the data manager's words.
+            std::vector<std::string> details;
+            for (std::string& line : said)
+                if (line.find(kListingFile) == std::string::npos) details.push_back(std::move(line));
+            std::string kept = std::string("The notes could not be kept in ") + kListingFile + ": " + *lost + ".";
+            if (RemoveListingHolding(Heading(r, "\n")))
+                kept += std::string(" ") + kListingFile + ", begun by this conversion, is removed.";
+            else if (kit::resolve_name(kListingFile))
+                kept += std::string(" ") + kListingFile + " holds part of them only.";
+            // The data manager puts its target in place whole, through a new
+            // file renamed over the name: a new file there of the target's
+            // format is the conversion done.
+            const std::string now = TargetState(r.target_name);
+            const auto target = kit::resolve_name(r.target_name);
+            std::string ignored;
+            if (!now.empty() && now != before && target && RecogniseOwn(*target, r.target_code, ignored) == 1) {
+                details.insert(
+                    details.begin(),
+                    {"The target " + r.target_name + (before.empty() ? " is made." : " is replaced."), kept});
+                for (std::string& n : source_notes()) details.push_back(std::move(n));
+                return Done(std::move(details));
+            }
+            TransferResult failed = Refuse(kFieldSourceFormat, message);
+            failed.details = std::move(details);
+            failed.details.push_back(kept);
+            return SayFailedTarget(std::move(failed), r.target_name, before);
+        }
         TransferResult failed = Refuse(kFieldSourceFormat, message);
         // Why it failed: its listing says, or, when it stopped before its
         // listing began, what it said on its console or screen.
         failed.details = ListingDetails();
         if (failed.details.empty()) failed.details = std::move(said);
-        return failed;
+        return stopped ? failed : SayFailedTarget(std::move(failed), r.target_name, before);
     }
-    // What the data manager could not carry over is added to its listing.
-    const std::vector<std::string> notes =
-        SourceNotes(kit::resolve_name(r.source_name).value_or(r.source_name), r.source_code, r.target_code);
+    const std::vector<std::string> notes = source_notes();
     if (!notes.empty()) {
         const auto path = kit::local_name(kListingFile);
         std::optional<std::string> text = path ? kit::read_regular_file(*path) : std::optional<std::string>();
@@ -271,8 +328,26 @@ TransferResult ThroughDataManager(const TransferRequest& r, TransferState& state
     return Done(ListingDetails());
 }
 
+// The notes a conversion could not keep in its listing, with the system's
+// reason (failure: why the listing was not written). An earlier
+// conversion's listing there goes too: none stands for this one.
+std::string NotesNotKept(std::string failure) {
+    constexpr std::string_view kOldKept = "; the old file is kept";
+    if (failure.ends_with(kOldKept)) failure.resize(failure.size() - kOldKept.size());
+    const auto at = failure.rfind(": ");
+    std::string said = std::string("The notes could not be kept in ") + kListingFile + ": " +
+                       (at == std::string::npos ? failure : failure.substr(at + 2)) + ".";
+    if (ListingIsOurs()) {
+        RemoveOwnListing();
+        if (!ListingIsOurs())
+            said += std::string(" The listing of an earlier conversion in ") + kListingFile + " is removed.";
+    }
+    return said;
+}
+
+// before: what the target's name stood for when the transfer began.
 TransferResult ByConverter(const TransferRequest& r, TransferState& state, TransferQuestions& ask, Progress* progress,
-                           const std::string& replace_identity) {
+                           const std::string& replace_identity, const std::string& before) {
     if (auto stop = AskCode(r, state, ask)) return *stop;
     if (state.dbase) {
         state.names_answer = 'N';
@@ -297,7 +372,10 @@ TransferResult ByConverter(const TransferRequest& r, TransferState& state, Trans
         notes.push_back("THE LISTING IS NOT WRITTEN: THE FILE \"" + std::string(kListingFile) +
                         "\" IS NOT A LISTING OF TRAX, AND IT IS KEPT.");
     } else if (const kit::Status listed = WriteOwnListing(r, written < 0 ? message : std::string(), notes); !listed) {
-        notes.push_back(listed.message);
+        notes.push_back(NotesNotKept(listed.message));
+        if (written >= 0)
+            notes.insert(notes.begin(),
+                         "The target " + r.target_name + (before.empty() ? " is made." : " is replaced."));
     }
     if (written < 0) {
         // A source without a case because it is cut: the reader's notes
@@ -419,11 +497,11 @@ TransferResult Transfer(TransferRequest& r, TransferState& state, TransferQuesti
     Progress* progress = setting.progress;
     if (source_package) {
         bool stop_asked = false;
-        TransferResult done = ThroughDataManager(r, state, ask, setting, replace_identity, hold, stop_asked);
+        TransferResult done = ThroughDataManager(r, state, ask, setting, replace_identity, before, hold, stop_asked);
         if (done.status.ok && progress != nullptr && progress->interrupt()) stop_asked = true;
         return SayTarget(std::move(done), r.target_name, before, stop_asked);
     }
-    TransferResult done = ByConverter(r, state, ask, progress, replace_identity);
+    TransferResult done = ByConverter(r, state, ask, progress, replace_identity, before);
     const bool late_stop = done.status.ok && progress != nullptr && progress->escape();
     return SayTarget(std::move(done), r.target_name, before, late_stop);
 }

@@ -416,6 +416,7 @@ TEST(TraxRun, AFailedDataManagerIsReported) {
         t.fake_data_manager(c.body);
         EXPECT_EQ(t.run(kSpss + "PEOPLE<Enter>x<Enter>OUT<F6><Enter>"), 3) << c.body;
         EXPECT_TRUE(t.shows(c.message)) << c.body;
+        EXPECT_TRUE(t.shows("No target OUT.POR is made.")) << c.body;
         EXPECT_FALSE(t.shows("successfully")) << c.body;
     }
     // The reason the data manager gives is shown in a box: from its
@@ -1265,6 +1266,11 @@ TEST(TraxRun, AShellThatCannotStartIsNamed) {
     EXPECT_TRUE(t.shows("The shell /nonexistent/zsh could not be started: cannot start") &&
                 t.shows("/nonexistent/zsh: No such file or directory"))
         << t.screen.text();
+    // The box stands over the form with its keys back: the notice of the
+    // shell is gone.
+    EXPECT_FALSE(t.shows("Hit ANY key to goto DOS")) << t.screen.text();
+    EXPECT_FALSE(t.shows("Type \"EXIT\"")) << t.screen.text();
+    EXPECT_TRUE(t.shows("F6         F7          F9")) << t.screen.text();
 }
 
 // The view's note of the rows shown stays inside the frame.
@@ -1366,6 +1372,107 @@ TEST(TraxRun, ATargetCutShortByTheFileSizeLimitIsKept) {
             EXPECT_TRUE(name == "OUT.POR" || name.find("OUT.POR") == std::string::npos) << name;
         }
     }
+}
+
+// Under a file-size limit the data manager writes its target whole but
+// not its listing: the conversion is done, the box says so and why the
+// notes are not kept, and the listing this transfer began is removed. A
+// target that cannot be written whole fails, saying what became of it and
+// of the listing, never that a listing made by this run was left as it
+// was.
+TEST(TraxRun, AListingCutByTheFileSizeLimitIsToldApartFromTheTarget) {
+    // Cases of 30^204 (about 1E+301), which the package cannot hold: two
+    // lines of notes in the listing for each case of 16 bytes in the target.
+    const auto source = [](int count) {
+        std::string cases;
+        for (int i = 0; i < count; ++i) cases += "1+6O/";
+        return zolm::convert::test::spss_portable("41/70/1/X5/8/2/5/8/2/F" + cases + "Z");
+    };
+    const std::string keys = kSpss + "MANY<Enter>x<Enter>OUT<F6>";
+    TraxRun plain;
+    plain.dir.put("MANY.POR", source(150));
+    EXPECT_EQ(plain.run(keys + "<Enter><Enter><F7>"), 0);
+    const std::string whole = plain.read("OUT.POR");
+    constexpr std::size_t kLimit = 8192;                      // blocks of 512 bytes below
+    ASSERT_GT(plain.read("ZOLMTRAX.OUT").size(), kLimit);     // the limit cuts the listing
+    ASSERT_TRUE(whole.size() > 20 && whole.size() < kLimit);  // and leaves the target whole
+
+    struct Case {
+        const char* what;
+        int cases;
+        bool earlier;  // an earlier conversion's target is there
+        std::vector<std::string> shown;
+    } cases[] = {
+        {"made", 150, false, {"NOTES OF THE CONVERSION", "The target OUT.POR is made."}},
+        {"replaced", 150, true, {"NOTES OF THE CONVERSION", "The target OUT.POR is replaced."}},
+        // A target of more than the limit's bytes.
+        {"cut", 1200, false, {"CONVERSION FAILED", "No target OUT.POR is made."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TraxRun t;
+        t.dir.put("MANY.POR", source(c.cases));
+        if (c.earlier) t.dir.put("OUT.POR", whole.substr(0, 8) + "EARLIER " + whole.substr(16));
+        t.prelude = "trap '' XFSZ; ulimit -f 16;";
+        EXPECT_EQ(t.run(keys + (c.earlier ? "<F6>" : "") + "<Enter>"), 3);
+        for (const std::string& text : c.shown) EXPECT_TRUE(t.shows(text)) << text << "\n" << t.screen.text();
+        const std::string box = box_text(t.screen);
+        EXPECT_NE(box.find("The notes could not be kept in ZOLMTRAX.OUT: File too large. ZOLMTRAX.OUT, begun by "
+                           "this conversion, is removed."),
+                  std::string::npos)
+            << box;
+        EXPECT_EQ(box.find("left as it was"), std::string::npos) << box;
+        EXPECT_FALSE(fs::exists(t.dir / "ZOLMTRAX.OUT"));
+        if (c.cases > 150) {
+            EXPECT_FALSE(t.shows("successfully")) << t.screen.text();
+            EXPECT_FALSE(fs::exists(t.dir / "OUT.POR"));
+        } else {
+            EXPECT_FALSE(t.shows("CONVERSION FAILED")) << t.screen.text();
+            EXPECT_EQ(t.read("OUT.POR"), whole);
+        }
+    }
+}
+
+// On the converter's own road a listing the limit cuts is not written: the
+// conversion is done, the box says so and why, and the listing of the
+// conversion before it in the session goes, since it no longer tells the
+// last one.
+TEST(TraxRun, TheConvertersOwnListingCutByTheLimitLeavesNoEarlierOne) {
+    // One record of 150 text fields of 10 letters, each cut to 4 with a
+    // note: notes longer than the limit, a target within it.
+    std::string dbf(32, '\0');
+    dbf[0] = 0x03;
+    dbf[4] = 1;
+    const int header = 32 + 150 * 32 + 1, record = 1 + 150 * 10;
+    dbf[8] = static_cast<char>(header & 0xFF);
+    dbf[9] = static_cast<char>(header >> 8);
+    dbf[10] = static_cast<char>(record & 0xFF);
+    dbf[11] = static_cast<char>(record >> 8);
+    for (int f = 0; f < 150; ++f) {
+        std::string field(32, '\0');
+        const std::string name = "T" + std::to_string(f);
+        field.replace(0, name.size(), name);
+        field[11] = 'C';
+        field[16] = 10;
+        dbf += field;
+    }
+    dbf += "\x0D ";
+    for (int f = 0; f < 150; ++f) dbf += "abcdefghij";
+    TraxRun t;
+    t.dir.put("WIDE.DBF", dbf);
+    t.prelude = "trap '' XFSZ; ulimit -f 16;";  // 8,192 bytes (blocks of 512 bytes)
+    EXPECT_EQ(t.run(kDbase + "DB<Enter>x<Enter>OUT<F6><Enter><Wait><Enter><Wait><F9><Wait>" + kDbase +
+                    "WIDE<Enter>x<Enter>WIDE<F6><Wait><Enter><Wait><End>"),
+              3);
+    const std::string box = box_text(t.screen);
+    EXPECT_TRUE(t.shows("NOTES OF THE CONVERSION")) << t.screen.text();
+    EXPECT_NE(box.find("The notes could not be kept in ZOLMTRAX.OUT: File too large. The listing of an earlier "
+                       "conversion in ZOLMTRAX.OUT is removed."),
+              std::string::npos)
+        << box;
+    EXPECT_EQ(box.find("old file is kept"), std::string::npos) << box;
+    EXPECT_FALSE(fs::exists(t.dir / "ZOLMTRAX.OUT"));
+    EXPECT_GT(t.read("WIDE.POR").size(), 20u);
 }
 
 // The filter library's page pool says its failures ("Error: Code=[N]") on

@@ -427,9 +427,11 @@ TEST(Transfer, DataManagerListingGivesTheReason) {
     auto r = request("SAS", "in", "ZOLM", "out");
     const TransferResult got = Transfer(r, state, ask, {t.dir() / "bin", nullptr});
     EXPECT_FALSE(got.status.ok);
-    // Why it failed comes first, then what the listing notes.
+    // What became of the target comes first, then why it failed, then what
+    // the listing notes.
     EXPECT_EQ(got.details,
-              (std::vector<std::string>{"INPUT FILE IS NOT A ZOLM FILE.  IT MAY BE AN INCOMPLETE ZOLM FILE.",
+              (std::vector<std::string>{"The target out.POR was written before the conversion failed.",
+                                        "INPUT FILE IS NOT A ZOLM FILE.  IT MAY BE AN INCOMPLETE ZOLM FILE.",
                                         "OUTPUT FILE out.POR CANNOT BE WRITTEN.", "CASE 6, VARIABLE Y: SET MISSING."}));
     EXPECT_EQ(t.read(kListingFile).find("20 CASES CONVERTED."), std::string::npos) << t.read(kListingFile);
 }
