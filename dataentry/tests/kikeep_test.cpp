@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -17,6 +18,8 @@
 #include "dataentry/tests/kirun.h"
 #include "dataentry/tests/survey.h"
 #include "platform/kit/files/holders.h"
+#include "platform/kit/files/rewrite.h"
+#include "platform/kit/files/scratch.h"
 #include "platform/kit/files/workfile.h"
 #include "testkit/files.h"
 #include "testkit/program_pty.h"
@@ -28,6 +31,16 @@ namespace fs = std::filesystem;
 using namespace zolm::ki;
 using ki_test::KiRun;
 using ki_test::kMakeDemo;
+
+// A file in folder named as the kit names its scratch files (before, a
+// marked unique part, after): its name.
+std::string made_by_kit(const std::string& folder, std::string_view before, std::string_view after) {
+    std::string path;
+    const int fd = zolm::kit::create_marked(folder + "/", before, after, path);
+    EXPECT_GE(fd, 0) << before;
+    if (fd >= 0) ::close(fd);
+    return fs::path(path).filename().string();
+}
 
 DataFile definitions(const KiRun& ki, const std::string& name) {
     DataFile f;
@@ -316,19 +329,95 @@ TEST(KiKeeping, WorkFilesGoOnEveryWayOut) {
 
     // Left behind: only a stale work file of ki that no one holds goes.
     const auto old = fs::file_time_type::clock::now() - std::chrono::minutes(5);
-    for (const char* name :
-         {"demo.kiAAAAAA.TMP", "demo.kiBBBBBB.TMP", "demo.kiCCCCCC.TMP", "demo.DDDDDD.TMP", "scr.kiEEEEEE.tmp"}) {
-        ki.dir.put(std::string("tmp/") + name, "x");
-        if (name[7] != 'B') fs::last_write_time(ki.dir / (std::string("tmp/") + name), old);
-    }
-    const int held = ::open((ki.dir / "tmp/demo.kiCCCCCC.TMP").c_str(), O_RDONLY);
+    const std::string stale = made_by_kit(ki.dir / "tmp", "demo.ki", ".TMP");
+    const std::string fresh = made_by_kit(ki.dir / "tmp", "demo.ki", ".TMP");
+    const std::string held_name = made_by_kit(ki.dir / "tmp", "demo.ki", ".TMP");
+    const std::string screen = made_by_kit(ki.dir / "tmp", "scr.ki", ".tmp");
+    ki.dir.put("tmp/demo.DDDDDD.TMP", "x");
+    for (const std::string& name : {stale, held_name, screen, std::string("demo.DDDDDD.TMP")})
+        fs::last_write_time(ki.dir / ("tmp/" + name), old);
+    const int held = ::open((ki.dir / ("tmp/" + held_name)).c_str(), O_RDONLY);
     ASSERT_EQ(::flock(held, LOCK_EX), 0);
     EXPECT_EQ(ki.run("<Esc>"), 0);
     ::close(held);
     auto left = ki.temp_files();
     std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (std::vector<std::string>{"demo.DDDDDD.TMP", "demo.kiBBBBBB.TMP", "demo.kiCCCCCC.TMP"}));
+    std::vector<std::string> kept = {"demo.DDDDDD.TMP", fresh, held_name};
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(left, kept);
     EXPECT_EQ(testkit::read_text(ki.dir / "scr.tmp"), "notes\n");
+}
+
+// What a ki killed outright leaves, made by the kit's own routines in a
+// process ended by SIGKILL: the lock of its data file and the new file of
+// a save in the working folder, a case work file and a screen copy in the
+// temporary folder. Returns their names, aged past the sweeps' grace time.
+std::vector<std::string> killed_runs_leftovers(KiRun& ki) {
+    int ready[2];
+    if (::pipe(ready) != 0) return {};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(ready[0]);
+        static zolm::kit::WorkLock lock;
+        static zolm::kit::ScratchFile work, screen;
+        static zolm::kit::SafeRewrite save;
+        const std::string tmp = ki.dir / "tmp";
+        const bool ok = lock.take(ki.dir / "demo.DCH") && save.begin_path(ki.dir / "demo.KIA") &&
+                        work.create("demo.ki", ".TMP", tmp) && screen.create("scr.ki", ".tmp", tmp);
+        (void)!::write(ready[1], ok ? "y" : "n", 1);
+        for (;;) ::pause();
+    }
+    ::close(ready[1]);
+    char c = 'n';
+    const bool ok = pid > 0 && ::read(ready[0], &c, 1) == 1 && c == 'y';
+    ::close(ready[0]);
+    if (pid > 0) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+    }
+    if (!ok) return {};
+    std::vector<std::string> left;
+    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    for (const std::string folder : {"", "tmp/"})
+        for (const auto& e : fs::directory_iterator(ki.dir / folder)) {
+            const std::string name = e.path().filename().string();
+            if (!e.is_regular_file() || name == "input.txt") continue;
+            fs::last_write_time(e.path(), old);
+            left.push_back(folder + name);
+        }
+    return left;
+}
+
+// ki's start takes from the working folder and the temporary folder only
+// what the package left there: a person's files of the same shapes stay,
+// a lock file held with lockf too, whatever it holds.
+TEST(KiKeeping, AStartSweepsOnlyThePackagesLeftovers) {
+    KiRun ki;
+    ki.dir.mkdir("tmp");
+    const std::vector<std::string> left = killed_runs_leftovers(ki);
+    ASSERT_EQ(left.size(), 4u);
+    const std::vector<std::pair<std::string, std::string>> persons = {
+        {".thesis.lock", "mine\n"},
+        {".held.lock", "4242\n"},  // shaped as the package's record, held with lockf
+        {".x.new-abcdef", "draft"},
+        {"tmp/holiday.kiphotos.TMP", "photos"},
+        {"tmp/a.kindness.TMP", "kind"},
+        {"tmp/my.kiBACKUP.TMP", "backup"},
+        {"tmp/notes.ki123456.tmp", "notes"},
+        {"tmp/keep.txt", "keep"},
+    };
+    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    for (const auto& [name, text] : persons) {
+        ki.dir.put(name, text);
+        fs::last_write_time(ki.dir / name, old);
+    }
+    const int held = ::open((ki.dir / ".held.lock").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::lockf(held, F_TLOCK, 0), 0);
+    EXPECT_EQ(ki.run("<Esc>"), 0);
+    ::close(held);
+    for (const auto& [name, text] : persons) EXPECT_EQ(testkit::read_text(ki.dir / name), text) << name;
+    for (const std::string& name : left) EXPECT_FALSE(fs::exists(ki.dir / name)) << name;
 }
 
 // The work folder and the work files' type the settings give: a start
@@ -340,12 +429,13 @@ TEST(KiKeeping, AStartSweepsTheWorkFolderOfTheSettings) {
     ki.dir.put("kidef.def",
                "0 1 0 12288 1792 4096 3840 4096 0 28672 3840 4096 0 28672\nSurvey\n" + (ki.dir / "work") + "\n.WRK\n");
     const auto old = fs::file_time_type::clock::now() - std::chrono::minutes(5);
-    const char* theirs[] = {"demo.WRK", "demo.kiAAAA.WRK", "demo.kiAAAAAA.WRK.bak", "demo.kiAAAAAA.wrk", "notes.txt"};
+    const char* theirs[] = {"demo.WRK",          "demo.kiAAAA.WRK", "demo.kiAAAAAA.WRK.bak",
+                            "demo.kiAAAAAA.wrk", "notes.txt",       "demo.kiAAAAAA.WRK"};
     for (const char* name : theirs) ki.dir.put(std::string("work/") + name, "mine");
-    ki.dir.put("work/demo.kiAAAAAA.WRK", "x");
+    const std::string stale = made_by_kit(ki.dir / "work", "demo.ki", ".WRK");
     for (const auto& e : fs::directory_iterator(ki.dir / "work")) fs::last_write_time(e.path(), old);
     EXPECT_EQ(ki.run("<Esc>"), 0);
-    EXPECT_FALSE(fs::exists(ki.dir / "work/demo.kiAAAAAA.WRK"));
+    EXPECT_FALSE(fs::exists(ki.dir / ("work/" + stale)));
     for (const char* name : theirs)
         EXPECT_EQ(testkit::read_text(ki.dir / (std::string("work/") + name)), "mine") << name;
 }

@@ -20,6 +20,7 @@
 #include "dataentry/store/kidch.h"
 #include "dataentry/tests/kirun.h"
 #include "hosts/tests/host_run.h"
+#include "platform/kit/files/scratch.h"
 #include "testkit/files.h"
 #include "testkit/program_pty.h"
 #include "testkit/program_run.h"
@@ -804,17 +805,21 @@ TEST(KeepRoads, FilesMadeForThePersonTakeThePersonsUmask) {
 // screen; a scratch file some program holds stays.
 TEST(KeepRoads, StartsSweepStaleScratchFilesAndSpareHeldOnes) {
     testkit::TempDir tmp;
-    const auto plant = [&](const std::string& name) {
-        tmp.put(name, "left");
-        fs::last_write_time(tmp / name, fs::file_time_type::clock::now() - std::chrono::hours(1));
+    // Named as the kit names a scratch file, and aged.
+    const auto plant = [&](std::string_view before, std::string_view after) {
+        std::string path;
+        const int fd = zolm::kit::create_marked(tmp.path() + "/", before, after, path);
+        EXPECT_GE(fd, 0) << before;
+        if (fd >= 0) ::close(fd);
+        fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::hours(1));
+        return fs::path(path).filename().string();
     };
-    const std::vector<std::string> host_left = {"zolmdmAAAAAA.sav", "zolmdmBBBBBB.por", "ZOLMSAIDCCCCCC.tmp",
-                                                "zolmctlDDDDDD.tmp"};
-    const std::vector<std::string> plot_left = {"VAR&&&EEEEEE.TMP", "DATA&&FFFFFF.TMP", "ZOLMSAIDGGGGGG.tmp"};
-    for (const auto& n : host_left) plant(n);
-    for (const auto& n : plot_left) plant(n);
-    plant("zolmdmHHHHHH.por");
-    const int held = ::open((tmp / "zolmdmHHHHHH.por").c_str(), O_RDONLY | O_CLOEXEC);
+    const std::vector<std::string> host_left = {plant("zolmdm", ".sav"), plant("zolmdm", ".por"),
+                                                plant("ZOLMSAID", ".tmp"), plant("zolmctl", ".tmp")};
+    const std::vector<std::string> plot_left = {plant("VAR&&&", ".TMP"), plant("DATA&&", ".TMP"),
+                                                plant("ZOLMSAID", ".tmp")};
+    const std::string held_name = plant("zolmdm", ".por");
+    const int held = ::open((tmp / held_name).c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(held, 0);
     ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
     const std::string tmpdir = "TMPDIR=" + testkit::shell_quote(tmp.path());
@@ -836,7 +841,7 @@ TEST(KeepRoads, StartsSweepStaleScratchFilesAndSpareHeldOnes) {
     testkit::run_program(r);  // the screen opens, the key script runs out
     for (const auto& n : plot_left) EXPECT_FALSE(fs::exists(tmp / n)) << n;
 
-    EXPECT_TRUE(fs::exists(tmp / "zolmdmHHHHHH.por"));
+    EXPECT_TRUE(fs::exists(tmp / held_name));
     ::close(held);
 }
 
@@ -852,8 +857,19 @@ TEST(KeepRoads, TraxAndTheChartsSweepWhatAKilledRunLeft) {
         testkit::write_text(p, "left");
         fs::last_write_time(p, fs::file_time_type::clock::now() - std::chrono::hours(2));
     };
-    const std::vector<std::string> trax_left = {"PMF0.TMP",           "PMF1234.TMP",        "zolmtraxAAAAAA.ini",
-                                                "zolmtraxBBBBBB.txt", "zolmtraxCCCCCC.scr", "zolmtrax-prnDDDDDD.txt"};
+    const auto made = [&](const testkit::TempDir& in, std::string_view before, std::string_view after) {
+        std::string path;
+        const int fd = zolm::kit::create_marked(in.path() + "/", before, after, path);
+        EXPECT_GE(fd, 0) << before;
+        if (fd >= 0) ::close(fd);
+        return fs::path(path).filename().string();
+    };
+    const std::vector<std::string> trax_left = {"PMF0.TMP",
+                                                "PMF1234.TMP",
+                                                made(tmp, "zolmtrax", ".ini"),
+                                                made(tmp, "zolmtrax", ".txt"),
+                                                made(tmp, "zolmtrax", ".scr"),
+                                                made(tmp, "zolmtrax-prn", ".txt")};
     for (const auto& n : trax_left) plant(tmp / n);
     plant(tmp / "PMF77.TMP");
     plant(tmp / "PMFX.TMP");  // not a pool's name
@@ -870,7 +886,7 @@ TEST(KeepRoads, TraxAndTheChartsSweepWhatAKilledRunLeft) {
     EXPECT_TRUE(fs::exists(tmp / "PMFX.TMP"));
     ::close(held);
 
-    const std::vector<std::string> chart_left = {"VAR&&&EEEEEE.TMP", "DATA&&FFFFFF.TMP"};
+    const std::vector<std::string> chart_left = {made(dir, "VAR&&&", ".TMP"), made(dir, "DATA&&", ".TMP")};
     for (const auto& n : chart_left) plant(dir / n);
     r.command = testkit::shell_quote(testkit::program_path("zolmplot"));
     testkit::run_program(r);

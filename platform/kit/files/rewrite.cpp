@@ -2,6 +2,7 @@
 
 #include "platform/kit/files/holders.h"
 #include "platform/kit/files/names.h"
+#include "platform/kit/files/scratch.h"
 #include "platform/kit/files/workfile.h"
 
 #include <fcntl.h>
@@ -75,16 +76,14 @@ Status follow_links(std::string& path, struct stat& st, bool& found) {
     }
 }
 
-// The name pattern (for mkostemp) of a new file beside real.
-std::vector<char> new_file_pattern(const std::string& real) {
+// Makes the new file beside real, ".NAME.new-" and a marked unique part
+// (scratch.h): the descriptor, and its name in path.
+int make_new_file(const std::string& real, std::string& path) {
     std::string base = real.substr(real.rfind('/') == std::string::npos ? 0 : real.rfind('/') + 1);
     if (base.size() > 200) base.resize(200);  // room for the unique part within a name's limit
     std::string dir = directory_of(real);
-    std::string pattern =
-        (dir == "." && real.find('/') == std::string::npos ? std::string() : dir + "/") + "." + base + ".new-XXXXXX";
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back('\0');
-    return buf;
+    const std::string where = dir == "." && real.find('/') == std::string::npos ? std::string() : dir + "/";
+    return create_marked(where, "." + base + ".new-", {}, path);
 }
 
 // Writes the complete new file from into the existing file to in place,
@@ -251,11 +250,11 @@ Status SafeRewrite::begin_path(const std::string& path, FileKind writes) {
         had_old_ = false;
     }
 
-    std::vector<char> buf = new_file_pattern(real);
     ExitSignalsHeld held;  // made and registered before a signal can end the program
-    int fd = ::mkostemp(buf.data(), O_CLOEXEC);
+    std::string made;
+    const int fd = make_new_file(real, made);
     if (fd < 0) return Status::failure(system_message("cannot write a new file beside", real, errno));
-    temp_ = buf.data();
+    temp_ = std::move(made);
     target_ = real;
     file_.adopt(fd, temp_);
     // Held while it is written, and removed however the program ends: a
@@ -355,12 +354,12 @@ Status new_file_room(std::string_view target) {
     struct stat st {};
     bool found = false;
     if (Status s = follow_links(real, st, found); !s) return s;
-    std::vector<char> buf = new_file_pattern(real);
     // Made and removed with the exit signals held: nothing is left behind.
     ExitSignalsHeld held;
-    const int fd = ::mkostemp(buf.data(), O_CLOEXEC);
+    std::string made;
+    const int fd = make_new_file(real, made);
     if (fd < 0) return Status::failure(system_message("cannot write a new file beside", real, errno));
-    ::unlink(buf.data());
+    ::unlink(made.c_str());
     ::close(fd);
     return Status::success();
 }

@@ -14,6 +14,21 @@ namespace zolm::kit {
 // existing directory), else "/tmp".
 std::string temp_directory();
 
+// The unique part of the names the kit gives the files it makes beside a
+// person's (scratch files, a rewrite's new file): six characters of
+// [A-Za-z0-9], four of them random and the last two a check over the text
+// that stands before them in the name and the four. A sweep removes only
+// names that carry it, so a person's file of the same shape
+// ("notes.ki123456.tmp") is never taken for a leftover of the package.
+bool carries_mark(std::string_view before, std::string_view six);
+// Makes a new file where + before + a marked unique part + after, as
+// mkostemps does (created exclusively, mode 0600, close-on-exec, never
+// through a link; a name taken already is tried again with another unique
+// part). before and after hold no "/"; where is a directory ending in "/",
+// or empty for the working directory. Returns the open descriptor and sets
+// path, or -1 with errno set.
+int create_marked(std::string_view where, std::string_view before, std::string_view after, std::string& path);
+
 // A scratch file, open for reading and writing. Deleted when the handle
 // goes unless keep() was called.
 class ScratchFile {

@@ -69,13 +69,47 @@ bool stale_candidate(const std::string& full, struct stat& st, int grace) {
     return grace <= 0 || st.st_mtime <= std::time(nullptr) - grace;
 }
 
-// Removes full when nobody holds it.
-bool remove_if_unheld(const std::string& full, const struct stat& seen) {
+// Whether another program holds a record lock (fcntl or lockf) anywhere
+// on the open file: a lock the sweep's flock does not see.
+bool record_locked(int fd) {
+    struct flock probe {};
+    probe.l_type = F_WRLCK;
+    probe.l_whence = SEEK_SET;
+    if (::fcntl(fd, F_OFD_GETLK, &probe) == 0) return probe.l_type != F_UNLCK;
+    probe = {};
+    probe.l_type = F_WRLCK;
+    probe.l_whence = SEEK_SET;
+    // A system without open file description locks: unknown counts as held.
+    return ::fcntl(fd, F_GETLK, &probe) != 0 || probe.l_type != F_UNLCK;
+}
+
+// Whether the open file holds exactly the record a WorkLock writes: its
+// holder's process number, then a blank and what it held the file as
+// when it said so, then a line end.
+bool holds_lock_record(int fd) {
+    char buf[64] = {};
+    const ssize_t n = ::pread(fd, buf, sizeof buf, 0);
+    if (n <= 1 || static_cast<std::size_t>(n) >= sizeof buf || buf[n - 1] != '\n') return false;
+    const std::string_view text(buf, static_cast<std::size_t>(n) - 1);
+    const std::size_t digits = text.find_first_not_of("0123456789");
+    const std::string_view number = text.substr(0, digits);
+    if (number.empty() || number.front() == '0' || lock_owner_of(number) == 0) return false;
+    if (digits == std::string_view::npos) return true;
+    return text[digits] == ' ' && held_kind(text.substr(digits + 1)) != FileKind::none;
+}
+
+// What a sweep takes of a name that matches one of its kinds.
+enum class Take { none, file, lock_record };
+
+// Removes full when nobody holds it (flock or a record lock) and, for a
+// lock file, when it holds the kit's own record.
+bool remove_if_unheld(const std::string& full, const struct stat& seen, Take take) {
     const int fd = ::open(full.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) return false;
     bool removed = false;
     struct stat st {};
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &st) == 0 && same_inode(st, seen))
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &st) == 0 && same_inode(st, seen) && !record_locked(fd) &&
+        (take != Take::lock_record || holds_lock_record(fd)))
         removed = ::unlink(full.c_str()) == 0;
     ::close(fd);
     return removed;
@@ -86,17 +120,18 @@ int sweep_matching(const std::string& dir, int grace, Match match) {
     const std::string where = dir.empty() ? "." : dir;
     DIR* d = ::opendir(where.c_str());
     if (d == nullptr) return 0;
-    std::vector<std::string> names;
+    std::vector<std::pair<std::string, Take>> names;
     while (const dirent* e = ::readdir(d)) {
         const std::string name = e->d_name;
-        if (name != "." && name != ".." && match(name)) names.push_back(name);
+        if (name == "." || name == "..") continue;
+        if (const Take take = match(name); take != Take::none) names.emplace_back(name, take);
     }
     ::closedir(d);
     int removed = 0;
-    for (const std::string& name : names) {
+    for (const auto& [name, take] : names) {
         const std::string full = (where.back() == '/' ? where : where + "/") + name;
         struct stat st {};
-        if (stale_candidate(full, st, grace) && remove_if_unheld(full, st)) ++removed;
+        if (stale_candidate(full, st, grace) && remove_if_unheld(full, st, take)) ++removed;
     }
     return removed;
 }
@@ -415,23 +450,28 @@ Status open_work_file(const std::string& path, File& file) {
 
 int sweep_stale_files(const std::string& dir, const StaleKind& kind, int grace) {
     return sweep_matching(dir, grace, [&](const std::string& name) {
-        if (!name.ends_with(kind.suffix)) return false;
+        if (!name.ends_with(kind.suffix)) return Take::none;
         if (kind.digits) {
             // prefix, then digits up to the suffix.
             const std::string_view n(name);
-            if (n.size() <= kind.suffix.size()) return false;
+            if (n.size() <= kind.suffix.size()) return Take::none;
             const std::string_view stem = n.substr(0, n.size() - kind.suffix.size());
             const std::size_t last = stem.find_last_not_of("0123456789");
             const std::size_t first_digit = last == std::string_view::npos ? 0 : last + 1;
-            if (first_digit == stem.size() || first_digit < kind.prefix.size()) return false;
-            if (first_digit > kind.prefix.size() && !kind.after_any) return false;
-            return stem.substr(first_digit - kind.prefix.size(), kind.prefix.size()) == kind.prefix;
+            if (first_digit == stem.size() || first_digit < kind.prefix.size()) return Take::none;
+            if (first_digit > kind.prefix.size() && !kind.after_any) return Take::none;
+            return stem.substr(first_digit - kind.prefix.size(), kind.prefix.size()) == kind.prefix ? Take::file
+                                                                                                    : Take::none;
         }
         const std::size_t unique = kind.prefix.size() + 6 + kind.suffix.size();
-        if (name.size() < unique) return false;
+        if (name.size() < unique) return Take::none;
         const std::size_t lead = name.size() - unique;
-        if (lead > 0 && !kind.after_any) return false;
-        return std::string_view(name).substr(lead, kind.prefix.size()) == kind.prefix;
+        if (lead > 0 && !kind.after_any) return Take::none;
+        const std::string_view n(name);
+        if (n.substr(lead, kind.prefix.size()) != kind.prefix) return Take::none;
+        // Only a name the kit made: a person's of the same shape stays.
+        const std::size_t six = lead + kind.prefix.size();
+        return carries_mark(n.substr(0, six), n.substr(six, 6)) ? Take::file : Take::none;
     });
 }
 
@@ -441,11 +481,14 @@ int sweep_stale_files(const std::string& dir, std::string_view prefix, std::stri
 
 int sweep_stale_rewrites(const std::string& dir, int grace) {
     return sweep_matching(dir, grace, [](const std::string& name) {
-        if (name.size() < 3 || name.front() != '.') return false;
-        if (name.size() > 6 && name.ends_with(".lock")) return true;
-        // ".NAME.new-XXXXXX", as SafeRewrite makes them.
+        if (name.size() < 3 || name.front() != '.') return Take::none;
+        // A lock file goes only when it holds a WorkLock's record.
+        if (name.size() > 6 && name.ends_with(".lock")) return Take::lock_record;
+        // ".NAME.new-XXXXXX", as SafeRewrite makes them, marked.
         const std::size_t at = name.rfind(".new-");
-        return at != std::string::npos && at > 1 && name.size() - at == 11;
+        if (at == std::string::npos || at <= 1 || name.size() - at != 11) return Take::none;
+        const std::string_view n(name);
+        return carries_mark(n.substr(0, at + 5), n.substr(at + 5)) ? Take::file : Take::none;
     });
 }
 

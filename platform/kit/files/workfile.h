@@ -139,9 +139,11 @@ Status copy_to_own_file(std::string_view from, std::string_view to);
 Status open_work_file(const std::string& path, File& file);
 
 // Removes from dir the files named prefix + six characters + suffix (as
-// ScratchFile names them) that belong to this user, that no running
-// program holds (see hold_file) and that were not changed for the last
-// grace seconds: what a killed run left. Returns how many were removed.
+// ScratchFile names them, the six carrying the kit's mark: carries_mark)
+// that belong to this user, that no running program holds (see hold_file;
+// a record lock, fcntl or lockf, counts too) and that were not changed for
+// the last grace seconds: what a killed run left. A name without the mark
+// is a person's, whatever its shape. Returns how many were removed.
 int sweep_stale_files(const std::string& dir, std::string_view prefix, std::string_view suffix, int grace = 5);
 
 // The names of one kind of a program's scratch files: prefix + six
@@ -159,7 +161,8 @@ struct StaleKind {
 int sweep_stale_files(const std::string& dir, const StaleKind& kind, int grace = 5);
 
 // The files a killed run of any program leaves beside the files it
-// rewrites (".NAME.new-XXXXXX") and lock files of programs that are gone,
+// rewrites (".NAME.new-XXXXXX", marked) and lock files of programs that
+// are gone (".NAME.lock" holding a WorkLock's record and nothing else),
 // swept from dir in the same way.
 int sweep_stale_rewrites(const std::string& dir, int grace = 5);
 

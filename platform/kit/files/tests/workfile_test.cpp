@@ -197,59 +197,128 @@ TEST(ExitRemoval, AKilledRunsFilesAreSweptAndItsLockTakenOver) {
     EXPECT_EQ(names_in(t), (std::vector<std::string>{"data.KIA", "scr-keep.txt"}));
 }
 
-TEST(ExitRemoval, AStartSweepsWhatAKilledRunLeft) {
-    // The kit sweeps its own kinds; a program's kinds when its modules declare them.
-    struct Case {
-        std::vector<StaleKind> own;
-        std::vector<std::string> left;
-    };
-    const std::vector<std::string> common = {"ZOLMPLOT.tmp", "notours.tmp", "zolm-lpt1-a1b2c3.prn"};
-    const Case cases[] = {
-        {{}, {"ZOLMPLOT.tmp", "ZOLMPLOTa1b2c3.tmp", "data.kia1b2c3.KIW", "notours.tmp", "zolm-lpt1-a1b2c3.prn"}},
-        {{{"ZOLMPLOT", ".tmp"}, {".ki", ".KIW", true}}, common},
-    };
-    for (const Case& c : cases) {
-        TempDir t;
-        for (const char* name :
-             {".data.KIA.new-a1b2c3", ".ZOLMEDIT.TMP.lock", "ZOLMPLOTa1b2c3.tmp", "zolmprint-a1b2c3.txt",
-              "zolm-lpt1-a1b2c3.prn", "ZOLMPLOT.tmp", "notours.tmp", "data.kia1b2c3.KIW"}) {
-            t.put(name, "x");
-            const struct timespec old[2] = {{std::time(nullptr) - 60, 0}, {std::time(nullptr) - 60, 0}};
-            ::utimensat(AT_FDCWD, (t / name).c_str(), old, 0);
+// A file made as the kit makes its scratch files (a marked unique part
+// between before and after), kept, and aged past the sweeps' grace time.
+std::string made_by_kit(const TempDir& t, std::string_view before, std::string_view after) {
+    std::string path;
+    const int fd = create_marked(t.path() + "/", before, after, path);
+    EXPECT_GE(fd, 0) << before;
+    ::close(fd);
+    const struct timespec old[2] = {{std::time(nullptr) - 60, 0}, {std::time(nullptr) - 60, 0}};
+    ::utimensat(AT_FDCWD, path.c_str(), old, 0);
+    return fs::path(path).filename().string();
+}
+
+void age(const TempDir& t, const std::string& name) {
+    const struct timespec old[2] = {{std::time(nullptr) - 3600, 0}, {std::time(nullptr) - 3600, 0}};
+    ::utimensat(AT_FDCWD, (t / name).c_str(), old, AT_SYMLINK_NOFOLLOW);
+}
+
+// A start sweeps what a killed run left: in the working folder its lock
+// and new file, in the temporary folder the kit's own scratch files and
+// those of the kinds the program's modules declare; a person's files of
+// the same shapes stay, and so does a lock file held with lockf.
+TEST(ExitRemoval, AStartSweepsOnlyWhatTheKitMade) {
+    for (const bool declared : {false, true}) {
+        SCOPED_TRACE(declared);
+        TempDir work, tmp;
+        work.put("data.KIA", "old cases");
+        Child c;
+        c.start(work);
+        EXPECT_EQ(c.end(SIGKILL), SIGKILL);
+        const std::vector<std::string> killed = names_in(work);  // the lock, the scratch and new files
+        ASSERT_EQ(killed.size(), 4u);
+        for (const std::string& name : killed) age(work, name);
+        const char* persons_work[] = {".thesis.lock", ".x.new-abcdef", ".empty.lock", ".held.lock"};
+        work.put(".thesis.lock", "mine\n");
+        work.put(".x.new-abcdef", "draft");
+        work.put(".empty.lock", "");
+        work.put(".held.lock", "4242\n");  // shaped as the kit's record, held with lockf
+        for (const char* name : persons_work) age(work, name);
+        const int held = ::open((work / ".held.lock").c_str(), O_RDWR | O_CLOEXEC);
+        ASSERT_GE(held, 0);
+        ASSERT_EQ(::lockf(held, F_TLOCK, 0), 0);
+
+        const std::vector<std::string> persons_tmp = {"holiday.kiphotos.TMP", "a.kindness.TMP", "my.kiBACKUP.TMP",
+                                                      "notes.ki123456.tmp",   "keep.txt",       "zolmprint-abcdef.txt",
+                                                      "ZOLMPLOTa1b2c3.tmp"};
+        for (const std::string& name : persons_tmp) {
+            tmp.put(name, "mine");
+            age(tmp, name);
         }
+        const std::string print = made_by_kit(tmp, "zolmprint-", ".txt");
+        const std::vector<std::string> kinds = {made_by_kit(tmp, "survey.ki", ".TMP"),
+                                                made_by_kit(tmp, "scr.ki", ".tmp"),
+                                                made_by_kit(tmp, "ZOLMPLOT", ".tmp")};
         const pid_t pid = ::fork();
         ASSERT_GE(pid, 0);
-        if (pid == 0) {  // a program starting in t with t as its temporary directory
-            ::setenv("TMPDIR", t.path().c_str(), 1);
-            for (const StaleKind& k : c.own) (void)ScratchKind{k};  // as its modules declare them
-            if (::chdir(t.path().c_str()) == 0) sweep_at_start();
+        if (pid == 0) {  // a program starting in work with tmp as its temporary directory
+            ::setenv("TMPDIR", tmp.path().c_str(), 1);
+            if (declared)  // as its modules declare them
+                for (const StaleKind& k :
+                     {StaleKind{".ki", ".TMP", true}, StaleKind{".ki", ".tmp", true}, StaleKind{"ZOLMPLOT", ".tmp"}})
+                    (void)ScratchKind{k};
+            if (::chdir(work.path().c_str()) == 0) sweep_at_start();
             ::_exit(0);
         }
         int status = 0;
         ::waitpid(pid, &status, 0);
-        EXPECT_EQ(names_in(t), c.left) << c.own.size();
+        ::close(held);
+
+        // A scratch file goes from the temporary folder only.
+        std::vector<std::string> work_left = {"data.KIA"};
+        for (const std::string& name : killed)
+            if (name.starts_with("scr")) work_left.push_back(name);
+        for (const char* name : persons_work) work_left.push_back(name);
+        std::sort(work_left.begin(), work_left.end());
+        EXPECT_EQ(names_in(work), work_left);
+        EXPECT_EQ(read_text(work / ".thesis.lock"), "mine\n");
+        std::vector<std::string> tmp_left = persons_tmp;
+        if (!declared) tmp_left.insert(tmp_left.end(), kinds.begin(), kinds.end());
+        std::sort(tmp_left.begin(), tmp_left.end());
+        EXPECT_EQ(names_in(tmp), tmp_left);
     }
 }
 
 // A kind's six characters stand right after its prefix; with after_any the
-// prefix may follow any text (a work file named after its data file).
+// prefix may follow any text (a work file named after its data file). Only
+// a name the kit made carries the mark in them.
 TEST(ExitRemoval, StaleKindsMatchTheirNamesOnly) {
     struct Case {
         StaleKind kind;
-        const char* name;
+        const char* before;  // made by the kit between before and after
+        const char* after;
+        const char* name;  // else a person's name
         bool swept;
     };
     const Case cases[] = {
-        {{"kiprn", ".prn"}, "kiprnAb12cd.prn", true},          {{"kiprn", ".prn"}, "xkiprnAb12cd.prn", false},
-        {{"kiprn", ".prn"}, "kiprnAb12c.prn", false},          {{".ki", ".KIW", true}, "survey.kiAb12cd.KIW", true},
-        {{".ki", ".KIW", true}, ".kiAb12cd.KIW", true},        {{".ki", ".KIW", true}, "survey.kiAb12cd.KIA", false},
-        {{".ki", ".KIW", true}, "survey.kxAb12cd.KIW", false},
+        {{"kiprn", ".prn"}, "kiprn", ".prn", nullptr, true},
+        {{"kiprn", ".prn"}, "xkiprn", ".prn", nullptr, false},
+        {{"kiprn", ".prn"}, nullptr, nullptr, "kiprnAb12c.prn", false},
+        {{"kiprn", ".prn"}, nullptr, nullptr, "kiprnAb12cd.prn", false},
+        {{".ki", ".KIW", true}, "survey.ki", ".KIW", nullptr, true},
+        {{".ki", ".KIW", true}, ".ki", ".KIW", nullptr, true},
+        {{".ki", ".KIW", true}, "survey.ki", ".KIA", nullptr, false},
+        {{".ki", ".KIW", true}, "survey.kx", ".KIW", nullptr, false},
+        {{".ki", ".KIW", true}, nullptr, nullptr, "survey.kiAb12cd.KIW", false},
     };
     for (const Case& c : cases) {
         TempDir t;
-        t.put(c.name, "x");
-        EXPECT_EQ(sweep_stale_files(t.path(), c.kind, 0), c.swept ? 1 : 0) << c.name;
+        const std::string name = c.name != nullptr ? c.name : made_by_kit(t, c.before, c.after);
+        if (c.name != nullptr) t.put(name, "x");
+        EXPECT_EQ(sweep_stale_files(t.path(), c.kind, 0), c.swept ? 1 : 0) << name;
     }
+}
+
+// A marked name moved under another text before its unique part is not
+// the kit's: the mark covers that text.
+TEST(ExitRemoval, AMarkHoldsForItsOwnNameOnly) {
+    TempDir t;
+    const std::string made = made_by_kit(t, "survey.ki", ".KIW");
+    const std::string moved = "other" + made.substr(6);
+    fs::rename(t / made, t / moved);
+    EXPECT_EQ(sweep_stale_files(t.path(), StaleKind{".ki", ".KIW", true}, 0), 0);
+    EXPECT_TRUE(fs::exists(t / moved));
 }
 
 // A kind typed at run time, as a program whose settings give its work
@@ -261,16 +330,17 @@ const ScratchKind kTypedLater{".kw", true, ScratchKind::typed_at_run_time};
 // the same type or with a name like it, stay.
 TEST(ExitRemoval, AKindTypedAtRunTimeIsSweptOnceTyped) {
     TempDir t;
-    const char* theirs[] = {"survey.dat", "notes.WRK", "survey.kwAb12c.WRK", "survey.kwAb12cd.WRK.bak",
-                            "survey.kwAb12cd.wrk"};
+    const char* theirs[] = {"survey.dat",          "notes.WRK",
+                            "survey.kwAb12c.WRK",  "survey.kwAb12cd.WRK.bak",
+                            "survey.kwAb12cd.wrk", "survey.kwAb12cd.WRK"};
     for (const char* name : theirs) t.put(name, "mine");
-    t.put("survey.kwAb12cd.WRK", "x");
+    const std::string left = made_by_kit(t, "survey.kw", ".WRK");
     EXPECT_EQ(sweep_scratch_folder(t.path(), 0), 0);  // no type yet
     kTypedLater.give_suffix("/WRK");                  // no file's type
     EXPECT_EQ(sweep_scratch_folder(t.path(), 0), 0);
     kTypedLater.give_suffix(".WRK");
     EXPECT_EQ(sweep_scratch_folder(t.path(), 0), 1);
-    EXPECT_FALSE(fs::exists(t / "survey.kwAb12cd.WRK"));
+    EXPECT_FALSE(fs::exists(t / left));
     for (const char* name : theirs) EXPECT_EQ(read_text(t / name), "mine") << name;
 }
 
