@@ -331,7 +331,9 @@ template <typename T>
     for (std::size_t i = 0;; i += kBlock) {
         if (i + kBlock > n) i = n - kBlock;
         // The magnitude: the sign bit cleared, as fabs clears it.
-        const Floats8 v = reinterpret_cast<Floats8>(load8<Ints8>(reinterpret_cast<const std::int32_t*>(x + i)) & sign);
+        Ints8 bits;
+        std::memcpy(&bits, x + i, sizeof bits);
+        const Floats8 v = reinterpret_cast<Floats8>(bits & sign);
         k |= ~(v < code);
         if (i + kBlock == n) break;
     }
