@@ -3,7 +3,10 @@
 // reading the file the ordinary way: the first line is the FORMAT text, the
 // lines after it the data file; two leading bytes choose the variables, the
 // threads that read ahead and the reader's options. Every case's status and values, the listing and the
-// reader's place must be the same both ways.
+// reader's place must be the same both ways. The free reader reads the same
+// data file with its plain lines scanned ahead and the ordinary way, in
+// the kinds of one record per case, and must agree with itself too.
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +19,8 @@
 #include "flib/casedata/records/formrc.h"
 #include "flib/casedata/records/formrc_ahead.h"
 #include "flib/casedata/records/formst.h"
+#include "flib/casedata/records/freerc.h"
+#include "flib/casedata/records/freerc_ahead.h"
 #include "flib/instructions/format/format_check.h"
 #include "flib/instructions/format/format_compile.h"
 #include "flib/runtime/base/reset.h"
@@ -98,6 +103,55 @@ Seen read_cases(const std::string& format, const std::string& file, const Option
     return seen;
 }
 
+// Reads the cases of file in free format (kind 4 or 7); ahead: with its
+// plain lines scanned ahead.
+Seen read_free_cases(const std::string& file, const Options& o, std::int32_t kind, bool ahead, int threads = 1) {
+    Seen seen;
+    reset_library();
+    services().runtime.write_record = [&seen](std::int32_t, char cc, std::string_view text) {
+        seen.listing += cc;
+        seen.listing.append(text);
+        seen.listing += '\n';
+    };
+    BLINIT();
+    FLINIT(kStandardUnits, kMaxKinds);
+    std::int32_t unit = -1;
+    std::string name = file;
+    if (!FLOPEN(name, 4, 2, unit)) return seen;
+    std::shared_ptr<const readers::FreeLinesAhead> work;
+    if (ahead) {
+        work = readers::start_free_ahead(unit, o.nv, o.mchar, 0, threads);
+        seen.ahead = work != nullptr;
+    }
+    const std::int32_t nw = (o.reclen + 7) / 8;
+    const float m = std::ldexp(1.0f, 108);
+    std::vector<char> rec(static_cast<std::size_t>(nw) * 8, ' '), mark(rec.size(), ' ');
+    std::vector<float> x(static_cast<std::size_t>(o.nv));
+    std::vector<std::int32_t> codes(x.size(), 0);
+    std::int32_t pending = 0, records = 1;
+    bool long_reported = false;
+    const std::int32_t first_unit = unit;
+    for (std::int32_t c = 1; c <= 2000; ++c) {
+        std::int32_t stat = -1;
+        FREERC(x, stat, c, rec, mark, nw, o.nv, unit, 0, 0, kind, records, o.reclen, seen.column, seen.errors, 10,
+               o.mchar, m, 8, 5, 6, 132, pending, 4, false, o.nv, codes, codes, 0, &long_reported, work.get());
+        seen.status.push_back(stat);
+        for (const float v : x) {
+            std::uint32_t bits;
+            std::memcpy(&bits, &v, 4);
+            seen.values.push_back(bits);
+        }
+        if (stat != kCaseRead && stat != kCaseWithErrors && stat != kCaseDeleted) break;
+    }
+    if (run_units().is_open(first_unit)) run_units().stop_read_ahead(first_unit);
+    return seen;
+}
+
+bool same(const Seen& a, const Seen& b) {
+    return a.status == b.status && a.values == b.values && a.listing == b.listing && a.column == b.column &&
+           a.errors == b.errors;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -114,11 +168,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         out.write(text.data() + eol + 1, static_cast<std::streamsize>(text.size() - eol - 1));
         if (!out) __builtin_trap();
     }
+    // The free reader with the missing-value character of class 39, a
+    // point's or a minus sign's.
+    Options free = o;
+    free.mchar = std::array<std::int32_t, 3>{39, 44, 38}[data[0] / 72 % 3];
+    const std::int32_t kind = (opt & 0x10) ? kFreeChecked : kFreeRecords;
+    const Seen free_ahead = read_free_cases(file, free, kind, true, 1 + data[0] / 24 % 3);
+    if (free_ahead.ahead && !same(free_ahead, read_free_cases(file, free, kind, false))) {
+        std::fprintf(stderr, "free format read ahead: %zu cases, listing:\n%s\n", free_ahead.status.size(),
+                     free_ahead.listing.c_str());
+        __builtin_trap();
+    }
     const Seen ahead = read_cases(format, file, o, true, 1 + data[0] / 24 % 3);
     if (!ahead.ahead) return 0;  // refused, or nothing to read ahead
     const Seen ordinary = read_cases(format, file, o, false);
-    if (ahead.status != ordinary.status || ahead.values != ordinary.values || ahead.listing != ordinary.listing ||
-        ahead.column != ordinary.column || ahead.errors != ordinary.errors) {
+    if (!same(ahead, ordinary)) {
         // What differed, before the stop.
         std::fprintf(stderr, "read ahead: %zu cases, listing:\n%s\nread the ordinary way: %zu cases, listing:\n%s\n",
                      ahead.status.size(), ahead.listing.c_str(), ordinary.status.size(), ordinary.listing.c_str());

@@ -13,6 +13,7 @@
 #include "flib/casedata/records/formrc_table.h"
 #include "flib/casedata/records/formst.h"
 #include "flib/casedata/records/freerc.h"
+#include "flib/casedata/records/freerc_ahead.h"
 #include "flib/casedata/records/lreadd.h"
 #include "flib/casedata/savefile/sfread.h"
 #include "flib/instructions/paragraphs/probch.h"
@@ -336,8 +337,8 @@ private:
     std::int32_t ahead_unit_ = 0;
 };
 
-// The lines of a free-format data file read ahead: each turned into the PC
-// set on the reading thread, the values left to the scan.
+// The lines of a binary data file read ahead: each turned into the PC
+// set on the reading thread.
 class PcLines final : public units::LineWork {
 public:
     std::size_t extra_size() const override { return 0; }
@@ -351,19 +352,25 @@ class FreeReader final : public RawDataReader {
 public:
     bool open() override {
         RawDataReader::open();
-        // A data file of its own is read on a thread, one (the scan is the
-        // work; its lines need little).
+        // A data file of its own is read on threads: its plain lines are
+        // scanned there (records/freerc_ahead.h).
         const auto& pr = problm();
         if (pr.input_unit > 0 && pr.input_unit != pcunits().instruction_unit() && caserd().pending_unit == 0 &&
-            !keyboard_data(pr.input_unit) &&
-            run_units().start_read_ahead(pr.input_unit, std::make_shared<const PcLines>(), readers::kLeastAheadBytes,
-                                         1))
-            ahead_unit_ = pr.input_unit;
+            !keyboard_data(pr.input_unit)) {
+            if (pr.input_kind != kFreeBinary) {
+                ahead_ = readers::start_free_ahead(pr.input_unit, pr.ninput, pr.mchar, readers::kLeastAheadBytes);
+                if (ahead_) ahead_unit_ = pr.input_unit;
+            } else if (run_units().start_read_ahead(pr.input_unit, std::make_shared<const PcLines>(),
+                                                    readers::kLeastAheadBytes, 1)) {
+                ahead_unit_ = pr.input_unit;
+            }
+        }
         return true;
     }
     void close() override {
         if (ahead_unit_ > 0) run_units().stop_read_ahead(ahead_unit_);
         ahead_unit_ = 0;
+        ahead_.reset();
         RawDataReader::close();
     }
     ~FreeReader() override {
@@ -376,10 +383,11 @@ private:
         FREERC(x, stat, caseno, st.rec, st.mark, std::max(st.words_per_record, 1), pr.ninput, pr.input_unit,
                pr.label[0], pr.label[1], pr.input_kind, pr.format_cases, pr.reclen, pr.column, pr.error_count,
                pr.errlim, pr.mchar, pcmiss().word[0], u[2], u[5], u[6], u[7], st.pending_unit, u[28], probop().qinter,
-               pr.ntotal, st.tind, st.ints, pr.timing, &st.long_record_reported);
+               pr.ntotal, st.tind, st.ints, pr.timing, &st.long_record_reported, ahead_.get());
     }
 
     std::int32_t ahead_unit_ = 0;
+    std::shared_ptr<const readers::FreeLinesAhead> ahead_;
 };
 
 // Cases of the data set found on a save file or portable file, with their

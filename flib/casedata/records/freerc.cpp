@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "flib/casedata/records/formrc_common.h"
+#include "flib/casedata/records/freerc_ahead.h"
 #include "flib/casedata/records/narrowed_read.h"
 #include "flib/runtime/base/messages.h"
 #include "flib/runtime/base/reset.h"
@@ -55,6 +56,15 @@ struct FreeArgs {
     bool* long_reported;
 };
 
+// Whether variable i (from 1) of the case is read as text.
+bool text_variable(const FreeArgs& a, std::int32_t i) {
+    if (!a.text_rules) return false;
+    if (i == a.label1 || i == a.label2) return true;
+    const auto k = static_cast<std::size_t>(i - 1);
+    if (i > a.nt) return false;
+    return (k < a.tind.size() && a.tind[k] == 8) || (k < a.ints.size() && a.ints[k] < 0);
+}
+
 class Scan {
 public:
     explicit Scan(FreeArgs& a) : a_(a), area_(record_area(a.rec, a.nw)), fits_(a.reclen <= a.line_size) {
@@ -96,13 +106,7 @@ private:
             comma_ = c == ',';
         }
     }
-    bool text_variable(std::int32_t i) const {
-        if (!a_.text_rules) return false;
-        if (i == a_.label1 || i == a_.label2) return true;
-        const auto k = static_cast<std::size_t>(i - 1);
-        if (i > a_.nt) return false;
-        return (k < a_.tind.size() && a_.tind[k] == 8) || (k < a_.ints.size() && a_.ints[k] < 0);
-    }
+    bool text_variable(std::int32_t i) const { return zolm::text_variable(a_, i); }
     bool word_end_at(std::int32_t p) const;
     void set(std::int32_t i, float v) {
         if (i >= 1 && i <= static_cast<std::int32_t>(a_.x.size())) a_.x[static_cast<std::size_t>(i - 1)] = v;
@@ -595,6 +599,40 @@ void Scan::run() {
     a_.column = have_ ? std::max(pos_, 1) : 0;
 }
 
+// A case of one record per case that starts on a new record, whose line
+// was read ahead and found plain (FreeLinesAhead: nv numbers and blanks):
+// its values taken as the scan would read them, the line taken and the
+// reader left where the scan leaves it after such a line (no record under
+// way, the counts as they were). The line is not copied into the record
+// area: the next case starts on a new record, which overwrites it before
+// a character is scanned. False, nothing read, for any other case.
+bool take_plain_line(FreeArgs& a, const readers::FreeLinesAhead& ahead) {
+    if (a.caseno <= 1 || a.column != 0 || (a.kind != kFreeRecords && a.kind != kFreeChecked) || a.records != 1 ||
+        a.errors > a.max_errors || a.nv != ahead.values() || a.mchar != ahead.mchar() || a.unit <= 0 ||
+        a.unit == a.instruction_unit)
+        return false;
+    if (ahead.numbers_only < 0) {
+        ahead.numbers_only = 1;
+        for (std::int32_t i = 1; i <= a.nv; ++i)
+            if (text_variable(a, i)) ahead.numbers_only = 0;
+    }
+    if (ahead.numbers_only == 0) return false;
+    // The characters the scan looks at: a longer line may be cut, or
+    // warned of.
+    std::size_t limit = static_cast<std::size_t>(a.nw) * 8;
+    if (a.reclen > 0) limit = std::min(limit, static_cast<std::size_t>(a.reclen));
+    auto& units = run_units();
+    std::string_view text;
+    units::PreparedLine p;
+    if (!units.peek_prepared(a.unit, text, p) || p.work != &ahead || text.size() > limit ||
+        !ahead.take(p.extra, a.x.data()))
+        return false;
+    units.take_prepared(a.unit);
+    a.stat = kCaseRead;
+    a.column = 0;
+    return true;
+}
+
 // The binary kind: one unformatted record of at least nv 32-bit reals.
 // One buffer for every binary record; a run that ends gives its room back.
 std::vector<std::uint8_t>& binary_record() {
@@ -641,7 +679,8 @@ void FREERC(std::span<float> x, std::int32_t& stat, std::int32_t caseno, std::sp
             std::int32_t max_errors, std::int32_t mchar, float missing, std::int32_t /*ncpd*/,
             std::int32_t instruction_unit, std::int32_t listing_unit, std::int32_t line_size, std::int32_t& pending,
             std::int32_t /*ncpv*/, bool qinter, std::int32_t nt, std::span<const std::int32_t> tind,
-            std::span<const std::int32_t> ints, std::int32_t timing, bool* long_reported) {
+            std::span<const std::int32_t> ints, std::int32_t timing, bool* long_reported,
+            const readers::FreeLinesAhead* ahead) {
     stat = kCaseRead;
     nw = std::max(nw, 1);
     const std::size_t area = static_cast<std::size_t>(nw) * 8;
@@ -680,6 +719,7 @@ void FREERC(std::span<float> x, std::int32_t& stat, std::int32_t caseno, std::sp
     if (kind == kFreeBinary) return binary_case(a);
     if (caseno == 1 && reclen <= line_size) std::fill(a.mark.begin(), a.mark.end(), ' ');
     if (a.nv == 0) return;
+    if (ahead != nullptr && take_plain_line(a, *ahead)) return;
     Scan(a).run();
 }
 

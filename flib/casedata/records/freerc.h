@@ -12,6 +12,10 @@
 
 namespace zolm {
 
+namespace readers {
+class FreeLinesAhead;
+}
+
 // Input kinds of the free reader.
 enum FreeKind : std::int32_t {
     kFreeBinary = 3,   // one unformatted record per case
@@ -33,13 +37,16 @@ enum FreeKind : std::int32_t {
 // (TIND 8 and a negative INTS mark a text variable) and the missing-value
 // timing (2: every value is read as a number). long_reported keeps, for
 // the data file, whether a record longer than the record length has been
-// reported (null: each such record is).
+// reported (null: each such record is). ahead: the data unit's lines read
+// ahead with their plain lines scanned there (records/freerc_ahead.h), or
+// null.
 void FREERC(std::span<float> x, std::int32_t& stat, std::int32_t caseno, std::span<char> rec, std::span<char> mark,
             std::int32_t nw, std::int32_t nv, std::int32_t& unit, std::int32_t label1, std::int32_t label2,
             std::int32_t kind, std::int32_t& records, std::int32_t reclen, std::int32_t& column, std::int32_t& errors,
             std::int32_t max_errors, std::int32_t mchar, float missing, std::int32_t ncpd,
             std::int32_t instruction_unit, std::int32_t listing_unit, std::int32_t line_size, std::int32_t& pending,
             std::int32_t ncpv, bool qinter, std::int32_t nt, std::span<const std::int32_t> tind,
-            std::span<const std::int32_t> ints, std::int32_t timing, bool* long_reported = nullptr);
+            std::span<const std::int32_t> ints, std::int32_t timing, bool* long_reported = nullptr,
+            const readers::FreeLinesAhead* ahead = nullptr);
 
 }  // namespace zolm

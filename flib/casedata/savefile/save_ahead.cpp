@@ -125,8 +125,16 @@ public:
         in_trail_ =
             static_cast<std::size_t>(units::put_trailing_marker(in_length_, static_cast<int>(in_lead_), in_tail_));
         in_record_ = in_lead_ + in_length_ + in_trail_;
-        in_.resize(kBlockBytes + in_record_);
-        out_.resize(kBlockBytes + out_record_);
+        // A case record's markers, as the data step writes them, taken as
+        // words of four bytes with the bytes past them masked off.
+        in_head_mask_ = mask(in_lead_);
+        in_head_ = word(m.data()) & in_head_mask_;
+        in_tail_mask_ = mask(in_trail_);
+        in_tail_word_ = word(in_tail_.data()) & in_tail_mask_;
+        // Four bytes to spare after the last record of each buffer: a
+        // marker is read and written as a whole word.
+        in_.resize(kBlockBytes + in_record_ + 4);
+        out_.resize(kBlockBytes + out_record_ + 4);
         thread_ = kit::thread_without_signals([this] { run(); });
     }
     ~AheadWriter() {
@@ -199,15 +207,16 @@ private:
                 std::size_t i = 0;
                 for (; have - i >= in_record_; i += in_record_) {
                     const std::uint8_t* r = in_.data() + i;
-                    std::uint64_t length = 0;
-                    if (units::get_leading_marker({r, in_lead_}, length) != static_cast<int>(in_lead_) ||
-                        length != in_length_ || std::memcmp(r + in_lead_ + in_length_, in_tail_.data(), in_trail_) != 0)
+                    // The markers the data step writes around a case
+                    // record of its length, byte for byte.
+                    if ((word(r) & in_head_mask_) != in_head_ ||
+                        (word(r + in_lead_ + in_length_) & in_tail_mask_) != in_tail_word_)
                         return false;  // not a case record of this data step
                     std::uint8_t* o = out_.data() + used;
                     std::memcpy(o, lead_.data(), 4);
                     std::memset(o + 4, 0, 4);                               // kind 0
                     std::memcpy(o + 8, r + in_lead_ + 8, 4 + 4 * values_);  // the weight and values
-                    std::memcpy(o + 12 + 4 * values_, trail_.data(), out_trail_);
+                    std::memcpy(o + 12 + 4 * values_, trail_.data(), 4);  // its bytes past the marker overwritten next
                     used += out_record_;
                     ++cases_;
                     if (used >= kBlockBytes) {
@@ -257,7 +266,16 @@ private:
     const std::shared_ptr<const std::atomic<std::int64_t>> written_;
     std::int64_t end_, sent_, synced_;  // the save's records: written, sent on, made sure of
     std::int64_t read_;                 // the scratch file: the first record not yet made
+    // Four bytes as a little-endian word, and the mask of its first n.
+    static std::uint32_t word(const std::uint8_t* b) {
+        std::uint32_t w;
+        std::memcpy(&w, b, 4);
+        return w;
+    }
+    static std::uint32_t mask(std::size_t n) { return n >= 4 ? 0xFFFFFFFFu : (std::uint32_t{1} << (8 * n)) - 1; }
+
     std::array<std::uint8_t, 4> lead_{}, trail_{}, in_tail_{};
+    std::uint32_t in_head_ = 0, in_head_mask_ = 0, in_tail_word_ = 0, in_tail_mask_ = 0;
     std::size_t out_record_ = 0, out_trail_ = 0, in_length_ = 0, in_lead_ = 0, in_trail_ = 0, in_record_ = 0;
     std::vector<std::uint8_t> in_, out_;
     std::int32_t cases_ = 0;

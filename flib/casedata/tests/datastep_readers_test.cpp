@@ -179,13 +179,36 @@ TEST(DataStepReaders, ReadAheadGivesWhatTheOrdinaryReadingGives) {
 }
 
 // The same for a free-format file read ahead (its lines turned into the PC
-// set there): cases, statuses, values, messages and the unit's place after
-// the data ended.
+// set there, its plain lines scanned there): cases, statuses, values,
+// messages and the unit's place after the data ended.
 TEST(DataStepReaders, FreeFormatReadAheadGivesWhatTheOrdinaryReadingGives) {
     std::string data;
+    // Lines the reading ahead leaves to the scan, and plain ones beside
+    // them.
+    const std::vector<std::string> awkward{
+        " 1.5E2 -2.5e-1 3D1 1.5D2 4 5",                         // exponents
+        " 12345678 1 2 3 4 5",                                  // eight digits: it may lose some
+        " 1.23456789 -0 +7 .5 -.25 6",                          // nine digits, -0, a sign, a point first
+        " 999999 -0.00001 000001 1. +.5 -0",                    // six digits, a point last
+        "\t1\t2\t3 4 5 6",                                      // tabs
+        "1 2 3 4 5 6 7",                                        // one value too many
+        "1 2 3 4 5 . 6",                                        // a point alone
+        "1 2 3 4 5 -",                                          // a sign alone
+        "1 2 3 4 5 1.2.3",                                      // two points
+        "1 2 3 4 5 99999999999999999999999999999999999999999",  // past a single's range
+    };
     for (int i = 0; i < 40000; ++i) {
         std::string line;
-        for (int j = 0; j < 6; ++j) line += " " + std::to_string(((i * 37 + j * 101) % 100000) / 100.0 - 500.0);
+        char value[32];
+        for (int j = 0; j < 6; ++j) {
+            const double v = ((i * 37 + j * 101) % 100000) / 100.0 - 500.0;
+            if (i % 2 == 0) {
+                line += " " + std::to_string(v);
+            } else {
+                std::snprintf(value, sizeof value, " %.3f", v);
+                line += value;
+            }
+        }
         // A bad value, a UTF-8 character, a CR LF end, a record longer than
         // RECLEN, a case on two records, missing values between commas.
         if (i == 700) line += " 12x.45";
@@ -194,6 +217,7 @@ TEST(DataStepReaders, FreeFormatReadAheadGivesWhatTheOrdinaryReadingGives) {
         if (i == 15000) line += std::string(200, ' ') + "7";
         if (i == 15001) line = " 1 2 3\n4 5 6";
         if (i == 15002) line = "1,,3,4,,6";
+        if (i >= 20000 && i < 20000 + static_cast<int>(awkward.size())) line = awkward[i - 20000];
         data += line + "\n";
         if (i == 30000) data += "/END\n";
     }
@@ -238,8 +262,8 @@ TEST(DataStepReaders, FreeFormatReadAheadGivesWhatTheOrdinaryReadingGives) {
     EXPECT_EQ(seen[0].status, seen[1].status);
     EXPECT_TRUE(seen[0].x == seen[1].x);
     EXPECT_EQ(seen[0].listing, seen[1].listing);
-    for (const char* said :
-         {"RECORD FOR CASE    701", "CHARACTERS IN CASE NO.   9001", "RECLEN = 261", "CASE NO.  15002 IS DELETED"})
+    for (const char* said : {"RECORD FOR CASE    701", "CHARACTERS IN CASE NO.   9001", "RECLEN = 261",
+                             "CASE NO.  15002 IS DELETED", "RECORD FOR CASE  20008", "CHARACTERS IN CASE NO.  20011"})
         EXPECT_NE(seen[0].listing.find(said), std::string::npos) << said << "\n" << seen[0].listing;
     EXPECT_EQ(seen[0].next_line,
               data.substr(data.find("/END\n") + 5, data.find('\n', data.find("/END\n") + 5) - data.find("/END\n") - 5));

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "flib/casedata/records/freerc_ahead.h"
 #include "flib/runtime/base/chars.h"
 #include "formrc_support.h"
 #include "platform/units/units.h"
@@ -361,6 +362,50 @@ TEST(FreeKinds, DataFile) {
     EXPECT_EQ(got.values, (std::vector<std::vector<float>>{{1, 2, 3}, {4, kM, 6}}));
     EXPECT_EQ(got.stats.back(), kEndOfFile);
     run_units().close(42);
+}
+
+// The lines the reading ahead scans itself (nv plain numbers and blanks)
+// with the values the scan gives them, and the lines it leaves to the
+// scan, with '.' or '-' as the missing-value character (a value that
+// starts with it is left to the scan).
+TEST(FreeKinds, PlainLinesAreScannedAhead) {
+    struct Line {
+        const char* text;
+        bool plain_point, plain_minus;  // plain with each missing-value character
+        std::vector<float> values;
+    };
+    const std::vector<Line> table{
+        {" -1.5  2 +3", true, false, {-1.5f, 2, 3}},
+        {"\t.25\t-0 999999", false, false, {}},
+        {"\t0.25\t+0 999999 ", true, true, {0.25f, 0, 999999}},
+        {"-0 1 -.5", true, false, {-0.0f, 1, -0.5f}},
+        {"0.1 1. 000001", true, true, {0.1f, 1, 1}},
+        {"1 2", false, false, {}},          // too few
+        {"1 2 3 4", false, false, {}},      // too many
+        {"1,2,3", false, false, {}},        // commas
+        {"1 2 1E3", false, false, {}},      // an exponent
+        {"1 2 1.5D2", false, false, {}},    // another
+        {"1 2 1234567", false, false, {}},  // seven digits
+        {"1 2 x", false, false, {}},        // no number
+        {"1 2 1.2.3", false, false, {}},    // two points
+        {"1 2 +", false, false, {}},        // a sign alone
+        {"1 2 3/", false, false, {}},       // a slash
+    };
+    for (const char mchar : {'.', '-'}) {
+        const readers::FreeLinesAhead ahead(3, intchr_code(static_cast<unsigned char>(mchar)));
+        for (const Line& l : table) {
+            SCOPED_TRACE(std::string(l.text) + ", missing " + mchar);
+            std::string line = l.text;
+            std::vector<std::byte> extra(ahead.extra_size());
+            EXPECT_EQ(ahead.prepare(line.data(), line.size(), extra.data()), line.size());
+            std::vector<float> x(3, 7.0f);
+            const bool plain = mchar == '.' ? l.plain_point : l.plain_minus;
+            ASSERT_EQ(ahead.take(extra.data(), x.data()), plain);
+            if (!plain) continue;
+            for (std::size_t i = 0; i < x.size(); ++i)
+                EXPECT_EQ(std::bit_cast<std::uint32_t>(x[i]), std::bit_cast<std::uint32_t>(l.values[i])) << i;
+        }
+    }
 }
 
 }  // namespace
