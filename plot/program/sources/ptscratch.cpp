@@ -79,6 +79,7 @@ kit::Status ChartScratch::begin(std::int32_t nvar) {
     names_.clear();
     buf_.clear();
     failed_ = false;
+    why_.clear();
     // The configured scratch directory, else (one that cannot be written,
     // or whose name does not fit the records) the temporary directory: a
     // program that only reads the data runs in a folder it cannot write.
@@ -105,19 +106,27 @@ void ChartScratch::add_case(std::span<const float> values) {
     if (buf_.size() >= kFlushBytes) flush_data();
 }
 
+void ChartScratch::fail_on(kit::ScratchFile& f) {
+    if (failed_) return;
+    failed_ = true;
+    // The file and the system's reason (a full disk, the file-size limit),
+    // as the plot work files say theirs.
+    why_ = kit::system_message("Cannot write the chart scratch file", f.name(), f.file().error());
+}
+
 bool ChartScratch::flush_data() {
-    if (!buf_.empty() && !data_.file().write(buf_)) failed_ = true;
+    // Once a write has failed the rest is not tried: the files go anyway.
+    if (!failed_ && !buf_.empty() && !data_.file().write(buf_)) fail_on(data_);
     buf_.clear();
     return !failed_;
 }
 
 kit::Status ChartScratch::commit() {
     flush_data();
-    if (!var_.file().write(names_)) failed_ = true;
-    if (!var_.file().close() || !data_.file().close()) failed_ = true;
-    if (failed_)
-        return kit::Status::failure("cannot write the chart scratch files in " +
-                                    (dir_.empty() ? kit::temp_directory() : dir_));
+    if (!failed_ && !var_.file().write(names_)) fail_on(var_);
+    for (kit::ScratchFile* f : {&var_, &data_})
+        if (!f->file().close()) fail_on(*f);
+    if (failed_) return kit::Status::failure(why_);
     PTCHAR& c = ptchar();
     delete_named(c.Varfile);
     delete_named(c.Datafile);

@@ -43,17 +43,21 @@ public:
     std::int32_t cases() const { return ncase_; }
     std::int32_t variables() const { return nvar_; }
     // Writes out what is left, puts the new files in place of the old ones
-    // and sets Nvar and Ncase.
+    // and sets Nvar and Ncase. A write the system refuses fails naming the
+    // scratch file and the system's reason, and the new files go.
     kit::Status commit();
 
 private:
     bool flush_data();
+    // The first failed write or close, on f, gives the message of commit.
+    void fail_on(kit::ScratchFile& f);
     // The two files in dir (the temporary directory when empty).
     kit::Status create_pair(const std::string& dir);
 
     kit::ScratchFile var_, data_;
     std::string dir_;  // where they are made
     std::string names_;
+    std::string why_;  // what the first failure said
     std::vector<std::byte> buf_;
     std::int32_t nvar_ = 0, ncase_ = 0;
     bool failed_ = false;
