@@ -79,11 +79,11 @@ ReportResult write_report(const std::string& name, const std::string& text, cons
     }
     const kit::Status s = out.file().write(text)
                               ? out.commit()
-                              : kit::Status::failure(kit::system_message("cannot write", name, out.file().error()));
+                              : kit::Status::failure(kit::system_message("Cannot write", name, out.file().error()));
     if (!s) {
+        // The system's reason goes in the same box.
         r.result = -1;
-        r.messages.push_back(kDiskFull);
-        r.messages.push_back(s.message);
+        r.messages.push_back(std::string(kDiskFull) + " " + s.message + ".");
         return r;
     }
     r.result = 1;

@@ -84,8 +84,14 @@ kit::Status take_data_file(kit::WorkLock& lock, const kit::WorkLock& held, const
     std::error_code ec;
     if (held.held() && std::filesystem::equivalent(held.file(), *dch, ec)) return kit::Status::success();
     if (auto st = lock.take(*dch); !st) {
-        if (lock.holder() == 0) return st;
-        return kit::Status::failure(in_use_refusal(lock.held_file().empty() ? *dch : lock.held_file(), lock.holder()));
+        // Refused for another reason than a holder: the kit's words.
+        if (lock.held_file().empty()) return st;
+        long process = lock.holder();
+        // A lock file whose holder could not write its record (a full disk)
+        // names no process: the system's table of locks still tells it.
+        if (process == 0)
+            if (const auto found = kit::find_holder(lock.held_file())) process = found->process;
+        return kit::Status::failure(in_use_refusal(lock.held_file(), process));
     }
     return kit::Status::success();
 }

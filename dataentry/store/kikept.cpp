@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <cctype>
+
 #include "platform/kit/files/files.h"
 #include "platform/kit/files/names.h"
 #include "platform/kit/files/workfile.h"
@@ -21,7 +23,13 @@ std::optional<std::string> kept_refusal(const std::string& from, const std::stri
 
 kit::Status keep_copy(const std::string& from, const std::string& to) {
     if (const auto refused = kept_refusal(from, to)) return kit::Status::failure(*refused);
-    return kit::copy_to_own_file(from, to);
+    kit::Status copied = kit::copy_to_own_file(from, to);
+    if (copied) return copied;
+    // Said in a box with more after it: a sentence of its own.
+    std::string& why = copied.message;
+    if (!why.empty()) why[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(why[0])));
+    if (!why.empty() && why.back() != '.') why += '.';
+    return copied;
 }
 
 }  // namespace zolm::ki

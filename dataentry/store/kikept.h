@@ -25,7 +25,8 @@ std::optional<std::string> kept_refusal(const std::string& from, const std::stri
 // Copies the file from (a local path) to the name to, which has from's
 // permissions from the moment it bears the name (the kit's copy sets them
 // before it renames); a link there is replaced, never written through, and
-// a read-only file there is refused (kept_refusal).
+// a read-only file there is refused (kept_refusal). A copy that cannot be
+// written says so in a sentence of its own, the system's reason in it.
 kit::Status keep_copy(const std::string& from, const std::string& to);
 
 }  // namespace zolm::ki

@@ -460,7 +460,7 @@ kit::Result<std::string> putport(const DataFile& f, CaseStore* store, const std:
     kit::Status s = out.file().write(*text)
                         ? out.commit()
                         : kit::Status::failure(kit::system_message("Cannot write", out.target(), out.file().error()));
-    if (!s) return kit::Status::failure("Operation canceled, please check disk space: " + s.message);
+    if (!s) return kit::Status::failure("Operation canceled, please check disk space. " + s.message + ".");
     return splitpath(f.name);
 }
 

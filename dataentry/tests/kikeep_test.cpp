@@ -780,6 +780,28 @@ TEST(KiKeeping, OpeningAFileAnotherProgramHoldsKeepsTheOpenOne) {
     EXPECT_EQ(case_bytes(ki, "demo"), 4u * 18);
 }
 
+// A ki that opened a file on a full disk (a file-size limit here) holds it
+// with a lock file that could not take its record: another ki is still told
+// which program holds it, by the file's short name.
+TEST(KiKeeping, AFileHeldFromAFullDiskNamesItsHolder) {
+    KiRun ki;
+    ki.survey_without_cases();
+    ki_test::KiTerminal first;
+    ASSERT_TRUE(first.start(ki, false, "trap '' XFSZ; ulimit -f 0;"));
+    ASSERT_TRUE(first.shows("Quit")) << first.screen();
+    first.p.type("\x1bo");
+    ASSERT_TRUE(first.shows("Enter")) << first.screen();
+    first.p.type("SURVEY\r");
+    ASSERT_TRUE(first.shows("File: SURVEY")) << first.screen();
+    ASSERT_TRUE(first.p.wait_key_wait());
+    ASSERT_EQ(testkit::read_text(ki.dir / ".SURVEY.DCH.lock"), "");
+
+    EXPECT_EQ(ki.run("<Alt-O>SURVEY<Enter>"), 3);
+    const std::string held_by =
+        "SURVEY.DCH is in use by another program (ki, process " + std::to_string(first.p.pid()) + ").";
+    EXPECT_EQ(ki.boxed().find(held_by), ki.boxed().find("SURVEY.DCH")) << ki.boxed();
+}
+
 // The file ki has open is its own by any spelling of its path: Alt-O onto
 // it through "..", "\" or the whole path opens it again.
 TEST(KiKeeping, ItsOwnOpenFileByAnySpelling) {

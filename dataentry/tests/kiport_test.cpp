@@ -35,7 +35,7 @@ TEST(PortFile, GoldenFileForAllFourTypes) {
     // A port file that cannot be made or written is reported.
     for (const auto& [target, message] : std::vector<std::pair<std::string, std::string>>{
              {s.dir / "no/such/dir/x.por", "Error in opening save file: "},
-             {"/dev/full", "Operation canceled, please check disk space: "}}) {
+             {"/dev/full", "Operation canceled, please check disk space. Cannot write "}}) {
         const auto bad = putport(s.f, &s.store, target, {}, kWhen);
         EXPECT_FALSE(bad) << target;
         EXPECT_EQ(bad.message().rfind(message, 0), 0u) << bad.message();

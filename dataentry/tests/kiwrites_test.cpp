@@ -1,10 +1,12 @@
 // What ki's writes do when they meet a file that is already there: ki run
 // whole on the headless screen, the files read back after it.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
+#include <sstream>
 
 #include "dataentry/store/kidch.h"
 #include "dataentry/tests/kirun.h"
@@ -240,6 +242,44 @@ TEST(KiWrites, ExportsOntoAnExistingFileAsk) {
         EXPECT_NE(ki.boxed().find("demo.KIA is a file of the open data file: it is not written."), std::string::npos)
             << ki.boxed();
         EXPECT_EQ(text(ki, "demo.KIA"), kia);
+    }
+}
+
+// On a full disk (a file-size limit here) each export says in one box what
+// was not written and the system's reason, as sentences: the old file's
+// copy that cannot be made, and the new file that cannot be written.
+TEST(KiWrites, AnExportOnAFullDiskSaysWhy) {
+    const struct {
+        const char* keys;  // the command, the name and the answer
+        const char* said;
+    } cases[] = {
+        {"\x1b[1;3Rold.txt\ry\r", "Cannot write old.BAK: File too large. The file is not written."},
+        {"\x1b[1;3Qdesc.txt\r", "Operation canceled, please check disk space. Cannot write desc.txt: File too large."},
+        {"\x1b[1;3Sp.por\r", "Operation canceled, please check disk space. Cannot write p.por: File too large."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        KiRun ki;
+        ASSERT_EQ(ki.run(kMakeDemo), 0);
+        const std::string old(2000, 'x');
+        ki.dir.put("old.txt", old);
+        ki_test::KiTerminal t;
+        ASSERT_TRUE(t.start(ki));
+        ASSERT_TRUE(t.open_demo()) << t.screen();
+        ASSERT_TRUE(t.p.wait_key_wait());
+        const struct rlimit lim = {100, 100};
+        ASSERT_EQ(::prlimit(t.p.pid(), RLIMIT_FSIZE, &lim, nullptr), 0);
+        t.p.type(c.keys);
+        ASSERT_TRUE(t.p.wait_key_wait());
+        // The words inside the box's sides, joined by single blanks.
+        std::istringstream rows(t.screen());
+        std::string boxed;
+        for (std::string row; std::getline(rows, row);) {
+            std::istringstream words(row.size() > 65 ? row.substr(15, 50) : "");
+            for (std::string w; words >> w;) boxed += (boxed.empty() ? "" : " ") + w;
+        }
+        EXPECT_NE(boxed.find(c.said), std::string::npos) << t.screen();
+        EXPECT_EQ(text(ki, "old.txt"), old);
     }
 }
 
