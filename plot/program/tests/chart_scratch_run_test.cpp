@@ -34,7 +34,8 @@ const BigData& big_data() {
         h.write("ZOLM90.CFG", host_test::kConfig);
         h.write("ZOLMINIT.INI", "ZA01G02R02V01M00E01D\nrun.inp\nrun.out\n");
         h.write("big.dat", d.raw);
-        for (const std::string save : {"FILE IS 'big.por'. CODE IS BIG. PORT.", "FILE IS 'big.sav'. CODE IS BIG. NEW."}) {
+        for (const std::string save :
+             {"FILE IS 'big.por'. CODE IS BIG. PORT.", "FILE IS 'big.sav'. CODE IS BIG. NEW."}) {
             h.write("run.inp",
                     "/PROBLEM TITLE IS 'MANY'.\n/INPUT VARIABLES ARE 1. FORMAT IS FREE. FILE IS 'big.dat'.\n"
                     "/VARIABLE NAMES ARE X.\n/SAVE " +
@@ -52,9 +53,9 @@ class ChartScratchRun : public ::testing::Test {
 protected:
     void SetUp() override {
         fs::create_directory(scratch);
-        std::ofstream(dir / "ZOLM90.CFG") << "# ZOLM configuration\nPRINTER:LPT1\nOUTTYPE:.LST\nSCRPATH:"
-                                          << scratch.string() << "/\nPLOTINI:" << (dir / "ZOLMPLOT.CFG").string()
-                                          << "\n";
+        std::ofstream(dir / "ZOLM90.CFG")
+            << "# ZOLM configuration\nPRINTER:LPT1\nOUTTYPE:.LST\nSCRPATH:" << scratch.string()
+            << "/\nPLOTINI:" << (dir / "ZOLMPLOT.CFG").string() << "\n";
         fs::copy_file(fs::path(ZOLM_BIN_DIR) / "ZOLMPLOT.CFG", dir / "ZOLMPLOT.CFG");
         ASSERT_FALSE(big_data().por.empty());
         testkit::write_text(dir / "big.dat", big_data().raw);
