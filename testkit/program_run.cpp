@@ -58,6 +58,16 @@ std::string shell_quote(std::string_view text) {
     return quoted + "'";
 }
 
+std::string on_full_folder(const std::string& folder) {
+    const int rc =
+        std::system(("unshare -m sh -c 'mount -t tmpfs -o size=64k tmpfs " + folder + "' >/dev/null 2>&1").c_str());
+    if (rc != 0) return {};
+    const std::string s = shell_quote(folder);
+    return "unshare -m sh -c " + shell_quote("mount -t tmpfs -o size=64k tmpfs " + s + " && dd if=/dev/zero of=" + s +
+                                             "/fill bs=1k count=62 2>/dev/null; %s; rc=$?; ls -A " + s +
+                                             " | grep -vx fill > left.txt; exit $rc");
+}
+
 int run_program(const ProgramRun& run) {
     std::string line = "env";
     for (const std::string& name : run.unset) line += " -u " + name;

@@ -27,6 +27,13 @@ void copy_program_directory(const std::filesystem::path& to);
 // text in single quotes for the shell.
 std::string shell_quote(std::string_view text);
 
+// A command wrap ("%s" where the command goes, as ProgramRun::command takes
+// it) that runs the command with folder a tmpfs of 64 KB filled up to its
+// last 2 KB, in a mount namespace of the run's own; what the run left in
+// the folder is listed in left.txt of the working directory. Empty when no
+// file system can be mounted here.
+std::string on_full_folder(const std::string& folder);
+
 // One run of a command line. Relative file names are in dir.
 struct ProgramRun {
     std::string dir;                       // the working directory

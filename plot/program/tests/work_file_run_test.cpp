@@ -82,19 +82,9 @@ protected:
             text.erase(at, 3);
         return testkit::unwrapped(text);
     }
-    // The scratch folder as tmpfs of 64 KB, filled up to its last 2 KB, in
-    // a mount namespace of the run's own; what the run left there is listed
-    // in left.txt. Empty when no file system can be mounted here.
-    std::string full_folder() const {
-        const int rc = std::system(
-            ("unshare -m sh -c 'mount -t tmpfs -o size=64k tmpfs " + scratch.string() + "' >/dev/null 2>&1").c_str());
-        if (rc != 0) return {};
-        const std::string s = testkit::shell_quote(scratch.string());
-        return "unshare -m sh -c " +
-               testkit::shell_quote("mount -t tmpfs -o size=64k tmpfs " + s + " && dd if=/dev/zero of=" + s +
-                                    "/fill bs=1k count=62 2>/dev/null; %s; rc=$?; ls -A " + s +
-                                    " | grep -vx fill > left.txt; exit $rc");
-    }
+    // The scratch folder full (testkit::on_full_folder); empty when no file
+    // system can be mounted here.
+    std::string full_folder() const { return testkit::on_full_folder(scratch.string()); }
     testkit::TempDir tmp{"zolmplotwork"};
     fs::path dir = tmp.path();
     fs::path scratch = dir / "scratch";
