@@ -140,6 +140,19 @@ std::string TargetState(const std::string& name) {
            std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec);
 }
 
+// What became of a target a conversion that ended (how: "stopped",
+// "failed") did not finish, as the target stands now: before the reasons.
+TransferResult SayTargetLeft(TransferResult result, const std::string& target, const std::string& before,
+                             std::string_view how) {
+    const std::string now = TargetState(target);
+    std::string said;
+    if (before.empty() && now.empty()) said = "No target " + target + " is made.";
+    else if (now == before) said = "The target " + target + " is left as it was.";
+    else said = "The target " + target + " was written before the conversion " + std::string(how) + ".";
+    result.details.insert(result.details.begin(), said);
+    return result;
+}
+
 // A conversion stopped by the person says what became of its target, as
 // the target stands now: before the reasons of the listing. A stop asked
 // when the conversion could no longer be stopped (late_stop) leaves the
@@ -150,25 +163,13 @@ TransferResult SayTarget(TransferResult result, const std::string& target, const
         result.details.insert(result.details.begin(), "The stop came after the conversion was done: the target " +
                                                           target + (before.empty() ? " is made." : " is replaced."));
     if (result.status.ok || result.status.message != kConversionAbort) return result;
-    const std::string now = TargetState(target);
-    std::string said;
-    if (before.empty() && now.empty()) said = "No target " + target + " is made.";
-    else if (now == before) said = "The target " + target + " is left as it was.";
-    else said = "The target " + target + " was written before the conversion stopped.";
-    result.details.insert(result.details.begin(), said);
-    return result;
+    return SayTargetLeft(std::move(result), target, before, "stopped");
 }
 
 // A failed run of the data manager says what became of its target, before
 // the reasons.
 TransferResult SayFailedTarget(TransferResult result, const std::string& target, const std::string& before) {
-    const std::string now = TargetState(target);
-    std::string said;
-    if (before.empty() && now.empty()) said = "No target " + target + " is made.";
-    else if (now == before) said = "The target " + target + " is left as it was.";
-    else said = "The target " + target + " was written before the conversion failed.";
-    result.details.insert(result.details.begin(), said);
-    return result;
+    return SayTargetLeft(std::move(result), target, before, "failed");
 }
 
 // The system's reason the data manager gave for not writing its listing
