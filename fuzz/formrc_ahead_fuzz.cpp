@@ -45,10 +45,8 @@ struct Seen {
     std::int32_t column = 0, errors = 0;
 };
 
-// Reads the cases of file by format; ahead: with the reading ahead, which
-// every file of at least one byte gets.
-Seen read_cases(const std::string& format, const std::string& file, const Options& o, bool ahead, int threads = 1) {
-    Seen seen;
+// A run of its own whose listing lines go to seen.
+void start_run(Seen& seen) {
     reset_library();
     services().runtime.write_record = [&seen](std::int32_t, char cc, std::string_view text) {
         seen.listing += cc;
@@ -56,6 +54,23 @@ Seen read_cases(const std::string& format, const std::string& file, const Option
         seen.listing += '\n';
     };
     BLINIT();
+}
+
+// A case's status and the bits of its values.
+void note_case(Seen& seen, std::int32_t stat, const std::vector<float>& x) {
+    seen.status.push_back(stat);
+    for (const float v : x) {
+        std::uint32_t bits;
+        std::memcpy(&bits, &v, 4);
+        seen.values.push_back(bits);
+    }
+}
+
+// Reads the cases of file by format; ahead: with the reading ahead, which
+// every file of at least one byte gets.
+Seen read_cases(const std::string& format, const std::string& file, const Options& o, bool ahead, int threads = 1) {
+    Seen seen;
+    start_run(seen);
     std::vector<std::int32_t> forq;
     std::int32_t used = 0;
     FORCMP(format, 4, forq, 6, static_cast<std::int32_t>((format.size() + 3) / 4), used);
@@ -90,12 +105,7 @@ Seen read_cases(const std::string& format, const std::string& file, const Option
         FORMRC(x, stat, c, rec, mark, nw, names, forq, 4, false, o.nv, unit, 1, 2, o.blank_field, records,
                o.cases_per_pass, o.reclen, seen.column, seen.errors, 10, o.mchar, o.blank_mode, 8, 5, 6, 132, 59,
                page_lines, pending, 4, m, 0.0f, "DATA", 3, 0);
-        seen.status.push_back(stat);
-        for (const float v : x) {
-            std::uint32_t bits;
-            std::memcpy(&bits, &v, 4);
-            seen.values.push_back(bits);
-        }
+        note_case(seen, stat, x);
         if (stat != kCaseRead && stat != kCaseWithErrors) break;
     }
     if (run_units().is_open(first_unit)) run_units().stop_read_ahead(first_unit);
@@ -107,13 +117,7 @@ Seen read_cases(const std::string& format, const std::string& file, const Option
 // plain lines scanned ahead.
 Seen read_free_cases(const std::string& file, const Options& o, std::int32_t kind, bool ahead, int threads = 1) {
     Seen seen;
-    reset_library();
-    services().runtime.write_record = [&seen](std::int32_t, char cc, std::string_view text) {
-        seen.listing += cc;
-        seen.listing.append(text);
-        seen.listing += '\n';
-    };
-    BLINIT();
+    start_run(seen);
     FLINIT(kStandardUnits, kMaxKinds);
     std::int32_t unit = -1;
     std::string name = file;
@@ -135,12 +139,7 @@ Seen read_free_cases(const std::string& file, const Options& o, std::int32_t kin
         std::int32_t stat = -1;
         FREERC(x, stat, c, rec, mark, nw, o.nv, unit, 0, 0, kind, records, o.reclen, seen.column, seen.errors, 10,
                o.mchar, m, 8, 5, 6, 132, pending, 4, false, o.nv, codes, codes, 0, &long_reported, work.get());
-        seen.status.push_back(stat);
-        for (const float v : x) {
-            std::uint32_t bits;
-            std::memcpy(&bits, &v, 4);
-            seen.values.push_back(bits);
-        }
+        note_case(seen, stat, x);
         if (stat != kCaseRead && stat != kCaseWithErrors && stat != kCaseDeleted) break;
     }
     if (run_units().is_open(first_unit)) run_units().stop_read_ahead(first_unit);
