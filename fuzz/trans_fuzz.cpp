@@ -1,6 +1,8 @@
 // Damaged code words and constants run by the transformation run-time, in
 // both widths: every index is checked, so nothing is read or written out of
 // bounds, nothing hangs, and a bad block ends with the run-time's message.
+// A block whose cases can be evaluated apart from the run gives there, for
+// every case it takes, the values the run-time gives the case.
 //
 // Byte 0: flags (bit 0 raw 32-bit words, else one byte per word from a
 // table of likely words; bit 1 constants in 8-byte slots; bits 2-4 extra
@@ -40,6 +42,34 @@ std::int32_t likely_word(std::uint8_t b) {
     if (b < 210) return b % 2 == 0 ? kOmit : kDelete;    // case lists
     if (b < 230) return b - 209;                         // small counts and case numbers
     return static_cast<std::int32_t>(static_cast<std::int8_t>(b)) * 1000;
+}
+
+// The block evaluated apart, as the reading ahead evaluates it, on cases of
+// awkward values: each case it takes has the values TRANS gives it.
+void compare_apart() {
+    constexpr std::int32_t kRead = 4;
+    static constexpr float kValues[] = {1.0f,  0.0f,  -1.0f, 0.5f,   0x1p108f, 0x1p109f, -0x1p109f,
+                                        1e30f, -0.0f, 3.0f,  1e-40f, 64.0f,    -2.5f,    1e-20f};
+    constexpr std::size_t kCount = sizeof kValues / sizeof kValues[0];
+    TransRun run;
+    std::vector<float> x(15, 1.0f);
+    float w = 1.0f;
+    run.run(x, 1, w);
+    const auto ahead = run.ahead(x, kRead);
+    if (!ahead) return;
+    const auto targets = ahead->targets();
+    std::vector<std::byte> out(4 * targets.size() + 4);
+    for (std::size_t k = 0; k < kCount; ++k) {
+        float values[kRead];
+        for (std::size_t j = 0; j < kRead; ++j) values[j] = kValues[(k + 5 * j) % kCount];
+        if (!ahead->evaluate(reinterpret_cast<const std::byte*>(values), kRead, out.data())) continue;
+        std::vector<float> y(15, 1.0f);
+        std::memcpy(y.data(), values, sizeof values);
+        float wy = 1.0f;
+        TRANS(y, 2, 0, wy, 1);
+        for (std::size_t j = 0; j < targets.size(); ++j)
+            if (std::memcmp(&y[static_cast<std::size_t>(targets[j])], out.data() + 4 * j, 4) != 0) __builtin_trap();
+    }
 }
 
 }  // namespace
@@ -101,6 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::vector<double> xd(15, 2.0);
         w = 1.0f;
         TRANT(xd, 3, 0, w, 1);
+        compare_apart();
     } catch (const StopRun&) {
     }
     return 0;

@@ -180,10 +180,18 @@ public:
     }
     // The call has ended (the code does not fit the block).
     bool ended() const { return done_; }
-    // The plan on the case, each step Quick (see step_on): false, nothing
-    // said, where a step would give a note, delete the case or end it.
-    // For a case evaluated apart from the run of the cases.
-    bool run_quick(const TransPlan& plan);
+    // The plan bound apart (hold_apart) on the case its steps were bound
+    // to, each step Quick (see step_on): false, nothing said, where a step
+    // would give a note, delete the case or end it. For a case evaluated
+    // apart from the run of the cases.
+    bool run_apart() {
+        refused_ = false;
+        special_ = false;
+        sp_ = 0;
+        wk_[kNameUse] = static_cast<Real>(*w_);
+        for (const Bound* st = bound_.data(); st != nullptr;) st = st->fn(*this, *st);
+        return !refused_ && !done_;
+    }
     // What next_case does for a case but run the steps: the case number
     // and the weight, for a case whose values were found apart.
     void took(std::int32_t kase, float& w) {
@@ -202,7 +210,14 @@ public:
     void hold_constants(const TransPlan& plan, std::span<Real> x) {
         take_constants(own_);
         x_ = x;
-        bind(plan);
+        bind<false>(plan);
+    }
+    // The same for cases evaluated apart (run_apart): a step that would
+    // give a note, delete the case or end it stops the steps instead.
+    void hold_apart(const TransPlan& plan, std::span<Real> x) {
+        take_constants(own_);
+        x_ = x;
+        bind<true>(plan);
     }
 
 private:
@@ -225,20 +240,11 @@ private:
     static bool step(Machine& m, const TransPlan::Step& st) {
         return m.step_on<K, C>(&m.slot(st.a), &m.slot(st.b), &m.slot(st.out));
     }
-    template <TransPlan::Kind K, std::int32_t C>
-    static bool quick_step(Machine& m, const TransPlan::Step& st) {
-        return m.step_on<K, C, false, false, true>(&m.slot(st.a), &m.slot(st.b), &m.slot(st.out));
-    }
     using StepFn = bool (*)(Machine&, const TransPlan::Step&);
     template <std::size_t... I>
     static constexpr std::array<StepFn, sizeof...(I)> step_table(std::index_sequence<I...>) {
         return {&Machine::step<static_cast<TransPlan::Kind>(I / TransPlan::kCodes),
                                TransPlan::op_code(I / TransPlan::kCodes, I % TransPlan::kCodes)>...};
-    }
-    template <std::size_t... I>
-    static constexpr std::array<StepFn, sizeof...(I)> quick_table(std::index_sequence<I...>) {
-        return {&Machine::quick_step<static_cast<TransPlan::Kind>(I / TransPlan::kCodes),
-                                     TransPlan::op_code(I / TransPlan::kCodes, I % TransPlan::kCodes)>...};
     }
     // A step of a run of cases, its slots as addresses. The steps are
     // threaded: each handler goes on to the next step's handler itself, and
@@ -271,7 +277,9 @@ private:
     // is. A square is the base times itself in the value type: for a float
     // in that reach the product in double is exact and a normal float, so
     // rounding it once gives the float product.
-    template <TransPlan::Kind K, std::int64_t N>
+    // Apart: the steps of a case evaluated apart (hold_apart), each of which
+    // stops the steps where it would give a note, delete the case or end it.
+    template <TransPlan::Kind K, std::int64_t N, bool Apart>
     static const Bound* bound_power(Machine& m, const Bound& st) {
         const Real a = *st.a;
         const auto bits = std::bit_cast<std::uint64_t>(static_cast<double>(a));
@@ -287,6 +295,7 @@ private:
             *st.out = v;
             return go_on(m, st);
         }
+        if constexpr (Apart) return apart_step<K, kPow, false, false>(m, st);
         return slow_step<K, kPow, false, false>(m, st);
     }
     // The largest distance of a base's binary exponent from 0 at which
@@ -301,11 +310,14 @@ private:
     // result only the next step reads, as its first operand, taken into
     // that step: the two steps as they are, the value between them kept
     // out of the stack.
-    template <std::int32_t C1, TransPlan::Kind K, std::int32_t C, bool FixedB, bool Sums>
+    template <std::int32_t C1, TransPlan::Kind K, std::int32_t C, bool FixedB, bool Sums, bool Apart>
     static const Bound* bound_after(Machine& m, const Bound& st) {
         Real v = m.m_;
         m.apply_unary(C1, *st.a, v);
-        if constexpr (quick(K, C)) {
+        if constexpr (Apart) {
+            if (m.step_on<K, C, FixedB, Sums, true>(&v, st.b, st.out)) return go_on(m, st);
+            return m.refuse();
+        } else if constexpr (quick(K, C)) {
             if (m.step_on<K, C, FixedB, Sums, true>(&v, st.b, st.out)) return go_on(m, st);
             return slow_after<C1, K, C, FixedB, Sums>(m, st);
         } else {
@@ -326,6 +338,19 @@ private:
         return go_on(m, st);
     }
     static const Bound* resume(Machine&, const Bound& st) { return &st + 1; }
+    // A step of a case evaluated apart that would give a note, delete the
+    // case or end it: the steps stop there, the case left to the run.
+    const Bound* refuse() {
+        refused_ = true;
+        return nullptr;
+    }
+    // A bound step's way for the values its usual way does not take, in a
+    // case evaluated apart: the step in full but what refuse stops.
+    template <TransPlan::Kind K, std::int32_t C, bool FixedB, bool Sums>
+    [[gnu::noinline]] static const Bound* apart_step(Machine& m, const Bound& st) {
+        if (m.step_on<K, C, FixedB, Sums, true>(st.a, st.b, st.out)) return go_on(m, st);
+        return m.refuse();
+    }
     // After the last step: the weight goes back.
     static const Bound* finish(Machine& m, const Bound&) {
         if (m.wk_[kNameUse] == m.m_) m.wk_[kNameUse] = 0;
@@ -333,9 +358,12 @@ private:
         return nullptr;
     }
     // FixedB: b is a constant of the run that is no missing code.
-    template <TransPlan::Kind K, std::int32_t C, bool FixedB, bool Sums = false>
+    template <TransPlan::Kind K, std::int32_t C, bool FixedB, bool Sums = false, bool Apart = false>
     static const Bound* bound_step(Machine& m, const Bound& st) {
-        if constexpr (quick(K, C)) {
+        if constexpr (Apart) {
+            if (m.step_on<K, C, FixedB, Sums, true>(st.a, st.b, st.out)) return go_on(m, st);
+            return m.refuse();
+        } else if constexpr (quick(K, C)) {
             if (m.step_on<K, C, FixedB, Sums, true>(st.a, st.b, st.out)) return go_on(m, st);
             return slow_step<K, C, FixedB, Sums>(m, st);
         } else {
@@ -363,52 +391,55 @@ private:
     }
     // A sum or difference with Sums (see step_on), for a kind that takes
     // two operands.
-    template <TransPlan::Kind K>
+    template <TransPlan::Kind K, bool Apart>
     static BoundFn sum_step(std::int32_t c, bool fixed) {
         if (c == kAdd)
-            return fixed ? &Machine::bound_step<K, kAdd, true, true> : &Machine::bound_step<K, kAdd, false, true>;
-        return fixed ? &Machine::bound_step<K, kSub, true, true> : &Machine::bound_step<K, kSub, false, true>;
+            return fixed ? &Machine::bound_step<K, kAdd, true, true, Apart>
+                         : &Machine::bound_step<K, kAdd, false, true, Apart>;
+        return fixed ? &Machine::bound_step<K, kSub, true, true, Apart>
+                     : &Machine::bound_step<K, kSub, false, true, Apart>;
     }
     // The step that takes function C1 of its first operand into it
     // (bound_after), for the kind and code of op; null where there is none.
-    template <std::int32_t C1, bool FixedB, std::size_t I>
+    template <std::int32_t C1, bool FixedB, bool Apart, std::size_t I>
     static constexpr BoundFn after_entry() {
         constexpr auto k = static_cast<TransPlan::Kind>(I / TransPlan::kCodes);
         constexpr std::int32_t c = TransPlan::op_code(I / TransPlan::kCodes, I % TransPlan::kCodes);
         if constexpr (c == 0) {
             return nullptr;
         } else if constexpr ((k == TransPlan::Kind::unary || k == TransPlan::Kind::assign_unary) && !FixedB) {
-            return &Machine::bound_after<C1, k, c, false, false>;
+            return &Machine::bound_after<C1, k, c, false, false, Apart>;
         } else if constexpr (k == TransPlan::Kind::binary_top && c != kPow) {
-            return &Machine::bound_after<C1, k, c, FixedB, false>;
+            return &Machine::bound_after<C1, k, c, FixedB, false, Apart>;
         } else {
             return nullptr;
         }
     }
-    template <std::int32_t C1, bool FixedB, std::size_t... I>
+    template <std::int32_t C1, bool FixedB, bool Apart, std::size_t... I>
     static constexpr std::array<BoundFn, sizeof...(I)> after_table(std::index_sequence<I...>) {
-        return {after_entry<C1, FixedB, I>()...};
+        return {after_entry<C1, FixedB, Apart, I>()...};
     }
-    template <std::int32_t C1>
+    template <std::int32_t C1, bool Apart>
     static BoundFn after_sum(std::int32_t c, bool fixed) {
         using Kind = TransPlan::Kind;
         if (c == kAdd)
-            return fixed ? &Machine::bound_after<C1, Kind::binary_top, kAdd, true, true>
-                         : &Machine::bound_after<C1, Kind::binary_top, kAdd, false, true>;
-        return fixed ? &Machine::bound_after<C1, Kind::binary_top, kSub, true, true>
-                     : &Machine::bound_after<C1, Kind::binary_top, kSub, false, true>;
+            return fixed ? &Machine::bound_after<C1, Kind::binary_top, kAdd, true, true, Apart>
+                         : &Machine::bound_after<C1, Kind::binary_top, kAdd, false, true, Apart>;
+        return fixed ? &Machine::bound_after<C1, Kind::binary_top, kSub, true, true, Apart>
+                     : &Machine::bound_after<C1, Kind::binary_top, kSub, false, true, Apart>;
     }
     static constexpr bool binary_kind(std::size_t kind) {
         const auto k = static_cast<TransPlan::Kind>(kind);
         return k == TransPlan::Kind::binary_top || k == TransPlan::Kind::binary_both ||
                k == TransPlan::Kind::assign_binary;
     }
-    template <bool FixedB, std::size_t... I>
+    template <bool FixedB, bool Apart, std::size_t... I>
     static constexpr std::array<BoundFn, sizeof...(I)> bound_table(std::index_sequence<I...>) {
         return {&Machine::bound_step < static_cast<TransPlan::Kind>(I / TransPlan::kCodes),
                 TransPlan::op_code(I / TransPlan::kCodes, I % TransPlan::kCodes),
-                FixedB && binary_kind(I / TransPlan::kCodes) > ...};
+                FixedB && binary_kind(I / TransPlan::kCodes), false, Apart > ...};
     }
+    template <bool Apart>
     void bind(const TransPlan& plan);
     void run_bound();
     // The bases of a plan's slots: the case, the constants, the work
@@ -545,6 +576,7 @@ private:
     Last last_kind_ = Last::none;
     bool special_ = false;
     bool done_ = false;
+    bool refused_ = false;  // a case evaluated apart stopped (refuse)
 
     // A plan's slots: the bases by TransPlan::Source, the constants as
     // values (entry j for constant j) and the sink of a target that takes
@@ -719,25 +751,10 @@ void Machine<Real, Wide>::run_plan(const TransPlan& plan) {
 }
 
 template <class Real, bool Wide>
-bool Machine<Real, Wide>::run_quick(const TransPlan& plan) {
-    static constexpr auto kQuick = quick_table(std::make_index_sequence<TransPlan::kOps>{});
-    if (cv_ == nullptr) take_constants(Arrays<Real>::consts(arrays_));
-    wk_[kNameUse] = static_cast<Real>(*w_);
-    special_ = false;
-    set_bases();
-    for (const TransPlan::Step& st : plan.steps) {
-        if (st.reserved) special_ = true;
-        if (!kQuick[st.op](*this, st)) return false;
-    }
-    if (wk_[kNameUse] == m_) wk_[kNameUse] = 0;
-    *w_ = static_cast<float>(wk_[kNameUse]);
-    return true;
-}
-
-template <class Real, bool Wide>
+template <bool Apart>
 void Machine<Real, Wide>::bind(const TransPlan& plan) {
-    static constexpr auto kBound = bound_table<false>(std::make_index_sequence<TransPlan::kOps>{});
-    static constexpr auto kBoundFixed = bound_table<true>(std::make_index_sequence<TransPlan::kOps>{});
+    static constexpr auto kBound = bound_table<false, Apart>(std::make_index_sequence<TransPlan::kOps>{});
+    static constexpr auto kBoundFixed = bound_table<true, Apart>(std::make_index_sequence<TransPlan::kOps>{});
     using Source = TransPlan::Source;
     using Kind = TransPlan::Kind;
     set_bases();
@@ -758,13 +775,13 @@ void Machine<Real, Wide>::bind(const TransPlan& plan) {
         if (!sums || (st.code != kAdd && st.code != kSub)) return nullptr;
         switch (st.kind) {
             case Kind::binary:
-                return sum_step<Kind::binary>(st.code, fixed);
+                return sum_step<Kind::binary, Apart>(st.code, fixed);
             case Kind::binary_top:
-                return sum_step<Kind::binary_top>(st.code, fixed);
+                return sum_step<Kind::binary_top, Apart>(st.code, fixed);
             case Kind::binary_both:
-                return sum_step<Kind::binary_both>(st.code, fixed);
+                return sum_step<Kind::binary_both, Apart>(st.code, fixed);
             case Kind::assign_binary:
-                return sum_step<Kind::assign_binary>(st.code, fixed);
+                return sum_step<Kind::assign_binary, Apart>(st.code, fixed);
             default:
                 return nullptr;
         }
@@ -773,10 +790,12 @@ void Machine<Real, Wide>::bind(const TransPlan& plan) {
     // its first operand, goes into that step: the next step overwrites the
     // stack place or takes it off the stack.
     auto fused = [&](const TransPlan::Step& st, const TransPlan::Step& next) -> BoundFn {
-        static constexpr auto kAbsAfter = after_table<kAbs, false>(std::make_index_sequence<TransPlan::kOps>{});
-        static constexpr auto kAbsAfterFixed = after_table<kAbs, true>(std::make_index_sequence<TransPlan::kOps>{});
-        static constexpr auto kNegAfter = after_table<kNeg, false>(std::make_index_sequence<TransPlan::kOps>{});
-        static constexpr auto kNegAfterFixed = after_table<kNeg, true>(std::make_index_sequence<TransPlan::kOps>{});
+        static constexpr auto kAbsAfter = after_table<kAbs, false, Apart>(std::make_index_sequence<TransPlan::kOps>{});
+        static constexpr auto kAbsAfterFixed =
+            after_table<kAbs, true, Apart>(std::make_index_sequence<TransPlan::kOps>{});
+        static constexpr auto kNegAfter = after_table<kNeg, false, Apart>(std::make_index_sequence<TransPlan::kOps>{});
+        static constexpr auto kNegAfterFixed =
+            after_table<kNeg, true, Apart>(std::make_index_sequence<TransPlan::kOps>{});
         if (st.kind != Kind::unary_operand || (st.code != kAbs && st.code != kNeg) || next.reserved) return nullptr;
         if (next.kind != Kind::unary && next.kind != Kind::assign_unary && next.kind != Kind::binary_top)
             return nullptr;
@@ -786,7 +805,7 @@ void Machine<Real, Wide>::bind(const TransPlan& plan) {
         if (next.kind == Kind::binary_top) {
             const bool fixed = fixed_b(next);
             if (sums && (next.code == kAdd || next.code == kSub))
-                return abs ? after_sum<kAbs>(next.code, fixed) : after_sum<kNeg>(next.code, fixed);
+                return abs ? after_sum<kAbs, Apart>(next.code, fixed) : after_sum<kNeg, Apart>(next.code, fixed);
             return (abs ? (fixed ? kAbsAfterFixed : kAbsAfter) : (fixed ? kNegAfterFixed : kNegAfter))[next.op];
         }
         return (abs ? kAbsAfter : kNegAfter)[next.op];
@@ -814,14 +833,14 @@ void Machine<Real, Wide>::bind(const TransPlan& plan) {
                 b.reach = reach;
                 const bool square = b.whole == 2;
                 if (st.kind == Kind::binary_top)
-                    b.fn = square ? &Machine::bound_power<Kind::binary_top, 2>
-                                  : &Machine::bound_power<Kind::binary_top, 0>;
+                    b.fn = square ? &Machine::bound_power<Kind::binary_top, 2, Apart>
+                                  : &Machine::bound_power<Kind::binary_top, 0, Apart>;
                 if (st.kind == Kind::binary_both)
-                    b.fn = square ? &Machine::bound_power<Kind::binary_both, 2>
-                                  : &Machine::bound_power<Kind::binary_both, 0>;
+                    b.fn = square ? &Machine::bound_power<Kind::binary_both, 2, Apart>
+                                  : &Machine::bound_power<Kind::binary_both, 0, Apart>;
                 if (st.kind == Kind::assign_binary)
-                    b.fn = square ? &Machine::bound_power<Kind::assign_binary, 2>
-                                  : &Machine::bound_power<Kind::assign_binary, 0>;
+                    b.fn = square ? &Machine::bound_power<Kind::assign_binary, 2, Apart>
+                                  : &Machine::bound_power<Kind::assign_binary, 0, Apart>;
             }
         }
         add(b);
@@ -1533,20 +1552,26 @@ bool TransAhead::evaluate(const std::byte* values, std::size_t n, std::byte* out
         c.arrays = m.arrays;
         c.x.assign(m.nx, pcmiss().word[0]);
         // The copies are as large as the machine needs: it resizes nothing
-        // and so touches no shared record.
+        // and so touches no shared record. Its steps are bound to the
+        // thread's copies once, as a run binds them to its case.
         if (m.wide) {
-            c.wide.emplace(c.x, 0, c.w, 1, c.entry, c.arrays);
+            c.wide.emplace(c.x, 0, c.w, 1, c.entry, c.arrays).hold_apart(c.arrays.plan, c.x);
         } else {
-            c.narrow.emplace(c.x, 0, c.w, 1, c.entry, c.arrays);
+            c.narrow.emplace(c.x, 0, c.w, 1, c.entry, c.arrays).hold_apart(c.arrays.plan, c.x);
         }
         c.serial = m.serial;
     }
     std::memcpy(c.x.data(), values, 4 * n);
     c.w = 1.0f;
-    const bool done = m.wide ? c.wide->run_quick(c.arrays.plan) : c.narrow->run_quick(c.arrays.plan);
+    const bool done = m.wide ? c.wide->run_apart() : c.narrow->run_apart();
     if (!done || c.w != 1.0f) return false;
-    for (std::size_t j = 0; j < m.targets.size(); ++j)
-        std::memcpy(out + 4 * j, &c.x[static_cast<std::size_t>(m.targets[j])], 4);
+    const auto& targets = m.targets;
+    if (m.in_a_row) {
+        if (!targets.empty()) std::memcpy(out, &c.x[static_cast<std::size_t>(targets[0])], 4 * targets.size());
+    } else {
+        for (std::size_t j = 0; j < targets.size(); ++j)
+            std::memcpy(out + 4 * j, &c.x[static_cast<std::size_t>(targets[j])], 4);
+    }
     return true;
 }
 
