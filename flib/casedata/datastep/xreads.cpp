@@ -20,6 +20,7 @@
 #include "flib/runtime/base/wsarrays.h"
 #include "flib/runtime/run/listing.h"
 #include "platform/kit/base/ending.h"
+#include "platform/units/read_ahead.h"
 
 namespace zolm {
 
@@ -191,6 +192,10 @@ void offer_transformations(std::span<const float> x) {
     const auto& pr = problm();
     const auto& ahead = formst().ahead;
     if (!ahead || pr.timing == 1 || pr.ninput < 1) return;
+    // On a single core the lines are read ahead by the reader itself: the
+    // statements evaluated there would cost what they cost on the case,
+    // and the copies to and from the record's results besides.
+    if (units::usable_cores() < 2) return;
     auto t = st.trans.ahead(x, pr.ninput);
     if (!t) return;
     if (ahead->set_case_work(std::make_shared<TransformedAhead>(t), 4 * t->targets().size()))

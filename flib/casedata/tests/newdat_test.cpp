@@ -3,6 +3,8 @@
 // counts of bad values and the listing of the report.
 #include "datastep_support.h"
 
+#include <sched.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -213,7 +215,8 @@ namespace {
 // the problem's transformations evaluated there: every case on the scratch
 // file, the statistics and the listing (the notes of the cases whose
 // statements would give one, their case numbers) are what the
-// transformations give run case by case, word by word.
+// transformations give run case by case, word by word. On a single core,
+// where the reader reads ahead itself, the statements run on each case.
 TEST(DataStep, TransformationsEvaluatedAheadGiveWhatTheRunGives) {
     std::string data;
     for (int i = 0; i < 100000; ++i) {
@@ -236,8 +239,12 @@ TEST(DataStep, TransformationsEvaluatedAheadGiveWhatTheRunGives) {
         std::string listing;
     };
     std::vector<Seen> seen;
-    for (const bool ahead : {true, false}) {
-        SCOPED_TRACE(ahead ? "evaluated ahead" : "run word by word");
+    enum class Road { ahead, one_core, words };
+    cpu_set_t all;
+    ASSERT_EQ(::sched_getaffinity(0, sizeof all, &all), 0);
+    for (const Road road : {Road::ahead, Road::one_core, Road::words}) {
+        const bool ahead = road == Road::ahead;
+        SCOPED_TRACE(ahead ? "evaluated ahead" : road == Road::one_core ? "on one core" : "run word by word");
         DataStepRun run;
         run.write("big.dat", data);
         run.instructions(
@@ -246,8 +253,20 @@ TEST(DataStep, TransformationsEvaluatedAheadGiveWhatTheRunGives) {
             "/TRANSFORM S1 = V1 + V2. S2 = V3 / V2. S3 = LOG(V1). S4 = V4 ** 2 - S1.\n"
             "  V5 = SQRT(ABS(V5)) + (S2 GT 1). S5 = (V6 GT 0) AND (V1 LT 100).\n/END\n");
         auto a = run.args(false);
-        tranwk().plans = ahead;
-        ASSERT_TRUE(run.newdat(a)) << run.listing();
+        tranwk().plans = road != Road::words;
+        if (road == Road::one_core) {
+            cpu_set_t one;
+            CPU_ZERO(&one);
+            for (int c = 0; c < CPU_SETSIZE; ++c) {
+                if (!CPU_ISSET(c, &all)) continue;
+                CPU_SET(c, &one);
+                break;
+            }
+            ASSERT_EQ(::sched_setaffinity(0, sizeof one, &one), 0);
+        }
+        const bool made = run.newdat(a);
+        ASSERT_EQ(::sched_setaffinity(0, sizeof all, &all), 0);
+        ASSERT_TRUE(made) << run.listing();
         if (ahead && !caserd().trans_ahead) GTEST_SKIP() << "nothing is read ahead on this machine";
         EXPECT_EQ(caserd().trans_ahead != nullptr, ahead);
         // Most cases were found ahead.
@@ -263,11 +282,13 @@ TEST(DataStep, TransformationsEvaluatedAheadGiveWhatTheRunGives) {
         s.listing = run.listing();
         seen.push_back(std::move(s));
     }
-    ASSERT_EQ(seen.size(), 2u);
+    ASSERT_EQ(seen.size(), 3u);
     EXPECT_EQ(seen[0].scratch.size(), 100001u);
-    EXPECT_TRUE(seen[0].scratch == seen[1].scratch);
-    EXPECT_EQ(seen[0].stats, seen[1].stats);
-    EXPECT_EQ(seen[0].listing, seen[1].listing);
+    for (const std::size_t k : {1u, 2u}) {
+        EXPECT_TRUE(seen[0].scratch == seen[k].scratch) << k;
+        EXPECT_EQ(seen[0].stats, seen[k].stats) << k;
+        EXPECT_EQ(seen[0].listing, seen[k].listing) << k;
+    }
     // The notes of the logarithm and the division among the cases found
     // ahead.
     for (const char* note : {"* CASE9082 * NON-POSITIVE LOG ARGUMENT", "* CASE9971 * ATTEMPT TO DIVIDE BY ZERO."})
