@@ -49,6 +49,9 @@ int storecase(Session& s, bool append, std::int64_t caseno) {
     const auto put = [&] { return append ? s.store.isapp(s.t.rec) : s.store.isrewr(s.t.rec, caseno); };
     if (put() == 1) return 1;
     s.msgbox(s.store.message().empty() ? "The case could not be stored." : s.store.message());
+    // A program that is ending tries once: the message is left for the
+    // ending to say, and no box waits for a key no one will type.
+    if (s.ending) return 0;
     // Shown now, not after the command: the write is tried again only once
     // the user has read why it failed (and may have made room meanwhile).
     showenv(s.env, s.settings);

@@ -104,6 +104,7 @@ struct Session {
     bool layout_unsaved = false;              // the case records took a slot layout not yet on disk
     std::vector<std::uint8_t> defs_at_setup;  // the definitions as the table was set up (definition_image)
     bool refusal_said = false;                // a read-only file's refusal of keys was shown
+    bool ending = false;                      // the program is ending: no one answers a message box
 
     // The run's debug level, when the session has a run.
     const int* debug = nullptr;

@@ -590,6 +590,50 @@ TEST(KiKeeping, ASaveThatFailsAtASignalSaysSo) {
     EXPECT_EQ(testkit::read_text(ki.dir / "demo.DCH"), dch);
 }
 
+// ki ended by a signal while the case store cannot take the row being
+// keyed (its work file over a file-size limit put on ki meanwhile, in the
+// table view and in the form view): no message box waits for a key. The
+// program ends on the signal, the terminal given back, and says on the
+// standard error which case was not kept and why; the lock goes with it, so
+// that the next run opens the file as last saved.
+TEST(KiKeeping, ACaseTheStoreRefusesAtASignalWaitsForNoKey) {
+    const struct {
+        const char* view;
+        const char* keys;  // after Ctrl-End, Down: case 4 keyed, and case 5 begun
+    } views[] = {{"table", "60\r3\r70\r"}, {"form", "60\r3\r\x1b[17~70\r"}};
+    for (const auto& v : views) {
+        for (const int sig : {SIGTERM, SIGHUP}) {
+            SCOPED_TRACE(std::string(v.view) + ", " + std::to_string(sig));
+            KiRun ki;
+            ASSERT_EQ(ki.run(kMakeDemo), 0);
+            ki_test::KiTerminal t;
+            ASSERT_TRUE(t.start(ki));
+            ASSERT_TRUE(t.open_demo()) << t.screen();
+            t.p.type("\x1b[1;5F\x1b[B");  // Ctrl-End, Down
+            ASSERT_TRUE(t.shows("Case:      4")) << t.screen();
+            t.p.type(v.keys);
+            ASSERT_TRUE(t.p.wait_key_wait(30));
+            // Room for case 4 in the store's work file, none for case 5.
+            const struct rlimit lim = {80, 80};
+            ASSERT_EQ(::prlimit(t.p.pid(), RLIMIT_FSIZE, &lim, nullptr), 0);
+            t.p.signal(sig);
+            ASSERT_EQ(t.p.wait_end(30), 128 + sig) << t.screen();
+
+            const std::string& out = t.p.output();
+            const auto said = out.find("ki: the case being keyed in demo could not be kept: ");
+            ASSERT_NE(said, std::string::npos) << out;
+            EXPECT_NE(out.find("File too large", said), std::string::npos) << out.substr(said);
+            const auto left = out.rfind("\x1b[?1049l");
+            ASSERT_NE(left, std::string::npos);
+            EXPECT_LT(left, said);
+            EXPECT_TRUE(ki.temp_files().empty());
+            // Case 4 kept, as far as the save got; the lock gone.
+            EXPECT_EQ(ki.run("<Alt-O>demo<Enter>"), 3);
+            EXPECT_EQ(ki.row(0, 0, 10), "File: demo");
+        }
+    }
+}
+
 // ki ended by a signal while verifying ends the period as quitting while
 // verifying does: a difference standing on the row is written, then the
 // end line. The file is no longer marked as verified (the next start opens
