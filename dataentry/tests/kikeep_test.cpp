@@ -940,15 +940,19 @@ TEST(KiEntry, HeaderNameInUseIsRefused) {
 // limit put on ki while it runs) is never let go while the screen shows it:
 // room made before the message is dismissed stores it then; room made only
 // afterwards leaves it on its row, keyed and unstored, until it is committed
-// again. No case is lost and none takes another's number.
+// again, and the status line says it is not stored (in the table view and
+// in the form view) for as long as it is not. No case is lost and none takes
+// another's number.
 TEST(KiKeeping, ARowTheWorkFileRefusedIsStoredOnceThereIsRoom) {
     const struct {
         const char* what;
-        bool room_first;   // room is made before the message is dismissed
-        const char* then;  // keys after the message and the room
+        bool room_first;    // room is made before the message is dismissed
+        const char* then;   // keys after the message and the room
+        bool form = false;  // keyed in the form view
     } cases[] = {
         {"room, then the message dismissed", true, ""},
         {"the message dismissed, then room and Down", false, "\x1b[B"},
+        {"in the form view, the message dismissed, then room and Down", false, "\x1b[B\x1b[B", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -965,9 +969,15 @@ TEST(KiKeeping, ARowTheWorkFileRefusedIsStoredOnceThereIsRoom) {
         // The work file holds four cases: the fifth finds no room.
         struct rlimit lim = {4 * 18, RLIM_INFINITY};
         ASSERT_EQ(::prlimit(t.p.pid(), RLIMIT_FSIZE, &lim, nullptr), 0);
+        if (c.form) {
+            t.p.type("\x1b[17~");  // F6
+            ASSERT_TRUE(t.p.wait_key_wait(30));
+        }
         t.p.type("70\r4\r");
         ASSERT_TRUE(t.shows("Cannot write the work file")) << t.screen();
         ASSERT_TRUE(t.p.wait_key_wait(30));
+        // Not said before the store refused the row again after the message.
+        EXPECT_EQ(t.screen().find("Not stored"), std::string::npos) << t.screen();
         lim.rlim_cur = RLIM_INFINITY;
         if (c.room_first) {
             ASSERT_EQ(::prlimit(t.p.pid(), RLIMIT_FSIZE, &lim, nullptr), 0);
@@ -975,18 +985,25 @@ TEST(KiKeeping, ARowTheWorkFileRefusedIsStoredOnceThereIsRoom) {
         t.p.type(" ");
         ASSERT_TRUE(t.p.wait_key_wait(30));
         if (!c.room_first) {
-            // Still no room: the row stays as keyed on case 5.
-            EXPECT_NE(t.screen().find("Case:      5"), std::string::npos) << t.screen();
+            // Still no room: the row stays as keyed on case 5, not stored.
+            EXPECT_NE(t.screen().find("Case:      5  Not stored"), std::string::npos) << t.screen();
+            EXPECT_EQ(t.screen().find("Autosave"), std::string::npos) << t.screen();
             EXPECT_EQ(case_bytes(ki, "demo"), 3u * 18);
             ASSERT_EQ(::prlimit(t.p.pid(), RLIMIT_FSIZE, &lim, nullptr), 0);
         }
         t.p.type(c.then);
         ASSERT_TRUE(t.p.wait_key_wait(30));
+        EXPECT_EQ(t.screen().find("Not stored"), std::string::npos) << t.screen();
+        EXPECT_NE(t.screen().find("Autosave: Off"), std::string::npos) << t.screen();
         // The next case keyed, the file saved, ki quit.
         t.p.type("80\r5\r");
         ASSERT_TRUE(t.p.wait_key_wait(30));
         t.p.type("\x1bs");  // Alt-S
         ASSERT_TRUE(t.p.wait_key_wait(30));
+        if (c.form) {
+            t.p.type("\x1b");  // back to the table
+            ASSERT_TRUE(t.p.wait_key_wait(30));
+        }
         t.p.type("\x1b");
         ASSERT_TRUE(t.p.wait_key_wait(30));
         t.p.type("\x1b");
