@@ -105,7 +105,7 @@ void field_edit(Session& s, const KiWindows& w, int k) {
     const Variable& v = s.var();
     const int r = typevalue(s, w, w.data, m.line, kFormValue, fieldwidth(v), kFormMaxField, k);
     if (r >= 1) {
-        s.t.changed = true;
+        s.t.mark_changed();
         if (r == 1) s.push(key::kDown);
     }
 }

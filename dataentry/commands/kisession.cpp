@@ -65,6 +65,7 @@ class SaveOnEnding {
 public:
     explicit SaveOnEnding(Session& s)
         : id_(kit::add_ending_action([&s] {
+              s.ending = true;
               std::vector<std::string> lost;
               if (auto st = verend(s); !st)
                   lost.push_back("the verification report of " + shown_name(s.f) + " could not be kept: " + st.message);

@@ -207,7 +207,7 @@ void cell_edit(Session& s, const KiWindows& w, const RunState& run, int k) {
     const int r = cellentry(s, w, k);
     if (r >= 1) {
         s.pending = false;
-        s.t.changed = true;
+        s.t.mark_changed();
         if (r == 1) s.push(s.f.direction == 1 ? key::kRight : key::kDown);
     }
     count_move(s, run);

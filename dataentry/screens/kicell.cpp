@@ -25,7 +25,7 @@ public:
               const std::string text = v.type == kText ? typing : std::string(kit::trim_right(typing));
               if (text.find_first_not_of(' ') == std::string::npos) return;
               if (storeval(v, s.t.rec, text, nullptr) != 1) return;
-              s.t.changed = true;
+              s.t.mark_changed();
               s.t.line = rowline(s.f.vars, static_cast<std::size_t>(s.t.length), s.t.rec);
           })) {}
     ~TypedKept() { kit::drop_ending_action(id_); }

@@ -83,11 +83,12 @@ void drawstatus(const Session& s, const KiWindows& w, bool autosave) {
         std::snprintf(num, sizeof num, "%6lld", static_cast<long long>(shown_case(s)));
         status.replace(32, 6, std::string(num).substr(0, 6));
     }
-    // While verifying, "Verifying" stands over the autosave text, and in a
-    // file that cannot be saved "Read-only"; none of that text is left
-    // beside it.
+    // While verifying, "Verifying" stands over the autosave text, in a file
+    // that cannot be saved "Read-only", and on a row the case store refused
+    // "Not stored"; none of that text is left beside it.
     const bool read_only = s.read_only || !s.store.read_only().empty();
-    if (!s.f.verify && !read_only) status.replace(42, 13, autosave ? "Autosave: On " : "Autosave: Off");
+    if (!s.f.verify && !read_only && !t.unstored())
+        status.replace(42, 13, autosave ? "Autosave: On " : "Autosave: Off");
     if (t.idvar && *t.idvar < s.f.vars.size()) {
         const Variable& v = s.f.vars[*t.idvar];
         std::string id = v.name.substr(0, 10);
@@ -104,6 +105,7 @@ void drawstatus(const Session& s, const KiWindows& w, bool autosave) {
     puttext(w.status, 0, 0, status, kScreenWidth, kTitleNormal, st);
     if (s.f.verify) puttext(w.status, 0, 40, "Verifying    ", 13, kTitleSelect, st);
     else if (read_only) puttext(w.status, 0, 40, "Read-only    ", 13, kTitleSelect, st);
+    else if (t.unstored()) puttext(w.status, 0, 40, "Not stored   ", 13, kTitleSelect, st);
     puttext(w.status, 1, 0, cut(t.header, t.offset, kScreenWidth), kScreenWidth, kTitleNormal, st);
     const Variable& cur = s.var();
     const int width = std::min(cur.width, kScreenWidth - t.scol);

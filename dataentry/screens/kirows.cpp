@@ -46,13 +46,21 @@ std::string required_message(const Variable& v) {
 int reqmiss(const std::string& rec, const std::vector<Variable>& vars) { return missing_required(rec, vars) ? 1 : 0; }
 
 int storecase(Session& s, bool append, std::int64_t caseno) {
-    const auto put = [&] { return append ? s.store.isapp(s.t.rec) : s.store.isrewr(s.t.rec, caseno); };
+    const auto put = [&] {
+        // A row the store refused stays the row being keyed, its values
+        // kept for another try, and the status line says it is not stored.
+        s.t.refused = (append ? s.store.isapp(s.t.rec) : s.store.isrewr(s.t.rec, caseno)) != 1;
+        return s.t.refused ? 0 : 1;
+    };
     if (put() == 1) return 1;
     s.msgbox(s.store.message().empty() ? "The case could not be stored." : s.store.message());
+    // A program that is ending tries once: the message is left for the
+    // ending to say, and no box waits for a key no one will type.
+    if (s.ending) return 0;
     // Shown now, not after the command: the write is tried again only once
     // the user has read why it failed (and may have made room meanwhile).
     showenv(s.env, s.settings);
-    return put() == 1 ? 1 : 0;
+    return put();
 }
 
 int commitrow(Session& s) {
@@ -254,7 +262,7 @@ int delpoint(Session& s) {
     const std::string answer = s.ask ? s.ask("Delete this data point? (y/n) ") : std::string();
     if (answer.empty() || (answer[0] != 'y' && answer[0] != 'Y')) return 0;
     t.rec[slot] = static_cast<char>(kSlotEmpty);
-    t.changed = true;
+    t.mark_changed();
     // Only the variable's column changes: it shows the missing code.
     const std::string fresh = rowline(s.f.vars, static_cast<std::size_t>(t.length), t.rec);
     const auto from = static_cast<std::size_t>(v.colpos);

@@ -44,11 +44,22 @@ struct TableState {
     std::string rec, copy;            // record buffer and the copy kept for verification
     bool append = false;              // the current row is a new case after the last one
     bool changed = false;             // a value of the current row was typed or deleted
+    bool refused = false;             // the case store refused the changed row: it is not stored
     std::optional<Code> selection;    // the compiled case selection
     bool selection_shown = false;
     bool selection_stored = false;     // the condition shown is the one the table was set up with
     std::optional<std::size_t> idvar;  // the identification variable the status line shows
     bool status_dirty = false;
+
+    // A value typed or deleted: a row that starts to change is one the
+    // store has not refused yet.
+    void mark_changed() {
+        if (!changed) refused = false;
+        changed = true;
+    }
+    // The row is shown as not stored: the store refused it and it still
+    // holds what was keyed.
+    bool unstored() const { return changed && refused; }
 };
 
 // The standard-form view: one case, one line per variable (kiform.h).
@@ -104,6 +115,7 @@ struct Session {
     bool layout_unsaved = false;              // the case records took a slot layout not yet on disk
     std::vector<std::uint8_t> defs_at_setup;  // the definitions as the table was set up (definition_image)
     bool refusal_said = false;                // a read-only file's refusal of keys was shown
+    bool ending = false;                      // the program is ending: no one answers a message box
 
     // The run's debug level, when the session has a run.
     const int* debug = nullptr;

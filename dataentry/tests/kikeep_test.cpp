@@ -590,6 +590,50 @@ TEST(KiKeeping, ASaveThatFailsAtASignalSaysSo) {
     EXPECT_EQ(testkit::read_text(ki.dir / "demo.DCH"), dch);
 }
 
+// ki ended by a signal while the case store cannot take the row being
+// keyed (its work file over a file-size limit put on ki meanwhile, in the
+// table view and in the form view): no message box waits for a key. The
+// program ends on the signal, the terminal given back, and says on the
+// standard error which case was not kept and why; the lock goes with it, so
+// that the next run opens the file as last saved.
+TEST(KiKeeping, ACaseTheStoreRefusesAtASignalWaitsForNoKey) {
+    const struct {
+        const char* view;
+        const char* keys;  // after Ctrl-End, Down: case 4 keyed, and case 5 begun
+    } views[] = {{"table", "60\r3\r70\r"}, {"form", "60\r3\r\x1b[17~70\r"}};
+    for (const auto& v : views) {
+        for (const int sig : {SIGTERM, SIGHUP}) {
+            SCOPED_TRACE(std::string(v.view) + ", " + std::to_string(sig));
+            KiRun ki;
+            ASSERT_EQ(ki.run(kMakeDemo), 0);
+            ki_test::KiTerminal t;
+            ASSERT_TRUE(t.start(ki));
+            ASSERT_TRUE(t.open_demo()) << t.screen();
+            t.p.type("\x1b[1;5F\x1b[B");  // Ctrl-End, Down
+            ASSERT_TRUE(t.shows("Case:      4")) << t.screen();
+            t.p.type(v.keys);
+            ASSERT_TRUE(t.p.wait_key_wait(30));
+            // Room for case 4 in the store's work file, none for case 5.
+            const struct rlimit lim = {80, 80};
+            ASSERT_EQ(::prlimit(t.p.pid(), RLIMIT_FSIZE, &lim, nullptr), 0);
+            t.p.signal(sig);
+            ASSERT_EQ(t.p.wait_end(30), 128 + sig) << t.screen();
+
+            const std::string& out = t.p.output();
+            const auto said = out.find("ki: the case being keyed in demo could not be kept: ");
+            ASSERT_NE(said, std::string::npos) << out;
+            EXPECT_NE(out.find("File too large", said), std::string::npos) << out.substr(said);
+            const auto left = out.rfind("\x1b[?1049l");
+            ASSERT_NE(left, std::string::npos);
+            EXPECT_LT(left, said);
+            EXPECT_TRUE(ki.temp_files().empty());
+            // Case 4 kept, as far as the save got; the lock gone.
+            EXPECT_EQ(ki.run("<Alt-O>demo<Enter>"), 3);
+            EXPECT_EQ(ki.row(0, 0, 10), "File: demo");
+        }
+    }
+}
+
 // ki ended by a signal while verifying ends the period as quitting while
 // verifying does: a difference standing on the row is written, then the
 // end line. The file is no longer marked as verified (the next start opens
@@ -896,15 +940,19 @@ TEST(KiEntry, HeaderNameInUseIsRefused) {
 // limit put on ki while it runs) is never let go while the screen shows it:
 // room made before the message is dismissed stores it then; room made only
 // afterwards leaves it on its row, keyed and unstored, until it is committed
-// again. No case is lost and none takes another's number.
+// again, and the status line says it is not stored (in the table view and
+// in the form view) for as long as it is not. No case is lost and none takes
+// another's number.
 TEST(KiKeeping, ARowTheWorkFileRefusedIsStoredOnceThereIsRoom) {
     const struct {
         const char* what;
-        bool room_first;   // room is made before the message is dismissed
-        const char* then;  // keys after the message and the room
+        bool room_first;    // room is made before the message is dismissed
+        const char* then;   // keys after the message and the room
+        bool form = false;  // keyed in the form view
     } cases[] = {
         {"room, then the message dismissed", true, ""},
         {"the message dismissed, then room and Down", false, "\x1b[B"},
+        {"in the form view, the message dismissed, then room and Down", false, "\x1b[B\x1b[B", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -921,9 +969,15 @@ TEST(KiKeeping, ARowTheWorkFileRefusedIsStoredOnceThereIsRoom) {
         // The work file holds four cases: the fifth finds no room.
         struct rlimit lim = {4 * 18, RLIM_INFINITY};
         ASSERT_EQ(::prlimit(t.p.pid(), RLIMIT_FSIZE, &lim, nullptr), 0);
+        if (c.form) {
+            t.p.type("\x1b[17~");  // F6
+            ASSERT_TRUE(t.p.wait_key_wait(30));
+        }
         t.p.type("70\r4\r");
         ASSERT_TRUE(t.shows("Cannot write the work file")) << t.screen();
         ASSERT_TRUE(t.p.wait_key_wait(30));
+        // Not said before the store refused the row again after the message.
+        EXPECT_EQ(t.screen().find("Not stored"), std::string::npos) << t.screen();
         lim.rlim_cur = RLIM_INFINITY;
         if (c.room_first) {
             ASSERT_EQ(::prlimit(t.p.pid(), RLIMIT_FSIZE, &lim, nullptr), 0);
@@ -931,18 +985,25 @@ TEST(KiKeeping, ARowTheWorkFileRefusedIsStoredOnceThereIsRoom) {
         t.p.type(" ");
         ASSERT_TRUE(t.p.wait_key_wait(30));
         if (!c.room_first) {
-            // Still no room: the row stays as keyed on case 5.
-            EXPECT_NE(t.screen().find("Case:      5"), std::string::npos) << t.screen();
+            // Still no room: the row stays as keyed on case 5, not stored.
+            EXPECT_NE(t.screen().find("Case:      5  Not stored"), std::string::npos) << t.screen();
+            EXPECT_EQ(t.screen().find("Autosave"), std::string::npos) << t.screen();
             EXPECT_EQ(case_bytes(ki, "demo"), 3u * 18);
             ASSERT_EQ(::prlimit(t.p.pid(), RLIMIT_FSIZE, &lim, nullptr), 0);
         }
         t.p.type(c.then);
         ASSERT_TRUE(t.p.wait_key_wait(30));
+        EXPECT_EQ(t.screen().find("Not stored"), std::string::npos) << t.screen();
+        EXPECT_NE(t.screen().find("Autosave: Off"), std::string::npos) << t.screen();
         // The next case keyed, the file saved, ki quit.
         t.p.type("80\r5\r");
         ASSERT_TRUE(t.p.wait_key_wait(30));
         t.p.type("\x1bs");  // Alt-S
         ASSERT_TRUE(t.p.wait_key_wait(30));
+        if (c.form) {
+            t.p.type("\x1b");  // back to the table
+            ASSERT_TRUE(t.p.wait_key_wait(30));
+        }
         t.p.type("\x1b");
         ASSERT_TRUE(t.p.wait_key_wait(30));
         t.p.type("\x1b");

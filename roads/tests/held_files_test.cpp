@@ -415,9 +415,14 @@ TEST(HeldFiles, NoWriterChangesAFileAnotherProgramHoldsByAnyName) {
                 const bool appended = w.meets == Meets::waits && w.exit == 0 && h.target == "example.OUT";
                 const bool kept = appended ? after.starts_with(h.bytes) : after == h.bytes;
                 const bool by_kind = w.meets == Meets::refuses_kind;
+                // Refused for its kind, the file is named for what it is;
+                // where the holder is known, the holder's refusal stands in
+                // the headline in place of the kind's.
                 const bool named =
-                    by_kind ? testkit::unwrapped(o.shown).find(testkit::unwrapped(w.kind_says)) != std::string::npos
-                            : names_holder(o.shown);
+                    !by_kind ? names_holder(o.shown)
+                    : names_holder(o.shown)
+                        ? o.shown.find(" IS NOT A ") == std::string::npos
+                        : testkit::unwrapped(o.shown).find(testkit::unwrapped(w.kind_says)) != std::string::npos;
                 EXPECT_TRUE(kept) << o.shown;
                 EXPECT_TRUE(named) << o.shown;
                 if (by_kind) {
@@ -453,11 +458,12 @@ TEST(HeldFiles, NoWriterChangesAFileAnotherProgramHoldsByAnyName) {
     }
 }
 
-// The names of a data file's family that data entry holds, not made yet
-// (the previous copies its next save makes), are that data file's: data
-// entry keeps it as long as the person works, so the plot file and the save
-// are refused at once, the holder named, and nothing is made there.
-TEST(HeldFiles, NamesOfAHeldDataFileNotMadeYetAreRefusedAtOnce) {
+// Every name of a data file's family that data entry holds, there or not
+// made yet (the previous copies its next save makes), is that data file's:
+// data entry keeps it as long as the person works, so the plot file and the
+// save are refused at once with the holder named in the headline, the same
+// for a file there and one not made yet, and nothing is made there.
+TEST(HeldFiles, EveryNameOfAHeldDataFileIsRefusedAtOnceNamingItsHolder) {
     const struct {
         const char* writer;
         std::string (*paragraph)(const std::string& target);
@@ -471,7 +477,7 @@ TEST(HeldFiles, NamesOfAHeldDataFileNotMadeYetAreRefusedAtOnce) {
          "THE SAVE FILE IS IN USE BY ANOTHER PROGRAM ("},
     };
     for (const auto& w : writers)
-        for (const char* target : {"survey.BAK", "survey.dak", "soft.BAK"}) {
+        for (const char* target : {"survey.BAK", "survey.dak", "soft.BAK", "survey.KIA", "survey.DCH"}) {
             SCOPED_TRACE(std::string(w.writer) + " onto " + target);
             testkit::TempDir dir("held");
             Holder holder(dir, holdings()[1]);
@@ -482,6 +488,7 @@ TEST(HeldFiles, NamesOfAHeldDataFileNotMadeYetAreRefusedAtOnce) {
             EXPECT_EQ(o.shown.find("seconds ..."), std::string::npos) << o.shown;
             EXPECT_NE(testkit::unwrapped(o.shown).find(testkit::unwrapped(w.says)), std::string::npos) << o.shown;
             EXPECT_EQ(o.shown.find("LEFT AS IT IS"), std::string::npos) << o.shown;
+            EXPECT_EQ(o.shown.find("IS NOT A"), std::string::npos) << o.shown;
             EXPECT_TRUE(names_holder(o.shown)) << o.shown;
             for (const char* made : {"survey.BAK", "survey.dak", "survey.DAK"})
                 EXPECT_FALSE(fs::exists(dir / made)) << made;

@@ -124,24 +124,15 @@ std::optional<std::string> held_refusal(const std::string& file) {
 bool held_as_another_kind(const std::string& file) {
     const auto held = held_refusal(file);
     if (!held) return false;
-    // A link that leads to nothing gives no file either.
-    const auto local = kit::resolve_name(file);
-    struct stat there {};
-    if (local && ::stat(local->c_str(), &there) == 0) {
-        LINUP(0, 5);
-        GETSEM(kError, "/ THE FILE NAMED IN THE SAVE PARAGRAPH IS NOT A " +
-                           std::string(cases::kind_words(sfstat().save_form)) +
-                           ".  IT IS LEFT AS IT IS AND NOTHING IS SAVED INTO IT.//");
-    } else {
-        // Nothing is there yet: the name is another program's all the same.
-        const std::string path = lock_target(file);
-        std::optional<kit::Holder> holder = kit::find_holder(path);
-        if (const auto head = holder ? std::nullopt : kit::family_head(path)) holder = kit::find_holder(*head);
-        LINUP(0, 5);
-        GETSEM(kError, "/ THE SAVE FILE IS IN USE BY " +
-                           kit::holder_words_in_capitals(holder ? holder->process : 0, holder ? holder->program : "") +
-                           ", SO NOTHING IS SAVED.//");
-    }
+    // The holder is named first, whether the file is there yet or not: the
+    // name is another program's all the same.
+    const std::string path = lock_target(file);
+    std::optional<kit::Holder> holder = kit::find_holder(path);
+    if (const auto head = holder ? std::nullopt : kit::family_head(path)) holder = kit::find_holder(*head);
+    LINUP(0, 5);
+    GETSEM(kError, "/ THE SAVE FILE IS IN USE BY " +
+                       kit::holder_words_in_capitals(holder ? holder->process : 0, holder ? holder->program : "") +
+                       ", SO NOTHING IS SAVED.//");
     FLPRNT(file);
     listing_line(" " + *held);
     note_unwritten(file, "", *held);

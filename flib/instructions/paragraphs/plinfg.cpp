@@ -164,9 +164,11 @@ bool create_plot_file(std::string& name) {
     // The plots never go into a file the run reads or writes itself (its
     // listing is held by the run, and would be waited for in vain).
     if (run_reads_or_writes(name)) return run_file_refused(name);
-    // A file of another kind is refused at once, whoever holds it: no wait
-    // is worth it for a file that would be refused anyway.
-    if (!plot_file_of_kind(name) || held_as_no_plot_file(name)) return false;
+    // A file another program holds as something no plot file goes into is
+    // refused at once, its holder named first, whether it is there yet or
+    // not; a file of another kind is refused at once too, whoever holds it:
+    // no wait is worth it for a file that would be refused anyway.
+    if (held_as_no_plot_file(name) || !plot_file_of_kind(name)) return false;
     // Another run may be adding its plots to the file this moment: what the
     // file ends with is looked at, and the end record added, only once it
     // is done, as SAVE waits for a save file another run writes.
