@@ -609,3 +609,31 @@ TEST(EditorFiles, SettingsAreSavedBeforeTheMessageSaysSo) {
 
 }  // namespace
 }  // namespace sx_test
+
+namespace sx_test {
+namespace {
+
+// Save As onto a full disk: the message says the file could not be written
+// and why, without a line count when not one line was written.
+TEST(EditorFiles, ASaveOntoAFullDiskSaysWhyWithoutALineCount) {
+    Folders f;
+    fs::create_directories(f.path("full"));
+    const std::string wrap = testkit::on_full_folder(f.path("full"));
+    if (wrap.empty()) GTEST_SKIP() << "no file system can be mounted here";
+    testkit::ProgramRun r;
+    r.dir = f.path("m1");
+    const std::string menu = "../zolmmenu 1";
+    r.command = wrap;
+    r.command.replace(wrap.find("%s"), 2, menu);
+    r.keys = std::string(kEdit) + "hello<Alt-A>../full/saved.inp<Enter><Wait>";
+    r.unset = {"ZOLMCFG", "ZOLMPRINT"};
+    r.console_file = "stdout.txt";
+    EXPECT_EQ(testkit::run_program(r), 3) << f.read("m1/stdout.txt");
+    const std::string said = f.row("m1", 0);
+    EXPECT_NE(said.find("Error writing "), std::string::npos) << said;
+    EXPECT_NE(said.find("saved.inp: No space left on device"), std::string::npos) << said;
+    EXPECT_EQ(f.read("m1/left.txt"), "") << "nothing left in the full folder";
+}
+
+}  // namespace
+}  // namespace sx_test
