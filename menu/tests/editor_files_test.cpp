@@ -578,6 +578,7 @@ TEST(EditorFiles, TheEditorLeavesAnotherProgramsSettingsAsTheyAre) {
                                            " is the plot program's settings file")),
               std::string::npos)
         << f.screen("m1");
+    EXPECT_EQ(said.find("corrupt"), std::string::npos) << f.screen("m1");
     const std::string shortcuts = "<F5>c<Down><Down><Left><PgDn><Enter>";
     EXPECT_EQ(f.menu("m1", std::string(kEdit) + "<Wait>x" + shortcuts + "<F7>y<Wait>"), 3);
     EXPECT_NE(testkit::unwrapped(f.screen("m1"))

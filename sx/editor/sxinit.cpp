@@ -92,15 +92,18 @@ void config_error(int status, int slot, int err, bool writing, const std::string
     }
     if (status == 8000) {
         console(" -- Cannot open file ");
+    } else if (const auto words = kit::not_settings(name, kit::SettingsOf::editor)) {
+        // No editor settings at all, and no damage of the editor's: not
+        // called corrupt, and not kept aside.
+        console(" -- Not the editor's settings.");
+        console(" *** File left as it is: " + name + " is " + *words);
     } else {
         console(" -- File corrupt or possible program bug.");
         char buf[96];
         std::snprintf(buf, sizeof buf, "    K, Macbuf(1), Nexrec, Lastmrec, ioerr = %6d%6d%6d%6d%6d", slot,
                       sxscreen().macbuf(1), v.Nexrec, v.Lastmrec, status);
         console(buf);
-        if (const auto words = kit::not_settings(name, kit::SettingsOf::editor))
-            console(" *** File left as it is: " + name + " is " + *words);
-        else console(rename_aside(name));
+        console(rename_aside(name));
     }
     console("");
     console("Program will continue using standard settings.");
