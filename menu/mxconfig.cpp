@@ -79,12 +79,20 @@ void MXCONFIG(std::int16_t& cancelled) {
                 // The package's own files (a folder's configuration, the
                 // start-up file, the work files), files of its other kinds
                 // and a person's text are no program's settings.
+                // Each program's settings file is its own: never another
+                // program's (by its name, or by its layout when it is
+                // there), nor the file the other field names.
                 std::string why;
+                const kit::SettingsOf whose = i == 0 ? kit::SettingsOf::editor : kit::SettingsOf::graphics;
+                const std::string& other_field = names[static_cast<std::size_t>(1 - i)];
                 if (const auto own = kit::own_file(typed, kit::FileKind::configuration))
                     why = typed + " is " + *own + ": not taken";
-                else if (const auto other = kit::not_settings(typed)) why = typed + " is " + *other + ": not taken";
-                else if (mx_setting_name(typed, kit::kMaxPathName, stored)) name = stored;
-                else why = "Invalid File Name: " + typed;
+                else if (const auto other = kit::not_settings(typed, whose))
+                    why = typed + " is " + *other + ": not taken";
+                else if (!mx_setting_name(typed, kit::kMaxPathName, stored)) why = "Invalid File Name: " + typed;
+                else if (kit::same_settings_file(stored, other_field))
+                    why = typed + " is named as the " + (i == 0 ? "Plot" : "Editor") + " Config File: not taken";
+                else name = stored;
                 refused[static_cast<std::size_t>(i)] = why;
                 if (!why.empty()) SXERR(why);
             }

@@ -36,23 +36,30 @@ std::string expand(std::string_view typed, std::string_view defspec) {
 // A file's name without its directory, as the message line shows it.
 std::string shown_base(const std::string& name) { return name.substr(name.find_last_of("/\\") + 1); }
 
-// Why the disk of the existing file path has no room for a listing: a new
-// one in its place needs free what the old file holds and a margin, one
-// appended to it the margin; either needs a limit on the size of a file
-// this program writes above the old file and the margin. Nothing when it
-// has room (or path is no regular file).
-std::optional<std::string> no_room_for_listing(const std::string& path, bool appended = false) {
+// Why a new listing in place of the existing file path is not begun: the
+// old one is emptied before the run writes, so a run that cannot write its
+// listing whole would leave neither. Its size cannot be known before it
+// runs; it is taken as the old one's and a margin, and that must fit in
+// what the disk has free once the old one is emptied, and under a limit on
+// the size of a file this program writes. The words say what was wanted
+// and what there is. Nothing when it fits (or path is no regular file).
+std::optional<std::string> no_room_for_new_listing(const std::string& path) {
     constexpr unsigned long long kMargin = 64 * 1024;
     struct stat st {};
     struct statvfs fs {};
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || ::statvfs(path.c_str(), &fs) != 0)
         return std::nullopt;
-    const unsigned long long grown = static_cast<unsigned long long>(st.st_size) + kMargin;
-    const unsigned long long free = static_cast<unsigned long long>(fs.f_bavail) * fs.f_frsize;
-    if (free < (appended ? kMargin : grown)) return "the disk is full (" + std::to_string(free / 1024) + " KB free)";
+    const auto kb = [](unsigned long long bytes) { return std::to_string((bytes + 1023) / 1024) + " KB"; };
+    const auto old = static_cast<unsigned long long>(st.st_size);
+    const unsigned long long wanted = old + kMargin;
+    const unsigned long long free = static_cast<unsigned long long>(fs.f_bavail) * fs.f_frsize + old;
+    const std::string why = " wanted (the old listing's size and " + kb(kMargin) + " more)";
+    if (free < wanted)
+        return "too little room for a new listing: " + kb(free) + " free with the old one emptied, " + kb(wanted) + why;
     struct rlimit limit {};
-    if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur < grown)
-        return "no file may grow past " + std::to_string(limit.rlim_cur) + " bytes";
+    if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur < wanted)
+        return "too little room for a new listing: no file may grow past " + std::to_string(limit.rlim_cur) +
+               " bytes, " + kb(wanted) + why;
     return std::nullopt;
 }
 
@@ -196,16 +203,10 @@ void MXFNOUT(std::string& name, std::string_view defspec, int row, int column, s
     bool overwrite = false;
     mx_output_check(name, defspec, row, column, result, overwrite, "nothing ran", pcstuff().SETRUN[4]);
     if (result == 1) return;
-    if (!overwrite) {
-        // A listing the run appends to needs room to grow: without it the
-        // run would stop at its first line, the old listing kept but
-        // nothing said of why.
-        if (const auto full = no_room_for_listing(name, true)) {
-            SXERR("Output " + shown_base(name) + ": " + *full + ": nothing ran, it is unchanged.");
-            result = 1;
-        }
-        return;
-    }
+    // A listing the run appends to keeps its old text whatever the run
+    // can write: an addition the disk or a limit cuts short is taken back
+    // when the run closes it, and the run says why.
+    if (!overwrite) return;
     // The run appends its listing to the file: the old one is emptied in
     // place (its mode and links kept), only under its hold, and only when
     // its disk has room for a new listing, so that a full disk leaves the
@@ -224,7 +225,7 @@ void MXFNOUT(std::string& name, std::string_view defspec, int row, int column, s
                   kit::holder_words(held.holder ? held.holder->process : 0, held.holder ? held.holder->program : "") +
                   ": nothing ran, it is unchanged.");
         result = 1;
-    } else if (const auto full = no_room_for_listing(name)) {
+    } else if (const auto full = no_room_for_new_listing(name)) {
         SXERR("Output " + shown_base(name) + ": " + *full + ": nothing ran, it is unchanged.");
         result = 1;
     } else if (const kit::Status st = kit::truncate_held(lock, name); !st.ok) {

@@ -748,7 +748,7 @@ TEST(EditorKeep, AFullDiskLeavesTheTextInTheEditor) {
         {"", "Work file error (28) keeping the text: " + no_space +
                  ". The text is here, not in ZOLMEDIT.TMP: save it elsewhere or make room."},
         {"<F7><Wait>n<Wait>", "make room. Not left: the changes are saved nowhere yet."},
-        {"<F2>a<Wait><Ctrl-Y>out.inp<Enter><Wait>", "out.inp at line 0: " + no_space},
+        {"<F2>a<Wait><Ctrl-Y>out.inp<Enter><Wait>", "out.inp: " + no_space},
         {"<Alt-D>rm filler<Enter><Wait><Enter><Wait>",
          "The work file has room again: the text is kept in ZOLMEDIT.TMP."},
     };

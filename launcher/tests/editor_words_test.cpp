@@ -81,7 +81,7 @@ TEST(EditorWords, ASecondDamagedSettingsFileIsKeptAsideAndNamed) {
     const struct {
         const char* answer;
         bool aside, saved;
-    } cases[] = {{"y<Wait>", true, false},
+    } cases[] = {{"y<Wait>", true, true},
                  {"y<Wait><Enter><Wait>", true, true},
                  {"n<Wait>", true, false},
                  {"<Esc><Wait>", false, false}};
@@ -103,6 +103,11 @@ TEST(EditorWords, ASecondDamagedSettingsFileIsKeptAsideAndNamed) {
         }
         if (c.aside && !c.saved) {
             EXPECT_TRUE(d.says("File renamed to " + cfg + "-2.BAD")) << d.shown();
+        }
+        // At the key wait after Yes the new file is written already.
+        if (std::string_view(c.answer) == "y<Wait>") {
+            EXPECT_TRUE(d.says("File renamed to " + cfg + "-2.BAD")) << d.shown();
+            EXPECT_TRUE(d.says("Settings saved in a new ZOLMEDIT.CFG.")) << d.shown();
         }
         // Written anew, gone (read back, kept aside), or as it was.
         if (c.saved) {

@@ -84,34 +84,53 @@ TEST(OutputQuestion, KeysTypedAheadOnATerminalLeaveTheQuestionWaiting) {
     }
 }
 
-// Append to a listing that has no room to grow (here a limit on the size of
-// a file, as a full disk leaves none) is refused with the reason, as
-// Overwrite is, before anything runs: the listing is byte-identical.
-TEST(OutputQuestion, AppendWithoutRoomToGrowSaysWhyAndRunsNothing) {
-    for (const char* answer : {"a", "o"}) {
-        SCOPED_TRACE(answer);
+// Under a limit on a file's size (as a nearly full disk leaves little
+// room): Append runs whenever the old listing is there, its old text kept
+// byte for byte whether the run's addition fits (added) or not (taken
+// back, the run failing); Overwrite, which empties the old listing before
+// the run, is refused while a new listing as long as the old one and the
+// margin would not fit, saying what it wanted, not that the disk is full.
+TEST(OutputQuestion, AppendKeepsTheOldListingAndOverwriteSaysWhatRoomItWants) {
+    struct Case {
+        const char* answer;
+        std::size_t earlier;  // bytes of the old listing
+        int exit_code;
+        const char* said;  // on the console; nullptr: the run ran
+    };
+    const Case cases[] = {
+        {"a", 20000, 0, nullptr},
+        {"a", 65000, 4, nullptr},
+        {"o", 2000, 4,
+         "zolm90: ZA not run: Output example.out: too little room for a new listing: no file may grow past 65536 "
+         "bytes, 66 KB wanted (the old listing's size and 64 KB more): nothing ran, it is unchanged.\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.answer) + " " + std::to_string(c.earlier));
         AskedRun d;
-        const std::string earlier(20000, 'x');
+        const std::string earlier(c.earlier, 'x');
         testkit::write_text(d.work.dir + "/example.out", earlier);
         testkit::ProgramRun r;
         r.dir = d.work.dir;
         r.command = d.prog("zolm") + " ZA IN=example.inp OUT=example.out /B";
-        r.keys = std::string("<Wait>") + answer;
+        r.keys = std::string("<Wait>") + c.answer;
         r.env = "DNEWS='" + d.dir.dir + "'";
         r.unset = {"ZOLMCFG"};
-        // 64 KB: the screen dump and the start-up file fit, a listing that
-        // grows past the old one by the launcher's margin does not.
-        r.prelude = "trap '' XFSZ; ulimit -f 128;";
+        r.prelude = "trap '' XFSZ; ulimit -f 128;";  // 65536 bytes
         r.keys_file = d.path("keys.txt");
         r.dump_file = d.path("dump.txt");
         r.console_file = d.path("stdout.txt");
-        EXPECT_EQ(testkit::run_program(r), 4) << d.read("stdout.txt");
-        EXPECT_NE(d.read("stdout.txt")
-                      .find("zolm90: ZA not run: Output example.out: no file may grow past 65536 bytes: "
-                            "nothing ran, it is unchanged.\n"),
-                  std::string::npos)
-            << d.read("stdout.txt");
-        EXPECT_EQ(d.in_work("example.out"), earlier);
+        EXPECT_EQ(testkit::run_program(r), c.exit_code) << d.read("stdout.txt");
+        const std::string told = d.read("stdout.txt");
+        EXPECT_EQ(told.find("the disk is full"), std::string::npos) << told;
+        const std::string listing = d.in_work("example.out");
+        if (c.said) {
+            EXPECT_NE(told.find(c.said), std::string::npos) << told;
+            EXPECT_EQ(listing, earlier);
+        } else {
+            EXPECT_NE(told.find("Running ZA"), std::string::npos) << told;
+            EXPECT_EQ(listing.substr(0, earlier.size()), earlier);
+            EXPECT_EQ(listing.size() > earlier.size(), c.exit_code == 0) << listing.size();
+        }
     }
 }
 

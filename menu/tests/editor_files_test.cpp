@@ -10,6 +10,7 @@
 
 #include "sx/tests/sxedit_fixture.h"
 #include "testkit/files.h"
+#include "testkit/program_pty.h"
 #include "testkit/program_run.h"
 
 namespace sx_test {
@@ -549,6 +550,90 @@ TEST(EditorFiles, EachEditorSavesOnlyTheSettingItChanged) {
     const std::string cfg = f.read("ZOLMEDIT.CFG");
     EXPECT_EQ(cfg.size(), standard.size());
     EXPECT_EQ(changed(cfg), (std::vector<std::size_t>{kMaxrow, kQshokey}));
+}
+
+}  // namespace
+}  // namespace sx_test
+
+namespace sx_test {
+namespace {
+
+// The configuration names the plot program's settings as the editor's (as
+// a person may write it): the editor starts with the standard settings and
+// leaves that file as it is, at the start and at QUIT, never keeping it
+// aside as a damaged settings file of its own.
+TEST(EditorFiles, TheEditorLeavesAnotherProgramsSettingsAsTheyAre) {
+    Folders f;
+    const std::string plot = read_text_file(std::string(ZOLM_BIN_DIR) + "/ZOLMPLOT.CFG");
+    f.write("ZOLMPLOT.CFG", plot);
+    ASSERT_EQ(f.menu("m1", "<Esc>"), 0);  // the first start writes the package's settings
+    std::string package = f.read("ZOLM90.CFG");
+    const std::size_t at = package.find("EDITINI:ZOLMEDIT.CFG");
+    ASSERT_NE(at, std::string::npos) << package;
+    f.write("ZOLM90.CFG", package.replace(at, 20, "EDITINI:ZOLMPLOT.CFG"));
+
+    EXPECT_EQ(f.menu("m1", std::string(kEdit) + "<Wait>"), 3);  // the start's message waits for a key
+    const std::string said = testkit::unwrapped(f.screen("m1"));
+    EXPECT_NE(said.find(testkit::unwrapped("File left as it is: " + f.path("ZOLMPLOT.CFG") +
+                                           " is the plot program's settings file")),
+              std::string::npos)
+        << f.screen("m1");
+    EXPECT_EQ(said.find("corrupt"), std::string::npos) << f.screen("m1");
+    const std::string shortcuts = "<F5>c<Down><Down><Left><PgDn><Enter>";
+    EXPECT_EQ(f.menu("m1", std::string(kEdit) + "<Wait>x" + shortcuts + "<F7>y<Wait>"), 3);
+    EXPECT_NE(testkit::unwrapped(f.screen("m1"))
+                  .find(testkit::unwrapped("Cannot write file: " + f.path("ZOLMPLOT.CFG") +
+                                           " is the plot program's settings file")),
+              std::string::npos)
+        << f.screen("m1");
+    EXPECT_EQ(f.read("ZOLMPLOT.CFG"), plot);
+    EXPECT_FALSE(fs::exists(f.path("ZOLMPLOT.CFG.BAD")));
+}
+
+// A settings file damaged while the editor runs is kept aside at QUIT and
+// the settings are written to a new file before the message says they
+// were: at its key wait the new file is there, whole.
+TEST(EditorFiles, SettingsAreSavedBeforeTheMessageSaysSo) {
+    Folders f;
+    const std::string standard = read_text_file(std::string(ZOLM_BIN_DIR) + "/ZOLMEDIT.DEF");
+    f.write("ZOLMEDIT.CFG", standard);
+    const std::string damage = "<Alt-D>sh -c 'printf garbage > ../ZOLMEDIT.CFG'<Enter><Wait>x<Wait>";
+    const std::string shortcuts = "<F5>c<Down><Down><Left><PgDn><Enter>";
+    EXPECT_EQ(f.menu("m1", std::string(kEdit) + damage + shortcuts + "<F7>y<Wait>"), 3);
+    EXPECT_NE(testkit::unwrapped(f.screen("m1")).find(testkit::unwrapped("Settings saved in a new ZOLMEDIT.CFG.")),
+              std::string::npos)
+        << f.screen("m1");
+    EXPECT_EQ(f.read("ZOLMEDIT.CFG.BAD"), "garbage");
+    const std::string saved = f.read("ZOLMEDIT.CFG");
+    EXPECT_EQ(saved.size(), standard.size());
+}
+
+}  // namespace
+}  // namespace sx_test
+
+namespace sx_test {
+namespace {
+
+// Save As onto a full disk: the message says the file could not be written
+// and why, without a line count when not one line was written.
+TEST(EditorFiles, ASaveOntoAFullDiskSaysWhyWithoutALineCount) {
+    Folders f;
+    fs::create_directories(f.path("full"));
+    const std::string wrap = testkit::on_full_folder(f.path("full"));
+    if (wrap.empty()) GTEST_SKIP() << "no file system can be mounted here";
+    testkit::ProgramRun r;
+    r.dir = f.path("m1");
+    const std::string menu = "../zolmmenu 1";
+    r.command = wrap;
+    r.command.replace(wrap.find("%s"), 2, menu);
+    r.keys = std::string(kEdit) + "hello<Alt-A>../full/saved.inp<Enter><Wait>";
+    r.unset = {"ZOLMCFG", "ZOLMPRINT"};
+    r.console_file = "stdout.txt";
+    EXPECT_EQ(testkit::run_program(r), 3) << f.read("m1/stdout.txt");
+    const std::string said = f.row("m1", 0);
+    EXPECT_NE(said.find("Error writing "), std::string::npos) << said;
+    EXPECT_NE(said.find("saved.inp: No space left on device"), std::string::npos) << said;
+    EXPECT_EQ(f.read("m1/left.txt"), "") << "nothing left in the full folder";
 }
 
 }  // namespace

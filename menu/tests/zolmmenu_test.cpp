@@ -269,6 +269,46 @@ TEST(MenuProgram, EachRefusedSettingsFileIsSaidOnSaving) {
     EXPECT_EQ(config.find("example.dat"), std::string::npos) << config;
 }
 
+// Each program's settings file is its own: NETWORK CONFIGURE refuses, as
+// the editor's, the plot program's settings by their name (there or not)
+// and by their layout under any name, and a name the plot field already
+// gives; each refusal is said as it is typed, and the configuration keeps
+// the editor's file as it was.
+TEST(MenuProgram, NoSettingsFileIsTwoProgramsOwn) {
+    const std::string network = "<Wait><Up><Up><Enter><Wait>";
+    const std::string run_no = "<Down><Down><Down><Down><Down><Right><Enter><Wait>";
+    const std::string custom_no = "<Down><Down><Down><Down><Down><Down><Down><Right><Enter><Wait>";
+    struct Case {
+        std::string plot;    // typed in the plot field first ("" leaves it)
+        std::string editor;  // typed in the editor field
+        std::string said;
+    };
+    MenuRun m;
+    const std::string plot_settings = m.dir.dir + "/ZOLMPLOT.CFG";
+    fs::copy_file(fs::path(ZOLM_BIN_DIR) / "ZOLMPLOT.CFG", plot_settings);
+    fs::copy_file(plot_settings, m.dir.dir + "/charts.cfg");
+    const Case cases[] = {
+        {"", plot_settings, plot_settings + " is the plot program's settings file: not taken"},
+        {"", "zolmplot.cfg", "zolmplot.cfg is the plot program's settings file: not taken"},
+        {"", "charts.cfg", "charts.cfg is the plot program's settings file: not taken"},
+        {"mine.cfg", "MINE.CFG", "MINE.CFG is named as the Plot Config File: not taken"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.editor);
+        fs::remove(m.dir.dir + "/ZOLM90.CFG");
+        const std::string plot = c.plot.empty() ? "" : "<Down>" + c.plot + "<Enter><Wait><Up><Up>";
+        EXPECT_EQ(m.run("1", network + run_no + custom_no + plot + c.editor + "<Enter><Wait>"), 3);
+        EXPECT_EQ(m.dump_row(0).substr(0, c.said.size() + 1), " " + c.said) << m.dump_row(0);
+        EXPECT_EQ(m.run("1", network + run_no + custom_no + plot + c.editor + "<Enter><Wait><Down><Enter><Wait>"), 3);
+        const std::string config = m.read("ZOLM90.CFG");
+        EXPECT_NE(config.find("EDITINI:ZOLMEDIT.CFG"), std::string::npos) << config;
+    }
+    // A name the editor field gives is refused to the plot field too.
+    fs::remove(m.dir.dir + "/ZOLM90.CFG");
+    EXPECT_EQ(m.run("1", network + run_no + custom_no + "ours.cfg<Enter><Wait>OURS.cfg<Enter><Wait>"), 3);
+    EXPECT_EQ(m.dump_row(0).substr(0, 55), " OURS.cfg is named as the Editor Config File: not taken");
+}
+
 // The screen a run left shows one row marked as holding the focus: a
 // pointer before the label focus, and the label in the Menu Reverse colour.
 void expect_focus(const MenuRun& m, std::string_view focus, const std::string& keys) {

@@ -274,7 +274,7 @@ bool offer_retry(const std::string& name, const std::string& why) {
 std::optional<std::string> gg_config_left() {
     const std::string name = trimmed(pcstuff().PLOTINI);
     if (name.empty()) return std::nullopt;
-    return kit::not_settings(name);
+    return kit::not_settings(name, kit::SettingsOf::graphics);
 }
 
 void GGCONFIG(std::int32_t mode, bool& qerror) {

@@ -413,14 +413,18 @@ TEST(KeepRoads, OverwritingAListingKeepsItsModeAndLinks) {
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     EXPECT_EQ(st.st_nlink, 2u);
     EXPECT_LT(testkit::read_text(dir / "copy.out").size(), first.size() * 3 / 2) << "overwritten, not appended";
-    // A disk with no room for a new listing (here no file may grow past
-    // a few KB; the shell's blocks are of 512 or 1024 bytes): the old listing is not emptied, nothing runs, and the
-    // person is told why.
+    // No room for a new listing as long as the old one and a margin (here
+    // no file may grow past a few KB; the shell's blocks are of 512 or 1024
+    // bytes): the old listing is not emptied, nothing runs, and the person
+    // is told what room was wanted.
     const std::string second = testkit::read_text(dir / "ex.out");
     ASSERT_GT(second.size(), 4096u);
     EXPECT_EQ(run("ulimit -f 4;"), 4);
     EXPECT_EQ(testkit::read_text(dir / "ex.out"), second);
-    EXPECT_NE(testkit::read_text(dir / "out.txt").find("bytes: nothing ran, it is unchanged."), std::string::npos)
+    EXPECT_NE(testkit::read_text(dir / "out.txt").find("too little room for a new listing: no file may grow past "),
+              std::string::npos)
+        << testkit::read_text(dir / "out.txt");
+    EXPECT_NE(testkit::read_text(dir / "out.txt").find("64 KB more): nothing ran, it is unchanged."), std::string::npos)
         << testkit::read_text(dir / "out.txt");
 }
 

@@ -303,9 +303,11 @@ void SXPUTFIL(LineIndex rx, std::string_view name, bool report, int& action, int
         col2 = b.second;
     }
     // The old file stays as it was; the message says why the new one could
-    // not be written.
+    // not be written, and after how many lines (a first line that could not
+    // be written has no count worth saying).
     auto fail_write = [&] {
-        SXERR("Error writing " + target + " at line" + field(count, 4) + ": " + out.error_text());
+        SXERR("Error writing " + target + (count > 0 ? " at line" + field(count, 4) : std::string()) + ": " +
+              out.error_text());
     };
     for (int line = first; line <= last; ++line) {
         if (s.Qfatal) return;

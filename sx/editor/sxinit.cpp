@@ -92,14 +92,18 @@ void config_error(int status, int slot, int err, bool writing, const std::string
     }
     if (status == 8000) {
         console(" -- Cannot open file ");
+    } else if (const auto words = kit::not_settings(name, kit::SettingsOf::editor)) {
+        // No editor settings at all, and no damage of the editor's: not
+        // called corrupt, and not kept aside.
+        console(" -- Not the editor's settings.");
+        console(" *** File left as it is: " + name + " is " + *words);
     } else {
         console(" -- File corrupt or possible program bug.");
         char buf[96];
         std::snprintf(buf, sizeof buf, "    K, Macbuf(1), Nexrec, Lastmrec, ioerr = %6d%6d%6d%6d%6d", slot,
                       sxscreen().macbuf(1), v.Nexrec, v.Lastmrec, status);
         console(buf);
-        if (const auto words = kit::not_settings(name)) console(" *** File left as it is: " + name + " is " + *words);
-        else console(rename_aside(name));
+        console(rename_aside(name));
     }
     console("");
     console("Program will continue using standard settings.");
@@ -493,7 +497,7 @@ void SXCONFIG(int mode, std::int16_t& status) {
         // A file that is no settings at all (a person's text, another of
         // the package's files) was left as it is at the start: the settings
         // stay this session's, and the file stays as it is.
-        if (const auto other = kit::not_settings(name)) {
+        if (const auto other = kit::not_settings(name, kit::SettingsOf::editor)) {
             status = 8006;
             config_error(status, slot, 0, true, name + " is " + *other);
             return;
@@ -505,15 +509,16 @@ void SXCONFIG(int mode, std::int16_t& status) {
             return;
         }
         // A file damaged since this editor read it is kept aside (never
-        // over a copy kept before) and named before the settings take its
-        // place; when it cannot be kept, it is not written over.
+        // over a copy kept before) before the settings take its place;
+        // when it cannot be kept, it is not written over. What became of
+        // both is said once the new file is written (or could not be).
+        std::string kept_as;
         if (config_damaged(name)) {
-            std::string kept_as;
             const kit::Status kept = sx_keep_aside(name, kept_as);
-            console("ZOLM Editor Configuration file Error (0)");
-            console("File: " + name);
-            console(" -- File corrupt: it is not written over.");
             if (!kept) {
+                console("ZOLM Editor Configuration file Error (0)");
+                console("File: " + name);
+                console(" -- File corrupt: it is not written over.");
                 console(" *** Could not keep the file aside: " + kept.message);
                 console(" *** Settings not saved.");
                 status = 8006;
@@ -521,16 +526,29 @@ void SXCONFIG(int mode, std::int16_t& status) {
                 clear_screen();
                 return;
             }
-            console(" *** File renamed to " + kept_as + " ***");
-            console(" *** Settings saved in a new " + name.substr(name.find_last_of("/\\") + 1) + ".");
-            wait_any_key();
-            clear_screen();
         }
         const std::vector<std::uint8_t> bytes = bytes_to_write(name, mine);
-        if (kit::Status st = kit::rewrite_file(name, std::as_bytes(std::span(bytes)), kit::FileKind::configuration);
-            !st) {
+        const kit::Status written =
+            kit::rewrite_file(name, std::as_bytes(std::span(bytes)), kit::FileKind::configuration);
+        const int write_error = errno;
+        if (!kept_as.empty()) {
+            console("ZOLM Editor Configuration file Error (" + std::to_string(written ? 0 : write_error) + ")");
+            console("File: " + name);
+            console(" -- File corrupt: it is not written over.");
+            console(" *** File renamed to " + kept_as + " ***");
+            const std::string base = name.substr(name.find_last_of("/\\") + 1);
+            if (written) console(" *** Settings saved in a new " + base + ".");
+            else console(" *** Settings not saved: " + written.message);
+            wait_any_key();
+            clear_screen();
+            if (!written) {
+                status = 8006;
+                return;
+            }
+        }
+        if (!written) {
             status = 8006;
-            config_error(status, slot, errno, true, st.message);
+            config_error(status, slot, write_error, true, written.message);
             return;
         }
         s.Macbuf.fill(0);
@@ -601,7 +619,7 @@ bool sx_reset_config(const std::string& defaults) {
     // A damaged defaults file never replaces the user's configuration.
     if (read_file(defaults, kMaxCfgBytes, bytes, reason) != 0 || sx_parse_config(bytes, img, slot) != 0) return false;
     // A file that is no settings at all is never replaced by them.
-    if (kit::not_settings(trimmed(pcstuff().EDITINI))) return false;
+    if (kit::not_settings(trimmed(pcstuff().EDITINI), kit::SettingsOf::editor)) return false;
     if (!kit::copy_file(defaults, trimmed(pcstuff().EDITINI))) return false;
     SXSCREEN& s = sxscreen();
     const std::int16_t context = s.Jcontext;

@@ -121,7 +121,7 @@ void SXSETUP(LineIndex rx, kit::ImageSpan screen) {
             if (exit == 2) {
                 const int maxrow = s.Maxrow;
                 const std::string settings = trimmed(pcstuff().EDITINI);
-                if (const auto other = kit::not_settings(settings)) {
+                if (const auto other = kit::not_settings(settings, kit::SettingsOf::editor)) {
                     SXERR(settings + " is " + *other + ": not reset");
                     row = 1;
                     continue;

@@ -765,6 +765,45 @@ std::optional<std::string> not_settings(const std::string& name) {
     return kind_words(FileKind::person);
 }
 
+std::optional<std::string> not_settings(const std::string& name, SettingsOf mine) {
+    if (auto other = not_settings(name)) return other;
+    const std::string named = local_name(name).value_or(name);
+    const auto local = resolve_name(name);
+    // A link stands for the file it leads to, made yet or not.
+    const std::string real = followed(local.value_or(named));
+    static constexpr std::string_view kEditor = "the editor's settings file",
+                                      kGraphics = "the plot program's settings file",
+                                      kEntry = "data entry's settings file";
+    const std::string_view base = base_of(real);
+    const auto named_as = [&](std::string_view standard) {
+        return same_name_nocase(base, standard) || same_name_nocase(base_of(named), standard);
+    };
+    if (named_as("ZOLMEDIT.DEF")) return std::string("the editor's standard settings");
+    if (named_as("KIDEF.DEF") || named_as("KIDEF.KI")) return std::string(kEntry);
+    if (mine == SettingsOf::editor && named_as("ZOLMPLOT.CFG")) return std::string(kGraphics);
+    if (mine == SettingsOf::graphics && named_as("ZOLMEDIT.CFG")) return std::string(kEditor);
+    if (!local) return std::nullopt;
+    struct stat st {};
+    const Bytes head = head_of(real, st);
+    if (head.empty()) return std::nullopt;
+    if (program_settings(head)) return std::string("the configuration file of the package");
+    if (entry_settings(head)) return std::string(kEntry);
+    if (mine == SettingsOf::editor && graphics_settings(head, st)) return std::string(kGraphics);
+    if (mine == SettingsOf::graphics && editor_settings(head, st)) return std::string(kEditor);
+    return std::nullopt;
+}
+
+bool same_settings_file(const std::string& a, const std::string& b) {
+    if (a.find_first_not_of(' ') == std::string::npos || b.find_first_not_of(' ') == std::string::npos) return false;
+    const auto real = [](const std::string& n) {
+        const std::string named = local_name(n).value_or(n);
+        const std::string path = resolve_name(n).value_or(named);
+        if (const auto end = link_end(path)) return followed(*end);
+        return followed(path);
+    };
+    return same_place(real(a), real(b));
+}
+
 std::optional<std::string> not_configuration(const std::string& name) {
     const std::string named = local_name(name).value_or(name);
     const std::string_view base = base_of(named);

@@ -130,6 +130,26 @@ std::optional<std::string> write_refusal(const std::string& name, FileKind write
 // nothing when it is settings or could be damaged settings.
 std::optional<std::string> not_settings(const std::string& name);
 
+// The programs whose settings files are binary (or of a layout of their
+// own) and read by that program alone.
+enum class SettingsOf { editor, graphics };
+
+// not_settings for the settings file of the program mine, and also why the
+// file is another program's settings and never this one's: another
+// program's settings by their standard names, there or not (the graphics'
+// ZOLMPLOT.CFG for the editor, the editor's ZOLMEDIT.CFG for the graphics,
+// the editor's standard settings ZOLMEDIT.DEF and data entry's settings
+// for both), or an existing file of another program's settings by its
+// layout (the package's configuration text among them). A reader leaves
+// such a file as it is, never keeping it aside as its own damaged file,
+// and a writer of mine's settings never writes it.
+std::optional<std::string> not_settings(const std::string& name, SettingsOf mine);
+
+// Whether the settings names a and b (local or DOS-style, links followed)
+// give one file, made yet or not: the same folder and names that differ at
+// most in case. A blank name gives none.
+bool same_settings_file(const std::string& a, const std::string& b);
+
 // Why the file name gives, taken as the package's configuration (the text
 // of tagged lines ZOLM90.CFG holds, under any name a person sets for it), is
 // no configuration and is to be left as it is, neither read nor written:
