@@ -1789,3 +1789,73 @@ TEST(TraxRun, TheFirstKeyReplacesTheOfferedText) {
         EXPECT_EQ(port.substr(8, 8), c.code) << c.keys;
     }
 }
+
+// A conversion through the data manager whose command file or listing
+// cannot be written on a full disk says what became of its target, and the
+// listing of the conversion before it goes: it no longer tells the last
+// one. The stand-in data manager of the first conversion fills the disk,
+// all but the page its command file frees or one page more.
+TEST(TraxRun, AConversionThatCannotBeginOnAFullDiskLeavesNoEarlierListing) {
+    struct Case {
+        int pages_free;
+        const char* said;
+    } cases[] = {
+        {0, "Error in writing the file \"ZOLMTRAX.INP\": cannot write ZOLMTRAX.INP: No space left on device."},
+        {1, "Error in writing the file \"ZOLMTRAX.OUT\": cannot write ZOLMTRAX.OUT: No space left on device."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.said);
+        TraxRun t;
+        fs::create_directories(t.dir / "w");
+        if (testkit::on_full_folder(t.dir / "w").empty()) GTEST_SKIP() << "no file system can be mounted";
+        t.fake_data_manager(
+            "printf x > T.SAS\necho ' 1500 CASES CONVERTED.' >> ZOLMTRAX.OUT\n"
+            "head -c 1M /dev/zero > FILL 2>/dev/null\ntruncate -s -" +
+            std::to_string(c.pages_free * 4096) + " FILL");
+        testkit::ProgramRun r;
+        r.dir = t.dir.path();
+        r.keys = kSpss + "PEOPLE.POR<Enter>x<Down><Enter>T<F6><F6><Enter><F6>";
+        r.command = "unshare -m sh -c " +
+                    testkit::shell_quote("mount -t tmpfs -o size=256k tmpfs w && cp PEOPLE.POR w/ && cd w && " +
+                                         testkit::shell_quote(t.program) +
+                                         "; rc=$?; cp T.SAS ../T.after; cp ZOLMTRAX.OUT ../listing.after; exit $rc");
+        EXPECT_EQ(testkit::run_program(r), 3);
+        t.screen = testkit::ScreenDump::read(t.dir / "dump.txt");
+        const std::string box = box_text(t.screen);
+        EXPECT_TRUE(t.shows("CONVERSION FAILED")) << t.screen.text();
+        EXPECT_NE(box.find(std::string(c.said) +
+                           " The target T.SAS is left as it was. The listing of an earlier conversion in "
+                           "ZOLMTRAX.OUT is removed."),
+                  std::string::npos)
+            << box;
+        EXPECT_EQ(t.read("T.after"), "x");
+        EXPECT_FALSE(fs::exists(t.dir / "listing.after")) << t.read("listing.after");
+    }
+}
+
+// A stop says what became of the target in the listing as in the box: Esc
+// on the converter's own road, Ctrl-C on the data manager's, also when the
+// data manager stopped before its listing began.
+TEST(TraxRun, AStoppedConversionsListingSaysWhatBecameOfTheTarget) {
+    const std::string abort = "***** Abort: Conversion process not completed! *****";
+    {
+        TraxRun t;
+        t.dir.put("OUT.POR", "old");
+        t.dir.put("BIG.DBF", small_dbf({"1", "2", "3"}, 3));
+        EXPECT_EQ(t.run(kDbase + "BIG<Enter>x<Enter>OUT<F6><Enter><F6><Enter><Esc>"), 3);
+        EXPECT_TRUE(t.shows("The target OUT.POR is left as it was.")) << t.screen.text();
+        const std::string listing = t.read("ZOLMTRAX.OUT");
+        EXPECT_TRUE(listing.ends_with(" *** ERROR *** " + abort + "\r\n The target OUT.POR is left as it was.\r\n"))
+            << listing;
+    }
+    {
+        TraxRun t;
+        t.fake_data_manager("exec sleep 30");
+        EXPECT_EQ(t.run(kSpss + "PEOPLE<Enter>x<Enter>OUT<F6><Enter><Ctrl-C>"), 3);
+        EXPECT_TRUE(t.shows(abort)) << t.screen.text();
+        EXPECT_TRUE(t.shows("No target OUT.POR is made.")) << t.screen.text();
+        const std::string listing = t.read("ZOLMTRAX.OUT");
+        EXPECT_TRUE(listing.ends_with(" *** ERROR *** " + abort + "\n No target OUT.POR is made.\n")) << listing;
+        EXPECT_EQ(box_text(t.screen).find(abort + " " + abort), std::string::npos) << box_text(t.screen);
+    }
+}
