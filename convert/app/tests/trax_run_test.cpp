@@ -1859,3 +1859,35 @@ TEST(TraxRun, AStoppedConversionsListingSaysWhatBecameOfTheTarget) {
         EXPECT_EQ(box_text(t.screen).find(abort + " " + abort), std::string::npos) << box_text(t.screen);
     }
 }
+
+// The overwrite warning is answered only by an F6 typed after it shows:
+// one typed ahead of it, on the message line or in its box, overwrites
+// nothing. A warning too long for the message line keeps there what to do.
+TEST(TraxRun, AnF6TypedAheadOfTheOverwriteWarningOverwritesNothing) {
+    const std::string form = "x<Wait><Down><Enter><Wait>DB<Enter><Wait>x<Wait><Enter><Wait>OUT<Enter><Wait>";
+    for (const bool earlier : {true, false}) {
+        SCOPED_TRACE(earlier ? "an earlier target" : "a person's file");
+        TraxRun t;
+        if (earlier) {
+            ASSERT_EQ(t.run(kDbase + "DB<Enter>x<Enter>OUT<F6><Enter><Enter>"), 3);
+            ASSERT_TRUE(t.shows("successfully")) << t.screen.text();
+        } else {
+            t.dir.put("OUT.POR", "old");
+        }
+        const std::string old = t.read("OUT.POR");
+        // The box of the warning about a person's file put away first.
+        const std::string seen = earlier ? "" : "<Enter><Wait>";
+        EXPECT_EQ(t.run(form + "<F6><F6><Wait>" + seen), 3);
+        EXPECT_FALSE(t.shows("Specify a code name")) << t.screen.text();
+        EXPECT_TRUE(t.shows(earlier ? "< WARNING! Target file already exist. Press <F6> again to overwrite. >"
+                                    : "< WARNING! ...its contents will be lost. Press <F6> again to overwrite. >"))
+            << t.screen.text();
+        EXPECT_EQ(t.read("OUT.POR"), old);
+        // An F6 typed on seeing it overwrites.
+        EXPECT_EQ(t.run(form + "<F6><F6><Wait>" + seen + "<F6><Wait><Enter><Wait><Enter><Wait>"), 3);
+        EXPECT_TRUE(t.shows("successfully")) << t.screen.text();
+        if (!earlier) {
+            EXPECT_NE(t.read("OUT.POR"), old);
+        }
+    }
+}
