@@ -311,6 +311,7 @@ void TraxForm::View() {
     }
     forms::PressEscLine(screen_, true, kEscRow, 0);
     forms::PleaseWait(screen_, true, R - 4, forms::wait_attr(colour_, colours_[forms::colour::kMain]));
+    TakePoolNote();  // an earlier command's
     ViewContext ctx{buffer_, progress_, {}};
     long total = 0;
     const std::string_view code = format.code;
@@ -320,6 +321,7 @@ void TraxForm::View() {
     else if (code == "ZOLM") shown = ViewPortFile(local, total, ctx);
     else if (code == "WQ1") shown = ViewWQ1File(local, total, ctx);
     else shown = ViewDFile(local, code, total, ctx);
+    if (std::string pool = TakePoolNote(); !pool.empty()) ctx.notes.push_back(std::move(pool));
     forms::PressEscLine(screen_, false, kEscRow, 0);
     forms::PleaseWait(screen_, false, R - 4, 0);
     if (shown < 0) {

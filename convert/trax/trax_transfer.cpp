@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "convert/filters/pool.h"
 #include "convert/filters/registry.h"
 #include "convert/formats/formats.h"
 #include "convert/portwrite/filter_source.h"
@@ -369,6 +370,30 @@ TransferResult ThroughDataManager(const TransferRequest& r, TransferState& state
     return Done(ListingDetails());
 }
 
+// What the work file's page pool said while the screen held its error
+// lines ("Error: Code=[N]", one a line), as one note: each code once, in
+// their order, with how often it came.
+std::string PoolSaid(const std::string& lines) {
+    std::vector<std::pair<std::string, int>> codes;
+    for (std::size_t at = 0; at < lines.size();) {
+        std::size_t end = lines.find('\n', at);
+        if (end == std::string::npos) end = lines.size();
+        std::string line(kit::trim(std::string_view(lines).substr(at, end - at)));
+        at = end + 1;
+        if (line.starts_with("Error: ")) line.erase(0, 7);
+        if (line.empty()) continue;
+        const auto seen = std::find_if(codes.begin(), codes.end(), [&](const auto& c) { return c.first == line; });
+        if (seen == codes.end()) codes.emplace_back(std::move(line), 1);
+        else ++seen->second;
+    }
+    if (codes.empty()) return {};
+    std::string said = "The converter's work file failed on the way:";
+    for (std::size_t i = 0; i < codes.size(); ++i)
+        said += std::string(i == 0 ? " " : ", ") + codes[i].first +
+                (codes[i].second > 1 ? " (" + std::to_string(codes[i].second) + " times)" : "");
+    return said + ".";
+}
+
 // The notes a conversion could not keep in its listing, with the system's
 // reason (failure: why the listing was not written). An earlier
 // conversion's listing there goes too: none stands for this one.
@@ -406,6 +431,7 @@ TransferResult ByConverter(const TransferRequest& r, TransferState& state, Trans
     std::vector<std::string> notes;
     const int written = WritePortFile(source, r.target_name, r.source_code, state.code_name, state.names_answer != 'N',
                                       message, progress, &notes);
+    if (std::string pool = TakePoolNote(); !pool.empty()) notes.push_back(std::move(pool));
     // A failure, a stop too, says what became of the target, in the box and
     // in the listing alike, unless the writer's message says it.
     const std::string fate = written < 0 && !SaysFate(message, r.target_name)
@@ -436,6 +462,8 @@ TransferResult ByConverter(const TransferRequest& r, TransferState& state, Trans
 }
 
 }  // namespace
+
+std::string TakePoolNote() { return PoolSaid(filters::PMFTakeHeldErrorLines()); }
 
 const std::string& TransferResult::message() const {
     static const std::string done = kDone;
@@ -530,8 +558,12 @@ TransferResult Transfer(TransferRequest& r, TransferState& state, TransferQuesti
     const std::string before = TargetState(r.target_name);
     // The format check opens the file the name stands for, as the view does.
     const std::string source = kit::resolve_name(r.source_name).value_or(r.source_name);
-    if (const kit::Status fits = ask.CheckSourceFormat(source, r.source_code); !fits)
-        return SayTarget(Refuse(kFieldSourceName, fits.message), r.target_name, before);
+    TakePoolNote();  // an earlier command's
+    if (const kit::Status fits = ask.CheckSourceFormat(source, r.source_code); !fits) {
+        TransferResult refused = Refuse(kFieldSourceName, fits.message);
+        if (std::string pool = TakePoolNote(); !pool.empty()) refused.details.push_back(std::move(pool));
+        return SayTarget(std::move(refused), r.target_name, before);
+    }
     // Both roads leave their listing in "ZOLMTRAX.OUT": a file of the user's
     // under that name (a data-manager run's by hand too) is kept. The data
     // manager's road, which writes its listing there, is refused and

@@ -1476,9 +1476,10 @@ TEST(TraxRun, TheConvertersOwnListingCutByTheLimitLeavesNoEarlierOne) {
 }
 
 // The filter library's page pool says its failures ("Error: Code=[N]") on
-// standard output: on a terminal they come after the form is put away,
-// never over it. Its pool file is kept under the file-size limit here.
-TEST(TraxRun, ThePoolsFailuresComeAfterTheScreen) {
+// standard output: on the converter's screen they are said in the box of
+// the command instead, never printed over the form or after it. Its pool
+// file is kept under the file-size limit here.
+TEST(TraxRun, ThePoolsFailuresAreSaidInTheBox) {
     TraxRun t;
     std::vector<std::string> values;
     for (int i = 0; i < 20000; ++i) values.push_back(std::to_string(100000 + i));
@@ -1490,18 +1491,17 @@ TEST(TraxRun, ThePoolsFailuresComeAfterTheScreen) {
                  {"TERM=xterm", "TEMP=" + tmp, "TMP=" + tmp, "TMPDIR=" + tmp}))
         GTEST_SKIP() << "no pseudo-terminals here";
     ASSERT_TRUE(p.wait_key_wait()) << p.output();
-    for (const char* k : {"x", "\x1b[B", "\r", "BIG\r", "x", "\r", "OUT", "\x1b[17~", "\r"}) {
+    for (const char* k : {"x", "\x1b[B", "\r", "BIG\r", "x", "\r", "OUT", "\x1b[17~"}) {
         p.type(k);
         ASSERT_TRUE(p.wait_key_wait(30)) << testkit::terminal_text(p.output());
     }
+    EXPECT_TRUE(p.wait_for("The converter's work file failed on the way: Code=[10", 30))
+        << testkit::terminal_text(p.output());
     p.type("\r");  // the box of the outcome put away
     ASSERT_TRUE(p.wait_key_wait()) << testkit::terminal_text(p.output());
     p.type("\x1b[18~");  // F7: quit
     EXPECT_EQ(p.wait_end(), 0) << testkit::terminal_text(p.output());
-    const std::string& out = p.output();
-    const auto said = out.find("Error: Code=[");
-    ASSERT_NE(said, std::string::npos) << testkit::terminal_text(out);
-    EXPECT_GT(said, out.rfind("\x1b[?1049l")) << testkit::terminal_text(out);
+    EXPECT_EQ(p.output().find("Error: Code=["), std::string::npos) << testkit::terminal_text(p.output());
 }
 
 // A dBASE file cut inside its first record, or inside a later one, is
