@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdio>
+#include <deque>
 
 #include "convert/filters/dfile.h"
 #include "convert/formats/formats.h"
@@ -107,9 +108,25 @@ void TraxForm::BuildScreen() {
 
 void TraxForm::ClearMessageLine() { forms::ShowAt(screen_, kNoticeRow, 1, std::string(kMessageWidth, ' ')); }
 
+namespace {
+
+// The message line's text: the message whole when it fits, else cut by the
+// form; a warning too long for it keeps its start and its end, which says
+// what to do.
+std::string MessageLine(const std::string& message) {
+    constexpr std::string_view kWarning = "< WARNING! ";
+    if (message.size() <= kMessageWidth || !message.starts_with(kWarning)) return message;
+    const std::string head = std::string(kWarning) + "...";
+    std::string tail = message.substr(message.size() - (kMessageWidth - head.size()));
+    if (const auto word = tail.find(' '); word != std::string::npos) tail.erase(0, word + 1);
+    return head + tail;
+}
+
+}  // namespace
+
 void TraxForm::Fail(int field, const std::string& message, std::vector<std::string> details, const char* title) {
     if (field < 0) return;
-    form_.FieldMessage(field, message);
+    form_.FieldMessage(field, MessageLine(message));
     form_.go_to(field);
     const bool failed = std::string_view(title) == kFailedTitle;
     if (message.size() > kMessageWidth || (failed && !details.empty()))
@@ -294,6 +311,7 @@ void TraxForm::View() {
     }
     forms::PressEscLine(screen_, true, kEscRow, 0);
     forms::PleaseWait(screen_, true, R - 4, forms::wait_attr(colour_, colours_[forms::colour::kMain]));
+    TakePoolNote();  // an earlier command's
     ViewContext ctx{buffer_, progress_, {}};
     long total = 0;
     const std::string_view code = format.code;
@@ -303,6 +321,7 @@ void TraxForm::View() {
     else if (code == "ZOLM") shown = ViewPortFile(local, total, ctx);
     else if (code == "WQ1") shown = ViewWQ1File(local, total, ctx);
     else shown = ViewDFile(local, code, total, ctx);
+    if (std::string pool = TakePoolNote(); !pool.empty()) ctx.notes.push_back(std::move(pool));
     forms::PressEscLine(screen_, false, kEscRow, 0);
     forms::PleaseWait(screen_, false, R - 4, 0);
     if (shown < 0) {
@@ -382,6 +401,12 @@ void TraxForm::DoTransfer() {
          result.status.ok ? " NOTES OF THE CONVERSION "
          : warning        ? kMessageTitle
                           : kFailedTitle);
+    if (!warning) return;
+    // The warning asks for F6 again: only an F6 typed after it shows
+    // answers it, so that one typed ahead of it overwrites nothing.
+    std::deque<kit::Key> ahead = screen_.set_aside_typed_ahead();
+    std::erase_if(ahead, [](const kit::Key& k) { return forms::key_number(k) == forms::key::kF6; });
+    screen_.put_back_typed_ahead(std::move(ahead));
 }
 
 void TraxForm::ShowDetails(const char* title, const std::vector<std::string>& details) {

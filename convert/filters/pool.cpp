@@ -15,6 +15,7 @@
 #include <cstring>
 #include <span>
 #include <string>
+#include <utility>
 
 namespace zolm::filters {
 
@@ -261,6 +262,12 @@ void PMFHoldErrorLines(bool hold) {
     std::fflush(stdout);
     held.lines.clear();
     held.count = 0;
+}
+
+std::string PMFTakeHeldErrorLines() {
+    HeldLines& held = Held();
+    held.count = 0;
+    return std::exchange(held.lines, {});
 }
 
 std::uint32_t& PMFAgeCounter() {

@@ -71,6 +71,9 @@ std::uint32_t& PMFAgeCounter();
 // (hold true), so that none lands over it, and lets them out once the
 // screen is closed (hold false prints those held, in order).
 void PMFHoldErrorLines(bool hold);
+// The error lines held so far, taken: a program that says their cause on
+// its screen takes them there, so that none is printed after it.
+std::string PMFTakeHeldErrorLines();
 
 // Creates a pool; a null file name gives a new temporary file "PMF<n>.TMP"
 // (created exclusively, mode 0600). Gives 1, or 0 with the pool out empty.

@@ -85,6 +85,8 @@ public:
     // converter, kCommandTaken when a file of that name (not a link) is
     // there before the converter takes it, or the system's reason.
     kit::Status write(std::string_view text);
+    // True while this converter holds the file (from a write() that took it).
+    bool held() const { return owner_.held(); }
 
 private:
     kit::WorkLock owner_;

@@ -78,13 +78,22 @@ bool RemoveListingHolding(std::string_view text) {
     return now && *now == written && ListingIsOurs() && Unlink(path);
 }
 
-void RemoveOwnListing() {
+void RemoveOwnListing(bool holding_command) {
     // The listing of a transfer that another converter runs in the
     // directory now (it holds the command file) is being written: it stays.
     kit::WorkLock probe;
-    const auto command = kit::local_name(kCommandFile);
-    if (!command || !probe.take(*command)) return;
+    if (!holding_command) {
+        const auto command = kit::local_name(kCommandFile);
+        if (!command || !probe.take(*command)) return;
+    }
     if (ListingIsOurs()) Unlink(ListingPath());
+}
+
+kit::Status AddToListing(std::string_view text) {
+    if (!ListingIsOurs()) return kit::Status::failure(std::string(kListingFile) + " is not there");
+    const auto now = kit::read_regular_file(ListingPath());
+    if (!now) return kit::Status::failure(std::string("cannot read ") + kListingFile);
+    return kit::rewrite_own_file(kListingFile, *now + kit::pc_to_utf8(text));
 }
 
 }  // namespace zolm::convert

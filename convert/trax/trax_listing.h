@@ -57,7 +57,12 @@ bool RemoveListingHolding(std::string_view text);
 
 // Removes an earlier listing of the converter; any other file of that name
 // stays as it is, and so does the listing of a transfer another converter
-// runs in the directory meanwhile.
-void RemoveOwnListing();
+// runs in the directory meanwhile. holding_command: the caller holds the
+// command file itself, so that no other converter's transfer runs here.
+void RemoveOwnListing(bool holding_command = false);
+
+// Adds text at the end of the converter's listing; a failure when it is
+// not there or cannot be written.
+kit::Status AddToListing(std::string_view text);
 
 }  // namespace zolm::convert

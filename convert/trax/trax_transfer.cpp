@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "convert/filters/pool.h"
 #include "convert/filters/registry.h"
 #include "convert/formats/formats.h"
 #include "convert/portwrite/filter_source.h"
@@ -141,15 +142,26 @@ std::string TargetState(const std::string& name) {
 }
 
 // What became of a target a conversion that ended (how: "stopped",
-// "failed") did not finish, as the target stands now: before the reasons.
+// "failed") did not finish, as the target stands now.
+std::string TargetFate(const std::string& target, const std::string& before, std::string_view how) {
+    const std::string now = TargetState(target);
+    if (before.empty() && now.empty()) return "No target " + target + " is made.";
+    if (now == before) return "The target " + target + " is left as it was.";
+    return "The target " + target + " was written before the conversion " + std::string(how) + ".";
+}
+
+// True when a message already says what became of the target (a writer's
+// failure does).
+bool SaysFate(std::string_view message, const std::string& target) {
+    return message.find("No target " + target + " is made.") != std::string_view::npos ||
+           message.find("The target " + target + " ") != std::string_view::npos;
+}
+
+// What became of a target a conversion that ended did not finish, before
+// the reasons.
 TransferResult SayTargetLeft(TransferResult result, const std::string& target, const std::string& before,
                              std::string_view how) {
-    const std::string now = TargetState(target);
-    std::string said;
-    if (before.empty() && now.empty()) said = "No target " + target + " is made.";
-    else if (now == before) said = "The target " + target + " is left as it was.";
-    else said = "The target " + target + " was written before the conversion " + std::string(how) + ".";
-    result.details.insert(result.details.begin(), said);
+    result.details.insert(result.details.begin(), TargetFate(target, before, how));
     return result;
 }
 
@@ -191,7 +203,9 @@ std::string Heading(const TransferRequest& r, std::string_view eol) {
 
 // The listing of a conversion the converter made itself: the files it read
 // and wrote, what it could not keep, and why it failed.
-kit::Status WriteOwnListing(const TransferRequest& r, const std::string& failure,
+// fate: what became of the target of a failed conversion, when the failure
+// does not say it.
+kit::Status WriteOwnListing(const TransferRequest& r, const std::string& failure, const std::string& fate,
                             const std::vector<std::string>& notes) {
     std::string text = Heading(r, "\r\n");
     // A failure comes first: the notes belong to what was read before it.
@@ -201,6 +215,7 @@ kit::Status WriteOwnListing(const TransferRequest& r, const std::string& failure
         std::string_view said = kit::trim(failure);
         if (said.starts_with("Error:")) said = kit::trim(said.substr(6));
         text += "\r\n *** ERROR *** " + Shown(said) + "\r\n";
+        if (!fate.empty()) text += " " + Shown(fate) + "\r\n";
     }
     for (const std::string& n : notes) text += " *** NOTE *** " + Shown(n) + "\r\n";
     if (failure.empty()) text += "\r\n THE FILE IS CONVERTED.\r\n";
@@ -241,13 +256,31 @@ TransferResult ThroughDataManager(const TransferRequest& r, TransferState& state
         if (auto again = AppearedMeanwhile(r, state, replace_identity)) return *again;
     }
     CommandFile command;  // this transfer's, and gone with it
-    if (const kit::Status written = command.write(CommandFileText(sides)); !written)
-        return {written, kFieldSourceFormat, {}};
+    // A conversion that could not write its files says what became of its
+    // target, and an earlier conversion's listing goes: none stands for
+    // this one. A command file refused (another converter's, whose listing
+    // it is, or the user's) is only named.
+    const auto not_begun = [&](kit::Status failure) {
+        TransferResult failed{std::move(failure), kFieldSourceFormat, {}};
+        if (!command.held()) return failed;
+        if (ListingIsOurs()) {
+            RemoveOwnListing(true);
+            if (!ListingIsOurs())
+                failed.details.push_back(std::string("The listing of an earlier conversion in ") + kListingFile +
+                                         " is removed.");
+        }
+        return SayFailedTarget(std::move(failed), r.target_name, before);
+    };
+    if (const kit::Status written = command.write(CommandFileText(sides)); !written) return not_begun(written);
     // The data manager adds its listing to the heading (its lines end in
     // LF).
-    if (const kit::Status begun = WriteListing(Heading(r, "\n")); !begun)
-        return Refuse(kFieldSourceFormat,
-                      std::string("Error in writing the file \"") + kListingFile + "\": " + begun.message + ".");
+    // An earlier listing that the failed write kept goes in not_begun.
+    if (kit::Status begun = WriteListing(Heading(r, "\n")); !begun) {
+        constexpr std::string_view kOldKept = "; the old file is kept";
+        if (begun.message.ends_with(kOldKept)) begun.message.resize(begun.message.size() - kOldKept.size());
+        return not_begun(kit::Status::failure(std::string("Error in writing the file \"") + kListingFile +
+                                              "\": " + begun.message + "."));
+    }
     ask.ShowWait("Converting with the data manager zolmdmpc ...", false);
     std::string message;
     std::vector<std::string> said;
@@ -305,6 +338,14 @@ TransferResult ThroughDataManager(const TransferRequest& r, TransferState& state
         // listing began, what it said on its console or screen.
         failed.details = ListingDetails();
         if (failed.details.empty()) failed.details = std::move(said);
+        // The listing ends as the box begins: with the stop, and what
+        // became of the target.
+        std::string end;
+        if (stopped) end = " *** ERROR *** " + Shown(kit::trim(message)) + "\n";
+        end += " " + Shown(TargetFate(r.target_name, before, stopped ? "stopped" : "failed")) + "\n";
+        if (const kit::Status added = AddToListing(end); !added)
+            failed.details.push_back(std::string("The end of the listing ") + kListingFile +
+                                     " could not be written: " + added.message + ".");
         return stopped ? failed : SayFailedTarget(std::move(failed), r.target_name, before);
     }
     const std::vector<std::string> notes = source_notes();
@@ -327,6 +368,30 @@ TransferResult ThroughDataManager(const TransferRequest& r, TransferState& state
         }
     }
     return Done(ListingDetails());
+}
+
+// What the work file's page pool said while the screen held its error
+// lines ("Error: Code=[N]", one a line), as one note: each code once, in
+// their order, with how often it came.
+std::string PoolSaid(const std::string& lines) {
+    std::vector<std::pair<std::string, int>> codes;
+    for (std::size_t at = 0; at < lines.size();) {
+        std::size_t end = lines.find('\n', at);
+        if (end == std::string::npos) end = lines.size();
+        std::string line(kit::trim(std::string_view(lines).substr(at, end - at)));
+        at = end + 1;
+        if (line.starts_with("Error: ")) line.erase(0, 7);
+        if (line.empty()) continue;
+        const auto seen = std::find_if(codes.begin(), codes.end(), [&](const auto& c) { return c.first == line; });
+        if (seen == codes.end()) codes.emplace_back(std::move(line), 1);
+        else ++seen->second;
+    }
+    if (codes.empty()) return {};
+    std::string said = "The converter's work file failed on the way:";
+    for (std::size_t i = 0; i < codes.size(); ++i)
+        said += std::string(i == 0 ? " " : ", ") + codes[i].first +
+                (codes[i].second > 1 ? " (" + std::to_string(codes[i].second) + " times)" : "");
+    return said + ".";
 }
 
 // The notes a conversion could not keep in its listing, with the system's
@@ -366,13 +431,20 @@ TransferResult ByConverter(const TransferRequest& r, TransferState& state, Trans
     std::vector<std::string> notes;
     const int written = WritePortFile(source, r.target_name, r.source_code, state.code_name, state.names_answer != 'N',
                                       message, progress, &notes);
+    if (std::string pool = TakePoolNote(); !pool.empty()) notes.push_back(std::move(pool));
+    // A failure, a stop too, says what became of the target, in the box and
+    // in the listing alike, unless the writer's message says it.
+    const std::string fate = written < 0 && !SaysFate(message, r.target_name)
+                                 ? TargetFate(r.target_name, before, message == kConversionAbort ? "stopped" : "failed")
+                                 : std::string();
     // The converter's own listing names the files and says what it could
     // not keep, as the data manager's does; another's file under its name
     // is kept.
     if (const auto taken = ListingRefusal()) {
         notes.push_back("THE LISTING IS NOT WRITTEN: THE FILE \"" + std::string(kListingFile) +
                         "\" IS NOT A LISTING OF TRAX, AND IT IS KEPT.");
-    } else if (const kit::Status listed = WriteOwnListing(r, written < 0 ? message : std::string(), notes); !listed) {
+    } else if (const kit::Status listed = WriteOwnListing(r, written < 0 ? message : std::string(), fate, notes);
+               !listed) {
         notes.push_back(NotesNotKept(listed.message));
         if (written >= 0)
             notes.insert(notes.begin(),
@@ -383,12 +455,15 @@ TransferResult ByConverter(const TransferRequest& r, TransferState& state, Trans
         // say where.
         TransferResult failed = Refuse(kFieldSourceName, message);
         if (written == -6) failed.details = std::move(notes);
+        if (!fate.empty()) failed.details.insert(failed.details.begin(), fate);
         return failed;
     }
     return Done(std::move(notes));
 }
 
 }  // namespace
+
+std::string TakePoolNote() { return PoolSaid(filters::PMFTakeHeldErrorLines()); }
 
 const std::string& TransferResult::message() const {
     static const std::string done = kDone;
@@ -483,8 +558,12 @@ TransferResult Transfer(TransferRequest& r, TransferState& state, TransferQuesti
     const std::string before = TargetState(r.target_name);
     // The format check opens the file the name stands for, as the view does.
     const std::string source = kit::resolve_name(r.source_name).value_or(r.source_name);
-    if (const kit::Status fits = ask.CheckSourceFormat(source, r.source_code); !fits)
-        return SayTarget(Refuse(kFieldSourceName, fits.message), r.target_name, before);
+    TakePoolNote();  // an earlier command's
+    if (const kit::Status fits = ask.CheckSourceFormat(source, r.source_code); !fits) {
+        TransferResult refused = Refuse(kFieldSourceName, fits.message);
+        if (std::string pool = TakePoolNote(); !pool.empty()) refused.details.push_back(std::move(pool));
+        return SayTarget(std::move(refused), r.target_name, before);
+    }
     // Both roads leave their listing in "ZOLMTRAX.OUT": a file of the user's
     // under that name (a data-manager run's by hand too) is kept. The data
     // manager's road, which writes its listing there, is refused and
@@ -503,7 +582,10 @@ TransferResult Transfer(TransferRequest& r, TransferState& state, TransferQuesti
         return SayTarget(std::move(done), r.target_name, before, stop_asked);
     }
     TransferResult done = ByConverter(r, state, ask, progress, replace_identity, before);
-    const bool late_stop = done.status.ok && progress != nullptr && progress->escape();
+    // A failed or stopped conversion of its own has said what became of the
+    // target.
+    if (!done.status.ok) return done;
+    const bool late_stop = progress != nullptr && progress->escape();
     return SayTarget(std::move(done), r.target_name, before, late_stop);
 }
 

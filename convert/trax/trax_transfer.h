@@ -92,4 +92,8 @@ struct TransferSetting {
 TransferResult Transfer(TransferRequest& request, TransferState& state, TransferQuestions& ask,
                         const TransferSetting& setting);
 
+// What the work file's page pool said since it was last asked (its error
+// lines, held while the screen shows), as one note; empty when nothing.
+std::string TakePoolNote();
+
 }  // namespace zolm::convert

@@ -1476,9 +1476,10 @@ TEST(TraxRun, TheConvertersOwnListingCutByTheLimitLeavesNoEarlierOne) {
 }
 
 // The filter library's page pool says its failures ("Error: Code=[N]") on
-// standard output: on a terminal they come after the form is put away,
-// never over it. Its pool file is kept under the file-size limit here.
-TEST(TraxRun, ThePoolsFailuresComeAfterTheScreen) {
+// standard output: on the converter's screen they are said in the box of
+// the command instead, never printed over the form or after it. Its pool
+// file is kept under the file-size limit here.
+TEST(TraxRun, ThePoolsFailuresAreSaidInTheBox) {
     TraxRun t;
     std::vector<std::string> values;
     for (int i = 0; i < 20000; ++i) values.push_back(std::to_string(100000 + i));
@@ -1490,18 +1491,17 @@ TEST(TraxRun, ThePoolsFailuresComeAfterTheScreen) {
                  {"TERM=xterm", "TEMP=" + tmp, "TMP=" + tmp, "TMPDIR=" + tmp}))
         GTEST_SKIP() << "no pseudo-terminals here";
     ASSERT_TRUE(p.wait_key_wait()) << p.output();
-    for (const char* k : {"x", "\x1b[B", "\r", "BIG\r", "x", "\r", "OUT", "\x1b[17~", "\r"}) {
+    for (const char* k : {"x", "\x1b[B", "\r", "BIG\r", "x", "\r", "OUT", "\x1b[17~"}) {
         p.type(k);
         ASSERT_TRUE(p.wait_key_wait(30)) << testkit::terminal_text(p.output());
     }
+    EXPECT_TRUE(p.wait_for("The converter's work file failed on the way: Code=[10", 30))
+        << testkit::terminal_text(p.output());
     p.type("\r");  // the box of the outcome put away
     ASSERT_TRUE(p.wait_key_wait()) << testkit::terminal_text(p.output());
     p.type("\x1b[18~");  // F7: quit
     EXPECT_EQ(p.wait_end(), 0) << testkit::terminal_text(p.output());
-    const std::string& out = p.output();
-    const auto said = out.find("Error: Code=[");
-    ASSERT_NE(said, std::string::npos) << testkit::terminal_text(out);
-    EXPECT_GT(said, out.rfind("\x1b[?1049l")) << testkit::terminal_text(out);
+    EXPECT_EQ(p.output().find("Error: Code=["), std::string::npos) << testkit::terminal_text(p.output());
 }
 
 // A dBASE file cut inside its first record, or inside a later one, is
@@ -1787,5 +1787,107 @@ TEST(TraxRun, TheFirstKeyReplacesTheOfferedText) {
         const std::string port = t.read("OUT.POR");
         ASSERT_GT(port.size(), 20u) << c.keys;
         EXPECT_EQ(port.substr(8, 8), c.code) << c.keys;
+    }
+}
+
+// A conversion through the data manager whose command file or listing
+// cannot be written on a full disk says what became of its target, and the
+// listing of the conversion before it goes: it no longer tells the last
+// one. The stand-in data manager of the first conversion fills the disk,
+// all but the page its command file frees or one page more.
+TEST(TraxRun, AConversionThatCannotBeginOnAFullDiskLeavesNoEarlierListing) {
+    struct Case {
+        int pages_free;
+        const char* said;
+    } cases[] = {
+        {0, "Error in writing the file \"ZOLMTRAX.INP\": cannot write ZOLMTRAX.INP: No space left on device."},
+        {1, "Error in writing the file \"ZOLMTRAX.OUT\": cannot write ZOLMTRAX.OUT: No space left on device."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.said);
+        TraxRun t;
+        fs::create_directories(t.dir / "w");
+        if (testkit::on_full_folder(t.dir / "w").empty()) GTEST_SKIP() << "no file system can be mounted";
+        t.fake_data_manager(
+            "printf x > T.SAS\necho ' 1500 CASES CONVERTED.' >> ZOLMTRAX.OUT\n"
+            "head -c 1M /dev/zero > FILL 2>/dev/null\ntruncate -s -" +
+            std::to_string(c.pages_free * 4096) + " FILL");
+        testkit::ProgramRun r;
+        r.dir = t.dir.path();
+        r.keys = kSpss + "PEOPLE.POR<Enter>x<Down><Enter>T<F6><F6><Enter><F6>";
+        r.command = "unshare -m sh -c " +
+                    testkit::shell_quote("mount -t tmpfs -o size=256k tmpfs w && cp PEOPLE.POR w/ && cd w && " +
+                                         testkit::shell_quote(t.program) +
+                                         "; rc=$?; cp T.SAS ../T.after; cp ZOLMTRAX.OUT ../listing.after; exit $rc");
+        EXPECT_EQ(testkit::run_program(r), 3);
+        t.screen = testkit::ScreenDump::read(t.dir / "dump.txt");
+        const std::string box = box_text(t.screen);
+        EXPECT_TRUE(t.shows("CONVERSION FAILED")) << t.screen.text();
+        EXPECT_NE(box.find(std::string(c.said) +
+                           " The target T.SAS is left as it was. The listing of an earlier conversion in "
+                           "ZOLMTRAX.OUT is removed."),
+                  std::string::npos)
+            << box;
+        EXPECT_EQ(t.read("T.after"), "x");
+        EXPECT_FALSE(fs::exists(t.dir / "listing.after")) << t.read("listing.after");
+    }
+}
+
+// A stop says what became of the target in the listing as in the box: Esc
+// on the converter's own road, Ctrl-C on the data manager's, also when the
+// data manager stopped before its listing began.
+TEST(TraxRun, AStoppedConversionsListingSaysWhatBecameOfTheTarget) {
+    const std::string abort = "***** Abort: Conversion process not completed! *****";
+    {
+        TraxRun t;
+        t.dir.put("OUT.POR", "old");
+        t.dir.put("BIG.DBF", small_dbf({"1", "2", "3"}, 3));
+        EXPECT_EQ(t.run(kDbase + "BIG<Enter>x<Enter>OUT<F6><Enter><F6><Enter><Esc>"), 3);
+        EXPECT_TRUE(t.shows("The target OUT.POR is left as it was.")) << t.screen.text();
+        const std::string listing = t.read("ZOLMTRAX.OUT");
+        EXPECT_TRUE(listing.ends_with(" *** ERROR *** " + abort + "\r\n The target OUT.POR is left as it was.\r\n"))
+            << listing;
+    }
+    {
+        TraxRun t;
+        t.fake_data_manager("exec sleep 30");
+        EXPECT_EQ(t.run(kSpss + "PEOPLE<Enter>x<Enter>OUT<F6><Enter><Ctrl-C>"), 3);
+        EXPECT_TRUE(t.shows(abort)) << t.screen.text();
+        EXPECT_TRUE(t.shows("No target OUT.POR is made.")) << t.screen.text();
+        const std::string listing = t.read("ZOLMTRAX.OUT");
+        EXPECT_TRUE(listing.ends_with(" *** ERROR *** " + abort + "\n No target OUT.POR is made.\n")) << listing;
+        EXPECT_EQ(box_text(t.screen).find(abort + " " + abort), std::string::npos) << box_text(t.screen);
+    }
+}
+
+// The overwrite warning is answered only by an F6 typed after it shows:
+// one typed ahead of it, on the message line or in its box, overwrites
+// nothing. A warning too long for the message line keeps there what to do.
+TEST(TraxRun, AnF6TypedAheadOfTheOverwriteWarningOverwritesNothing) {
+    const std::string form = "x<Wait><Down><Enter><Wait>DB<Enter><Wait>x<Wait><Enter><Wait>OUT<Enter><Wait>";
+    for (const bool earlier : {true, false}) {
+        SCOPED_TRACE(earlier ? "an earlier target" : "a person's file");
+        TraxRun t;
+        if (earlier) {
+            ASSERT_EQ(t.run(kDbase + "DB<Enter>x<Enter>OUT<F6><Enter><Enter>"), 3);
+            ASSERT_TRUE(t.shows("successfully")) << t.screen.text();
+        } else {
+            t.dir.put("OUT.POR", "old");
+        }
+        const std::string old = t.read("OUT.POR");
+        // The box of the warning about a person's file put away first.
+        const std::string seen = earlier ? "" : "<Enter><Wait>";
+        EXPECT_EQ(t.run(form + "<F6><F6><Wait>" + seen), 3);
+        EXPECT_FALSE(t.shows("Specify a code name")) << t.screen.text();
+        EXPECT_TRUE(t.shows(earlier ? "< WARNING! Target file already exist. Press <F6> again to overwrite. >"
+                                    : "< WARNING! ...its contents will be lost. Press <F6> again to overwrite. >"))
+            << t.screen.text();
+        EXPECT_EQ(t.read("OUT.POR"), old);
+        // An F6 typed on seeing it overwrites.
+        EXPECT_EQ(t.run(form + "<F6><F6><Wait>" + seen + "<F6><Wait><Enter><Wait><Enter><Wait>"), 3);
+        EXPECT_TRUE(t.shows("successfully")) << t.screen.text();
+        if (!earlier) {
+            EXPECT_NE(t.read("OUT.POR"), old);
+        }
     }
 }
