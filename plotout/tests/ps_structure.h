@@ -14,12 +14,12 @@ namespace zolm::plotout::testing {
 // The first fault of the text, "" when there is none.
 inline std::string PostScriptFault(std::string_view ps) {
     static constexpr std::array<std::string_view, 40> kKnown = {
-        "save",       "restore",     "gsave",        "grestore",     "showpage",   "setlinewidth", "setdash",
-        "setrgbcolor", "moveto",     "lineto",       "stroke",       "findfont",   "scalefont",    "setfont",
-        "selectfont", "show",        "ashow",        "widthshow",    "awidthshow", "stringwidth",  "charpath",
-        "rmoveto",    "rlineto",     "currentpoint", "rotate",       "translate",  "setgray",      "sethsbcolor",
-        "setcmykcolor", "newpath",   "closepath",    "fill",         "pop",        "add",          "sub",
-        "mul",        "div",         "neg",          "true",         "false"};
+        "save",         "restore", "gsave",        "grestore",  "showpage",   "setlinewidth", "setdash",
+        "setrgbcolor",  "moveto",  "lineto",       "stroke",    "findfont",   "scalefont",    "setfont",
+        "selectfont",   "show",    "ashow",        "widthshow", "awidthshow", "stringwidth",  "charpath",
+        "rmoveto",      "rlineto", "currentpoint", "rotate",    "translate",  "setgray",      "sethsbcolor",
+        "setcmykcolor", "newpath", "closepath",    "fill",      "pop",        "add",          "sub",
+        "mul",          "div",     "neg",          "true",      "false"};
     int saves = 0, gsaves = 0;
     bool point = false;
     std::size_t i = 0;
@@ -61,8 +61,8 @@ inline std::string PostScriptFault(std::string_view ps) {
             if (word == "grestore" && --gsaves < 0) return "a grestore without its gsave";
             if (word == "showpage" && saves != 0) return "a showpage inside a save";
             const bool needs = word == "lineto" || word == "show" || word == "rlineto" || word == "rmoveto" ||
-                               word == "ashow" || word == "widthshow" || word == "awidthshow" ||
-                               word == "charpath" || word == "currentpoint";
+                               word == "ashow" || word == "widthshow" || word == "awidthshow" || word == "charpath" ||
+                               word == "currentpoint";
             if (needs && !point) return word + " with no current point";
             if (word == "moveto") point = true;
             if (word == "stroke" || word == "restore" || word == "newpath" || word == "fill") point = false;
