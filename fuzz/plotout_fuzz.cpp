@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes to the device plot file reader through penout's and
 // pageout's translators, devout's player and the texts' reader, and to the
 // driver loader. Whatever the bytes, the PostScript written stays whole
-// (every save restored, every string closed, no foreign name).
+// (every save restored, every string closed, no foreign name) and so does
+// the HP-GL (every label ended, no stray byte).
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -52,6 +53,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (reader.ReadSignature(sig)) {
             plotout::TextOut out;
             plotout::PenoutTranslate(reader, driver, out, "fuzz", err);
+            // Whole instructions: no label left open, no stray byte.
+            if (!plotout::IsWholeHpgl(out.Text())) {
+                std::fprintf(stderr, "broken HP-GL\n");
+                std::abort();
+            }
         }
     }
     {
