@@ -1,9 +1,14 @@
 // Feeds arbitrary bytes to the device plot file reader through penout's and
 // pageout's translators, devout's player and the texts' reader, and to the
-// driver loader.
+// driver loader. Whatever the bytes, the PostScript written stays whole
+// (every save restored, every string closed, no foreign name) and so does
+// the HP-GL (every label ended, no stray byte).
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <sstream>
+#include <string>
 
 #include "platform/gkit/devlabel.h"
 #include "platform/gkit/devplot.h"
@@ -14,8 +19,21 @@
 #include "plotout/notdevplot.h"
 #include "plotout/player.h"
 #include "plotout/postscript.h"
+#include "plotout/tests/ps_structure.h"
 
 using namespace zolm;
+
+namespace {
+
+// Stops the run on PostScript a printer would refuse.
+void CheckPostScript(const std::string& ps) {
+    const std::string fault = plotout::testing::PostScriptFault(ps);
+    if (fault.empty()) return;
+    std::fprintf(stderr, "broken PostScript: %s\n", fault.c_str());
+    std::abort();
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::span<const std::uint8_t> bytes(data, size);
@@ -35,6 +53,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (reader.ReadSignature(sig)) {
             plotout::TextOut out;
             plotout::PenoutTranslate(reader, driver, out, "fuzz", err);
+            // Whole instructions: no label left open, no stray byte.
+            if (!plotout::IsWholeHpgl(out.Text())) {
+                std::fprintf(stderr, "broken HP-GL\n");
+                std::abort();
+            }
         }
     }
     {
@@ -43,6 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (reader.ReadSignature(sig)) {
             plotout::TextOut out;
             plotout::PageoutTranslate(reader, out, "fuzz", err);
+            CheckPostScript(out.Text());
         }
         err << reader.Stopped("fuzz").message;
     }
@@ -90,6 +114,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ps.Open(4);
         // Only that playing never crashes is checked: any outcome will do.
         (void)plotout::Play(src, driver.Signature(), ps, false, 0, [](int) {});
+        ps.Close();
+        CheckPostScript(ps.Output());
     }
     return 0;
 }

@@ -42,6 +42,11 @@ int PsDevice::Open(int) {
     return 0;
 }
 
+int PsDevice::Close() {
+    writer_.Finish();
+    return 0;
+}
+
 int PsDevice::BeginPicture(int) {
     writer_.BeginPicture();
     return 0;

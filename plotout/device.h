@@ -74,6 +74,8 @@ class PsDevice : public PlotDevice {
 public:
     PsDevice() : writer_(out_) {}
     int Open(int port) override;
+    // Ends a picture the plot file left open.
+    int Close() override;
     int BeginPicture(int) override;
     int EndPicture() override;
     int Point(int opcode, int x, int y) override;

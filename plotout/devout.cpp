@@ -210,6 +210,7 @@ int RunDevout(const std::vector<std::string>& args, std::ostream& err, const Pau
 
     // Deliver the output.
     if (target.kind == OutputKind::kPort) {
+        device->Close();
         const kit::PrintResult printed = ToPrinter(device->Output(), target.device);
         if (PrintFailed(printed)) {
             err << "ERROR: " << printed.message << '\n';

@@ -95,8 +95,35 @@ void HpglWriter::Window(int x1, int y1, int x2, int y2) {
     PutLineType();
 }
 
+bool IsWholeHpgl(std::string_view text) {
+    const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const char c = text[i];
+        if (c == ';' || c == ' ' || c == '\r' || c == '\n') {
+            ++i;
+            continue;
+        }
+        if (i + 1 >= text.size() || !letter(c) || !letter(text[i + 1])) return false;
+        std::string mnemonic{static_cast<char>(c & ~0x20), static_cast<char>(text[i + 1] & ~0x20)};
+        i += 2;
+        if (mnemonic == "LB") {
+            const std::size_t end = text.find('\x03', i);
+            if (end == std::string_view::npos) return false;
+            i = end + 1;
+            continue;
+        }
+        // The terminator, a symbol, a buffered label or a display text:
+        // instructions that take characters, none a text needs.
+        if (mnemonic == "DT" || mnemonic == "SM" || mnemonic == "BL" || mnemonic == "WD") return false;
+        while (i < text.size() && std::string_view("0123456789+-., ").find(text[i]) != std::string_view::npos) ++i;
+    }
+    return true;
+}
+
 void HpglWriter::Text(std::span<const std::uint8_t> text) {
-    out_.Put(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));
+    const std::string_view t(reinterpret_cast<const char*>(text.data()), text.size());
+    if (IsWholeHpgl(t)) out_.Put(t);
 }
 
 void HpglWriter::Record(const gkit::DevPlotRecord& r) {

@@ -6,6 +6,7 @@
 #include <ostream>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/gkit/devplot.h"
@@ -35,7 +36,10 @@ public:
     void Window(int x1, int y1, int x2, int y2);
     // A new picture takes the window of its own first opcode 11.
     void BeginPicture() { windowSet_ = false; }
-    // Text records hold plotter instructions and go out unchanged.
+    // Text records hold plotter instructions and go out unchanged; a text
+    // that is not whole instructions (a label left without its end, bytes
+    // that are no instruction, such as another device's) is left out, so
+    // that it never turns the rest of the plot into a label.
     void Text(std::span<const std::uint8_t> text);
     // Translates one record (records without HP-GL meaning write nothing).
     void Record(const gkit::DevPlotRecord& record);
@@ -61,6 +65,12 @@ private:
 double HpglPatternLength(int style, const std::array<int, 4>& window, const std::array<int, 4>& area);
 // The share of a picture's diagonal that one step of a pattern takes.
 inline constexpr int kHpglStepsPerDiagonal = 600;
+
+// Whether a text is whole HP-GL instructions: each two letters and numeric
+// parameters up to the next instruction or ";", a label (LB) ended by its
+// end-of-text byte (3); none that changes that byte or takes characters
+// as parameters.
+bool IsWholeHpgl(std::string_view text);
 
 // Translates the records after the signature to HP-GL; returns 0 at the end
 // of the file, 4 after a bad opcode, a record cut short or a failed read

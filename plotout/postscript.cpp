@@ -1,8 +1,11 @@
 // PostScript output and pageout.
 #include "plotout/postscript.h"
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "platform/gkit/linestyle.h"
@@ -19,6 +22,7 @@ constexpr long long kLeft = 18, kWidth = 575, kBottom = 36, kHeight = 719;
 }  // namespace
 
 void PsWriter::BeginPicture() {
+    if (inPicture_) EndPicture();
     path_ = false;
     windowSet_ = false;
     pen_ = -1;
@@ -29,8 +33,15 @@ void PsWriter::BeginPicture() {
 }
 
 void PsWriter::EndPicture() {
+    if (!inPicture_) return;
     inPicture_ = false;
+    // The restore drops the path and its point.
+    path_ = false;
     out_.Put("stroke\nrestore\nshowpage\n");
+}
+
+void PsWriter::Finish() {
+    if (inPicture_) EndPicture();
 }
 
 // The window keeps its shape on the page: one scale both ways, centred
@@ -118,7 +129,12 @@ void PsWriter::Move(int x, int y) {
 
 void PsWriter::Draw(int x, int y) {
     PagePoint(x, y);
-    out_.Put("lineto\n");
+    if (path_) {
+        out_.Put("lineto\n");
+        return;
+    }
+    path_ = true;
+    out_.Put("moveto\n");
 }
 
 void PsWriter::Window(int x1, int y1, int x2, int y2) {
@@ -128,8 +144,179 @@ void PsWriter::Window(int x1, int y1, int x2, int y2) {
     fit_ = gkit::WindowFit({y1, x1, y2, x2}, {kLeft, 0, kLeft + kWidth, kHeight});
 }
 
+namespace {
+
+// What a text's PostScript may do: set a font, a colour and a place and
+// show strings there, with the little arithmetic that places a string. Each
+// operator with the operands it takes and gives, by kind: n a number (z a
+// zero, which no division takes), s a string, l a literal name, f a font,
+// b a boolean, * any.
+struct TextOperator {
+    std::string_view name;
+    std::string_view takes, gives;
+};
+constexpr std::array<TextOperator, 33> kTextOperators = {{
+    {"findfont", "l", "f"},
+    {"scalefont", "fn", "f"},
+    {"setfont", "f", ""},
+    {"selectfont", "ln", ""},
+    {"show", "s", ""},
+    {"ashow", "nns", ""},
+    {"widthshow", "nnns", ""},
+    {"awidthshow", "nnnnns", ""},
+    {"stringwidth", "s", "nn"},
+    {"charpath", "sb", ""},
+    {"moveto", "nn", ""},
+    {"rmoveto", "nn", ""},
+    {"lineto", "nn", ""},
+    {"rlineto", "nn", ""},
+    {"currentpoint", "", "nn"},
+    {"rotate", "n", ""},
+    {"translate", "nn", ""},
+    {"setrgbcolor", "nnn", ""},
+    {"setgray", "n", ""},
+    {"sethsbcolor", "nnn", ""},
+    {"setcmykcolor", "nnnn", ""},
+    {"setlinewidth", "n", ""},
+    {"stroke", "", ""},
+    {"newpath", "", ""},
+    {"closepath", "", ""},
+    {"fill", "", ""},
+    {"pop", "*", ""},
+    {"add", "nn", "n"},
+    {"sub", "nn", "n"},
+    {"mul", "nn", "n"},
+    {"div", "nd", "n"},
+    {"neg", "n", "n"},
+    {"true", "", "b"},
+}};
+
+// The operators that need a current point, and those that leave none.
+bool NeedsPoint(std::string_view op) {
+    return op == "show" || op == "ashow" || op == "widthshow" || op == "awidthshow" || op == "charpath" ||
+           op == "rmoveto" || op == "lineto" || op == "rlineto" || op == "currentpoint";
+}
+bool DropsPoint(std::string_view op) { return op == "stroke" || op == "newpath" || op == "fill"; }
+
+bool IsSpace(unsigned char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == 0; }
+
+bool IsDelimiter(unsigned char c) {
+    return c == '(' || c == ')' || c == '<' || c == '>' || c == '[' || c == ']' || c == '{' || c == '}' || c == '/' ||
+           c == '%';
+}
+
+// A number as PostScript reads it, plain or with a point: 'z' for zero,
+// 'n' for another, 0 for none.
+char NumberKind(std::string_view t) {
+    std::size_t i = t.size() > 1 && (t[0] == '-' || t[0] == '+') ? 1 : 0;
+    bool digit = false, point = false, nonzero = false;
+    for (; i < t.size(); ++i) {
+        if (t[i] >= '0' && t[i] <= '9') {
+            digit = true;
+            nonzero = nonzero || t[i] != '0';
+        } else if (t[i] == '.' && !point) {
+            point = true;
+        } else {
+            return 0;
+        }
+    }
+    return !digit ? 0 : nonzero ? 'n' : 'z';
+}
+
+// Whether an operand of kind have serves where want is asked for.
+bool Serves(char have, char want) {
+    if (want == '*') return true;
+    if (want == 'n') return have == 'n' || have == 'z';
+    if (want == 'd') return have == 'n';
+    return have == want;
+}
+
+}  // namespace
+
+std::optional<bool> TextPostScriptPoint(std::string_view text, bool point) {
+    std::string stack;  // the operands' kinds
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (IsSpace(c)) {
+            ++i;
+        } else if (c == '%') {
+            // A comment runs to the line's end (the line end written after
+            // the text ends one on its last line).
+            while (i < text.size() && text[i] != '\n' && text[i] != '\r') ++i;
+        } else if (c == '(') {
+            // A string: nested parentheses balance, a backslash escapes
+            // the character after it.
+            int depth = 0;
+            for (; i < text.size(); ++i) {
+                if (text[i] == '\\') {
+                    ++i;
+                } else if (text[i] == '(') {
+                    ++depth;
+                } else if (text[i] == ')' && --depth == 0) {
+                    break;
+                }
+            }
+            if (i >= text.size()) return std::nullopt;
+            ++i;
+            stack += 's';
+        } else if (IsDelimiter(c) && c != '/') {
+            // Procedures, arrays, dictionaries and hexadecimal strings are
+            // no part of a text.
+            return std::nullopt;
+        } else {
+            const bool literal = c == '/';
+            const std::size_t start = literal ? ++i : i;
+            while (i < text.size() && !IsSpace(static_cast<unsigned char>(text[i])) &&
+                   !IsDelimiter(static_cast<unsigned char>(text[i])))
+                ++i;
+            const std::string_view token = text.substr(start, i - start);
+            if (token.empty()) return std::nullopt;
+            for (const unsigned char b : token)
+                if (b < 0x21 || b > 0x7e) return std::nullopt;
+            if (literal) {
+                stack += 'l';
+                continue;
+            }
+            if (const char kind = NumberKind(token)) {
+                stack += kind;
+                continue;
+            }
+            const auto op = std::find_if(kTextOperators.begin(), kTextOperators.end(),
+                                         [&](const TextOperator& o) { return o.name == token; });
+            if (op == kTextOperators.end()) return std::nullopt;
+            if (stack.size() < op->takes.size()) return std::nullopt;
+            const std::size_t base = stack.size() - op->takes.size();
+            for (std::size_t k = 0; k < op->takes.size(); ++k)
+                if (!Serves(stack[base + k], op->takes[k])) return std::nullopt;
+            if (NeedsPoint(token) && !point) return std::nullopt;
+            stack.resize(base);
+            stack += op->gives;
+            if (token == "moveto") point = true;
+            if (DropsPoint(token)) point = false;
+        }
+    }
+    if (!stack.empty()) return std::nullopt;
+    return point;
+}
+
 void PsWriter::Text(std::span<const std::uint8_t> text) {
-    out_.Put(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));
+    const std::string_view t(reinterpret_cast<const char*>(text.data()), text.size());
+    if (const auto point = TextPostScriptPoint(t, path_)) {
+        out_.Put(t);
+        out_.Put('\n');
+        // A text that moves starts the path a draw goes on from; one that
+        // strokes leaves none.
+        path_ = *point;
+        return;
+    }
+    // Kept to be seen, as a comment that no line end or control byte
+    // ends early.
+    out_.Put("% ");
+    for (const char ch : t) {
+        const auto b = static_cast<unsigned char>(ch);
+        out_.Put(b < 0x20 || b == 0x7f ? '?' : ch);
+    }
     out_.Put('\n');
 }
 
@@ -169,7 +356,7 @@ int PageoutTranslate(gkit::DevPlotReader& reader, TextOut& out, const std::strin
     writer.Start();
     // A comment that marks pageout's own output, for the file it may replace.
     out.Put("%%Creator: pageout\n");
-    return TranslateRecords(
+    const int status = TranslateRecords(
         reader, [&](const gkit::DevPlotRecord& r) { writer.Record(r); },
         [&](gkit::DevPlotStatus status, int) {
             if (status == gkit::DevPlotStatus::kBadOpcode) {
@@ -180,6 +367,10 @@ int PageoutTranslate(gkit::DevPlotReader& reader, TextOut& out, const std::strin
                 err << "ERROR: cannot read plot file \"" << plotName << "\"\n";
             }
         });
+    // A picture the file leaves open, whole or cut short, still ends its
+    // page: what went out stays valid PostScript.
+    writer.Finish();
+    return status;
 }
 
 namespace {

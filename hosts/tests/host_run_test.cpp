@@ -294,9 +294,14 @@ TEST(HostRun, BadStartupFileStopsWithExitCode4) {
         const char* startup;  // nullptr: no start-up file
         const char* phase;
     };
-    // A field out of its range (RUNMODE 0 here) is as bad as no file at all.
-    for (const Case& c :
-         {Case{nullptr, "Open/Read "}, Case{"ZA01G00R02V01M00E01D\nrun.inp\nrun.out\n", "Reading   "}}) {
+    // A field out of its range (RUNMODE 0 here) is as bad as no file at all,
+    // and so is a file name holding a control character (damage: here ^C
+    // and DEL among letters of the PC character set).
+    for (const Case& c : {Case{nullptr, "Open/Read "}, Case{"ZA01G00R02V01M00E01D\nrun.inp\nrun.out\n", "Reading   "},
+                          Case{"ZA01G02R02V01M00E01D\nrun.inp\nrun.out\xb3\xad\x03k\n", "Reading   "},
+                          Case{"ZA01G02R02V01M00E01D\nrun.inp\nrun.out\x7f\n", "Reading   "},
+                          Case{"ZA01G02R02V01M00E01D\nrun\t.inp\nrun.out\n", "Reading   "}}) {
+        SCOPED_TRACE(c.startup ? c.startup : "none");
         HostRun h("zolmgrp1", {"zolmza1.ovl"});
         if (c.startup) h.write("ZOLMINIT.INI", c.startup);
         h.write("run.inp", kProblem);
@@ -308,8 +313,24 @@ TEST(HostRun, BadStartupFileStopsWithExitCode4) {
                                  "  \n"
                                  " Usage:\n"
                                  "   ZOLM xx {{IN=}inputfile} {{OUT=}outputfile} {/B|/I|/Q} {/N}\n");
-        EXPECT_EQ(h.read("run.out"), "");
+        // No listing is made, under any name.
+        for (const auto& e : fs::directory_iterator(h.path("")))
+            EXPECT_FALSE(e.path().filename().string().starts_with("run.out")) << e.path();
     }
+}
+
+// Bytes from 0x80 on in a file name are a person's accented name, not
+// damage: the listing is made under that name.
+TEST(HostRun, AnAccentedListingNameIsKept) {
+    HostRun h("zolmgrp1", {"zolmza1.ovl"});
+    h.write("ZOLMINIT.INI",
+            "ZA01G02R02V01M00E01D\nrun.inp\ndonn\xc3\xa9"
+            "es.out\n");
+    h.write("run.inp", kProblem);
+    EXPECT_EQ(h.run(), 0) << h.console;
+    EXPECT_NE(h.read("donn\xc3\xa9"
+                     "es.out"),
+              "");
 }
 
 TEST(HostRun, UnknownCodeStopsWithExitCode4) {

@@ -134,33 +134,57 @@ TEST(OutputQuestion, AppendKeepsTheOldListingAndOverwriteSaysWhatRoomItWants) {
     }
 }
 
-// A batch run without a terminal whose listing reaches the limit on a
-// file's size: the summary names that cause, not a bare FAILURE, and the
-// launcher's in-memory screen adds no line that says no reason.
-TEST(OutputQuestion, AListingCutByTheFileSizeLimitIsNamedInTheSummary) {
+// A batch run without a terminal under a limit on a file's size (ulimit -f,
+// in blocks of 512 bytes). The launcher's in-memory screen, which the
+// driver reads to tell a refusal, is no file the limit can refuse: the
+// driver's own words come first, nothing is said of a screen the person
+// never asked for, and nothing is left in the temporary folder. A listing
+// the limit cuts is named in the summary, not a bare FAILURE.
+TEST(OutputQuestion, AFileSizeLimitNeitherHidesNorAddsToWhatTheDriverSays) {
     if (!zolm::kit::find_program("setsid")) GTEST_SKIP() << "setsid is not installed";
-    AskedRun d;
-    std::filesystem::remove(d.work.dir + "/example.out");
-    testkit::ProgramRun r;
-    r.dir = d.work.dir;
-    r.command = "env -u ZOLM_SCREEN DNEWS='" + d.dir.dir + "' setsid -w " + d.prog("zolm") +
-                " ZA IN=example.inp OUT=example.out /Q";
-    r.unset = {"ZOLMCFG"};
-    r.prelude = "trap '' XFSZ; ulimit -f 4;";  // 2048 bytes
-    r.keys_file.clear();
-    r.dump_file.clear();
-    r.console_file = d.path("stdout.txt");
-    EXPECT_EQ(testkit::run_program(r), 4) << d.read("stdout.txt");
-    const std::string told = d.read("stdout.txt");
-    EXPECT_NE(told.find("zolm: ZA ended with exit code 4; listing " + d.work.dir +
-                        "/example.out: no file may grow past 2048 bytes\n"),
-              std::string::npos)
-        << told;
-    EXPECT_EQ(told.find(": FAILURE"), std::string::npos) << told;
-    // The screen dump, where it cannot be written, says why.
-    for (std::size_t at = told.find("Cannot write the screen dump"); at != std::string::npos;
-         at = told.find("Cannot write the screen dump", at + 1))
-        EXPECT_NE(told.substr(at, told.find('\n', at) - at).find(": File too large"), std::string::npos) << told;
+    const struct {
+        const char* name;
+        int blocks;
+        bool earlier;  // an earlier listing is there, so the run is refused
+        int code;
+        std::string first;  // the first line told, "{dir}" for the working folder
+    } rows[] = {
+        {"refused", 4, true, 4,
+         "zolm: the output file {dir}/example.out already exists, and this run cannot ask whether to overwrite it"},
+        {"listing cut", 4, false, 4, "Running ZA ..."},
+        {"room enough", 12, false, 0, "Running ZA ..."},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        AskedRun d;
+        if (!row.earlier) std::filesystem::remove(d.work.dir + "/example.out");
+        TempFiles tmp{{}};
+        testkit::ProgramRun r;
+        r.dir = d.work.dir;
+        r.command = "env -u ZOLM_SCREEN DNEWS='" + d.dir.dir + "' TMPDIR='" + tmp.dir + "' setsid -w " +
+                    d.prog("zolm") + " ZA IN=example.inp OUT=example.out /Q";
+        r.unset = {"ZOLMCFG"};
+        r.prelude = "trap '' XFSZ; ulimit -f " + std::to_string(row.blocks) + ";";
+        r.keys_file.clear();
+        r.dump_file.clear();
+        r.console_file = d.path("stdout.txt");
+        EXPECT_EQ(testkit::run_program(r), row.code) << d.read("stdout.txt");
+        const std::string told = d.read("stdout.txt");
+        std::string first = row.first;
+        if (const auto at = first.find("{dir}"); at != std::string::npos) first.replace(at, 5, d.work.dir);
+        EXPECT_EQ(told.substr(0, first.size()), first) << told;
+        EXPECT_EQ(told.find("screen dump"), std::string::npos) << told;
+        EXPECT_EQ(told.find(": FAILURE"), std::string::npos) << told;
+        if (row.earlier) {
+            EXPECT_EQ(d.in_work("example.out"), AskedRun::kEarlier);
+        } else if (row.code == 4) {
+            EXPECT_NE(told.find("zolm: ZA ended with exit code 4; listing " + d.work.dir +
+                                "/example.out: no file may grow past 2048 bytes\n"),
+                      std::string::npos)
+                << told;
+        }
+        EXPECT_TRUE(std::filesystem::is_empty(tmp.dir)) << told;
+    }
 }
 
 }  // namespace

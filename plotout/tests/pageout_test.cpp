@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
+#include <iostream>
 #include <sstream>
 #include <vector>
 
+#include "platform/kit/files/environ.h"
 #include "plotout/postscript.h"
 #include "plotout/tests/fixtures.h"
+#include "plotout/tests/ps_structure.h"
 
 namespace zolm::plotout {
 namespace {
@@ -103,7 +107,7 @@ TEST(Pageout, MissingOrFlatWindowPutsPointsMidPage) {
     w.Draw(5, 50);
     w.EndPicture();
     EXPECT_EQ(Pages(w.Bytes()),
-              "305 396 moveto\nsave\n.01 setlinewidth\n305 396 lineto\n"
+              "305 396 moveto\nsave\n.01 setlinewidth\n305 396 moveto\n"
               "stroke\nrestore\nshowpage\n");
 }
 
@@ -162,8 +166,10 @@ TEST(Pageout, DamagedPlotFiles) {
         std::string pages;
     };
     const std::vector<Case> cases = {
-        {std::string("\x02\x13", 2), "ERROR: invalid sequence in plot file \"p.dev\"\n", "save\n.01 setlinewidth\n"},
-        {std::string("\x02\x0b\x00\x00", 4), "ERROR: unexpected end of file \"p.dev\"\n", "save\n.01 setlinewidth\n"},
+        {std::string("\x02\x13", 2), "ERROR: invalid sequence in plot file \"p.dev\"\n",
+         "save\n.01 setlinewidth\nstroke\nrestore\nshowpage\n"},
+        {std::string("\x02\x0b\x00\x00", 4), "ERROR: unexpected end of file \"p.dev\"\n",
+         "save\n.01 setlinewidth\nstroke\nrestore\nshowpage\n"},
         {std::string("\x12\x01", 2), "ERROR: unexpected end of file \"p.dev\"\n", ""},
     };
     for (const Case& c : cases) {
@@ -173,6 +179,72 @@ TEST(Pageout, DamagedPlotFiles) {
         EXPECT_EQ(status, 4);
         EXPECT_EQ(err, c.message);
     }
+}
+
+// Damaged or foreign records still give PostScript a printer takes: every
+// save has its restore and every page its end, a line starts where there
+// is a point to draw from, and a text goes out as PostScript only when it
+// is a whole piece that shows a string (else as a comment). Checked by
+// structure always, and by Ghostscript where it is installed.
+TEST(Pageout, DamagedRecordsStillGiveValidPostScript) {
+    const std::string window("\x0b\x00\x00\x00\x00\xe8\x03\xe8\x03", 9);  // 0, 0, 1000, 1000
+    const std::string move("\x05\xf4\x01\xf4\x01", 5);                    // 500, 500
+    const std::string draw("\x06\xe8\x03\x00\x00", 5);                    // 1000, 0
+    const auto text = [](const std::string& t) { return std::string("\x12") + static_cast<char>(t.size()) + t; };
+    const std::string font = "/Helvetica findfont 12 scalefont setfont ";
+    struct Case {
+        const char* name;
+        std::string records;
+        std::string has;  // a line the pages hold
+        int status = 0;
+    };
+    const std::vector<Case> cases = {
+        {"an extra end", "\x02" + window + move + draw + "\x03\x03", "18 108 lineto\nstroke\nrestore\nshowpage\n"},
+        {"an end alone", "\x03", ""},
+        {"a draw before any move", "\x02" + window + draw + draw + "\x03", "18 108 moveto\n18 108 lineto\n"},
+        {"a draw after the end", "\x02" + window + move + "\x03" + draw, "showpage\n18 108 moveto\n"},
+        {"a begin inside a picture", "\x02" + window + move + "\x02" + move + "\x03",
+         "showpage\nsave\n.01 setlinewidth\n"},
+        {"a picture never ended", "\x02" + window + move + draw, "stroke\nrestore\nshowpage\n"},
+        {"cut inside a picture", "\x02" + window + move + std::string("\x06\x01", 2), "stroke\nrestore\nshowpage\n", 4},
+        {"another device's text", "\x02" + window + move + text("LBFirst\x03;") + "\x03", "% LBFirst?;\n"},
+        {"a string left open", "\x02" + window + move + text(font + "(a(b) show") + "\x03", "% /Helvetica"},
+        {"parentheses and backslashes", "\x02" + window + move + text(font + "(a\\) (b) \\\\) show") + "\x03",
+         font + "(a\\) (b) \\\\) show\n"},
+        {"a text that ends the page", "\x02" + window + move + text("restore showpage") + "\x03",
+         "% restore showpage\n"},
+        {"a text with no point to show at", "\x02" + window + text(font + "(x) show") + "\x03", "% /Helvetica"},
+        {"a text that misses its operand", "\x02" + window + move + text(font + "show") + "\x03", "% /Helvetica"},
+        {"a text of control bytes", "\x02" + text(std::string("\n(\r\x00%", 5)) + "\x03", "% ?(??%\n"},
+    };
+    ScratchDir dir;
+    const bool gs = kit::find_program("gs").has_value();
+    if (!gs) std::cout << "Ghostscript is not installed: the pages are checked by their structure alone\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int status = -1;
+        std::string err;
+        const std::string pages = Pages(kSig + c.records, &status, &err);
+        EXPECT_EQ(status, c.status) << err;
+        EXPECT_NE(pages.find(c.has), std::string::npos) << pages;
+        EXPECT_EQ(testing::PostScriptFault(pages), "") << pages;
+        if (!gs) continue;
+        WriteFile(dir / "p.ps", pages);
+        const std::string line =
+            "gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=nullpage " + (dir / "p.ps") + " >" + (dir / "gs.log") + " 2>&1";
+        EXPECT_EQ(std::system(line.c_str()), 0) << pages << ReadFile(dir / "gs.log");
+    }
+}
+
+// The program itself, on a plot file with one end-of-picture byte too many:
+// the file it writes is whole PostScript.
+TEST(Pageout, AnExtraEndGivesAWholeFile) {
+    ScratchDir dir;
+    WriteFile(dir / "p.dev", SmallPlot(kPsSig, kPsText1, kPsText2) + "\x03");
+    std::ostringstream err;
+    EXPECT_EQ(RunPageout({dir / "p.dev", dir / "out.ps"}, stdout, err), 0);
+    EXPECT_EQ(err.str(), "");
+    EXPECT_EQ(testing::PostScriptFault(ReadFile(dir / "out.ps")), "");
 }
 
 TEST(Pageout, CommandLineErrors) {

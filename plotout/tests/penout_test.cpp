@@ -43,6 +43,32 @@ TEST(Penout, SignatureAloneAndPenTable) {
     EXPECT_EQ(ReadFile(p.out), "SP1;PU;SP5;PU;SP5;PU;SP127;");
 }
 
+// A text goes out only as whole instructions: a label without its end
+// would turn the rest of the plot into label text, and bytes of another
+// device are nothing a plotter takes.
+TEST(Penout, TextsGoOutOnlyAsWholeInstructions) {
+    const auto text = [](const std::string& t) { return std::string("\x12") + static_cast<char>(t.size()) + t; };
+    const std::string move("\x05\x01\x00\x02\x00", 5);
+    const struct {
+        const char* name;
+        std::string text;
+        bool kept;
+    } cases[] = {
+        {"a label", "LBFirst\x03;", true},
+        {"instructions and a label", "SI.2,.3;DI0,1;LBa;b\r\n\x03", true},
+        {"a label without its end", "LBFirst;", false},
+        {"another device's text", "/Helvetica findfont 12 scalefont setfont (First) show", false},
+        {"a changed terminator", "DT#;LBx#", false},
+        {"control bytes", std::string("PU\x00\x1b.", 5), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Penout p;
+        EXPECT_EQ(p.Run(kSig + text(c.text) + move), 0) << p.err.str();
+        EXPECT_EQ(ReadFile(p.out), "SP1;" + (c.kept ? c.text : "") + "PU1,2;");
+    }
+}
+
 // A plot file refused at a bad record leaves no output file, and an old one
 // as it was.
 TEST(Penout, DamagedPlotFilesLeaveNoOutput) {

@@ -56,6 +56,17 @@ constexpr std::array<FieldRange, 6> kFieldRanges = {{{1, 8}, {1, 2}, {1, 3}, {0,
 
 bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
+// A file name holds no control character: such a byte is damage, never a
+// person's name (bytes from 0x80 on are the letters of the PC character
+// set, and stay).
+bool holds_control(std::string_view line) {
+    for (const char c : line) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x20 || b == 0x7f) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::string pc_initfile_name() {
@@ -88,6 +99,7 @@ std::optional<std::int16_t> pc_parse_initfile(std::string_view text) {
         if (!n || field == "  " || *n < kFieldRanges[i].low || *n > kFieldRanges[i].high) return std::nullopt;
         v[i] = *n;
     }
+    if (holds_control(*l2) || holds_control(*l3)) return std::nullopt;
     PCSTUFF s = pcstuff();
     s.PGMID = {first[0], first[1]};
     if (!put_text(s.INFILE, *l2) || !put_text(s.OUTFILE, *l3)) return std::nullopt;

@@ -35,7 +35,8 @@ void PCINIDMP(std::string_view title);
 // group on success, nothing when the text is not a start-up file: a program
 // code that is not two letters, a number of line 1 missing or outside its
 // range (group 1..8, RUNMODE 1..2, VIEWMODE 1..3, MENUMODE 0..1, EDITMODE
-// 0..2, debug level 1..4), or a name longer than its field.
+// 0..2, debug level 1..4), or a name longer than its field or holding a
+// control character (below 0x20, or 0x7F).
 std::optional<std::int16_t> pc_parse_initfile(std::string_view text);
 
 // The text PCINIFIL writes for GROUP; nothing when a number does not fit
