@@ -57,10 +57,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         float x = 0;
         BadChar bad;
         NarrowedField lost;
-        const bool converted = s.decimals >= 0 &&
-                               numeric_field_stepwise(rec.data() + s.column - 1, s.width, s.decimals, s.scale, r, x,
-                                                      bad) &&
-                               !take_narrowed(lost);
+        const bool converted =
+            s.decimals >= 0 &&
+            numeric_field_stepwise(rec.data() + s.column - 1, s.width, s.decimals, s.scale, r, x, bad) &&
+            !take_narrowed(lost);
         t_narrowed_field = {};
         want += converted ? 1 : 0;
         if ((ok[k] != 0) != converted) std::abort();

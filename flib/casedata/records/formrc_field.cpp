@@ -133,32 +133,26 @@ struct WordKinds {
 [[gnu::always_inline]] inline bool word_field(std::uint64_t v, std::int32_t d, std::int32_t scale, const FieldRules& r,
                                               float& x, std::uint64_t& digits) {
     const WordKinds k = kinds_of(v);
-    // Only blanks and a minus sign: tabs and plus signs are rare in data and
-    // fail the check below, leaving such fields to plain_field.
-    const unsigned filled = ~k.blank & 0xFFu;
-    if (filled == 0) return false;
-    // The first byte after the blanks, and the sign there if there is one.
-    auto s = static_cast<unsigned>(std::countr_zero(filled));
-    const unsigned signed_field = (k.minus >> s) & 1;
-    s += signed_field;
-    const unsigned rest = (0xFFu << s) & 0xFFu;
-    const unsigned points = k.point & rest;
-    if (((k.digit | k.point) & rest) != rest || (k.digit & rest) == 0 || (points & (points - 1)) != 0) return false;
+    // Every byte a blank, a minus sign, a point or a digit (tabs and plus
+    // signs are rare in data: such fields are left to plain_field); the
+    // blanks first, the sign, if any, just after them, then at least one
+    // digit and at most one point.
+    const unsigned after_blanks = k.blank + 1;
+    if ((k.blank | k.minus | k.point | k.digit) != 0xFFu || (k.blank & after_blanks) != 0 ||
+        (k.minus & ~after_blanks) != 0 || k.digit == 0 || (k.point & (k.point - 1)) != 0)
+        return false;
     std::uint64_t val = k.values;
-    std::int64_t power = std::int64_t{scale} - d;
-    if (points != 0) {
-        // The digits before the point move one byte on, into its place.
-        const auto p = static_cast<unsigned>(std::countr_zero(points));
-        const std::uint64_t before = p == 0 ? 0 : ~0ULL >> (64 - 8 * p);
-        val = ((val & before) << 8) | (val & ~before);
-        power = std::int64_t{scale} - static_cast<std::int64_t>(7 - p);
-    }
+    // The digits before the point, if any, move one byte on, into its place.
+    const auto p = static_cast<unsigned>(31 - std::countl_zero(k.point | 1u));
+    const std::uint64_t before = (std::uint64_t{1} << (8 * p)) - 1;
+    val = ((val & before) << 8) | (val & ~before);
+    const std::int64_t power = std::int64_t{scale} - (k.point != 0 ? static_cast<std::int64_t>(7 - p) : d);
     val = val * 10 + (val >> 8);
     val = (((val & 0x000000FF000000FFULL) * (100 + (1000000ULL << 32))) +
            (((val >> 16) & 0x000000FF000000FFULL) * (1 + (10000ULL << 32)))) >>
           32;
     digits = val & 0xFFFFFFFFULL;
-    x = value_quick(digits, power, signed_field != 0, r);
+    x = value_quick(digits, power, k.minus != 0, r);
     return true;
 }
 
@@ -215,8 +209,31 @@ bool numeric_field(const char* f, std::int32_t w, std::int32_t d, std::int32_t s
     return numeric_field_stepwise(f, w, d, scale, r, x, bad);
 }
 
-std::size_t numeric_fields(const char* rec, std::span<const FieldSpot> spots, const FieldRules& r, std::byte* values,
-                           unsigned char* ok) {
+namespace {
+
+// One field of numeric_fields the general way: true with its value in x
+// when it converted without losing digits.
+[[gnu::noinline]] bool record_field(const char* f, const FieldSpot& s, const FieldRules& r, bool quick, float& x) {
+    bool done = false;
+    if (quick) {
+        if constexpr (std::endian::native == std::endian::little) {
+            done = s.width <= 8 && short_field(f, s.width, s.decimals, s.scale, r, x);
+        }
+        done = done || plain_field(f, s.width, s.decimals, s.scale, r, x);
+    }
+    BadChar bad;
+    if (!done && !numeric_field_stepwise(f, s.width, s.decimals, s.scale, r, x, bad)) return false;
+    // A value that lost digits is left to the walk, which notes it.
+    NarrowedField narrowed;
+    return !take_narrowed(narrowed);
+}
+
+}  // namespace
+
+std::size_t numeric_fields(const char* rec, std::span<const FieldSpot> spots, const FieldRules& rules,
+                           std::byte* values, unsigned char* ok) {
+    // The rules in registers: the values written may alias nothing of them.
+    const FieldRules r = rules;
     // numeric_field's choice of reader, made once for the record.
     const bool quick = r.mchar != kPlus && r.mchar != kMinus && r.mchar != kPoint;
     std::size_t converted = 0;
@@ -224,21 +241,17 @@ std::size_t numeric_fields(const char* rec, std::span<const FieldSpot> spots, co
         const FieldSpot& s = spots[k];
         if (s.decimals < 0) continue;
         const char* f = rec + (s.column - 1);
-        float x = 0;
         if constexpr (std::endian::native == std::endian::little) {
-            if (quick && s.width <= 8) {
-                // The field's word in one load of the eight bytes that end
-                // with it, the bytes before it made blanks, where the record
-                // has them.
+            // A field of up to eight characters that has eight bytes of the
+            // record ending with it: its word in one load, the bytes before
+            // it made blanks.
+            if (quick && s.width <= 8 && s.column - 1 + s.width >= 8) {
                 std::uint64_t v;
-                if (s.column - 1 + s.width >= 8) {
-                    std::memcpy(&v, f + s.width - 8, 8);
-                    const auto before = static_cast<unsigned>(8 * (8 - s.width));
-                    if (before != 0) v = (v & (~0ULL << before)) | (0x2020202020202020ULL >> (64 - before));
-                } else {
-                    v = short_word(f, s.width);
-                }
+                std::memcpy(&v, f + s.width - 8, 8);
+                const auto before = static_cast<unsigned>(8 * (8 - s.width));
+                if (before != 0) v = (v & (~0ULL << before)) | (0x2020202020202020ULL >> (64 - before));
                 // Fewer than seven digits lose none to single precision.
+                float x;
                 if (std::uint64_t digits; word_field(v, s.decimals, s.scale, r, x, digits) && digits < 1000000) {
                     std::memcpy(values + k * 4, &x, 4);
                     ok[k] = 1;
@@ -247,20 +260,11 @@ std::size_t numeric_fields(const char* rec, std::span<const FieldSpot> spots, co
                 }
             }
         }
-        bool done = false;
-        if (quick) {
-            if constexpr (std::endian::native == std::endian::little) {
-                done = s.width <= 8 && short_field(f, s.width, s.decimals, s.scale, r, x);
-            }
-            done = done || plain_field(f, s.width, s.decimals, s.scale, r, x);
+        if (float x = 0; record_field(f, s, r, quick, x)) {
+            std::memcpy(values + k * 4, &x, 4);
+            ok[k] = 1;
+            ++converted;
         }
-        BadChar bad;
-        if (!done && !numeric_field_stepwise(f, s.width, s.decimals, s.scale, r, x, bad)) continue;
-        // A value that lost digits is left to the walk, which notes it.
-        if (NarrowedField narrowed; take_narrowed(narrowed)) continue;
-        std::memcpy(values + k * 4, &x, 4);
-        ok[k] = 1;
-        ++converted;
     }
     return converted;
 }
