@@ -239,6 +239,7 @@ std::size_t numeric_fields(const char* rec, std::span<const FieldSpot> spots, co
     std::size_t converted = 0;
     for (std::size_t k = 0; k < spots.size(); ++k) {
         const FieldSpot& s = spots[k];
+        ok[k] = 0;
         if (s.decimals < 0) continue;
         const char* f = rec + (s.column - 1);
         if constexpr (std::endian::native == std::endian::little) {
