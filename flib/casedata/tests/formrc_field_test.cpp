@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <random>
@@ -249,6 +250,28 @@ TEST(FieldReading, RecordRoadAgreesWithGeneralReader) {
                 }
             }
         }
+    }
+}
+
+// A field of fewer than seven digits and up to eight decimals is the
+// quotient of its digits by the power of ten in single precision: for
+// every such number, that is the single nearest the double quotient, as
+// the general reader rounds it, and a field of it reads so.
+TEST(FieldReading, FewDigitsInSingleAsThroughTheDouble) {
+    for (std::int32_t k = 1; k <= 8; ++k) {
+        const double power = std::pow(10.0, k);
+        const auto powerf = static_cast<float>(power);
+        for (std::int32_t digits = 0; digits < 1000000; ++digits) {
+            const float single = static_cast<float>(digits) / powerf;
+            const auto twice = static_cast<float>(static_cast<double>(digits) / power);
+            if (std::bit_cast<std::uint32_t>(single) != std::bit_cast<std::uint32_t>(twice)) {
+                FAIL() << digits << " / 10^" << k;
+            }
+        }
+    }
+    for (const char* field : {"  999999", " .999999", "-.000001", "0.000000", "-0.00000", "12345.6", "1.00000001"}) {
+        expect_same(field, 8, 0, FieldRules{});
+        expect_same(field, 3, 0, FieldRules{});
     }
 }
 
