@@ -16,25 +16,6 @@ namespace {
 // ordinary way.
 constexpr std::size_t kMostFields = 256;
 
-// Whether the size bytes at text are all ASCII (which the PC set keeps as
-// they are), looked at 32 bytes at a time.
-bool all_ascii(const char* text, std::size_t size) {
-    std::uint64_t high = 0;
-    std::size_t i = 0;
-    for (; i + 32 <= size; i += 32) {
-        std::uint64_t w[4];
-        std::memcpy(w, text + i, 32);
-        high |= w[0] | w[1] | w[2] | w[3];
-    }
-    for (; i + 8 <= size; i += 8) {
-        std::uint64_t w;
-        std::memcpy(&w, text + i, 8);
-        high |= w;
-    }
-    for (; i < size; ++i) high |= static_cast<unsigned char>(text[i]);
-    return (high & 0x8080808080808080ULL) == 0;
-}
-
 }  // namespace
 
 FieldsAhead::FieldsAhead(std::span<const std::int32_t> forq, std::int32_t nv, std::int32_t nw, const FieldRules& rules,

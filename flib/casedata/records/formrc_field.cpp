@@ -18,20 +18,6 @@ namespace {
 
 enum class State { empty, number, exponent, missing };
 
-// Fewer digits than kFewDigits, over 10^k for k up to kFewDecimals: the
-// quotient of the two as singles (both exact) is the single nearest the
-// number, and it is the single nearest the double nearest the number,
-// which value_of gives. The two roundings could differ only where the
-// double fell on a midpoint between two singles that the number is not
-// on; the number is D / 10^k and a midpoint M / 2^e (M < 2^25), so the
-// distance between them is at least 1 / (10^k 2^e), relatively at least
-// 1 / (10^k 2^25), which is more than the double's 2^-53 for k <= 8.
-// (The singles' and the doubles' results are also compared for every such
-// field in the tests.)
-constexpr std::uint64_t kFewDigits = 1000000;
-constexpr std::int64_t kFewDecimals = 8;
-constexpr float kPowersF[kFewDecimals + 1] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f};
-
 // The power of ten that scales the digits of n in a field of d implied
 // decimals, scaled by 10^scale.
 std::int64_t power_of(const Decimal& n, std::int32_t d, std::int32_t scale) {
@@ -67,9 +53,7 @@ float value_of(const Decimal& n, bool negative, std::int32_t d, std::int32_t sca
 [[gnu::always_inline]] inline float value_quick(std::uint64_t digits, std::int64_t power, bool negative,
                                                 const FieldRules& r) {
     float value;
-    if (digits < kFewDigits && power < 0 && power >= -kFewDecimals) {
-        // Both exact in single precision: one rounding of the quotient.
-        value = static_cast<float>(static_cast<std::int32_t>(digits)) / kPowersF[-power];
+    if (few_digits_float(digits, power, value)) {
         if (!(r.missing > 0 && value > 0.98f * r.missing))
             return std::bit_cast<float>(std::bit_cast<std::uint32_t>(value) |
                                         (static_cast<std::uint32_t>(negative) << 31));

@@ -32,7 +32,8 @@ FreeLinesAhead::FreeLinesAhead(std::int32_t nv, std::int32_t mchar)
 // digits or more (it may have lost digits, which the scan notes with its
 // case) or a count of values other than nv leaves the line to the scan.
 std::size_t FreeLinesAhead::prepare(char* line, std::size_t size, std::byte* extra) const {
-    size = kit::utf8_to_pc_in_place(line, size);
+    // A line of ASCII, the usual one, is already in the PC set.
+    if (!all_ascii(line, size)) size = kit::utf8_to_pc_in_place(line, size);
     if (extra_ == 0) return size;
     extra[nv_ * 4] = std::byte{0};
     const char* p = line;
@@ -68,7 +69,7 @@ std::size_t FreeLinesAhead::prepare(char* line, std::size_t size, std::byte* ext
         }
         if (!mantissa || d.digits >= 1000000) return size;
         float value = 0;
-        if (!scaled_float_quick(d.digits, d.scale, value)) {
+        if (!few_digits_float(d.digits, d.scale, value) && !scaled_float_quick(d.digits, d.scale, value)) {
             const double v = scaled(d.digits, d.scale);
             if (!(v <= FLT_MAX)) return size;
             value = static_cast<float>(v);

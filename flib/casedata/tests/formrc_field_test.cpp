@@ -259,16 +259,21 @@ TEST(FieldReading, RecordRoadAgreesWithGeneralReader) {
 // the general reader rounds it, and a field of it reads so.
 TEST(FieldReading, FewDigitsInSingleAsThroughTheDouble) {
     for (std::int32_t k = 1; k <= 8; ++k) {
-        const double power = std::pow(10.0, k);
-        const auto powerf = static_cast<float>(power);
-        for (std::int32_t digits = 0; digits < 1000000; ++digits) {
-            const float single = static_cast<float>(digits) / powerf;
-            const auto twice = static_cast<float>(static_cast<double>(digits) / power);
+        for (std::uint64_t digits = 0; digits < 1000000; ++digits) {
+            float single = 0;
+            ASSERT_TRUE(few_digits_float(digits, -k, single));
+            const auto twice = static_cast<float>(scaled(digits, -k));
             if (std::bit_cast<std::uint32_t>(single) != std::bit_cast<std::uint32_t>(twice)) {
                 FAIL() << digits << " / 10^" << k;
             }
         }
     }
+    // Other numbers are left to the double.
+    float untouched = 5;
+    EXPECT_FALSE(few_digits_float(1000000, -3, untouched));
+    EXPECT_FALSE(few_digits_float(12, -9, untouched));
+    EXPECT_FALSE(few_digits_float(12, 0, untouched));
+    EXPECT_EQ(untouched, 5);
     for (const char* field : {"  999999", " .999999", "-.000001", "0.000000", "-0.00000", "12345.6", "1.00000001"}) {
         expect_same(field, 8, 0, FieldRules{});
         expect_same(field, 3, 0, FieldRules{});
