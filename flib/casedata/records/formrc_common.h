@@ -49,6 +49,21 @@ struct Decimal {
     std::int32_t signed_exponent() const { return exponent_negative ? -exponent : exponent; }
 };
 
+// Bytes looked at eight at a time in a word.
+constexpr std::uint64_t kOnes = 0x0101010101010101ULL, kHigh = 0x8080808080808080ULL, kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+
+// The top bit of each byte of v that equals c.
+constexpr std::uint64_t bytes_equal(std::uint64_t v, unsigned char c) {
+    const std::uint64_t t = v ^ (kOnes * c);
+    return ~(((t & kLow7) + kLow7) | t | kLow7);
+}
+
+// The top bit of each byte of v that is a digit.
+constexpr std::uint64_t digit_bytes(std::uint64_t v) {
+    const std::uint64_t t = v ^ (kOnes * '0');  // digits become 0 to 9
+    return ~(((t & kLow7) + kOnes * (0x80 - 10)) | t) & kHigh;
+}
+
 // Whether the size bytes at text are all ASCII (which the PC set keeps as
 // they are), looked at 32 bytes at a time.
 inline bool all_ascii(const char* text, std::size_t size) {

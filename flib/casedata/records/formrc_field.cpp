@@ -89,20 +89,6 @@ inline std::uint64_t short_word(const char* f, std::int32_t w) {
     return v;
 }
 
-constexpr std::uint64_t kOnes = 0x0101010101010101ULL, kHigh = 0x8080808080808080ULL, kLow7 = 0x7F7F7F7F7F7F7F7FULL;
-
-// The top bit of each byte of v that equals c.
-constexpr std::uint64_t bytes_equal(std::uint64_t v, unsigned char c) {
-    const std::uint64_t t = v ^ (kOnes * c);
-    return ~(((t & kLow7) + kLow7) | t | kLow7);
-}
-
-// The top bit of each byte of v that is a digit.
-constexpr std::uint64_t digit_bytes(std::uint64_t v) {
-    const std::uint64_t t = v ^ (kOnes * '0');  // digits become 0 to 9
-    return ~(((t & kLow7) + kOnes * (0x80 - 10)) | t) & kHigh;
-}
-
 // The kinds of the eight bytes of a word, a bit a byte (bit k: byte k).
 struct WordKinds {
     unsigned blank, minus, point, digit;
