@@ -136,19 +136,23 @@ void FieldsAhead::plan_whole(std::span<const std::int32_t> forq, std::int32_t nv
 
 std::size_t FieldsAhead::prepare(char* line, std::size_t size, std::byte* extra) const {
     // A data file is UTF-8 or PC-set bytes; a field counts characters of
-    // the PC set.
-    size = kit::utf8_to_pc_in_place(line, size);
+    // the PC set. A line of ASCII, the usual one, is both.
+    if (!all_ascii(line, size)) size = kit::utf8_to_pc_in_place(line, size);
     if (spots_.empty()) return size;
     // The record area as the reader fills it: the line's first characters,
     // blanks after its end.
     auto* ok = reinterpret_cast<unsigned char*>(extra) + spots_.size() * 4;
-    std::memset(ok, 0, spots_.size() + 1);
+    ok[spots_.size()] = 0;
     if (results_at_ != 0) extra[results_at_] = std::byte{0};
     char area[8 * 1024];
     const auto chars = static_cast<std::size_t>(nw_) * 8;
     const char* rec = line;
     if (size < chars) {
-        if (chars > sizeof area) return size;  // no values: each field is converted by the walk
+        if (chars > sizeof area) {
+            // No values: each field is converted by the walk.
+            std::memset(ok, 0, spots_.size());
+            return size;
+        }
         std::memcpy(area, line, size);
         std::memset(area + size, ' ', chars - size);
         rec = area;

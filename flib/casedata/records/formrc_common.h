@@ -6,6 +6,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
@@ -48,6 +49,40 @@ struct Decimal {
     std::int32_t signed_exponent() const { return exponent_negative ? -exponent : exponent; }
 };
 
+// Bytes looked at eight at a time in a word.
+constexpr std::uint64_t kOnes = 0x0101010101010101ULL, kHigh = 0x8080808080808080ULL, kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+
+// The top bit of each byte of v that equals c.
+constexpr std::uint64_t bytes_equal(std::uint64_t v, unsigned char c) {
+    const std::uint64_t t = v ^ (kOnes * c);
+    return ~(((t & kLow7) + kLow7) | t | kLow7);
+}
+
+// The top bit of each byte of v that is a digit.
+constexpr std::uint64_t digit_bytes(std::uint64_t v) {
+    const std::uint64_t t = v ^ (kOnes * '0');  // digits become 0 to 9
+    return ~(((t & kLow7) + kOnes * (0x80 - 10)) | t) & kHigh;
+}
+
+// Whether the size bytes at text are all ASCII (which the PC set keeps as
+// they are), looked at 32 bytes at a time.
+inline bool all_ascii(const char* text, std::size_t size) {
+    std::uint64_t high = 0;
+    std::size_t i = 0;
+    for (; i + 32 <= size; i += 32) {
+        std::uint64_t w[4];
+        std::memcpy(w, text + i, 32);
+        high |= w[0] | w[1] | w[2] | w[3];
+    }
+    for (; i + 8 <= size; i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, text + i, 8);
+        high |= w;
+    }
+    for (; i < size; ++i) high |= static_cast<unsigned char>(text[i]);
+    return (high & 0x8080808080808080ULL) == 0;
+}
+
 // digits x 10^power, correctly rounded to the nearest double; huge powers
 // give 0 or infinity. The usual case (both factors exact in a double, one
 // rounding) is inline; the rest goes through the C library's conversion.
@@ -82,6 +117,23 @@ inline bool scaled_float_quick(std::uint64_t digits, std::int64_t power, float& 
     const std::uint64_t dropped = std::bit_cast<std::uint64_t>(q) & ((std::uint64_t{1} << 29) - 1);
     if (dropped - ((std::uint64_t{1} << 28) - 8) <= 16) return false;
     out = static_cast<float>(q);
+    return true;
+}
+
+// (float) scaled(digits, power) for a number of fewer than seven digits
+// and up to eight decimals (-8 <= power < 0), else false (out untouched):
+// the digits and the power of ten are both exact singles, and their
+// quotient is the single nearest the number. It is also the single nearest
+// the double nearest the number: the two roundings could differ only
+// where the double fell on a midpoint between two singles that the number
+// is not on; the number is D / 10^k and a midpoint M / 2^e (M < 2^25), so
+// the distance between them is at least 1 / (10^k 2^e), relatively at
+// least 1 / (10^k 2^25), which is more than the double's 2^-53 for k <= 8.
+// (The tests compare the two for every such number.)
+inline bool few_digits_float(std::uint64_t digits, std::int64_t power, float& out) {
+    static constexpr float kPowers[9] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f};
+    if (digits >= 1000000 || power >= 0 || power < -8) return false;
+    out = static_cast<float>(static_cast<std::int32_t>(digits)) / kPowers[-power];
     return true;
 }
 

@@ -8,17 +8,26 @@
 #include "flib/casedata/records/formrc_common.h"
 #include "flib/casedata/records/narrowed_read.h"
 
+#if defined(__SSE2__) && defined(__x86_64__)
+#include <emmintrin.h>
+#endif
+
 namespace zolm::readers {
 
 namespace {
 
 enum class State { empty, number, exponent, missing };
 
-// The value of a number read, with the missing-value code's rules.
-float value_of(const Decimal& n, bool negative, std::int32_t d, std::int32_t scale, const FieldRules& r) {
-    const std::int64_t power = static_cast<std::int64_t>(n.scale) + scale + n.signed_exponent() - (n.point ? 0 : d);
+// The power of ten that scales the digits of n in a field of d implied
+// decimals, scaled by 10^scale.
+std::int64_t power_of(const Decimal& n, std::int32_t d, std::int32_t scale) {
+    return static_cast<std::int64_t>(n.scale) + scale + n.signed_exponent() - (n.point ? 0 : d);
+}
+
+// The value of digits x 10^power read, with the missing-value code's rules.
+float value_of(std::uint64_t digits, std::int64_t power, bool negative, const FieldRules& r) {
     const double m = r.missing;
-    double v = scaled(n.digits, power);
+    double v = scaled(digits, power);
     // Values typed as the missing code, or beyond twice it, keep their
     // meaning although they cannot be typed exactly. Both rules concern
     // values above 0.999 m only, so smaller ones skip the division.
@@ -32,22 +41,35 @@ float value_of(const Decimal& n, bool negative, std::int32_t d, std::int32_t sca
     }
     const auto value = static_cast<float>(v);
     // A code read as the missing value is no number narrowed.
-    if (v != m && v != 2.0 * m) check_narrowed(n.digits, power, value);
+    if (v != m && v != 2.0 * m) check_narrowed(digits, power, value);
     return negative ? -value : value;
 }
 
+float value_of(const Decimal& n, bool negative, std::int32_t d, std::int32_t scale, const FieldRules& r) {
+    return value_of(n.digits, power_of(n, d, scale), negative, r);
+}
+
 // value_of without its division where the quick product decides the float.
-[[gnu::always_inline]] inline float value_quick(const Decimal& n, bool negative, std::int32_t d, std::int32_t scale,
+[[gnu::always_inline]] inline float value_quick(std::uint64_t digits, std::int64_t power, bool negative,
                                                 const FieldRules& r) {
-    const std::int64_t power = static_cast<std::int64_t>(n.scale) + scale + n.signed_exponent() - (n.point ? 0 : d);
     float value;
+    if (few_digits_float(digits, power, value)) {
+        if (!(r.missing > 0 && value > 0.98f * r.missing))
+            return std::bit_cast<float>(std::bit_cast<std::uint32_t>(value) |
+                                        (static_cast<std::uint32_t>(negative) << 31));
+    }
     // Values near the missing code keep the rules of value_of.
-    if (scaled_float_quick(n.digits, power, value) && !(r.missing > 0 && value > 0.98f * r.missing)) {
-        check_narrowed(n.digits, power, value);
+    if (scaled_float_quick(digits, power, value) && !(r.missing > 0 && value > 0.98f * r.missing)) {
+        check_narrowed(digits, power, value);
         // The sign bit set without a branch: signs come at random in data.
         return std::bit_cast<float>(std::bit_cast<std::uint32_t>(value) | (static_cast<std::uint32_t>(negative) << 31));
     }
-    return value_of(n, negative, d, scale, r);
+    return value_of(digits, power, negative, r);
+}
+
+[[gnu::always_inline]] inline float value_quick(const Decimal& n, bool negative, std::int32_t d, std::int32_t scale,
+                                                const FieldRules& r) {
+    return value_quick(n.digits, power_of(n, d, scale), negative, r);
 }
 
 // The w (1 to 8) characters of a field in the bytes of a word, right
@@ -67,60 +89,69 @@ inline std::uint64_t short_word(const char* f, std::int32_t w) {
     return v;
 }
 
-constexpr std::uint64_t kOnes = 0x0101010101010101ULL, kHigh = 0x8080808080808080ULL, kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+// The kinds of the eight bytes of a word, a bit a byte (bit k: byte k).
+struct WordKinds {
+    unsigned blank, minus, point, digit;
+    std::uint64_t values;  // each digit's value in its byte, 0 in every other
+};
 
-// The top bit of each byte of v that equals c.
-constexpr std::uint64_t bytes_equal(std::uint64_t v, unsigned char c) {
-    const std::uint64_t t = v ^ (kOnes * c);
-    return ~(((t & kLow7) + kLow7) | t | kLow7);
+[[gnu::always_inline]] inline WordKinds kinds_of(std::uint64_t v) {
+#if defined(__SSE2__) && defined(__x86_64__)
+    // A byte compared in each lane gives a mask of the bytes at once.
+    const __m128i x = _mm_cvtsi64_si128(static_cast<long long>(v));
+    const __m128i t = _mm_sub_epi8(x, _mm_set1_epi8('0'));
+    const __m128i digit = _mm_cmpeq_epi8(_mm_min_epu8(t, _mm_set1_epi8(9)), t);
+    const auto mask = [](__m128i m) { return static_cast<unsigned>(_mm_movemask_epi8(m)) & 0xFFu; };
+    return {mask(_mm_cmpeq_epi8(x, _mm_set1_epi8(' '))), mask(_mm_cmpeq_epi8(x, _mm_set1_epi8('-'))),
+            mask(_mm_cmpeq_epi8(x, _mm_set1_epi8('.'))), mask(digit),
+            static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_and_si128(t, digit)))};
+#else
+    // The top bit of each byte gathered into the low eight bits.
+    const auto gather = [](std::uint64_t high) {
+        return static_cast<unsigned>(((high >> 7) * 0x0102040810204080ULL) >> 56);
+    };
+    const std::uint64_t digit = digit_bytes(v);
+    return {gather(bytes_equal(v, ' ')), gather(bytes_equal(v, '-')), gather(bytes_equal(v, '.')), gather(digit),
+            v & ((digit >> 7) * 0xFF) & 0x0F0F0F0F0F0F0F0FULL};
+#endif
 }
 
-// The top bit of each byte of v that is a digit.
-constexpr std::uint64_t digit_bytes(std::uint64_t v) {
-    const std::uint64_t t = v ^ (kOnes * '0');  // digits become 0 to 9
-    return ~(((t & kLow7) + kOnes * (0x80 - 10)) | t) & kHigh;
-}
-
-// plain_field for fields of at most eight characters, without a branch per
+// A plain field of at most eight characters in the word v (its last
+// character in the top byte, blanks before it), read without a branch per
 // character: the bytes are classed all at once, the field checked against
 // the form blanks, minus sign, digits with at most one point, and the digits
-// turned into their value eight at a time.
-[[gnu::always_inline]] inline bool short_field(const char* f, std::int32_t w, std::int32_t d, std::int32_t scale,
-                                               const FieldRules& r, float& x) {
-    const std::uint64_t v = short_word(f, w);
-    const std::uint64_t digit = digit_bytes(v);
-    const std::uint64_t point = bytes_equal(v, '.');
-    // Only blanks and a minus sign: tabs and plus signs are rare in data and
-    // fail the check below, leaving such fields to plain_field.
-    const std::uint64_t sign = bytes_equal(v, '-');
-    const std::uint64_t filled = ~bytes_equal(v, ' ') & kHigh;
-    if (filled == 0) return false;
-    // The first byte after the blanks, and the sign there if there is one.
-    auto s = static_cast<unsigned>(std::countr_zero(filled)) / 8;
-    const auto signed_field = static_cast<unsigned>((sign >> (8 * s + 7)) & 1);
-    const bool negative = signed_field != 0;
-    s += signed_field;
-    const std::uint64_t rest = s == 8 ? 0 : kHigh << (8 * s);
-    const std::uint64_t points = point & rest;
-    if (((digit | point) & rest) != rest || (digit & rest) == 0 || (points & (points - 1)) != 0) return false;
-    // The digits' values, 0 in every other byte (leading zeros).
-    std::uint64_t val = v & ((digit >> 7) * 0xFF) & 0x0F0F0F0F0F0F0F0FULL;
-    Decimal n;
-    if (points != 0) {
-        // The digits before the point move one byte on, into its place.
-        const auto p = static_cast<unsigned>(std::countr_zero(points)) / 8;
-        const std::uint64_t before = p == 0 ? 0 : ~0ULL >> (64 - 8 * p);
-        val = ((val & before) << 8) | (val & ~before);
-        n.point = true;
-        n.scale = -static_cast<std::int32_t>(7 - p);
-    }
+// turned into their value eight at a time. digits: their value when true.
+[[gnu::always_inline]] inline bool word_field(std::uint64_t v, std::int32_t d, std::int32_t scale, const FieldRules& r,
+                                              float& x, std::uint64_t& digits) {
+    const WordKinds k = kinds_of(v);
+    // Every byte a blank, a minus sign, a point or a digit (tabs and plus
+    // signs are rare in data: such fields are left to plain_field); the
+    // blanks first, the sign, if any, just after them, then at least one
+    // digit and at most one point.
+    const unsigned after_blanks = k.blank + 1;
+    if ((k.blank | k.minus | k.point | k.digit) != 0xFFu || (k.blank & after_blanks) != 0 ||
+        (k.minus & ~after_blanks) != 0 || k.digit == 0 || (k.point & (k.point - 1)) != 0)
+        return false;
+    std::uint64_t val = k.values;
+    // The digits before the point, if any, move one byte on, into its place.
+    const auto p = static_cast<unsigned>(31 - std::countl_zero(k.point | 1u));
+    const std::uint64_t before = (std::uint64_t{1} << (8 * p)) - 1;
+    val = ((val & before) << 8) | (val & ~before);
+    const std::int64_t power = std::int64_t{scale} - (k.point != 0 ? static_cast<std::int64_t>(7 - p) : d);
     val = val * 10 + (val >> 8);
     val = (((val & 0x000000FF000000FFULL) * (100 + (1000000ULL << 32))) +
            (((val >> 16) & 0x000000FF000000FFULL) * (1 + (10000ULL << 32)))) >>
           32;
-    n.digits = val & 0xFFFFFFFFULL;
-    x = value_quick(n, negative, d, scale, r);
+    digits = val & 0xFFFFFFFFULL;
+    x = value_quick(digits, power, k.minus != 0, r);
     return true;
+}
+
+// plain_field for fields of at most eight characters.
+[[gnu::always_inline]] inline bool short_field(const char* f, std::int32_t w, std::int32_t d, std::int32_t scale,
+                                               const FieldRules& r, float& x) {
+    std::uint64_t digits;
+    return word_field(short_word(f, w), d, scale, r, x, digits);
 }
 
 // The usual field in one pass: blanks, an optional sign, then digits with
@@ -169,30 +200,63 @@ bool numeric_field(const char* f, std::int32_t w, std::int32_t d, std::int32_t s
     return numeric_field_stepwise(f, w, d, scale, r, x, bad);
 }
 
-std::size_t numeric_fields(const char* rec, std::span<const FieldSpot> spots, const FieldRules& r, std::byte* values,
-                           unsigned char* ok) {
+namespace {
+
+// One field of numeric_fields the general way: true with its value in x
+// when it converted without losing digits.
+[[gnu::noinline]] bool record_field(const char* f, const FieldSpot& s, const FieldRules& r, bool quick, float& x) {
+    bool done = false;
+    if (quick) {
+        if constexpr (std::endian::native == std::endian::little) {
+            done = s.width <= 8 && short_field(f, s.width, s.decimals, s.scale, r, x);
+        }
+        done = done || plain_field(f, s.width, s.decimals, s.scale, r, x);
+    }
+    BadChar bad;
+    if (!done && !numeric_field_stepwise(f, s.width, s.decimals, s.scale, r, x, bad)) return false;
+    // A value that lost digits is left to the walk, which notes it.
+    NarrowedField narrowed;
+    return !take_narrowed(narrowed);
+}
+
+}  // namespace
+
+std::size_t numeric_fields(const char* rec, std::span<const FieldSpot> spots, const FieldRules& rules,
+                           std::byte* values, unsigned char* ok) {
+    // The rules in registers: the values written may alias nothing of them.
+    const FieldRules r = rules;
     // numeric_field's choice of reader, made once for the record.
     const bool quick = r.mchar != kPlus && r.mchar != kMinus && r.mchar != kPoint;
     std::size_t converted = 0;
     for (std::size_t k = 0; k < spots.size(); ++k) {
         const FieldSpot& s = spots[k];
+        ok[k] = 0;
         if (s.decimals < 0) continue;
         const char* f = rec + (s.column - 1);
-        float x = 0;
-        bool done = false;
-        if (quick) {
-            if constexpr (std::endian::native == std::endian::little) {
-                done = s.width <= 8 && short_field(f, s.width, s.decimals, s.scale, r, x);
+        if constexpr (std::endian::native == std::endian::little) {
+            // A field of up to eight characters that has eight bytes of the
+            // record ending with it: its word in one load, the bytes before
+            // it made blanks.
+            if (quick && s.width <= 8 && s.column - 1 + s.width >= 8) {
+                std::uint64_t v;
+                std::memcpy(&v, f + s.width - 8, 8);
+                const auto before = static_cast<unsigned>(8 * (8 - s.width));
+                if (before != 0) v = (v & (~0ULL << before)) | (0x2020202020202020ULL >> (64 - before));
+                // Fewer than seven digits lose none to single precision.
+                float x;
+                if (std::uint64_t digits; word_field(v, s.decimals, s.scale, r, x, digits) && digits < 1000000) {
+                    std::memcpy(values + k * 4, &x, 4);
+                    ok[k] = 1;
+                    ++converted;
+                    continue;
+                }
             }
-            done = done || plain_field(f, s.width, s.decimals, s.scale, r, x);
         }
-        BadChar bad;
-        if (!done && !numeric_field_stepwise(f, s.width, s.decimals, s.scale, r, x, bad)) continue;
-        // A value that lost digits is left to the walk, which notes it.
-        if (NarrowedField narrowed; take_narrowed(narrowed)) continue;
-        std::memcpy(values + k * 4, &x, 4);
-        ok[k] = 1;
-        ++converted;
+        if (float x = 0; record_field(f, s, r, quick, x)) {
+            std::memcpy(values + k * 4, &x, 4);
+            ok[k] = 1;
+            ++converted;
+        }
     }
     return converted;
 }

@@ -39,10 +39,10 @@ struct FieldSpot {
 
 // numeric_field for each numeric field of spots in the record at rec (the
 // record area, holding every field): the value of the k-th into the four
-// bytes at values + 4k and ok[k] set to 1 when it converted, left as they
-// are when it did not (a value that lost digits to single precision is
-// not converted here: the walk reads it again and notes it). The fields
-// that converted.
+// bytes at values + 4k and ok[k] set to 1 when it converted; ok[k] set to
+// 0 and the value left as it is when it did not, or is a character field
+// (a value that lost digits to single precision is not converted here:
+// the walk reads it again and notes it). The fields that converted.
 std::size_t numeric_fields(const char* rec, std::span<const FieldSpot> spots, const FieldRules& r, std::byte* values,
                            unsigned char* ok);
 

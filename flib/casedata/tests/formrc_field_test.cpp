@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -165,6 +167,8 @@ TEST(FieldReading, RecordAtOnceAsFieldByField) {
     minus.mchar = kMinus;
     for (const FieldRules& r : {FieldRules{}, minus}) {
         SCOPED_TRACE("missing-value class " + std::to_string(r.mchar));
+        // No flag left by the tests before.
+        t_narrowed_field = {};
         std::vector<std::byte> values(spots.size() * 4, std::byte{0x5A});
         std::vector<unsigned char> ok(spots.size(), 0);
         const std::size_t n = numeric_fields(rec.data(), spots, r, values.data(), ok.data());
@@ -187,6 +191,92 @@ TEST(FieldReading, RecordAtOnceAsFieldByField) {
             EXPECT_EQ(got, converted ? std::bit_cast<std::uint32_t>(one) : 0x5A5A5A5Au) << "field " << k;
         }
         EXPECT_EQ(n, want_n);
+    }
+}
+
+// Fields of up to eight characters converted in one call take the word of
+// each from one load of the record (or, near the record's start, its
+// bytes one by one): every field of that road must be the general
+// reader's float, bit for bit, at any width and column, and every field
+// it leaves (bad, lost digits, other shapes) left the same way.
+TEST(FieldReading, RecordRoadAgreesWithGeneralReader) {
+    const char* texts[] = {"-0",       "-0.000",   "  .000",   "0",        "99999.9",  "999999.9", "1234567",
+                           "-123456",  "00012.50", "-.5",      "5.",       ".",        "-",        " - 5",
+                           "\t5",      "+5",       "5 ",       "1.2.3",    "99999",    "99900",    "199998",
+                           "99999.",   "100000.",  "16777217", "0.000001", "-499.999", "1e5",      "12345678",
+                           "4.500001", "0.1",      "3.3",      "-.",       "--1",      "9",        "1-"};
+    FieldRules coded;
+    coded.missing = 99999.0f;
+    FieldRules point;
+    point.mchar = kPoint;
+    FieldRules blanks;
+    blanks.blank_mode = 4;
+    blanks.blank_field = 1;
+    blanks.blank_value = 7;
+    for (const FieldRules& r : {FieldRules{}, coded, point, blanks}) {
+        for (const char* text : texts) {
+            const std::string t = text;
+            for (std::int32_t w = static_cast<std::int32_t>(t.size()); w <= 8; ++w) {
+                // The field right-aligned in w columns, alone at the start of
+                // the record and after a number that would run on into it.
+                const std::string field = std::string(static_cast<std::size_t>(w) - t.size(), ' ') + t;
+                for (const std::int32_t column : {1, 3, 9}) {
+                    std::string rec = column == 1 ? "" : std::string(static_cast<std::size_t>(column - 2), ' ') + "1";
+                    rec += field + "x";
+                    for (const std::int32_t d : {0, 3, 9}) {
+                        for (const std::int32_t scale : {0, -2, 3}) {
+                            const FieldSpot spot{column, w, d, scale};
+                            std::byte value[4] = {};
+                            unsigned char ok = 0;
+                            numeric_fields(rec.data(), std::span(&spot, 1), r, value, &ok);
+                            float x = 0;
+                            BadChar bad;
+                            NarrowedField lost;
+                            t_narrowed_field = {};
+                            const bool converted =
+                                numeric_field_stepwise(field.data(), w, d, scale, r, x, bad) && !take_narrowed(lost);
+                            t_narrowed_field = {};
+                            SCOPED_TRACE("'" + field + "' column " + std::to_string(column) + " d " +
+                                         std::to_string(d) + " scale " + std::to_string(scale) + " mchar " +
+                                         std::to_string(r.mchar));
+                            ASSERT_EQ(ok, converted ? 1 : 0);
+                            if (converted) {
+                                std::uint32_t got;
+                                std::memcpy(&got, value, 4);
+                                ASSERT_EQ(got, std::bit_cast<std::uint32_t>(x));
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
+// A field of fewer than seven digits and up to eight decimals is the
+// quotient of its digits by the power of ten in single precision: for
+// every such number, that is the single nearest the double quotient, as
+// the general reader rounds it, and a field of it reads so.
+TEST(FieldReading, FewDigitsInSingleAsThroughTheDouble) {
+    for (std::int32_t k = 1; k <= 8; ++k) {
+        for (std::uint64_t digits = 0; digits < 1000000; ++digits) {
+            float single = 0;
+            ASSERT_TRUE(few_digits_float(digits, -k, single));
+            const auto twice = static_cast<float>(scaled(digits, -k));
+            if (std::bit_cast<std::uint32_t>(single) != std::bit_cast<std::uint32_t>(twice)) {
+                FAIL() << digits << " / 10^" << k;
+            }
+        }
+    }
+    // Other numbers are left to the double.
+    float untouched = 5;
+    EXPECT_FALSE(few_digits_float(1000000, -3, untouched));
+    EXPECT_FALSE(few_digits_float(12, -9, untouched));
+    EXPECT_FALSE(few_digits_float(12, 0, untouched));
+    EXPECT_EQ(untouched, 5);
+    for (const char* field : {"  999999", " .999999", "-.000001", "0.000000", "-0.00000", "12345.6", "1.00000001"}) {
+        expect_same(field, 8, 0, FieldRules{});
+        expect_same(field, 3, 0, FieldRules{});
     }
 }
 
