@@ -9,10 +9,12 @@
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -107,11 +109,22 @@ bool room_to_spare(int fd) {
 class AheadWriter {
 public:
     AheadWriter(kit::File& file, std::int64_t at, std::int64_t from, std::int32_t values)
-        : file_(file), values_(static_cast<std::size_t>(values)), start_(at), end_(at), sent_(at), next_(from) {
+        : file_(file),
+          values_(static_cast<std::size_t>(values)),
+          start_(at),
+          end_(at),
+          sent_(at),
+          next_(from),
+          next_block_(at - at % static_cast<std::int64_t>(kit::kDirectBlock)) {
         const std::size_t length = 8 + 4 * values_;
         const int nl = units::put_leading_marker(length, true, lead_);
         const int nt = units::put_trailing_marker(length, nl, trail_);
         out_record_ = static_cast<std::size_t>(nl) + length + static_cast<std::size_t>(nt);
+        if (nl != 4 || out_record_ + 4 > kBlockBytes) throw std::length_error("save record");
+        split_.resize(out_record_ + 4);
+        // Whole blocks go to the disk past the system's cache where the
+        // file system takes that: nothing copied, nothing left to write back.
+        if (!direct_.open_again(file, kit::direct)) direct_.close();
         in_length_ = 12 + 4 * values_;
         std::array<std::uint8_t, 4> m{}, tail{};
         in_lead_ = static_cast<std::size_t>(units::put_leading_marker(in_length_, false, m));
@@ -193,11 +206,18 @@ private:
         std::mutex mutex;  // held while a write is shown, and over the writer's part of it
         AheadWriter* to = nullptr;
     };
-    struct Block {
-        std::vector<std::uint8_t> bytes;
-        std::size_t used = 0;
+    struct FreeBytes {
+        void operator()(std::uint8_t* p) const { std::free(p); }
     };
-
+    using Bytes = std::unique_ptr<std::uint8_t, FreeBytes>;
+    // A block of the file: kBlockBytes of it from a place on a whole
+    // block of the disk's, the save's records in it from `from` (the first
+    // holds room for the description before them) to `used`.
+    struct Block {
+        Bytes bytes;
+        std::int64_t at = 0;
+        std::size_t from = 0, used = 0;
+    };
     // What is written is sent on to the disk after each so many bytes, so
     // that the commit has little left to wait for.
     static constexpr std::int64_t kSendBytes = std::int64_t{8} << 20;
@@ -253,19 +273,36 @@ private:
             broken();  // not a case record of this data step
             return false;
         }
-        if (block_.bytes.empty() && !fresh_block()) return false;
-        std::uint8_t* o = block_.bytes.data() + block_.used;
+        if (!block_.bytes && !fresh_block()) return false;
+        ++made_cases_;
+        if (block_.used + out_record_ <= kBlockBytes) {
+            put(block_.bytes.get() + block_.used, r);
+            block_.used += out_record_;
+            if (block_.used == kBlockBytes) hand_over();
+            return true;
+        }
+        // A record across the end of the block: the rest begins the next.
+        put(split_.data(), r);
+        const std::size_t first = kBlockBytes - block_.used;
+        std::memcpy(block_.bytes.get() + block_.used, split_.data(), first);
+        block_.used = kBlockBytes;
+        hand_over();
+        if (!fresh_block()) return false;
+        std::memcpy(block_.bytes.get(), split_.data() + first, out_record_ - first);
+        block_.used = out_record_ - first;
+        return true;
+    }
+    // The data record of the case record at r, at o (with four bytes to
+    // spare after it).
+    void put(std::uint8_t* o, const std::uint8_t* r) const {
         std::memcpy(o, lead_.data(), 4);
         std::memset(o + 4, 0, 4);                               // kind 0
         std::memcpy(o + 8, r + in_lead_ + 8, 4 + 4 * values_);  // the weight and values
         std::memcpy(o + 12 + 4 * values_, trail_.data(), 4);    // its bytes past the marker overwritten next
-        block_.used += out_record_;
-        ++made_cases_;
-        if (block_.used >= kBlockBytes) hand_over();
-        return true;
     }
-    // A block to fill: one written before, or a new one while there are
-    // fewer than kBlocks; false when the writer has stopped.
+    // The next block of the file to fill: memory written from before, or
+    // new while there are fewer than kBlocks; false when the writer has
+    // stopped.
     bool fresh_block() {
         std::unique_lock lock(mutex_);
         changed_.wait(lock, [this] { return !free_.empty() || blocks_ < kBlocks || failed_ || stopping_; });
@@ -279,16 +316,20 @@ private:
         } else {
             ++blocks_;
             lock.unlock();
-            try {
-                // Four bytes to spare after the last record: a marker is
-                // written as a whole word.
-                block_.bytes.resize(kBlockBytes + out_record_ + 4);
-            } catch (...) {
+            // Room past the block for a marker written as a whole word.
+            block_.bytes.reset(
+                static_cast<std::uint8_t*>(std::aligned_alloc(kit::kDirectBlock, kBlockBytes + kit::kDirectBlock)));
+            if (!block_.bytes) {
                 broken();
                 return false;
             }
         }
-        block_.used = 0;
+        block_.at = next_block_;
+        block_.from = block_.at < start_ ? static_cast<std::size_t>(start_ - block_.at) : 0;
+        // The description's room, written over once the save has it.
+        if (block_.from > 0) std::memset(block_.bytes.get(), 0, block_.from);
+        block_.used = block_.from;
+        next_block_ += static_cast<std::int64_t>(kBlockBytes);
         return true;
     }
     void hand_over() {
@@ -306,7 +347,7 @@ private:
             broken();  // a record cut short
             return;
         }
-        if (block_.used > 0) hand_over();
+        if (block_.bytes && block_.used > block_.from) hand_over();
         input_done_ = true;
         std::lock_guard lock(mutex_);
         closing_ = true;
@@ -355,9 +396,19 @@ private:
         changed_.notify_all();
     }
     bool write(const Block& b) {
-        if (!file_.write_at(static_cast<std::uint64_t>(end_), std::as_bytes(std::span(b.bytes.data(), b.used))))
+        if (b.used == kBlockBytes && direct_.is_open()) {
+            if (direct_.write_at(static_cast<std::uint64_t>(b.at),
+                                 std::as_bytes(std::span(b.bytes.get(), kBlockBytes))))
+                return room_to_spare(file_.descriptor());
+            if (direct_.error() != EINVAL) return false;
+            direct_.close();  // the file system takes no such writes after all
+        }
+        const std::int64_t at = b.at + static_cast<std::int64_t>(b.from);
+        if (!file_.write_at(static_cast<std::uint64_t>(at),
+                            std::as_bytes(std::span(b.bytes.get() + b.from, b.used - b.from))))
             return false;
-        end_ += static_cast<std::int64_t>(b.used);
+        end_ = b.at + static_cast<std::int64_t>(b.used);
+        sent_ = std::max(sent_, at);
         // Sent on to the disk in steps, without waiting for it.
         if (end_ - sent_ >= kSendBytes) {
             ::sync_file_range(file_.descriptor(), sent_, end_ - sent_, SYNC_FILE_RANGE_WRITE);
@@ -386,17 +437,20 @@ private:
     kit::File& file_;
     const std::size_t values_;
     const std::int64_t start_;
-    std::int64_t end_, sent_;  // the save's records: written, sent on (the writing thread's)
+    std::int64_t end_, sent_;  // the records written through the cache: their end, sent on (the writing thread's)
     std::array<std::uint8_t, 4> lead_{}, trail_{};
     std::uint32_t in_head_ = 0, in_head_mask_ = 0, in_tail_word_ = 0, in_tail_mask_ = 0;
     std::size_t out_record_ = 0, in_length_ = 0, in_lead_ = 0, in_trail_ = 0, in_record_ = 0;
     const std::shared_ptr<Watch> watch_ = std::make_shared<Watch>();
+    kit::File direct_;  // the file again, written past the system's cache (the writing thread's)
 
     // Under watch_->mutex: the records made.
     std::int64_t next_;                // the scratch file: the first byte not yet taken
     std::int64_t upto_ = -1;           // where its case records end, once known
     std::vector<std::uint8_t> carry_;  // a record cut by the end of a write
     Block block_;                      // being filled
+    std::int64_t next_block_;          // where the next block starts in the file
+    std::vector<std::uint8_t> split_;  // a record across two blocks
     std::int32_t made_cases_ = 0;
     bool broken_ = false, input_done_ = false;
 
@@ -404,7 +458,7 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<Block> waiting_;
-    std::vector<std::vector<std::uint8_t>> free_;
+    std::vector<Bytes> free_;
     std::size_t blocks_ = 0;
     std::int32_t cases_ = 0;
     bool closing_ = false, stopping_ = false, done_ = false, failed_ = false;
