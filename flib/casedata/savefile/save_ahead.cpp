@@ -100,12 +100,13 @@ bool room_to_spare(int fd) {
 // Makes the save's data records from the data step's case records as the
 // scratch file takes them, shown each write of it (units::WriteWatch): each
 // scratch record (its bad-value count, case number, weight and values)
-// becomes a data record (kind 0, the weight, the values) in a block of
-// memory, and the full blocks are written on a thread of their own one
-// after another from where the records start, sent on to the disk as they
-// go. The scratch file is read back only for records it held before the
-// writer was set up. The commit makes sure of the file on the disk before
-// it takes the save file's name.
+// becomes a data record (kind 0, the weight, the values) in blocks of
+// memory that lie on the disk's blocks, and the full blocks are written on
+// a thread of their own one after another, straight to the disk where the
+// file system takes that, else through the system's cache and sent on
+// from there as they go. The scratch file is read back only for records it
+// held before the writer was set up. The commit's sync makes sure of the
+// file on the disk before it takes the save file's name.
 class AheadWriter {
 public:
     AheadWriter(kit::File& file, std::int64_t at, std::int64_t from, std::int32_t values)

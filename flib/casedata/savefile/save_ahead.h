@@ -4,10 +4,10 @@
 // gets its data records while the cases are read: made from the scratch
 // file's records as the data step writes them (shown each write, not read
 // back), and written on a thread of their own into a new file beside the
-// save file, after room for the records that describe the data set. When the problem saves, the description is
-// written as always and the file written ahead takes the place of the new
-// file, so that the records are not copied after the data step and are
-// mostly on the disk by then.
+// save file, after room for the records that describe the data set. When
+// the problem saves, the description is written as always and the file
+// written ahead takes the place of the new file, so that the records are
+// not copied after the data step and are mostly on the disk by then.
 // Whatever does not fit (a description of another length, a write that
 // failed, a disk running short of room, a problem that stopped) leaves the
 // file written ahead unused: the save copies the scratch file as before.
