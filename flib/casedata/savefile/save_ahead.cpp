@@ -249,8 +249,31 @@ private:
             carry_.clear();
             if (!made) return;
         }
-        for (; left >= in_record_ + 4; p += in_record_, left -= in_record_)
-            if (!make(p)) return;
+        while (left >= in_record_ + 4) {
+            if (!block_.bytes && !fresh_block()) return;
+            // As many records as both the block and these bytes hold whole
+            // (each with four bytes readable past it), in one run.
+            const std::size_t n = std::min((left - 4) / in_record_, (kBlockBytes - block_.used) / out_record_);
+            if (n == 0) {
+                // The record that crosses into the next block.
+                if (!make(p)) return;
+                p += in_record_;
+                left -= in_record_;
+                continue;
+            }
+            std::uint8_t* o = block_.bytes.get() + block_.used;
+            for (std::size_t k = 0; k < n; ++k, p += in_record_, o += out_record_) {
+                if (!marked(p)) {
+                    broken();  // not a case record of this data step
+                    return;
+                }
+                put(o, p);
+            }
+            left -= n * in_record_;
+            block_.used += n * out_record_;
+            made_cases_ += static_cast<std::int32_t>(n);
+            if (block_.used == kBlockBytes) hand_over();
+        }
         if (left >= in_record_) {
             // The last whole record: its trailing marker read as a whole
             // word from a copy.
@@ -267,10 +290,7 @@ private:
     }
     // One case record at r (with four bytes readable past it) made a data record.
     bool make(const std::uint8_t* r) {
-        // The markers the data step writes around a case record of its
-        // length, byte for byte.
-        if ((word(r) & in_head_mask_) != in_head_ ||
-            (word(r + in_lead_ + in_length_) & in_tail_mask_) != in_tail_word_) {
+        if (!marked(r)) {
             broken();  // not a case record of this data step
             return false;
         }
@@ -292,6 +312,12 @@ private:
         std::memcpy(block_.bytes.get(), split_.data() + first, out_record_ - first);
         block_.used = out_record_ - first;
         return true;
+    }
+    // Whether r holds the markers the data step writes around a case
+    // record of its length, byte for byte.
+    bool marked(const std::uint8_t* r) const {
+        return (word(r) & in_head_mask_) == in_head_ &&
+               (word(r + in_lead_ + in_length_) & in_tail_mask_) == in_tail_word_;
     }
     // The data record of the case record at r, at o (with four bytes to
     // spare after it).
