@@ -40,7 +40,7 @@ namespace {
 // Records are gathered into blocks of this size, each written as it fills;
 // at most kBlocks of them are held, filled or waiting to be written.
 constexpr std::size_t kBlockBytes = std::size_t{512} << 10;
-constexpr std::size_t kBlocks = 4;
+constexpr std::size_t kBlocks = 3;
 // The disk keeps at least this much room free beside what is written
 // ahead: on a disk running short, the save goes the usual way, so that
 // the scratch file never runs out of room because of it.
