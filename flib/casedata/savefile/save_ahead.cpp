@@ -32,6 +32,7 @@
 #include "platform/units/bytefile.h"
 #include "platform/units/framing.h"
 #include "platform/units/iostat.h"
+#include "platform/units/read_ahead.h"
 
 namespace zolm::sf {
 
@@ -114,7 +115,7 @@ public:
           values_(static_cast<std::size_t>(values)),
           start_(at),
           end_(at),
-          sent_(at),
+          synced_(at),
           next_(from),
           next_block_(at - at % static_cast<std::int64_t>(kit::kDirectBlock)) {
         const std::size_t length = 8 + 4 * values_;
@@ -123,9 +124,12 @@ public:
         out_record_ = static_cast<std::size_t>(nl) + length + static_cast<std::size_t>(nt);
         if (nl != 4 || out_record_ + 4 > kBlockBytes) throw std::length_error("save record");
         split_.resize(out_record_ + 4);
-        // Whole blocks go to the disk past the system's cache where the
-        // file system takes that: nothing copied, nothing left to write back.
-        if (!direct_.open_again(file, kit::direct)) direct_.close();
+        // On a single core, whole blocks go to the disk past the system's
+        // cache where the file system takes that: nothing copied, nothing
+        // left to write back on the run's only core. With a core to spare,
+        // the copy into the cache runs beside the data step and the disk
+        // takes its writes several at a time, which is sooner done.
+        if (units::usable_cores() >= 2 || !direct_.open_again(file, kit::direct)) direct_.close();
         in_length_ = 12 + 4 * values_;
         std::array<std::uint8_t, 4> m{}, tail{};
         in_lead_ = static_cast<std::size_t>(units::put_leading_marker(in_length_, false, m));
@@ -219,9 +223,7 @@ private:
         std::int64_t at = 0;
         std::size_t from = 0, used = 0;
     };
-    // What is written is sent on to the disk after each so many bytes, so
-    // that the commit has little left to wait for.
-    static constexpr std::int64_t kSendBytes = std::int64_t{8} << 20;
+    static constexpr std::int64_t kSyncBytes = std::int64_t{4} << 20;
 
     // The bytes of the scratch file at `at`: the whole case records among
     // them made data records, up to the end of the records once it is known.
@@ -423,35 +425,37 @@ private:
         changed_.notify_all();
     }
     bool write(const Block& b) {
+        bool put = false;
         if (b.used == kBlockBytes && direct_.is_open()) {
-            if (direct_.write_at(static_cast<std::uint64_t>(b.at),
-                                 std::as_bytes(std::span(b.bytes.get(), kBlockBytes))))
-                return room_to_spare(file_.descriptor());
-            if (direct_.error() != EINVAL) return false;
-            direct_.close();  // the file system takes no such writes after all
+            put = direct_.write_at(static_cast<std::uint64_t>(b.at),
+                                   std::as_bytes(std::span(b.bytes.get(), kBlockBytes)));
+            if (!put && direct_.error() != EINVAL) return false;
+            if (!put) direct_.close();  // the file system takes no such writes after all
         }
-        const std::int64_t at = b.at + static_cast<std::int64_t>(b.from);
-        if (!file_.write_at(static_cast<std::uint64_t>(at),
-                            std::as_bytes(std::span(b.bytes.get() + b.from, b.used - b.from))))
+        if (!put && !file_.write_at(static_cast<std::uint64_t>(b.at) + b.from,
+                                    std::as_bytes(std::span(b.bytes.get() + b.from, b.used - b.from))))
             return false;
         end_ = b.at + static_cast<std::int64_t>(b.used);
-        sent_ = std::max(sent_, at);
-        // Sent on to the disk in steps, without waiting for it.
-        if (end_ - sent_ >= kSendBytes) {
-            ::sync_file_range(file_.descriptor(), sent_, end_ - sent_, SYNC_FILE_RANGE_WRITE);
-            sent_ = end_;
-        }
+        // What went through the cache is sent on to the disk at once,
+        // without waiting for it.
+        if (!put)
+            ::sync_file_range(file_.descriptor(), b.at + static_cast<std::int64_t>(b.from),
+                              static_cast<std::int64_t>(b.used - b.from), SYNC_FILE_RANGE_WRITE);
+        if (end_ - synced_ >= kSyncBytes && !sync()) return false;
         return room_to_spare(file_.descriptor());
     }
-    // The rest sent on and every record's write to the disk waited for,
-    // while the report is written, so that the commit's sync has little
-    // left to do: a write the disk refused fails here.
-    bool settle() {
-        if (::sync_file_range(file_.descriptor(), start_, 0,
-                              SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER) != 0)
-            return errno != EIO && errno != ENOSPC && errno != EDQUOT;
+    // What is written made sure of on the disk (its cache too), every
+    // kSyncBytes and after the last block while the report is written, so
+    // that the commit's sync, which the file's safety needs, finds nothing
+    // left to wait for. A failure to make sure of it is a failed write; a
+    // file system that keeps no such promise has nothing to wait for.
+    bool sync() {
+        if (synced_ == end_) return true;
+        if (::fdatasync(file_.descriptor()) != 0 && errno != EINVAL) return false;
+        synced_ = end_;
         return true;
     }
+    bool settle() { return sync(); }
 
     // Four bytes as a little-endian word, and the mask of its first n.
     static std::uint32_t word(const std::uint8_t* b) {
@@ -464,7 +468,7 @@ private:
     kit::File& file_;
     const std::size_t values_;
     const std::int64_t start_;
-    std::int64_t end_, sent_;  // the records written through the cache: their end, sent on (the writing thread's)
+    std::int64_t end_, synced_;  // the records written: their end, made sure of (the writing thread's)
     std::array<std::uint8_t, 4> lead_{}, trail_{};
     std::uint32_t in_head_ = 0, in_head_mask_ = 0, in_tail_word_ = 0, in_tail_mask_ = 0;
     std::size_t out_record_ = 0, in_length_ = 0, in_lead_ = 0, in_trail_ = 0, in_record_ = 0;
