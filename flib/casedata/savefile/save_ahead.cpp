@@ -115,7 +115,7 @@ public:
           values_(static_cast<std::size_t>(values)),
           start_(at),
           end_(at),
-          synced_(at),
+          asked_(at),
           next_(from),
           next_block_(at - at % static_cast<std::int64_t>(kit::kDirectBlock)) {
         const std::size_t length = 8 + 4 * values_;
@@ -143,7 +143,14 @@ public:
         in_tail_word_ = word(tail.data()) & in_tail_mask_;
         carry_.reserve(in_record_ + 4);
         watch_->to = this;
-        thread_ = kit::thread_without_signals([this] { run(); });
+        asked_ = sync_asked_ = sync_done_ = at;
+        syncer_ = kit::thread_without_signals([this] { make_sure(); });
+        try {
+            thread_ = kit::thread_without_signals([this] { run(); });
+        } catch (...) {
+            stop_syncer();
+            throw;
+        }
     }
     ~AheadWriter() {
         {
@@ -157,6 +164,7 @@ public:
             watch_->to = nullptr;
         }
         thread_.join();
+        stop_syncer();
     }
     AheadWriter(const AheadWriter&) = delete;
     AheadWriter& operator=(const AheadWriter&) = delete;
@@ -441,21 +449,57 @@ private:
         if (!put)
             ::sync_file_range(file_.descriptor(), b.at + static_cast<std::int64_t>(b.from),
                               static_cast<std::int64_t>(b.used - b.from), SYNC_FILE_RANGE_WRITE);
-        if (end_ - synced_ >= kSyncBytes && !sync()) return false;
+        if (end_ - asked_ >= kSyncBytes && !ask_sync()) return false;
         return room_to_spare(file_.descriptor());
     }
-    // What is written made sure of on the disk (its cache too), every
-    // kSyncBytes and after the last block while the report is written, so
-    // that the commit's sync, which the file's safety needs, finds nothing
-    // left to wait for. A failure to make sure of it is a failed write; a
-    // file system that keeps no such promise has nothing to wait for.
-    bool sync() {
-        if (synced_ == end_) return true;
-        if (::fdatasync(file_.descriptor()) != 0 && errno != EINVAL) return false;
-        synced_ = end_;
+    // What is written is made sure of on the disk (its cache too) every
+    // kSyncBytes, on a thread of its own beside the writes, and after the
+    // last block while the report is written, so that the commit's sync,
+    // which the file's safety needs, finds nothing left to wait for. A
+    // failure to make sure of it is a failed write; a file system that
+    // keeps no such promise has nothing to wait for.
+    bool ask_sync() {
+        {
+            std::lock_guard lock(sync_mutex_);
+            if (sync_failed_) return false;
+            sync_asked_ = end_;
+        }
+        sync_changed_.notify_all();
+        asked_ = end_;
         return true;
     }
-    bool settle() { return sync(); }
+    bool settle() {
+        if (!ask_sync()) return false;
+        std::unique_lock lock(sync_mutex_);
+        sync_changed_.wait(lock, [this] { return sync_done_ >= end_ || sync_failed_; });
+        return !sync_failed_;
+    }
+    void make_sure() {
+        std::unique_lock lock(sync_mutex_);
+        for (;;) {
+            sync_changed_.wait(lock, [this] { return sync_stop_ || sync_asked_ > sync_done_; });
+            if (sync_asked_ <= sync_done_) return;  // stopped
+            const std::int64_t upto = sync_asked_;
+            lock.unlock();
+            const bool ok = ::fdatasync(file_.descriptor()) == 0 || errno == EINVAL;
+            lock.lock();
+            if (ok) {
+                sync_done_ = upto;
+            } else {
+                sync_failed_ = true;
+            }
+            sync_changed_.notify_all();
+            if (!ok) return;
+        }
+    }
+    void stop_syncer() {
+        {
+            std::lock_guard lock(sync_mutex_);
+            sync_stop_ = true;
+        }
+        sync_changed_.notify_all();
+        syncer_.join();
+    }
 
     // Four bytes as a little-endian word, and the mask of its first n.
     static std::uint32_t word(const std::uint8_t* b) {
@@ -468,7 +512,8 @@ private:
     kit::File& file_;
     const std::size_t values_;
     const std::int64_t start_;
-    std::int64_t end_, synced_;  // the records written: their end, made sure of (the writing thread's)
+    std::int64_t end_,
+        asked_;  // the records written: their end, and where it was to be made sure of (the writing thread's)
     std::array<std::uint8_t, 4> lead_{}, trail_{};
     std::uint32_t in_head_ = 0, in_head_mask_ = 0, in_tail_word_ = 0, in_tail_mask_ = 0;
     std::size_t out_record_ = 0, in_length_ = 0, in_lead_ = 0, in_trail_ = 0, in_record_ = 0;
@@ -494,6 +539,13 @@ private:
     std::int32_t cases_ = 0;
     bool closing_ = false, stopping_ = false, done_ = false, failed_ = false;
     std::thread thread_;
+
+    // Under sync_mutex_: the file made sure of on the disk.
+    std::mutex sync_mutex_;
+    std::condition_variable sync_changed_;
+    std::int64_t sync_asked_ = 0, sync_done_ = 0;
+    bool sync_stop_ = false, sync_failed_ = false;
+    std::thread syncer_;
 };
 
 void save_ahead_drop() {
