@@ -52,7 +52,7 @@ struct ByteFile::Behind {
                 }
                 done += static_cast<std::size_t>(n);
             }
-            if (err == 0 && written) written->store(at + static_cast<std::int64_t>(len), std::memory_order_release);
+            if (err == 0 && watch) watch->written(at, std::span(buf.data(), len));
             lock.lock();
             if (err != 0 && error == 0) error = err;
             busy = false;
@@ -64,7 +64,7 @@ struct ByteFile::Behind {
     std::vector<std::uint8_t> buf;  // the bytes being written, len of them at at
     std::int64_t at = 0;
     std::size_t len = 0;
-    std::shared_ptr<std::atomic<std::int64_t>> written;  // told the end of each write
+    std::shared_ptr<WriteWatch> watch;  // shown each write
     std::mutex mutex;
     std::condition_variable changed;
     bool busy = false, stopping = false;
@@ -99,7 +99,7 @@ int ByteFile::close() {
     if (!file_.is_open()) return 0;
     int err = flush();
     behind_.reset();
-    written_.reset();
+    watch_.reset();
     if (!file_.close() && err == 0) err = file_.error();
     buf_.clear();
     buf_.shrink_to_fit();
@@ -123,12 +123,11 @@ int ByteFile::write_behind(bool on) {
     return 0;
 }
 
-int ByteFile::report_writes(std::shared_ptr<std::atomic<std::int64_t>> end) {
-    if (end) {
+int ByteFile::report_writes(std::shared_ptr<WriteWatch> watch) {
+    if (watch) {
         if (int err = flush()) return err;
-        end->store(tell(), std::memory_order_release);
     }
-    written_ = std::move(end);
+    watch_ = std::move(watch);
     return 0;
 }
 
@@ -163,7 +162,7 @@ int ByteFile::hand_over() {
         buf_.swap(b.buf);
         b.at = base_;
         b.len = wlen_;
-        b.written = written_;
+        b.watch = watch_;
         b.busy = true;
     }
     b.changed.notify_all();
@@ -188,10 +187,10 @@ int ByteFile::flush() {
         return file_.error();
     }
     const std::int64_t start = base_;
+    if (watch_) watch_->written(start, std::span(buf_.data(), wlen_));
     base_ += static_cast<std::int64_t>(wlen_);
     wlen_ = 0;
     dirty_ = false;
-    if (written_) written_->store(base_, std::memory_order_release);
 #ifdef __linux__
     // Starts the disk writes of the bytes written since the last step,
     // without waiting for them; errors show at the final flush.

@@ -26,6 +26,15 @@
 
 namespace zolm::units {
 
+// Told of the bytes a file written in order holds, as each write puts them
+// there: on the thread that wrote them, one call at a time, before the
+// buffer that held them is used again.
+class WriteWatch {
+public:
+    virtual ~WriteWatch() = default;
+    virtual void written(std::int64_t at, std::span<const std::uint8_t> bytes) = 0;
+};
+
 class ByteFile {
 public:
     ByteFile();
@@ -142,12 +151,11 @@ public:
     // file; every other use waits for the writing first. Off again (and at
     // close) once what was handed over is written.
     int write_behind(bool on);
-    // For a reader of the file on a thread of its own, while the file is
-    // written in order: end is set to the end of each write once the file
-    // holds its bytes (the writing thread's, or a flush), starting from
-    // the position now with nothing waiting in the buffer. Null (and a
-    // close) stops it.
-    int report_writes(std::shared_ptr<std::atomic<std::int64_t>> end);
+    // For a follower of the file while it is written in order: the bytes
+    // of each write are shown to watch once the file holds them (by the
+    // writing thread, or by a flush), starting from the position now with
+    // nothing waiting in the buffer. Null (and a close) stops it.
+    int report_writes(std::shared_ptr<WriteWatch> watch);
 
 private:
     struct Behind;
@@ -178,7 +186,7 @@ private:
     bool lost_ = false;
     std::int64_t sent_ = 0;  // write_through: bytes before it are sent on to the disk
     std::unique_ptr<Behind> behind_;
-    std::shared_ptr<std::atomic<std::int64_t>> written_;  // report_writes
+    std::shared_ptr<WriteWatch> watch_;  // report_writes
 };
 
 }  // namespace zolm::units

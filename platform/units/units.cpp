@@ -327,9 +327,9 @@ int Units::reading_descriptor(int unit) const {
     return ::fcntl(u->file.descriptor(), F_DUPFD_CLOEXEC, 0);
 }
 
-int Units::report_writes(int unit, std::shared_ptr<std::atomic<std::int64_t>> end) {
+int Units::report_writes(int unit, std::shared_ptr<WriteWatch> watch) {
     int st = 0;
-    if (!end) {
+    if (!watch) {
         // Stopping touches nothing else of the unit (a read ahead goes on).
         if (Unit* u = peek(unit, st)) u->file.report_writes(nullptr);
         return IOS_OK;
@@ -338,7 +338,7 @@ int Units::report_writes(int unit, std::shared_ptr<std::atomic<std::int64_t>> en
     if (!u) return st;
     if (u->spec.access != Access::Sequential || !u->file.seekable()) return IOS_WRONG_ACCESS;
     if ((st = settle(*u)) != IOS_OK) return st;
-    if (int e = u->file.report_writes(std::move(end))) return sys_fail(*u, e);
+    if (int e = u->file.report_writes(std::move(watch))) return sys_fail(*u, e);
     return IOS_OK;
 }
 

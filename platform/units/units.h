@@ -26,6 +26,8 @@
 
 namespace zolm::units {
 
+class WriteWatch;  // bytefile.h
+
 enum class Status { Old, New, Unknown, Scratch };
 enum class Access { Sequential, Direct };
 enum class Form { Formatted, Unformatted };
@@ -126,13 +128,13 @@ public:
     // buffers are written on a thread of its own (ByteFile::write_behind),
     // where the process has a second core.
     int write_behind(int unit);
-    // For a reader of what a sequential unit writes, on a thread of its
-    // own: a descriptor of its own on the unit's file, for positioned
-    // reads (the caller closes it; -1 when there is none), and end set to
-    // the end of the bytes the file holds as they are written, from the
-    // position now (null: no longer; a unit not open is left alone).
+    // For a follower of what a sequential unit writes: a descriptor of its
+    // own on the unit's file, for positioned reads (the caller closes it;
+    // -1 when there is none), and the bytes of each write shown to watch
+    // once the file holds them, from the position now (null: no longer; a
+    // unit not open is left alone).
     int reading_descriptor(int unit) const;
-    int report_writes(int unit, std::shared_ptr<std::atomic<std::int64_t>> end);
+    int report_writes(int unit, std::shared_ptr<WriteWatch> watch);
     // Ends a carriage-control line now (its line end otherwise waits for
     // the next line) and writes it out: a line that must stand alone.
     int end_line(int unit);

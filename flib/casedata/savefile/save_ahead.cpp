@@ -8,11 +8,13 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -27,16 +29,19 @@
 #include "flib/runtime/run/flunit.h"
 #include "platform/kit/base/ending.h"
 #include "platform/kit/files/names.h"
+#include "platform/units/bytefile.h"
 #include "platform/units/framing.h"
 #include "platform/units/iostat.h"
+#include "platform/units/read_ahead.h"
 
 namespace zolm::sf {
 
 namespace {
 
-// Records are gathered into blocks of this size and sent on to the disk
-// as each is written.
-constexpr std::size_t kBlockBytes = std::size_t{256} << 10;
+// Records are gathered into blocks of this size, each written as it fills;
+// at most kBlocks of them are held, filled or waiting to be written.
+constexpr std::size_t kBlockBytes = std::size_t{512} << 10;
+constexpr std::size_t kBlocks = 3;
 // The disk keeps at least this much room free beside what is written
 // ahead: on a disk running short, the save goes the usual way, so that
 // the scratch file never runs out of room because of it.
@@ -93,179 +98,409 @@ bool room_to_spare(int fd) {
 
 }  // namespace
 
-// Makes the save's data records from the scratch file's case records, on a
-// thread of its own, as the data step's writes put them in the file: each
+// Makes the save's data records from the data step's case records as the
+// scratch file takes them, shown each write of it (units::WriteWatch): each
 // scratch record (its bad-value count, case number, weight and values)
-// becomes a data record (kind 0, the weight, the values), gathered into
-// blocks written one after another from where the records start, each sent
-// on to the disk as it is written and made sure of every so often. The data
-// step does nothing for it but write its scratch file.
+// becomes a data record (kind 0, the weight, the values) in blocks of
+// memory that lie on the disk's blocks, and the full blocks are written on
+// a thread of their own one after another, straight to the disk where the
+// file system takes that, else through the system's cache and sent on
+// from there as they go. The scratch file is read back only for records it
+// held before the writer was set up. The commit's sync makes sure of the
+// file on the disk before it takes the save file's name.
 class AheadWriter {
 public:
-    // The scratch records are read through fd (owned) from `from`, as far as
-    // `written` says the file holds them.
-    AheadWriter(kit::File& file, std::int64_t at, int fd, std::int64_t from, std::int32_t values,
-                std::shared_ptr<const std::atomic<std::int64_t>> written)
+    AheadWriter(kit::File& file, std::int64_t at, std::int64_t from, std::int32_t values)
         : file_(file),
-          fd_(fd),
           values_(static_cast<std::size_t>(values)),
-          written_(std::move(written)),
+          start_(at),
           end_(at),
-          sent_(at),
-          synced_(at),
-          read_(from) {
+          asked_(at),
+          next_(from),
+          next_block_(at - at % static_cast<std::int64_t>(kit::kDirectBlock)) {
         const std::size_t length = 8 + 4 * values_;
         const int nl = units::put_leading_marker(length, true, lead_);
         const int nt = units::put_trailing_marker(length, nl, trail_);
         out_record_ = static_cast<std::size_t>(nl) + length + static_cast<std::size_t>(nt);
-        out_trail_ = static_cast<std::size_t>(nt);
+        if (nl != 4 || out_record_ + 4 > kBlockBytes) throw std::length_error("save record");
+        split_.resize(out_record_ + 4);
+        // On a single core, whole blocks go to the disk past the system's
+        // cache where the file system takes that: nothing copied, nothing
+        // left to write back on the run's only core. With a core to spare,
+        // the copy into the cache runs beside the data step and the disk
+        // takes its writes several at a time, which is sooner done.
+        if (units::usable_cores() >= 2 || !direct_.open_again(file, kit::direct)) direct_.close();
         in_length_ = 12 + 4 * values_;
-        std::array<std::uint8_t, 4> m{};
+        std::array<std::uint8_t, 4> m{}, tail{};
         in_lead_ = static_cast<std::size_t>(units::put_leading_marker(in_length_, false, m));
-        in_trail_ =
-            static_cast<std::size_t>(units::put_trailing_marker(in_length_, static_cast<int>(in_lead_), in_tail_));
+        in_trail_ = static_cast<std::size_t>(units::put_trailing_marker(in_length_, static_cast<int>(in_lead_), tail));
         in_record_ = in_lead_ + in_length_ + in_trail_;
         // A case record's markers, as the data step writes them, taken as
         // words of four bytes with the bytes past them masked off.
         in_head_mask_ = mask(in_lead_);
         in_head_ = word(m.data()) & in_head_mask_;
         in_tail_mask_ = mask(in_trail_);
-        in_tail_word_ = word(in_tail_.data()) & in_tail_mask_;
-        // Four bytes to spare after the last record of each buffer: a
-        // marker is read and written as a whole word.
-        in_.resize(kBlockBytes + in_record_ + 4);
-        out_.resize(kBlockBytes + out_record_ + 4);
-        thread_ = kit::thread_without_signals([this] { run(); });
+        in_tail_word_ = word(tail.data()) & in_tail_mask_;
+        carry_.reserve(in_record_ + 4);
+        watch_->to = this;
+        asked_ = sync_asked_ = sync_done_ = at;
+        syncer_ = kit::thread_without_signals([this] { make_sure(); });
+        try {
+            thread_ = kit::thread_without_signals([this] { run(); });
+        } catch (...) {
+            stop_syncer();
+            throw;
+        }
     }
     ~AheadWriter() {
         {
             std::lock_guard lock(mutex_);
             stopping_ = true;
-            changed_.notify_all();
+        }
+        changed_.notify_all();
+        {
+            // A write of the scratch file being shown ends first.
+            std::lock_guard lock(watch_->mutex);
+            watch_->to = nullptr;
         }
         thread_.join();
-        ::close(fd_);
+        stop_syncer();
     }
     AheadWriter(const AheadWriter&) = delete;
     AheadWriter& operator=(const AheadWriter&) = delete;
 
+    // What the scratch file's unit shows its writes to.
+    std::shared_ptr<units::WriteWatch> watch() const { return watch_; }
+    // The case records the scratch file already holds up to `to`, read
+    // back through fd.
+    bool read_back(int fd, std::int64_t to) {
+        std::lock_guard lock(watch_->mutex);
+        std::vector<std::uint8_t> room(kBlockBytes);
+        while (!broken_ && next_ < to) {
+            const auto want = static_cast<std::size_t>(std::min<std::int64_t>(to - next_, kBlockBytes));
+            const ssize_t got = ::pread(fd, room.data(), want, static_cast<off_t>(next_));
+            if (got <= 0) {
+                broken();
+                break;
+            }
+            take(next_, std::span(room.data(), static_cast<std::size_t>(got)));
+        }
+        return !broken_;
+    }
     // The scratch file's case records end at upto.
     void end(std::int64_t upto) {
-        std::lock_guard lock(mutex_);
+        std::lock_guard lock(watch_->mutex);
         upto_ = upto;
-        changed_.notify_all();
+        if (next_ > upto) broken();
+        complete_at_end();
     }
-    // Waits until every case record is made a data record, written and on
-    // the disk: false if one was not (or the scratch file never held them
-    // all); cases counts them.
+    // Waits until every case record is made a data record and written,
+    // and the disk has taken it: false if one was not (or the scratch file
+    // never held them all); cases counts them.
     bool finish(std::int32_t& cases) {
+        {
+            std::lock_guard lock(watch_->mutex);
+            if (!closing()) broken();  // the scratch file will hold no more
+        }
         std::unique_lock lock(mutex_);
-        closing_ = true;
-        changed_.notify_all();
         changed_.wait(lock, [this] { return done_ || failed_; });
         cases = cases_;
         return !failed_;
     }
 
 private:
-    // What is written is made sure of on the disk after each so many bytes,
-    // so that the commit has little left to wait for.
-    static constexpr std::int64_t kSyncBytes = std::int64_t{2} << 20;
-    // While the scratch file has nothing new, it is looked at again after this.
-    static constexpr auto kPoll = std::chrono::milliseconds(1);
+    // Shows the writer the scratch file's writes until it goes.
+    class Watch final : public units::WriteWatch {
+    public:
+        void written(std::int64_t at, std::span<const std::uint8_t> bytes) override {
+            std::lock_guard lock(mutex);
+            if (to != nullptr) to->take(at, bytes);
+        }
+        std::mutex mutex;  // held while a write is shown, and over the writer's part of it
+        AheadWriter* to = nullptr;
+    };
+    struct FreeBytes {
+        void operator()(std::uint8_t* p) const { std::free(p); }
+    };
+    using Bytes = std::unique_ptr<std::uint8_t, FreeBytes>;
+    // A block of the file: kBlockBytes of it from a place on a whole
+    // block of the disk's, the save's records in it from `from` (the first
+    // holds room for the description before them) to `used`.
+    struct Block {
+        Bytes bytes;
+        std::int64_t at = 0;
+        std::size_t from = 0, used = 0;
+    };
+    static constexpr std::int64_t kSyncBytes = std::int64_t{4} << 20;
 
-    void run() {
-        const bool ok = make_all();
-        std::lock_guard lock(mutex_);
-        if (ok) {
-            done_ = true;
+    // The bytes of the scratch file at `at`: the whole case records among
+    // them made data records, up to the end of the records once it is known.
+    void take(std::int64_t at, std::span<const std::uint8_t> bytes) {
+        if (broken_ || input_done_ || (upto_ >= 0 && at >= upto_)) return;
+        if (at != next_) {
+            broken();  // not the bytes that follow the ones taken
+            return;
+        }
+        if (upto_ >= 0)
+            bytes = bytes.first(
+                static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(bytes.size()), upto_ - at)));
+        next_ = at + static_cast<std::int64_t>(bytes.size());
+        const std::uint8_t* p = bytes.data();
+        std::size_t left = bytes.size();
+        if (!carry_.empty()) {
+            // The rest of a record the last write cut.
+            const std::size_t n = std::min(in_record_ - carry_.size(), left);
+            carry_.insert(carry_.end(), p, p + n);
+            p += n;
+            left -= n;
+            if (carry_.size() < in_record_) return;  // this write ends inside it too
+            carry_.resize(in_record_ + 4);           // a marker is read as a whole word
+            const bool made = make(carry_.data());
+            carry_.clear();
+            if (!made) return;
+        }
+        while (left >= in_record_ + 4) {
+            if (!block_.bytes && !fresh_block()) return;
+            // As many records as both the block and these bytes hold whole
+            // (each with four bytes readable past it), in one run.
+            const std::size_t n = std::min((left - 4) / in_record_, (kBlockBytes - block_.used) / out_record_);
+            if (n == 0) {
+                // The record that crosses into the next block.
+                if (!make(p)) return;
+                p += in_record_;
+                left -= in_record_;
+                continue;
+            }
+            std::uint8_t* o = block_.bytes.get() + block_.used;
+            for (std::size_t k = 0; k < n; ++k, p += in_record_, o += out_record_) {
+                if (!marked(p)) {
+                    broken();  // not a case record of this data step
+                    return;
+                }
+                put(o, p);
+            }
+            left -= n * in_record_;
+            block_.used += n * out_record_;
+            made_cases_ += static_cast<std::int32_t>(n);
+            if (block_.used == kBlockBytes) hand_over();
+        }
+        if (left >= in_record_) {
+            // The last whole record: its trailing marker read as a whole
+            // word from a copy.
+            carry_.assign(p, p + in_record_);
+            carry_.resize(in_record_ + 4);
+            const bool made = make(carry_.data());
+            carry_.clear();
+            if (!made) return;
+            p += in_record_;
+            left -= in_record_;
+        }
+        carry_.assign(p, p + left);
+        complete_at_end();
+    }
+    // One case record at r (with four bytes readable past it) made a data record.
+    bool make(const std::uint8_t* r) {
+        if (!marked(r)) {
+            broken();  // not a case record of this data step
+            return false;
+        }
+        if (!block_.bytes && !fresh_block()) return false;
+        ++made_cases_;
+        if (block_.used + out_record_ <= kBlockBytes) {
+            put(block_.bytes.get() + block_.used, r);
+            block_.used += out_record_;
+            if (block_.used == kBlockBytes) hand_over();
+            return true;
+        }
+        // A record across the end of the block: the rest begins the next.
+        put(split_.data(), r);
+        const std::size_t first = kBlockBytes - block_.used;
+        std::memcpy(block_.bytes.get() + block_.used, split_.data(), first);
+        block_.used = kBlockBytes;
+        hand_over();
+        if (!fresh_block()) return false;
+        std::memcpy(block_.bytes.get(), split_.data() + first, out_record_ - first);
+        block_.used = out_record_ - first;
+        return true;
+    }
+    // Whether r holds the markers the data step writes around a case
+    // record of its length, byte for byte.
+    bool marked(const std::uint8_t* r) const {
+        return (word(r) & in_head_mask_) == in_head_ &&
+               (word(r + in_lead_ + in_length_) & in_tail_mask_) == in_tail_word_;
+    }
+    // The data record of the case record at r, at o (with four bytes to
+    // spare after it).
+    void put(std::uint8_t* o, const std::uint8_t* r) const {
+        std::memcpy(o, lead_.data(), 4);
+        std::memset(o + 4, 0, 4);                               // kind 0
+        std::memcpy(o + 8, r + in_lead_ + 8, 4 + 4 * values_);  // the weight and values
+        std::memcpy(o + 12 + 4 * values_, trail_.data(), 4);    // its bytes past the marker overwritten next
+    }
+    // The next block of the file to fill: memory written from before, or
+    // new while there are fewer than kBlocks; false when the writer has
+    // stopped.
+    bool fresh_block() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return !free_.empty() || blocks_ < kBlocks || failed_ || stopping_; });
+        if (failed_ || stopping_) {
+            broken_ = true;
+            return false;
+        }
+        if (!free_.empty()) {
+            block_.bytes = std::move(free_.back());
+            free_.pop_back();
         } else {
+            ++blocks_;
+            lock.unlock();
+            // Room past the block for a marker written as a whole word.
+            block_.bytes.reset(
+                static_cast<std::uint8_t*>(std::aligned_alloc(kit::kDirectBlock, kBlockBytes + kit::kDirectBlock)));
+            if (!block_.bytes) {
+                broken();
+                return false;
+            }
+        }
+        block_.at = next_block_;
+        block_.from = block_.at < start_ ? static_cast<std::size_t>(start_ - block_.at) : 0;
+        // The description's room, written over once the save has it.
+        if (block_.from > 0) std::memset(block_.bytes.get(), 0, block_.from);
+        block_.used = block_.from;
+        next_block_ += static_cast<std::int64_t>(kBlockBytes);
+        return true;
+    }
+    void hand_over() {
+        {
+            std::lock_guard lock(mutex_);
+            waiting_.push_back(std::move(block_));
+        }
+        changed_.notify_all();
+        block_ = Block{};
+    }
+    // Once every case record is taken: the last block handed over.
+    void complete_at_end() {
+        if (broken_ || input_done_ || upto_ < 0 || next_ != upto_) return;
+        if (!carry_.empty()) {
+            broken();  // a record cut short
+            return;
+        }
+        if (block_.bytes && block_.used > block_.from) hand_over();
+        input_done_ = true;
+        std::lock_guard lock(mutex_);
+        closing_ = true;
+        cases_ = made_cases_;
+        changed_.notify_all();
+    }
+    bool closing() const { return input_done_ && !broken_; }
+    void broken() {
+        broken_ = true;
+        {
+            std::lock_guard lock(mutex_);
             failed_ = true;
         }
         changed_.notify_all();
     }
-    bool make_all() {
-        std::size_t have = 0;  // bytes of in_ read from read_ on, not yet made records
-        std::size_t used = 0;  // bytes of out_ made
+
+    void run() {
         for (;;) {
-            std::int64_t upto = -1;
-            bool closing = false;
+            Block b;
+            {
+                std::unique_lock lock(mutex_);
+                changed_.wait(lock, [this] { return !waiting_.empty() || closing_ || failed_ || stopping_; });
+                if (failed_ || stopping_) return;
+                if (waiting_.empty()) break;  // closing, every block written
+                b = std::move(waiting_.front());
+                waiting_.pop_front();
+            }
+            const bool ok = write(b);
             {
                 std::lock_guard lock(mutex_);
-                if (stopping_) return false;
-                upto = upto_;
-                closing = closing_;
+                free_.push_back(std::move(b.bytes));
+                if (!ok) failed_ = true;
             }
-            std::int64_t held = written_->load(std::memory_order_acquire);
-            if (upto >= 0) held = std::min(held, upto);
-            const std::int64_t next = read_ + static_cast<std::int64_t>(have);
-            if (held > next) {
-                const auto want = std::min(static_cast<std::size_t>(held - next), in_.size() - have);
-                const ssize_t got = ::pread(fd_, in_.data() + have, want, static_cast<off_t>(next));
-                if (got <= 0) return false;
-                have += static_cast<std::size_t>(got);
-                std::size_t i = 0;
-                for (; have - i >= in_record_; i += in_record_) {
-                    const std::uint8_t* r = in_.data() + i;
-                    // The markers the data step writes around a case
-                    // record of its length, byte for byte.
-                    if ((word(r) & in_head_mask_) != in_head_ ||
-                        (word(r + in_lead_ + in_length_) & in_tail_mask_) != in_tail_word_)
-                        return false;  // not a case record of this data step
-                    std::uint8_t* o = out_.data() + used;
-                    std::memcpy(o, lead_.data(), 4);
-                    std::memset(o + 4, 0, 4);                               // kind 0
-                    std::memcpy(o + 8, r + in_lead_ + 8, 4 + 4 * values_);  // the weight and values
-                    std::memcpy(o + 12 + 4 * values_, trail_.data(), 4);  // its bytes past the marker overwritten next
-                    used += out_record_;
-                    ++cases_;
-                    if (used >= kBlockBytes) {
-                        if (!write(out_.data(), used)) return false;
-                        used = 0;
-                    }
-                }
-                if (i > 0) {
-                    std::memmove(in_.data(), in_.data() + i, have - i);
-                    have -= i;
-                    read_ += static_cast<std::int64_t>(i);
-                }
-                continue;
-            }
-            if (upto >= 0 && next >= upto) {
-                // Every case record read: none may be left cut short.
-                if (have != 0 || next != upto) return false;
-                return (used == 0 || write(out_.data(), used)) && sync();
-            }
-            if (closing) return false;  // the scratch file will hold no more
-            std::unique_lock lock(mutex_);
-            changed_.wait_for(lock, kPoll, [this] { return stopping_ || closing_; });
+            changed_.notify_all();
+            if (!ok) return;
         }
+        const bool ok = settle();
+        {
+            std::lock_guard lock(mutex_);
+            if (ok) {
+                done_ = true;
+            } else {
+                failed_ = true;
+            }
+        }
+        changed_.notify_all();
     }
-    bool write(const std::uint8_t* block, std::size_t used) {
-        if (!file_.write_at(static_cast<std::uint64_t>(end_), std::as_bytes(std::span(block, used)))) return false;
-        end_ += static_cast<std::int64_t>(used);
-        // Sent on to the disk now, and made sure of now and then, so that
-        // the commit has little left to wait for.
-        ::sync_file_range(file_.descriptor(), sent_, end_ - sent_, SYNC_FILE_RANGE_WRITE);
-        sent_ = end_;
-        if (end_ - synced_ >= kSyncBytes && !sync()) return false;
+    bool write(const Block& b) {
+        bool put = false;
+        if (b.used == kBlockBytes && direct_.is_open()) {
+            put = direct_.write_at(static_cast<std::uint64_t>(b.at),
+                                   std::as_bytes(std::span(b.bytes.get(), kBlockBytes)));
+            if (!put && direct_.error() != EINVAL) return false;
+            if (!put) direct_.close();  // the file system takes no such writes after all
+        }
+        if (!put && !file_.write_at(static_cast<std::uint64_t>(b.at) + b.from,
+                                    std::as_bytes(std::span(b.bytes.get() + b.from, b.used - b.from))))
+            return false;
+        end_ = b.at + static_cast<std::int64_t>(b.used);
+        // What went through the cache is sent on to the disk at once,
+        // without waiting for it.
+        if (!put)
+            ::sync_file_range(file_.descriptor(), b.at + static_cast<std::int64_t>(b.from),
+                              static_cast<std::int64_t>(b.used - b.from), SYNC_FILE_RANGE_WRITE);
+        if (end_ - asked_ >= kSyncBytes && !ask_sync()) return false;
         return room_to_spare(file_.descriptor());
     }
-    // A failure to make sure of what is written is a failed write; a file
-    // system that keeps no such promise has nothing to wait for.
-    bool sync() {
-        if (synced_ == end_) return true;
-        if (::fdatasync(file_.descriptor()) != 0 && errno != EINVAL) return false;
-        synced_ = end_;
+    // What is written is made sure of on the disk (its cache too) every
+    // kSyncBytes, on a thread of its own beside the writes, and after the
+    // last block while the report is written, so that the commit's sync,
+    // which the file's safety needs, finds nothing left to wait for. A
+    // failure to make sure of it is a failed write; a file system that
+    // keeps no such promise has nothing to wait for.
+    bool ask_sync() {
+        {
+            std::lock_guard lock(sync_mutex_);
+            if (sync_failed_) return false;
+            sync_asked_ = end_;
+        }
+        sync_changed_.notify_all();
+        asked_ = end_;
         return true;
     }
+    bool settle() {
+        if (!ask_sync()) return false;
+        std::unique_lock lock(sync_mutex_);
+        sync_changed_.wait(lock, [this] { return sync_done_ >= end_ || sync_failed_; });
+        return !sync_failed_;
+    }
+    void make_sure() {
+        std::unique_lock lock(sync_mutex_);
+        for (;;) {
+            sync_changed_.wait(lock, [this] { return sync_stop_ || sync_asked_ > sync_done_; });
+            if (sync_asked_ <= sync_done_) return;  // stopped
+            const std::int64_t upto = sync_asked_;
+            lock.unlock();
+            const bool ok = ::fdatasync(file_.descriptor()) == 0 || errno == EINVAL;
+            lock.lock();
+            if (ok) {
+                sync_done_ = upto;
+            } else {
+                sync_failed_ = true;
+            }
+            sync_changed_.notify_all();
+            if (!ok) return;
+        }
+    }
+    void stop_syncer() {
+        {
+            std::lock_guard lock(sync_mutex_);
+            sync_stop_ = true;
+        }
+        sync_changed_.notify_all();
+        syncer_.join();
+    }
 
-    kit::File& file_;
-    const int fd_;
-    const std::size_t values_;
-    const std::shared_ptr<const std::atomic<std::int64_t>> written_;
-    std::int64_t end_, sent_, synced_;  // the save's records: written, sent on, made sure of
-    std::int64_t read_;                 // the scratch file: the first record not yet made
     // Four bytes as a little-endian word, and the mask of its first n.
     static std::uint32_t word(const std::uint8_t* b) {
         std::uint32_t w;
@@ -274,16 +509,43 @@ private:
     }
     static std::uint32_t mask(std::size_t n) { return n >= 4 ? 0xFFFFFFFFu : (std::uint32_t{1} << (8 * n)) - 1; }
 
-    std::array<std::uint8_t, 4> lead_{}, trail_{}, in_tail_{};
+    kit::File& file_;
+    const std::size_t values_;
+    const std::int64_t start_;
+    std::int64_t end_,
+        asked_;  // the records written: their end, and where it was to be made sure of (the writing thread's)
+    std::array<std::uint8_t, 4> lead_{}, trail_{};
     std::uint32_t in_head_ = 0, in_head_mask_ = 0, in_tail_word_ = 0, in_tail_mask_ = 0;
-    std::size_t out_record_ = 0, out_trail_ = 0, in_length_ = 0, in_lead_ = 0, in_trail_ = 0, in_record_ = 0;
-    std::vector<std::uint8_t> in_, out_;
-    std::int32_t cases_ = 0;
+    std::size_t out_record_ = 0, in_length_ = 0, in_lead_ = 0, in_trail_ = 0, in_record_ = 0;
+    const std::shared_ptr<Watch> watch_ = std::make_shared<Watch>();
+    kit::File direct_;  // the file again, written past the system's cache (the writing thread's)
+
+    // Under watch_->mutex: the records made.
+    std::int64_t next_;                // the scratch file: the first byte not yet taken
+    std::int64_t upto_ = -1;           // where its case records end, once known
+    std::vector<std::uint8_t> carry_;  // a record cut by the end of a write
+    Block block_;                      // being filled
+    std::int64_t next_block_;          // where the next block starts in the file
+    std::vector<std::uint8_t> split_;  // a record across two blocks
+    std::int32_t made_cases_ = 0;
+    bool broken_ = false, input_done_ = false;
+
+    // Under mutex_: the blocks between the two sides.
     std::mutex mutex_;
     std::condition_variable changed_;
-    std::int64_t upto_ = -1;
-    bool stopping_ = false, closing_ = false, done_ = false, failed_ = false;
+    std::deque<Block> waiting_;
+    std::vector<Bytes> free_;
+    std::size_t blocks_ = 0;
+    std::int32_t cases_ = 0;
+    bool closing_ = false, stopping_ = false, done_ = false, failed_ = false;
     std::thread thread_;
+
+    // Under sync_mutex_: the file made sure of on the disk.
+    std::mutex sync_mutex_;
+    std::condition_variable sync_changed_;
+    std::int64_t sync_asked_ = 0, sync_done_ = 0;
+    bool sync_stop_ = false, sync_failed_ = false;
+    std::thread syncer_;
 };
 
 void save_ahead_drop() {
@@ -307,22 +569,32 @@ void save_ahead_begin(std::int32_t ntotal, std::int32_t scratch, std::int64_t fr
         return;
     }
     a.values = ntotal;
-    const int fd = run_units().reading_descriptor(scratch);
-    if (fd < 0) {
-        save_ahead_drop();
-        return;
-    }
-    auto written = std::make_shared<std::atomic<std::int64_t>>(0);
-    a.scratch = scratch;
-    if (run_units().report_writes(scratch, written) != units::IOS_OK) {
-        ::close(fd);
+    // Records the scratch file holds already are read back from it; the
+    // rest are shown to the writer as they are written.
+    std::int64_t held = 0;
+    if (run_units().flush(scratch) != units::IOS_OK || run_units().position(scratch, held) != units::IOS_OK ||
+        held < from) {
         save_ahead_drop();
         return;
     }
     try {
-        a.writer = std::make_shared<AheadWriter>(a.file.file(), a.at, fd, from, ntotal, std::move(written));
+        a.writer = std::make_shared<AheadWriter>(a.file.file(), a.at, from, ntotal);
     } catch (...) {
         save_ahead_drop();  // no room or no thread: the save goes the usual way
+        return;
+    }
+    if (held > from) {
+        const int fd = run_units().reading_descriptor(scratch);
+        const bool read = fd >= 0 && a.writer->read_back(fd, held);
+        if (fd >= 0) ::close(fd);
+        if (!read) {
+            save_ahead_drop();
+            return;
+        }
+    }
+    a.scratch = scratch;
+    if (run_units().report_writes(scratch, a.writer->watch()) != units::IOS_OK) {
+        save_ahead_drop();
         return;
     }
     a.on = true;

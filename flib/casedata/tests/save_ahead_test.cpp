@@ -62,15 +62,13 @@ struct Saved {
     std::vector<std::string> beside;  // other files in the folder
 };
 
-// The data step's scratch file of the cases, as it writes it (the
-// bad-value count, case number, weight and values of each) and written out.
-std::int32_t scratch_of(int cases) {
-    std::int32_t unit = -1;
-    FLSOPN(1, unit);
+// The data step's scratch records of cases [first, last) (the bad-value
+// count, case number, weight and values of each), written on unit.
+void write_cases(std::int32_t unit, int first, int last, float weight = 1.0f) {
     units::RecordPort port(run_units(), unit);
-    for (int i = 0; i < cases; ++i) {
+    for (int i = first; i < last; ++i) {
         const std::vector<float> x = ahead_case(i);
-        const std::array<float, 3> head{0.0f, 1.0f, 1.0f};
+        const std::array<float, 3> head{0.0f, 1.0f, weight};
         std::array<std::uint8_t, 12> h{};
         const std::int32_t caseno = i + 1;
         std::memcpy(h.data(), &head[0], 4);
@@ -78,25 +76,47 @@ std::int32_t scratch_of(int cases) {
         std::memcpy(h.data() + 8, &head[2], 4);
         EXPECT_EQ(port.write(h, {reinterpret_cast<const std::uint8_t*>(x.data()), 4 * x.size()}), units::IOS_OK);
     }
-    EXPECT_EQ(run_units().flush(unit), units::IOS_OK);
-    return unit;
 }
 
+// How the save gets its records: the usual way, made ahead from a scratch
+// file written whole before (read back from it), or made ahead as the data
+// step writes its scratch file (on a thread of its own where there is a
+// second core), the file's end record after the cases.
+enum class Road { usual, read_back, as_written };
+
 // A problem of three variables saves `cases` cases to a new file as a run
-// does: written ahead from the data step's scratch file (unless ahead is
-// false), the description, the records written ahead taken, with the
-// file-size limit (0: none) in force until then; then, the limit lifted,
-// the cases written the usual way when they were not taken, and the end.
-Saved save(int cases, bool ahead, rlim_t limit) {
+// does: by the road, the description, the records written ahead taken,
+// with the file-size limit (0: none) in force from the start of the save
+// until then; then, the limit lifted, the cases written the usual way when
+// they were not taken, and the end.
+Saved save(int cases, Road road, rlim_t limit) {
     SfRun run;
     run.problem({"A", "B", "C"}, "a.sav", 1);
-    // The scratch file is whole before the limit, which is the save's.
-    const std::int32_t scratch = ahead ? scratch_of(cases) : -1;
+    std::int32_t scratch = -1;
     std::optional<SizeLimit> held;
-    if (limit > 0) held.emplace(limit);
-    if (ahead) {
+    if (road == Road::read_back) {
+        // The scratch file is whole before the limit, which is the save's.
+        FLSOPN(1, scratch);
+        write_cases(scratch, 0, cases);
+        EXPECT_EQ(run_units().flush(scratch), units::IOS_OK);
+        if (limit > 0) held.emplace(limit);
         sf::save_ahead_begin(3, scratch, 0);
         sf::save_ahead_end(true);
+    } else if (road == Road::as_written) {
+        FLSOPN(1, scratch);
+        EXPECT_EQ(run_units().write_behind(scratch), units::IOS_OK);
+        // A record of another length first, so that the ends of the
+        // scratch file's writes cut case records.
+        const std::array<std::uint8_t, 5> odd{1, 2, 3, 4, 5};
+        EXPECT_EQ(units::RecordPort(run_units(), scratch).write(odd), units::IOS_OK);
+        write_cases(scratch, 0, 7);  // cases the save does not take
+        std::int64_t from = 0;
+        EXPECT_EQ(run_units().position(scratch, from), units::IOS_OK);
+        sf::save_ahead_begin(3, scratch, from);
+        write_cases(scratch, 0, cases);
+        sf::save_ahead_end(true);
+        write_cases(scratch, 0, 1, 2.0f);  // the end record
+        EXPECT_EQ(run_units().flush(scratch), units::IOS_OK);
     }
     Saved s;
     SFTDOT();
@@ -118,30 +138,35 @@ Saved save(int cases, bool ahead, rlim_t limit) {
     return s;
 }
 
-// 120,000 cases of three values make 25-byte records: about 3 MB, a dozen
-// blocks of 256 KiB.
+// 120,000 cases of three values make 25-byte records: about 3 MB, six
+// blocks of 512 KiB.
 TEST(SaveAhead, TheFileWrittenAheadIsTheUsualOneAndAFailedWriterLeavesTheUsualWay) {
     constexpr int kCases = 120000;
-    const Saved usual = save(kCases, false, 0);
+    const Saved usual = save(kCases, Road::usual, 0);
     ASSERT_FALSE(usual.taken);
     ASSERT_EQ(split(usual.file).size(), static_cast<std::size_t>(kCases) + 5);
     EXPECT_NE(usual.listing.find("NUMBER OF CASES WRITTEN TO FILE   120000"), std::string::npos) << usual.listing;
 
     struct Row {
         const char* road;
+        Road how;
         rlim_t limit;
         bool taken;
     };
     const Row rows[] = {
-        {"written ahead", 0, true},
-        // The limit passed at the third block.
-        {"failed early", 600 * 1024, false},
+        {"read back", Road::read_back, 0, true},
+        // The scratch file's records cut by the ends of its writes, and its
+        // end record written after the cases.
+        {"shown as written", Road::as_written, 0, true},
+        // The limit passed at the second block, with the cases still being
+        // made.
+        {"failed early", Road::read_back, 600 * 1024, false},
         // Only the last block, written after the cases, passes it.
-        {"failed at the last block", 2900 * 1024, false},
+        {"failed at the last block", Road::read_back, 2900 * 1024, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.road);
-        const Saved s = save(kCases, true, row.limit);
+        const Saved s = save(kCases, row.how, row.limit);
         EXPECT_EQ(s.taken, row.taken);
         EXPECT_TRUE(s.file == usual.file) << s.file.size() << " bytes against " << usual.file.size();
         EXPECT_NE(s.listing.find("NUMBER OF CASES WRITTEN TO FILE   120000"), std::string::npos) << s.listing;

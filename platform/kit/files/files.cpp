@@ -231,6 +231,25 @@ Status File::open_path(const std::string& path, Access access, unsigned options)
     return open_descriptor(path, access, options);
 }
 
+Status File::open_again(const File& same, unsigned options) {
+    close();
+    error_ = 0;
+    name_ = same.name_;
+    struct stat was {};
+    if (!same.is_open() || ::fstat(same.fd_, &was) != 0 || !S_ISREG(was.st_mode)) {
+        error_ = EBADF;
+        return Status::failure(system_message("cannot open", name_, error_));
+    }
+    if (Status s = open_descriptor("/proc/self/fd/" + std::to_string(same.fd_), Access::write, options); !s) return s;
+    struct stat now {};
+    if (::fstat(fd_, &now) != 0 || now.st_dev != was.st_dev || now.st_ino != was.st_ino) {
+        close();
+        error_ = EBADF;
+        return Status::failure(system_message("cannot open", name_, error_));
+    }
+    return Status::success();
+}
+
 Status File::open_descriptor(const std::string& path, Access access, unsigned options) {
     int flags = O_CLOEXEC;
     switch (access) {
@@ -258,6 +277,7 @@ Status File::open_descriptor(const std::string& path, Access access, unsigned op
             break;
     }
     if (options & no_follow) flags |= O_NOFOLLOW;
+    if (options & direct) flags |= O_DIRECT;
     // The open never waits: a FIFO without a writer opens at once (and
     // reads as empty), one without a reader is refused.
     flags |= O_NONBLOCK;

@@ -92,7 +92,12 @@ enum OpenOption : unsigned {
     open_plain = 0,  // links followed
     no_follow = 1,   // a symbolic link as the last component is refused (ELOOP)
     no_wait = 2,     // what every open does; kept for the callers that say so
+    // Reads and writes go straight to the disk, past the system's cache:
+    // buffers, positions and lengths then in whole blocks of kDirectBlock
+    // bytes. A file system that takes no such transfers refuses the open.
+    direct = 4,
 };
+inline constexpr std::size_t kDirectBlock = 4096;
 
 // An open file, closed when the handle goes. Failures keep the system's
 // error code, which error() reports until the next call succeeds.
@@ -111,6 +116,10 @@ public:
     // The same for a name taken as it stands (no DOS-style look-up, no DOS
     // device names), for system paths; options from OpenOption.
     Status open_path(const std::string& path, Access access, unsigned options = open_plain);
+    // Opens the file that `same` has open once more (the same file, not a
+    // name that may have changed), for writing, with options from
+    // OpenOption.
+    Status open_again(const File& same, unsigned options);
     // Takes over an open descriptor (for scratch files); a descriptor not
     // owned (the standard input or output) is never closed.
     void adopt(int fd, std::string name, bool owned = true);

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <thread>
 
@@ -264,29 +265,34 @@ TEST_F(UnitsTest, AFileWrittenBehindHoldsWhatIsWrittenAndNeverHidesARefusal) {
     const Bytes whole = slurp(path("plain.scr"));
     EXPECT_TRUE(slurp(path("behind.scr")) == whole);
 
-    // A reader on a thread of its own is told how far the file holds what
-    // is written as the writing thread writes it (all but the buffer being
-    // filled and the one being written), and reads it there.
+    // A follower is shown every byte the file takes, in order and once,
+    // as the writing thread writes it, and the rest at the flush.
+    struct Follower final : WriteWatch {
+        void written(std::int64_t at, std::span<const std::uint8_t> bytes) override {
+            std::lock_guard lock(mutex);
+            if (at != static_cast<std::int64_t>(seen.size())) out_of_order = true;
+            seen.insert(seen.end(), bytes.begin(), bytes.end());
+        }
+        std::mutex mutex;
+        Bytes seen;
+        bool out_of_order = false;
+    };
     ASSERT_EQ(u_.open(31, binary(path("read.scr"))), IOS_OK);
     ASSERT_EQ(u_.write_behind(31), IOS_OK);
-    const auto told = std::make_shared<std::atomic<std::int64_t>>(-1);
-    ASSERT_EQ(u_.report_writes(31, told), IOS_OK);
-    EXPECT_EQ(told->load(), 0);
+    const auto follower = std::make_shared<Follower>();
+    ASSERT_EQ(u_.report_writes(31, follower), IOS_OK);
     for (unsigned i = 0; i < kRecords; ++i) ASSERT_EQ(u_.write_record(31, record(i)), IOS_OK);
-    const auto most = static_cast<std::int64_t>(whole.size()) - (std::int64_t{1} << 20);
-    for (int tries = 0; told->load() < most && tries < 500; ++tries)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    const std::int64_t held = told->load();
-    EXPECT_GE(held, most);
-    const int fd = u_.reading_descriptor(31);
-    ASSERT_GE(fd, 0);
-    Bytes got(static_cast<std::size_t>(std::max<std::int64_t>(held, 0)));
-    EXPECT_EQ(::pread(fd, got.data(), got.size(), 0), held);
-    ::close(fd);
-    EXPECT_TRUE(std::equal(got.begin(), got.end(), whole.begin()));
     ASSERT_EQ(u_.flush(31), IOS_OK);
-    EXPECT_EQ(told->load(), static_cast<std::int64_t>(whole.size()));
+    {
+        std::lock_guard lock(follower->mutex);
+        EXPECT_FALSE(follower->out_of_order);
+        EXPECT_TRUE(follower->seen == whole) << follower->seen.size() << " bytes against " << whole.size();
+    }
+    // Once stopped, it is shown nothing more.
+    ASSERT_EQ(u_.report_writes(31, nullptr), IOS_OK);
+    ASSERT_EQ(u_.write_record(31, record(0)), IOS_OK);
     ASSERT_EQ(u_.close(31), IOS_OK);
+    EXPECT_EQ(follower->seen.size(), whole.size());
 
     struct rlimit was {};
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &was), 0);

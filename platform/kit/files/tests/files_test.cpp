@@ -21,6 +21,8 @@
 #include <array>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -148,6 +150,43 @@ TEST(File, OpenPathTakesTheNameAsItStands) {
     EXPECT_FALSE(f.open_path("to-old", Access::read, no_follow));
     EXPECT_EQ(f.error(), ELOOP);
     EXPECT_FALSE(f.open_path("", Access::read));
+}
+
+// A file opened again is the file the first handle has, even once its
+// name is gone; a handle on nothing, or on what is no regular file, has
+// nothing to open again. Opened for writing past the system's cache, it
+// takes whole blocks that read back through the first handle (where the
+// file system refuses such opens, nothing is opened).
+TEST(File, OpenAgainIsTheSameFile) {
+    TempDir t;
+    ScopedCwd cwd(t.path());
+    File first, again;
+    ASSERT_TRUE(first.open_path("a.dat", Access::create_new));
+    ASSERT_EQ(::unlink("a.dat"), 0);
+    ASSERT_TRUE(again.open_again(first, open_plain));
+    ASSERT_TRUE(again.write("new"));
+    std::array<std::byte, 3> got{};
+    ASSERT_EQ(first.read_at(0, got), 3u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(got.data()), 3), "new");
+
+    File none;
+    EXPECT_FALSE(again.open_again(none, open_plain));
+    EXPECT_FALSE(again.is_open());
+    File dev;
+    ASSERT_TRUE(dev.open_path("/dev/null", Access::write));
+    EXPECT_FALSE(again.open_again(dev, open_plain));
+
+    if (!again.open_again(first, direct)) GTEST_SKIP() << "no direct writes here: " << again.error_text();
+    void* room = std::aligned_alloc(kDirectBlock, kDirectBlock);
+    ASSERT_NE(room, nullptr);
+    std::memset(room, 'x', kDirectBlock);
+    const bool wrote = again.write_at(kDirectBlock, std::span(static_cast<const std::byte*>(room), kDirectBlock));
+    std::free(room);
+    ASSERT_TRUE(wrote) << again.error_text();
+    std::array<std::byte, 4> tail{};
+    ASSERT_EQ(first.read_at(2 * kDirectBlock - 4, tail), 4u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(tail.data()), 4), "xxxx");
+    EXPECT_EQ(first.size(), 2 * kDirectBlock);
 }
 
 TEST(File, NoWaitOpensAndReadSome) {
