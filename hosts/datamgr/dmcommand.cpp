@@ -158,7 +158,10 @@ std::string clauses(Sentence& s, Command& c, std::int32_t n, bool& open) {
         if (open && !s.done()) return fault(n, "A CLAUSE MUST END WITH A PERIOD.");
     }
     if (c.kind == FileKind::sas || c.kind == FileKind::spss) {
-        if (port || code) return fault(n, "FORMAT IS CANNOT BE GIVEN WITH PORT OR CODE.");
+        if (port || code) {
+            const std::string format = c.kind == FileKind::sas ? "SAS" : "SPSS";
+            return fault(n, "FORMAT IS " + format + " CANNOT BE GIVEN WITH PORT OR CODE.");
+        }
         return "";
     }
     if (port) c.kind = FileKind::portable;

@@ -272,7 +272,7 @@ private:
             // data: taken once, at its first case.
             const std::string type = input_type();
             std::memcpy(type_, type.data(), std::min(type.size(), sizeof type_));
-            rules_ = readers::FieldRules{pr.mchar, pr.blank, pr.word26, pcmiss().word[0], pcmiss().word[1]};
+            rules_ = readers::FieldRules{pr.mchar, pr.blank, pr.blank_mode, pcmiss().word[0], pcmiss().word[1]};
         }
         readers::FormrcArgs& a = *args_;
         a.x = x;
@@ -311,7 +311,7 @@ private:
         if (portable_ || pr.input_unit <= 0 || pr.input_unit == pcunits().instruction_unit() || st.pending_unit != 0 ||
             keyboard_data(pr.input_unit))
             return;
-        const readers::FieldRules rules{pr.mchar, pr.blank, pr.word26, pcmiss().word[0], pcmiss().word[1]};
+        const readers::FieldRules rules{pr.mchar, pr.blank, pr.blank_mode, pcmiss().word[0], pcmiss().word[1]};
         // Room for the values of the variables the problem's
         // transformations set, when it has any: they may be evaluated there.
         const auto& tb = tranbk();

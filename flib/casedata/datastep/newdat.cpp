@@ -643,7 +643,9 @@ int write_scratch(units::RecordPort& unit, std::vector<std::uint8_t>& buf, std::
     LINUP(0, 4);
     GETSEM(kError, "/ THE CASES CANNOT BE KEPT ON THE SCRATCH FILE, SO THE PROBLEM IS NOT RUN.//");
     listing_line(" " + reason);
-    note_lost_output("The cases could not be kept on the scratch file, so nothing was saved: " + reason);
+    note_lost_output(problm().save_unit != 0
+                         ? "The cases could not be kept on the scratch file, so nothing was saved: " + reason
+                         : "The cases could not be kept on the scratch file: " + reason);
     STOPIT("NEWDAT", 4);
 }
 

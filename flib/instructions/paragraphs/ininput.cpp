@@ -522,7 +522,18 @@ void PLINF1(std::int32_t& sfunit, std::int32_t& reclen, std::int32_t& cells, std
                    "FOR THE WORKSPACE.//");
             pr.mult = 1;
         }
-        if (const auto b = read_int(p, "BLE")) pr.ble = *b;
+        // BLE is the reader's blank-in-number mode for this paragraph's
+        // data; an INPUT paragraph without it reads them in mode 2.
+        if (p.present()) pr.blank_mode = 2;
+        if (const auto b = read_int(p, "BLE")) {
+            if (*b >= 1 && *b <= 5) {
+                pr.ble = *b;
+                pr.blank_mode = *b;
+            } else {
+                LINUP(2, 0);
+                GETSEM(kError, "/ BLE MUST BE 1, 2, 3, 4 OR 5.//");
+            }
+        }
         if (program_code() == "XM" || program_code() == "XB") {
             const Command t = p.present() ? read_command("INP", "TAB", -101, 0, p.type(), 64) : Command{};
             if (t.given()) {

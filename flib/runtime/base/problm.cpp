@@ -57,7 +57,7 @@ std::int32_t& PROBLM::word(int n) {
         case 25:
             return status;
         case 26:
-            return word26;
+            return blank_mode;
         case 27:
             return nderived;
         case 28:

@@ -38,7 +38,7 @@ struct PROBLM {
     std::int32_t ncasev = 0;                // 23: length of the case vector
     std::int32_t nuse = 0;                  // 24: variables to be used
     std::int32_t status = 0;                // 25: 1 a new problem was read, 2 a later one without INPUT
-    std::int32_t word26 = 0;                // 26
+    std::int32_t blank_mode = 0;            // 26: a blank inside a number (1 to 5)
     std::int32_t nderived = 0;              // 27: derived variables saved
     std::int32_t nkept = 0;                 // 28: kept variables (0 = all)
     std::int32_t nsave_missing = 0;         // 29: MISSING codes given in SAVE
@@ -51,7 +51,7 @@ struct PROBLM {
     std::int32_t mmv = -1;                  // 36: MMV, the bad values a case may have
     std::int32_t nmax = 0;                  // 37: largest total of the problem
     std::int32_t table_size = 0;            // 38
-    std::int32_t ble = 0;                   // 39
+    std::int32_t ble = 0;                   // 39: the INPUT paragraph's BLE
     std::int32_t scratch_unit = 0;          // 40: scratch unit of kind 5 kept for the problem
     std::array<std::int32_t, 24> spare{};   // 41..64
     bool save_new = false;                  // SAVE NEW: the writer replaces the file through a new file

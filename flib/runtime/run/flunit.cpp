@@ -48,10 +48,16 @@ void close_entry(std::int32_t k) {
     if (pcunits().ndebug() >= 3) direct_lines({" FLCLOS - CLOSING UNIT " + int_field(u, 8)});
     if (data_kind(k)) t.unit[i] = t.defunit[i];
     if (unit_shared(u, k)) return;
+    // A write that already failed (on a thread of its own, the bytes it
+    // held are still unwritten) was its writer's to report: the close's
+    // failure of the same cause is no second one.
+    const int failed_before = run_units().system_error(u);
     int err = 0;
     if (run_units().close(u, &err) != 0) {
-        GETSEM(3, "/ THE FILE//");
-        direct_lines({indented(shown_name(t.name[i])), indented("COULD NOT BE CLOSED COMPLETELY.")});
+        if (failed_before == 0 || err != failed_before) {
+            GETSEM(3, "/ THE FILE//");
+            direct_lines({indented(shown_name(t.name[i])), indented("COULD NOT BE CLOSED COMPLETELY.")});
+        }
         if (t.defunit[i] != -1) note_write_failure(t.name[i], err);
     }
 }

@@ -80,7 +80,10 @@ TEST(DmCommand, FaultsAreNamed) {
         {"READ SFILE IS 'A'. FORMAT IS SAS. FORMAT IS SPSS./finish/",
          "COMMAND 1: FORMAT IS GIVEN TWICE IN THE SENTENCE."},
         {"READ SFILE IS 'A'. FORMAT IS CSV./finish/", "COMMAND 1: FORMAT IS TAKES SAS OR SPSS."},
-        {"READ SFILE IS 'A'. FORMAT IS SAS. PORT./finish/", "COMMAND 1: FORMAT IS CANNOT BE GIVEN WITH PORT OR CODE."},
+        {"READ SFILE IS 'A'. FORMAT IS SAS. PORT./finish/",
+         "COMMAND 1: FORMAT IS SAS CANNOT BE GIVEN WITH PORT OR CODE."},
+        {"READ SFILE IS 'A'./SAVE SFILE IS 'S.POR'. FORMAT IS SPSS. CODE = S./finish/",
+         "COMMAND 2: FORMAT IS SPSS CANNOT BE GIVEN WITH PORT OR CODE."},
         {"READ SFILE IS 'A'. LIST./finish/", "COMMAND 1: UNKNOWN CLAUSE LIST IN THE SENTENCE."},
         {"WRITE SFILE IS 'A'./finish/", "COMMAND 1: READ, SAVE OR FINISH EXPECTED."},
         // A "/" in an unquoted code ends its sentence there.
