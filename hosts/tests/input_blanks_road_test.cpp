@@ -62,8 +62,8 @@ std::string stats_row_of(const std::string& out, int k, std::size_t from = 0) {
 }
 
 std::string blanks_problem(const std::string& ble) {
-    return "/PROBLEM TITLE IS 'BLANKS'.\n/INPUT VARIABLES ARE 3. FORMAT IS '(F3.0,F4.0,F3.0)'. FILE IS 'd.dat'." +
-           ble + "\n/END\n";
+    return "/PROBLEM TITLE IS 'BLANKS'.\n/INPUT VARIABLES ARE 3. FORMAT IS '(F3.0,F4.0,F3.0)'. FILE IS 'd.dat'." + ble +
+           "\n/END\n";
 }
 
 // "12 " is 120 under mode 4 and 5, 12 under mode 3; "1.5 " is 1.5 but
@@ -76,9 +76,12 @@ TEST(InputBlanksRoad, EachBlankModeReadsAsGiven) {
         const char* x3;
     };
     const Case cases[] = {
-        {"", "", "1.5000", ""},          {" BLE = 1.", "", "", ""},
-        {" BLE = 2.", "", "1.5000", ""}, {" BLE = 3.", "12.000", "1.5000", ""},
-        {" BLE = 4.", "120.00", "1.5000", ""}, {" BLE = 5.", "120.00", "1.5000", "102.00"},
+        {"", "", "1.5000", ""},
+        {" BLE = 1.", "", "", ""},
+        {" BLE = 2.", "", "1.5000", ""},
+        {" BLE = 3.", "12.000", "1.5000", ""},
+        {" BLE = 4.", "120.00", "1.5000", ""},
+        {" BLE = 5.", "120.00", "1.5000", "102.00"},
     };
     for (const Case& c : cases) {
         DataStepRun h;
