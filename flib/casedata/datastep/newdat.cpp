@@ -388,25 +388,6 @@ template <std::size_t W>
             extremes_block<1>(i, g, smallest, smallest_case, largest, largest_case, caseno);
         return;
     }
-    // After the first cases a case seldom holds a new smallest or largest
-    // value: the blocks are only compared first, and nothing is written
-    // when no value lies beyond its position's extremes (the blocks would
-    // write back what they hold).
-    Ints8 beyond{};
-    for (std::size_t i = 0;; i += kBlock) {
-        if (i + kBlock > n) i = n - kBlock;
-        // Loaded here, not through load8: no vector is returned from a
-        // call in this function, whose plain clone lacks the extensions.
-        Floats8 v, lo, hi;
-        std::memcpy(&v, g + i, sizeof v);
-        std::memcpy(&lo, smallest + i, sizeof lo);
-        std::memcpy(&hi, largest + i, sizeof hi);
-        beyond |= (lo > v) | (hi < v);
-        if (i + kBlock == n) break;
-    }
-    std::uint64_t w[4];
-    std::memcpy(w, &beyond, sizeof w);
-    if ((w[0] | w[1] | w[2] | w[3]) == 0) return;
     // A position taken twice in a row keeps what the first time left (its
     // value is no longer beyond itself): the last block may overlap the one
     // before.
