@@ -27,6 +27,7 @@
 #include "flib/runtime/run/flunit.h"
 #include "platform/kit/base/cp437.h"
 #include "platform/units/iostat.h"
+#include "platform/units/read_ahead.h"
 #include "platform/units/units.h"
 
 namespace zolm {
@@ -313,9 +314,10 @@ private:
             return;
         const readers::FieldRules rules{pr.mchar, pr.blank, pr.blank_mode, pcmiss().word[0], pcmiss().word[1]};
         // Room for the values of the variables the problem's
-        // transformations set, when it has any: they may be evaluated there.
+        // transformations set, when it has any: they may be evaluated there,
+        // though never on a single core, where the case evaluates them.
         const auto& tb = tranbk();
-        const bool transformed = !tb.entry.empty() && tb.entry[0].ncode > 0;
+        const bool transformed = !tb.entry.empty() && tb.entry[0].ncode > 0 && units::usable_cores() >= 2;
         const std::int32_t nx = std::max(pr.ncasev, pr.ntotal);
         const std::size_t room = transformed ? 4 * static_cast<std::size_t>(std::clamp(nx, 0, kMostTargets)) : 0;
         formst().ahead =
