@@ -20,7 +20,6 @@
 #include "flib/runtime/base/wsarrays.h"
 #include "flib/runtime/run/listing.h"
 #include "platform/kit/base/ending.h"
-#include "platform/units/read_ahead.h"
 
 namespace zolm {
 
@@ -191,11 +190,10 @@ void offer_transformations(std::span<const float> x) {
     st.trans_ahead_offered = true;
     const auto& pr = problm();
     const auto& ahead = formst().ahead;
-    if (!ahead || pr.timing == 1 || pr.ninput < 1) return;
-    // On a single core the lines are read ahead by the reader itself: the
-    // statements evaluated there would cost what they cost on the case,
-    // and the copies to and from the record's results besides.
-    if (units::usable_cores() < 2) return;
+    // The lines keep no room for the results where the reader reads ahead
+    // itself (a single core): there the statements would cost what they
+    // cost on the case, and the copies to and from the results besides.
+    if (!ahead || !ahead->takes_case_work() || pr.timing == 1 || pr.ninput < 1) return;
     auto t = st.trans.ahead(x, pr.ninput);
     if (!t) return;
     if (ahead->set_case_work(std::make_shared<TransformedAhead>(t), 4 * t->targets().size()))

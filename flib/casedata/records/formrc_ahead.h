@@ -87,6 +87,9 @@ public:
     // lines, and kept as long as this. False when there is no room for its
     // results (need bytes) or a work was set before.
     bool set_case_work(std::shared_ptr<const CaseWork> work, std::size_t need) const;
+    // Whether the lines keep room for a case work's results at all (none
+    // was asked for where the reading ahead has no thread of its own).
+    bool takes_case_work() const { return results_at_ != 0; }
     // The results the case work left with the record of extra, or null.
     const std::byte* case_results(const std::byte* extra) const {
         if (results_at_ == 0 || extra[results_at_] == std::byte{0}) return nullptr;
