@@ -494,8 +494,7 @@ TEST(KiKeeping, EveryEndingNamesTheFileForTheNextResume) {
             ASSERT_TRUE(t.start(ki, e.sig == 0));
             ASSERT_TRUE(t.open_demo()) << t.screen();
             if (*k.typed) {
-                t.p.type("\x1b[1;5F\x1b[B");  // Ctrl-End, Down
-                ASSERT_TRUE(t.shows("Case:      4")) << t.screen();
+                ASSERT_TRUE(t.begin_demo_case()) << t.screen();
                 t.p.type(k.typed);
             }
             ASSERT_TRUE(t.p.wait_key_wait(30));
@@ -539,8 +538,7 @@ TEST(KiKeeping, ASaveThatFailsAtASignalSaysSo) {
             ki_test::KiTerminal t;
             ASSERT_TRUE(t.start(ki));
             ASSERT_TRUE(t.open_demo()) << t.screen();
-            t.p.type("\x1b[1;5F\x1b[B");  // Ctrl-End, Down
-            ASSERT_TRUE(t.shows("Case:      4")) << t.screen();
+            ASSERT_TRUE(t.begin_demo_case()) << t.screen();
             t.p.type("60\r3\r70");
             ASSERT_TRUE(t.p.wait_key_wait(30));
             const struct rlimit lim = {d.limit, d.limit};
@@ -609,8 +607,7 @@ TEST(KiKeeping, ACaseTheStoreRefusesAtASignalWaitsForNoKey) {
             ki_test::KiTerminal t;
             ASSERT_TRUE(t.start(ki));
             ASSERT_TRUE(t.open_demo()) << t.screen();
-            t.p.type("\x1b[1;5F\x1b[B");  // Ctrl-End, Down
-            ASSERT_TRUE(t.shows("Case:      4")) << t.screen();
+            ASSERT_TRUE(t.begin_demo_case()) << t.screen();
             t.p.type(v.keys);
             ASSERT_TRUE(t.p.wait_key_wait(30));
             // Room for case 4 in the store's work file, none for case 5.
@@ -755,8 +752,7 @@ TEST(KiKeeping, AHangUpKeepsTheValueBeingTyped) {
         ki_test::KiTerminal t;
         ASSERT_TRUE(t.start(ki, ignored));
         ASSERT_TRUE(t.open_demo()) << t.screen();
-        t.p.type("\x1b[1;5F\x1b[B");  // Ctrl-End, Down: a new case
-        ASSERT_TRUE(t.shows("Case:      4")) << t.screen();
+        ASSERT_TRUE(t.begin_demo_case()) << t.screen();
         t.p.type("4\r14\r24");
         ASSERT_TRUE(t.shows("Case:      5")) << t.screen();
         ASSERT_TRUE(t.p.wait_key_wait(30));
@@ -961,8 +957,7 @@ TEST(KiKeeping, ARowTheWorkFileRefusedIsStoredOnceThereIsRoom) {
         ki_test::KiTerminal t;
         ASSERT_TRUE(t.start(ki));
         ASSERT_TRUE(t.open_demo()) << t.screen();
-        t.p.type("\x1b[1;5F\x1b[B");  // Ctrl-End, Down
-        ASSERT_TRUE(t.shows("Case:      4")) << t.screen();
+        ASSERT_TRUE(t.begin_demo_case()) << t.screen();
         t.p.type("60\r3\r");
         ASSERT_TRUE(t.shows("Case:      5")) << t.screen();
         ASSERT_TRUE(t.p.wait_key_wait(30));

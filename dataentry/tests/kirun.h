@@ -127,6 +127,11 @@ struct KiTerminal {
         p.type("demo\r");
         return shows("File: demo");
     }
+    // Ctrl-End, Down in the demo file (three cases): a new case 4 begun.
+    bool begin_demo_case() {
+        p.type("\x1b[1;5F\x1b[B");
+        return shows("Case:      4");
+    }
 };
 
 }  // namespace ki_test
