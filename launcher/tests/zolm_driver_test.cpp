@@ -561,6 +561,15 @@ const char* const kStrictWarningLines =
 // from the driver's end.
 TEST(Driver, ASignalToTheDriverStopsItsRun) {
     if (!zolm::kit::find_program("setsid")) GTEST_SKIP() << "setsid is not installed";
+    // The data last long enough that the run is still reading them when the
+    // signal comes, however busy the machine that waits for its listing to
+    // open: written once, and linked into each run's folder.
+    testkit::TempDir shared("zolm-signal");
+    {
+        std::string data;
+        for (int i = 0; i < 8000000; ++i) data += std::to_string(i % 7) + " " + std::to_string(i % 13) + "\n";
+        shared.put("long.dat", data);
+    }
     for (const char* target : {"$drv", "-$drv"})
         for (const char* sig : {"TERM", "HUP"}) {
             SCOPED_TRACE(std::string(sig) + " to " + target);
@@ -568,9 +577,7 @@ TEST(Driver, ASignalToTheDriverStopsItsRun) {
             testkit::write_text(d.work.dir + "/long.inp",
                                 "/PROBLEM TITLE IS 'LONG'.\n/INPUT VARIABLES = 2. FORMAT IS FREE. FILE IS 'long.dat'.\n"
                                 "/VARIABLE NAMES = X, Y.\n/SAVE FILE IS 's.sav'. NEW. CODE IS S.\n/END\n/FINISH\n");
-            std::string data;
-            for (int i = 0; i < 2000000; ++i) data += std::to_string(i % 7) + " " + std::to_string(i % 13) + "\n";
-            testkit::write_text(d.work.dir + "/long.dat", data);
+            fs::create_symlink(shared / "long.dat", d.work.dir + "/long.dat");
             // The signal goes to the driver once the host under it has set up
             // its run: its listing is open (the listing's lock is there).
             const std::string script =
