@@ -165,6 +165,29 @@ TEST_F(SxConfig, DamagedFileIsRenamedAsideAndStandardSettingsUsed) {
     EXPECT_EQ(read_saved(work()).lines, (std::vector<std::string>{"x"}));
 }
 
+// A person's text under the settings' name is no settings at all: said
+// so, and left as it is (not renamed, its mode kept), the standard
+// settings used.
+TEST_F(SxConfig, APersonsTextUnderTheNameIsLeftAsItIs) {
+    const std::string diary = "Dear diary,\ntoday I wrote my notes here.\n";
+    {
+        std::ofstream f(config(), std::ios::binary);
+        f << diary;
+    }
+    std::filesystem::permissions(config(), std::filesystem::perms(0644));
+    restart();
+    edit("<Enter>x<F7>n<Enter><Enter>");
+    const kit::CellBuffer& report = backend->waits.front();
+    std::string all;
+    for (int r = 0; r < 25; ++r) all += row_text(report, r) + "\n";
+    EXPECT_NE(all.find(" -- Not the editor's settings."), std::string::npos) << all;
+    EXPECT_NE(all.find(" *** File left as it is: " + config() + " is a person's file"), std::string::npos) << all;
+    EXPECT_EQ(all.find("renamed"), std::string::npos) << all;
+    EXPECT_EQ(read_text_file(config()), diary);
+    EXPECT_FALSE(std::filesystem::exists(config() + ".BAD"));
+    EXPECT_EQ(std::filesystem::status(config()).permissions(), std::filesystem::perms(0644));
+}
+
 TEST_F(SxConfig, MacroKeyPlaysThroughTheWorkFile) {
     // A configuration whose macro 1 (on Alt-1) types "hi", a TAB and "!".
     ASSERT_TRUE(sx_open_work());

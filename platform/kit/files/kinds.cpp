@@ -765,6 +765,25 @@ std::optional<std::string> not_settings(const std::string& name) {
     return kind_words(FileKind::person);
 }
 
+namespace {
+
+// A person's text under the name of mine's settings: characters, blanks,
+// tabs and line ends alone (UTF-8 among them). The editor's settings hold
+// 16-bit numbers, bytes no text has, damaged or not. The plot program's
+// begin with 222 characters of names: a file of such characters alone may
+// be its settings cut short, and is a person's text only with a tab, a line
+// end or a byte of UTF-8 among its first 222 bytes.
+bool person_text(const Bytes& b, SettingsOf mine) {
+    const auto text = [](std::uint8_t c) { return (c >= 32 && c != 127) || c == '\t' || c == '\n' || c == '\r'; };
+    if (b.empty() || !std::all_of(b.begin(), b.end(), text)) return false;
+    if (mine == SettingsOf::editor) return true;
+    const auto plain = [](std::uint8_t c) { return c >= 32 && c <= 126; };
+    return !std::all_of(b.begin(), b.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(b.size(), 222)),
+                        plain);
+}
+
+}  // namespace
+
 std::optional<std::string> not_settings(const std::string& name, SettingsOf mine) {
     if (auto other = not_settings(name)) return other;
     const std::string named = local_name(name).value_or(name);
@@ -790,6 +809,7 @@ std::optional<std::string> not_settings(const std::string& name, SettingsOf mine
     if (entry_settings(head)) return std::string(kEntry);
     if (mine == SettingsOf::editor && graphics_settings(head, st)) return std::string(kGraphics);
     if (mine == SettingsOf::graphics && editor_settings(head, st)) return std::string(kEditor);
+    if (person_text(head, mine)) return kind_words(FileKind::person);
     return std::nullopt;
 }
 

@@ -140,6 +140,27 @@ TEST(FileKinds, OnlySettingsMayBeKeptAsideAsDamaged) {
         EXPECT_EQ(not_settings(c.name), c.words);
     }
     EXPECT_EQ(not_settings("absent.cfg"), std::nullopt);
+
+    // For the editor and the plot program, whose settings are binary, a
+    // person's text under their settings' names is no settings at all;
+    // what could be their settings damaged or cut short is not said so.
+    const struct {
+        const char* name;
+        SettingsOf mine;
+        std::string bytes;
+        std::optional<std::string> words;
+    } binary[] = {
+        {"ZOLMEDIT.CFG", SettingsOf::editor, "Dear diary...\n", kind_words(FileKind::person)},
+        {"ZOLMEDIT.CFG", SettingsOf::editor, "Dear diary", kind_words(FileKind::person)},
+        {"ZOLMEDIT.CFG", SettingsOf::editor, std::string("\x16\x00\x50\x00", 4), std::nullopt},
+        {"ZOLMPLOT.CFG", SettingsOf::graphics, "my plot notes\nsecond line\n", kind_words(FileKind::person)},
+        {"ZOLMPLOT.CFG", SettingsOf::graphics, std::string(100, 'N'), std::nullopt},  // its names, cut short
+    };
+    for (const auto& c : binary) {
+        SCOPED_TRACE(c.bytes);
+        dir.put(c.name, c.bytes);
+        EXPECT_EQ(not_settings(c.name, c.mine), c.words);
+    }
 }
 
 // What ZOLMCFG may name: the configuration's text, damaged or not, under any
