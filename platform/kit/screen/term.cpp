@@ -7,6 +7,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <csignal>
@@ -87,6 +88,10 @@ int FdKeyStream::read_byte(int timeout_ms) {
     }
     const ssize_t n = ::read(fd_, buf_, sizeof buf_);
     if (n > 0) {
+        const int typed_before = std::min(line_mode_, static_cast<int>(n));
+        for (int i = 0; i < typed_before; ++i)
+            if (buf_[i] == '\n') buf_[i] = '\r';
+        line_mode_ -= typed_before;
         len_ = static_cast<int>(n);
         pos_ = 1;
         return buf_[0];
@@ -174,6 +179,9 @@ void TerminalBackend::write_all(const std::string& bytes) {
 }
 
 void TerminalBackend::set_raw_modes() {
+    termios before{};
+    const bool line_mode = ::tcgetattr(fd_, &before) == 0 && (before.c_lflag & ICANON) != 0 &&
+                           (before.c_iflag & ICRNL) != 0 && (before.c_iflag & (IGNCR | INLCR)) == 0;
     termios t = saved_;
     t.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INLCR | IGNCR | INPCK | ISTRIP | IXON);
     t.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN | ISIG);
@@ -181,6 +189,12 @@ void TerminalBackend::set_raw_modes() {
     t.c_cc[VMIN] = 1;
     t.c_cc[VTIME] = 0;
     ::tcsetattr(fd_, TCSADRAIN, &t);
+    // Keys typed before (while the program started, or while a command had
+    // the terminal) wait in it as line mode took them, each Enter made an
+    // LF: those bytes, all readable now, give their Enter back. A Ctrl-J
+    // typed from here on stays a Ctrl-J.
+    int waiting = 0;
+    if (line_mode && source_ && ::ioctl(fd_, FIONREAD, &waiting) == 0) source_->typed_in_line_mode(waiting);
 }
 
 void TerminalBackend::enter_raw() {

@@ -26,12 +26,17 @@ public:
     int read_byte(int timeout_ms) override;
     // Puts bytes back in front of those still to come.
     void unread(const std::string& bytes) { back_.insert(0, bytes); }
+    // The next count bytes from the descriptor were typed while the
+    // terminal was in line mode, which turned each Enter (CR) into LF:
+    // an LF among them is read as the Enter it was.
+    void typed_in_line_mode(int count) { line_mode_ = count; }
 
 private:
     int fd_;
     std::string back_;
     unsigned char buf_[256];
     int len_ = 0, pos_ = 0;
+    int line_mode_ = 0;
 };
 
 // The message for a terminal type (TERM) the screen cannot be shown on:

@@ -545,6 +545,38 @@ TEST(TerminalPty, AKeyTypedOnSeeingThePromptAnswersItAndOneTypedBeforeWaits) {
     ::close(told[0]);
 }
 
+// Keys typed while the program starts reach the terminal in line mode,
+// which makes the Enter an LF: Down and Enter typed then are Down and
+// Enter, while an LF typed once the screen is up stays Ctrl-J.
+TEST(TerminalPty, AnEnterTypedBeforeTheScreenIsUpIsAnEnter) {
+    Pty pty;
+    if (pty.slave.empty()) GTEST_SKIP() << "no pseudo-terminals here";
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        enter_terminal(pty.master, pty.slave.c_str(), "xterm");
+        until_typed(2, 3);  // the whole line, in line mode: Esc [ B and the LF the Enter became
+        Screen scr(terminal_or_exit());
+        const Key down = scr.wait_key();
+        const Key enter = scr.wait_key();
+        scr.write_at(0, 3, 2, "TYPED BEFORE " + std::to_string(key_code(down)) + " " + std::to_string(key_code(enter)));
+        scr.flush();
+        const Key after = scr.wait_key();
+        scr.write_at(0, 4, 2, "TYPED AFTER " + std::to_string(key_code(after)));
+        scr.wait_key();
+        ::_exit(0);
+    }
+    EXPECT_EQ(::write(pty.master, "\x1b[B\r", 4), 4);
+    std::string buf;
+    const std::string before = "TYPED BEFORE " + std::to_string(key_code(key_from_scan(scan::kDown))) + " " +
+                               std::to_string(key_code(key_from_char(13)));
+    EXPECT_TRUE(read_until(pty.master, buf, before)) << buf;
+    EXPECT_EQ(::write(pty.master, "\n", 1), 1);
+    EXPECT_TRUE(read_until(pty.master, buf, "TYPED AFTER " + std::to_string(key_code(key_from_char(10))))) << buf;
+    EXPECT_EQ(::write(pty.master, "q", 1), 1);
+    EXPECT_EQ(child_end(child, 30, pty.master), 0);
+}
+
 // A program that only looks for keys (a long job that can be stopped by
 // a key) ends when the terminal goes away, also under nohup where no
 // hang-up signal comes: it never goes on looking.
