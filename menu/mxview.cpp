@@ -121,7 +121,15 @@ void copy_range(ViewerPage& page, const std::string& target, bool append, const 
         return;
     }
     bool opened = false;
-    if (const kit::Status st = page.write_range(target, append, &opened); !st) write_failed(opened, target, st);
+    if (const kit::Status st = page.write_range(target, append, &opened); !st) {
+        write_failed(opened, target, st);
+        return;
+    }
+    // Saved: the lines and the file are named, as a print names them.
+    const ViewerPage::Range range = page.marked_range();
+    const std::string head = "Lines " + std::to_string(range.first) + " to " + std::to_string(range.last) +
+                             (append ? " added to " : " saved in ");
+    SXERR(head + kit::fit_middle(target, head.size() + 12 < 79 ? 79 - head.size() : 12));
 }
 
 }  // namespace

@@ -88,11 +88,16 @@ TEST_F(Viewer, SaveCopiesFromTheMarkOrTheTopToTheBottomOfTheScreen) {
     for (int i = 2; i <= 44; ++i)
         expected += i == 3 ? long_line.substr(0, 140) + "\n" : "Row " + std::to_string(i) + "\n";
     EXPECT_EQ(read_text_file(dir.dir + "/PART.OUT"), expected);
+    // The message line names the lines and the file saved in.
+    const std::string said = row_text(backend->waits.back(), 0);
+    EXPECT_EQ(said.find(" Lines 2 to 44 saved in "), 0u) << said;
+    EXPECT_NE(said.find("PART.OUT"), std::string::npos) << said;
 
     view("<Enter>sALL.OUT<Enter><F7>");
     std::string top;
     for (int i = 1; i <= 22; ++i) top += i == 3 ? long_line.substr(0, 140) + "\n" : "Row " + std::to_string(i) + "\n";
     EXPECT_EQ(read_text_file(dir.dir + "/ALL.OUT"), top);
+    EXPECT_EQ(row_text(backend->waits.back(), 0).find(" Lines 1 to 22 saved in "), 0u);
 }
 
 // Save never writes onto the file shown, by any of its names, nor onto a
