@@ -208,11 +208,15 @@ TEST_F(SxHelp, TopicShownAndPaged) {
 }
 
 TEST_F(SxHelp, ProgramTopicsHaveTheirTitle) {
-    help_file(compiled(".section PXX\n.topic INPUT\nInput help\n"));
+    help_file(compiled(".section PXX\n.topic *\nThe paragraphs\n.topic INPUT\nInput help\n"));
     put_text(pcstuff().PGMID, "XD");
     help(1, "input", "file", "<Esc>");
     EXPECT_EQ(row_text(backend->waits[0], 1, 0, 33), "XD Instructions: INPUT Paragraph  ");
     EXPECT_EQ(row_text(backend->waits[0], 3, 0, 9), "Input help");
+    // A paragraph without a topic gets the general list under its title.
+    help(1, "bogus", "*", "<Esc>");
+    EXPECT_EQ(sx_trim(row_text(backend->waits[0], 1)), "XD Instructions:");
+    EXPECT_EQ(row_text(backend->waits[0], 3, 0, 13), "The paragraphs");
     // With no program chosen the menus' program topics come from PXX.
     put_text(pcstuff().PGMID, "  ");
     help(2, "PID", "INPUT", "<Esc>");

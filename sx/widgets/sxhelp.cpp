@@ -137,6 +137,9 @@ bool SXHELP(int mode, std::string_view key, std::string_view subkey) {
         SXERR("Sorry, no help available for \"" + req.section + ": " + req.key + ", " + req.subkey + "\"");
         return false;
     }
+    // A paragraph without a topic of its own gets the general list, titled
+    // as the general list.
+    if (mode == 1 && topic.general) title = full_text(pcstuff().PGMID) + " Instructions:";
     topic.lines.push_back("  -- END OF HELP --");
     sx_kit().clear_window(wunit::kWhole);
     show(topic.lines, title);

@@ -140,6 +140,7 @@ int sx_help_lookup(std::span<const std::uint8_t> file, const HelpRequest& reques
                 if (const int st = read_text(file, *offset, stop, topic.lines); st != 0) return st;
             }
             topic.found = true;
+            topic.general = key == any;
             return 0;
         }
         if (subkey != any) {

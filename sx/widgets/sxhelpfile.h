@@ -27,6 +27,7 @@ struct HelpRequest {
 // section; found false when neither holds one.
 struct HelpTopic {
     bool found = false;
+    bool general = false;  // found under the key "*": the key asked for has no topic
     std::vector<std::string> lines;
 };
 
