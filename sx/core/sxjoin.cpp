@@ -66,10 +66,60 @@ int SXWORD(std::string_view text, int start, int direction) {
     return s == std::string_view::npos ? 0 : static_cast<int>(s) + 1;
 }
 
-int sx_break_column(std::string_view text) {
+namespace {
+
+bool is_quote(char c) { return c == '\'' || c == '`'; }
+
+// A line as the instruction reader reads it: a quotation mark (apostrophe
+// or grave accent) opens a quoted text that the next one closes, and a "#"
+// outside one makes the rest of the line a comment.
+struct QuoteScan {
+    bool quoted = false;
+    std::size_t opened = std::string_view::npos;  // its opening mark; npos: before the text
+};
+QuoteScan scan_quotes(std::string_view text, std::size_t length, bool quoted) {
+    QuoteScan q{quoted};
+    for (std::size_t i = 0; i < std::min(length, text.size()); ++i) {
+        const char c = text[i];
+        if (q.quoted) {
+            if (is_quote(c)) q.quoted = false;
+        } else if (c == '#') {
+            break;
+        } else if (is_quote(c)) {
+            q.quoted = true;
+            q.opened = i;
+        }
+    }
+    return q;
+}
+
+// The reader ends a line inside a quoted text with one blank after its last
+// character that is not blank: a quoted text broken after cut characters
+// reads the same when a single blank after a character ends the first part
+// and a character begins the rest.
+bool quoted_break_keeps(std::string_view text, std::size_t cut) {
+    return cut >= 2 && cut < text.size() && text[cut - 1] == ' ' && text[cut - 2] != ' ' && text[cut] != ' ';
+}
+
+}  // namespace
+
+bool sx_ends_quoted(std::string_view text, bool quoted) { return scan_quotes(text, text.size(), quoted).quoted; }
+
+int sx_break_column(std::string_view text, bool quoted) {
     const int maxcol = sxscreen().Maxcol;
     int p = SXWORD(text, maxcol - 1, -4);
     if (p < 2) p = std::max(maxcol / 2, maxcol - 15);
+    const auto cut = static_cast<std::size_t>(p - 1);
+    const QuoteScan q = scan_quotes(text, cut, quoted);
+    if (!q.quoted || quoted_break_keeps(text, cut)) return p;
+    // A break inside a quoted text would change it (a blank added, or blanks
+    // lost): the line breaks before the quoted text when something stands
+    // before it, else at a single blank inside it that reads the same.
+    if (q.opened != std::string_view::npos && text.find_first_not_of(' ') < q.opened)
+        return static_cast<int>(q.opened) + 1;
+    const std::size_t inside = q.opened == std::string_view::npos ? 0 : q.opened + 1;
+    for (std::size_t c = cut - 1; c > inside; --c)
+        if (quoted_break_keeps(text, c)) return static_cast<int>(c) + 1;
     return p;
 }
 
@@ -85,13 +135,15 @@ void SXWRAP(std::string_view text1, std::string_view text2, std::string& head, s
     tail = work.substr(static_cast<std::size_t>(p - 1));
 }
 
-std::vector<std::string> sx_break_lines(std::string text) {
+std::vector<std::string> sx_break_lines(std::string text, bool quoted) {
     const int maxcol = sxscreen().Maxcol;
     std::vector<std::string> out;
     while (static_cast<int>(text.size()) > maxcol) {
-        const int p = sx_break_column(text);
-        out.push_back(text.substr(0, static_cast<std::size_t>(p - 1)));
-        text.erase(0, static_cast<std::size_t>(p - 1));
+        const int p = sx_break_column(text, quoted);
+        const auto cut = static_cast<std::size_t>(p - 1);
+        quoted = scan_quotes(text, cut, quoted).quoted;
+        out.push_back(text.substr(0, cut));
+        text.erase(0, cut);
     }
     out.push_back(std::move(text));
     return out;

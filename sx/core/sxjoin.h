@@ -26,7 +26,15 @@ void SXCAT(std::string_view text2, int first2, int last2, std::string_view text1
 // word: head gets what goes before the break, tail the rest.
 void SXWRAP(std::string_view text1, std::string_view text2, std::string& head, std::string& tail);
 // The column at which a text longer than Maxcol is broken (2..Maxcol-1).
-int sx_break_column(std::string_view text);
+// The break never changes a quoted text as the instruction reader reads it
+// (a line end inside one reads as one blank): a break at a word inside a
+// quoted text that would add or drop a blank goes before the quoted text,
+// or to a single blank inside it, when there is one. quoted: the text
+// begins inside a quoted text (the line before ended in one).
+int sx_break_column(std::string_view text, bool quoted = false);
+// Whether a line that begins inside a quoted text when quoted is true ends
+// inside one.
+bool sx_ends_quoted(std::string_view text, bool quoted);
 
 // The editor's reflow of a line: a text broken at words (sx_break_column)
 // into pieces of at most Maxcol characters that together are the text, not
@@ -34,7 +42,7 @@ int sx_break_column(std::string_view text);
 // starts is the kit's one rule (kit::word_start_before, through SXWORD);
 // messages are broken into rows by kit::break_rows, which drops the blanks
 // at a break.
-std::vector<std::string> sx_break_lines(std::string text);
+std::vector<std::string> sx_break_lines(std::string text, bool quoted = false);
 
 // Direction 4: the start of the next word after the one at start (length
 // + 1 when none); any other direction: the start of the word before start

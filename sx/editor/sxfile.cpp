@@ -183,6 +183,9 @@ void SXGETFIL(LineIndex rx, std::string_view name, bool report, int& action, int
     LineReader reader(file);
     std::string raw;
     bool full = false;
+    // Whether the file's line before ended inside a quoted text: a wide
+    // line is broken where its quoted texts read the same.
+    bool quoted = false;
     for (;;) {
         const auto got = reader.next(raw, static_cast<std::size_t>(std::max(room, 0)) * s.Maxcol);
         if (got == LineReader::Got::end) break;
@@ -198,9 +201,11 @@ void SXGETFIL(LineIndex rx, std::string_view name, bool report, int& action, int
         // A text file is UTF-8 for people and other programs; the line
         // store holds the PC set.
         std::string text = sx_expand_tabs(kit::utf8_to_pc(raw));
+        const bool began_quoted = quoted;
+        quoted = sx_ends_quoted(text, quoted);
         std::vector<std::string> parts{std::move(text)};
         if (static_cast<int>(parts[0].size()) > s.Maxcol) {
-            parts = sx_break_lines(std::move(parts[0]));
+            parts = sx_break_lines(std::move(parts[0]), began_quoted);
             SXERR("Splitting input line" + field(count, 4) + "  (>" + field(s.Maxcol, 3) + " characters)");
         }
         if (static_cast<int>(pieces.size() + parts.size()) > room) {

@@ -41,6 +41,50 @@ TEST_F(SxJoin, WrapBreaksAtTheWordBeforeColumn79) {
     EXPECT_EQ(tail, "");
 }
 
+// A wide line is broken where its quoted texts read the same to the
+// instruction reader, which reads a line end inside a quoted text as one
+// blank: at a word outside them, at a single blank inside one, or before
+// the quoted text.
+TEST_F(SxJoin, ABreakNeverChangesAQuotedText) {
+    const std::string input = "/INPUT VARIABLES ARE 5. FORMAT IS '(F6.1,F8.3,F2.0,F8.2,F3.0)'. FILE IS 'small.dat'.";
+    const std::string words(60, 'w');
+    const struct {
+        std::string text;
+        bool quoted;
+        std::vector<std::string> want;
+    } cases[] = {
+        // The word "small" starts inside the quoted name: the break goes before it.
+        {input, false, {input.substr(0, input.find("'small")), "'small.dat'."}},
+        // A single blank inside the quoted text: the break stays at the word.
+        {"TITLE IS '" + words + " second word'.", false, {"TITLE IS '" + words + " ", "second word'."}},
+        // Two blanks inside it would become one: before the quoted text.
+        {"TITLE IS '" + words + "  second word'.", false, {"TITLE IS ", "'" + words + "  second word'."}},
+        // Quoted from column 1 with nowhere to break it as it reads: the
+        // break at the word stays (nothing else can keep the line).
+        {"'" + std::string(70, 'a') + ".bbbbbbbbbbbbb'", false, {"'" + std::string(70, 'a') + ".", "bbbbbbbbbbbbb'"}},
+        // A line that begins inside a quoted text (the line before ended
+        // in one) breaks at its single blank, not at the "/".
+        {"aaa bbb" + std::string(60, 'c') + "/dddddddddd' X.",
+         true,
+         {"aaa ", "bbb" + std::string(60, 'c') + "/dddddddddd' X."}},
+        {"aaa bbb" + std::string(60, 'c') + "/dddddddddd' X.",
+         false,
+         {"aaa bbb" + std::string(60, 'c') + "/", "dddddddddd' X."}},
+        // Outside quotation marks, and after a "#", the word rule holds.
+        {std::string(70, 'a') + " # it's " + std::string(10, 'z'),
+         false,
+         {std::string(70, 'a') + " # it'", "s " + std::string(10, 'z')}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(sx_break_lines(c.text, c.quoted), c.want);
+    }
+    // Typing that wraps a row breaks by the same rule.
+    std::string head, tail;
+    SXWRAP(input.substr(0, 80), input.substr(80), head, tail);
+    EXPECT_EQ(tail, "'small.dat'.");
+}
+
 TEST_F(SxJoin, CatOfEmptyPiecesAndClippedResult) {
     std::string r = "old";
     SXCAT("", 1, 0, "", 1, 0, r, 80);
