@@ -767,19 +767,15 @@ std::optional<std::string> not_settings(const std::string& name) {
 
 namespace {
 
-// A person's text under the name of mine's settings: characters, blanks,
-// tabs and line ends alone (UTF-8 among them). The editor's settings hold
-// 16-bit numbers, bytes no text has, damaged or not. The plot program's
-// begin with 222 characters of names: a file of such characters alone may
-// be its settings cut short, and is a person's text only with a tab, a line
-// end or a byte of UTF-8 among its first 222 bytes.
-bool person_text(const Bytes& b, SettingsOf mine) {
+// A person's text under the name of a program's binary settings: lines of
+// characters, blanks and tabs (UTF-8 among them), at least one ended. The
+// editor's settings hold 16-bit numbers, bytes no text has; the plot
+// program's begin with 222 characters of names and no line end. A text
+// without a line end may be either cut short, or written over by a stray
+// command: it stays damaged settings.
+bool person_text(const Bytes& b) {
     const auto text = [](std::uint8_t c) { return (c >= 32 && c != 127) || c == '\t' || c == '\n' || c == '\r'; };
-    if (b.empty() || !std::all_of(b.begin(), b.end(), text)) return false;
-    if (mine == SettingsOf::editor) return true;
-    const auto plain = [](std::uint8_t c) { return c >= 32 && c <= 126; };
-    return !std::all_of(b.begin(), b.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(b.size(), 222)),
-                        plain);
+    return std::all_of(b.begin(), b.end(), text) && std::find(b.begin(), b.end(), std::uint8_t{'\n'}) != b.end();
 }
 
 }  // namespace
@@ -809,7 +805,7 @@ std::optional<std::string> not_settings(const std::string& name, SettingsOf mine
     if (entry_settings(head)) return std::string(kEntry);
     if (mine == SettingsOf::editor && graphics_settings(head, st)) return std::string(kGraphics);
     if (mine == SettingsOf::graphics && editor_settings(head, st)) return std::string(kEditor);
-    if (person_text(head, mine)) return kind_words(FileKind::person);
+    if (person_text(head)) return kind_words(FileKind::person);
     return std::nullopt;
 }
 

@@ -151,7 +151,7 @@ TEST(FileKinds, OnlySettingsMayBeKeptAsideAsDamaged) {
         std::optional<std::string> words;
     } binary[] = {
         {"ZOLMEDIT.CFG", SettingsOf::editor, "Dear diary...\n", kind_words(FileKind::person)},
-        {"ZOLMEDIT.CFG", SettingsOf::editor, "Dear diary", kind_words(FileKind::person)},
+        {"ZOLMEDIT.CFG", SettingsOf::editor, "garbage", std::nullopt},  // written over, no line of text
         {"ZOLMEDIT.CFG", SettingsOf::editor, std::string("\x16\x00\x50\x00", 4), std::nullopt},
         {"ZOLMPLOT.CFG", SettingsOf::graphics, "my plot notes\nsecond line\n", kind_words(FileKind::person)},
         {"ZOLMPLOT.CFG", SettingsOf::graphics, std::string(100, 'N'), std::nullopt},  // its names, cut short
