@@ -465,9 +465,10 @@ TEST(EditorKeep, AFullDiskKeepsTheWorkFile) {
         std::string said;
         int row;  // a row of the text in view under the message
     } steps[] = {
-        {"", "Work file error reading in the file: " + too_large + ". The text is here, not in ZOLMEDIT.TMP", 3},
+        {"", "Work file error (27) in SXGETFIL: " + too_large + ". The text is here, not in ZOLMEDIT.TMP", 3},
         {"<F7><Wait>",
-         "Work file error keeping the text: " + too_large + ". ZOLMEDIT.TMP does not hold this text.  <Press any key>",
+         "Work file error (27) keeping the text: " + too_large +
+             ". ZOLMEDIT.TMP does not hold this text.  <Press any key>",
          3},
     };
     for (const auto& st : steps) {
@@ -494,14 +495,14 @@ TEST(EditorKeep, AFullDiskKeepsTheWorkFile) {
                              "/x bs=1k count=64 2>/dev/null; cd " + filled + " && " + d.prog("zolmmenu") + " 1";
     const std::string no_space = std::strerror(ENOSPC);
     EXPECT_EQ(d.run_line("unshare -m sh -c " + testkit::shell_quote(fill), "<Down><Enter><Wait>", filled), 3);
-    EXPECT_TRUE(d.dump_row(0).starts_with("  Work file error ")) << d.dump_text("dump.txt");
+    EXPECT_TRUE(d.dump_row(0).starts_with("  Work file error (28) ")) << d.dump_text("dump.txt");
     EXPECT_NE(testkit::unwrapped(d.dump_text("dump.txt"))
                   .find(testkit::unwrapped(": " + no_space + ". The text is here, not in ZOLMEDIT.TMP")),
               std::string::npos)
         << d.dump_text("dump.txt");
     EXPECT_EQ(d.run_line("unshare -m sh -c " + testkit::shell_quote(fill), "<Down><Enter><Wait><F7><Wait>", filled), 3);
     EXPECT_NE(testkit::unwrapped(d.dump_text("dump.txt"))
-                  .find(testkit::unwrapped("Work file error keeping the text: " + no_space +
+                  .find(testkit::unwrapped("Work file error (28) keeping the text: " + no_space +
                                            ". ZOLMEDIT.TMP does not hold this text.  <Press any key>")),
               std::string::npos)
         << d.dump_text("dump.txt");
@@ -532,9 +533,8 @@ TEST(EditorKeep, AFullDiskNeverWritesOverTheTextKept) {
             // state; the text it names must be the one kept.
             if (saved_text(read_bytes(disk + "/ZOLMEDIT.TMP")) != saved_text(kept)) return 1;
             if (testkit::unwrapped(d.dump_text("dump.txt"))
-                    .find(testkit::unwrapped(
-                        "Work file error reading in the file: " + std::string(std::strerror(ENOSPC)) +
-                        ". The text is here, not in ZOLMEDIT.TMP")) == std::string::npos)
+                    .find(testkit::unwrapped("Work file error (28) in SXGETFIL: " + std::string(std::strerror(ENOSPC)) +
+                                             ". The text is here, not in ZOLMEDIT.TMP")) == std::string::npos)
                 return 2;
             fs::remove(disk + "/filler");
             d.run_line(menu, "<Wait><Down><Enter><Wait>", disk);
@@ -576,11 +576,11 @@ TEST(EditorKeep, AFileSizeLimitNeverWritesOverTheTextKept) {
         const char* keys;
         std::string row0;
     } steps[] = {
-        {"<Down>N<Wait>Q<Wait>", "  Work file error keeping the text: " + too_large},
-        {"<F2>i<Wait>ins.inp<Enter><Wait>", "  Work file error reading in the file: " + too_large},
-        {"<Down>N<Wait><PgDn><Wait>", "  Work file error writing the text: " + too_large + ". The text is here, not"},
+        {"<Down>N<Wait>Q<Wait>", "  Work file error (27) keeping the text: " + too_large},
+        {"<F2>i<Wait>ins.inp<Enter><Wait>", "  Work file error (27) in SXGETFIL: " + too_large},
+        {"<Down>N<Wait><PgDn><Wait>", "  Work file error (27) in SXPUTLIN: " + too_large + ". The text is here, not"},
         {"<Down>N<Wait><PgDn><Wait><F7><Wait>N<Wait>",
-         "  Work file error keeping the text: " + too_large + ". The text is here, not"},
+         "  Work file error (27) keeping the text: " + too_large + ". The text is here, not"},
     };
     for (const auto& st : steps) {
         SCOPED_TRACE(st.keys);
@@ -745,7 +745,7 @@ TEST(EditorKeep, AFullDiskLeavesTheTextInTheEditor) {
     const struct {
         std::string after, said;
     } steps[] = {
-        {"", "Work file error keeping the text: " + no_space +
+        {"", "Work file error (28) keeping the text: " + no_space +
                  ". The text is here, not in ZOLMEDIT.TMP: save it elsewhere or make room."},
         {"<F7><Wait>n<Wait>", "make room. Not left: the changes are saved nowhere yet."},
         {"<F2>a<Wait><Ctrl-Y>out.inp<Enter><Wait>", "out.inp: " + no_space},

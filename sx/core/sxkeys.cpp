@@ -1,7 +1,6 @@
 #include "sx/core/sxkeys.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include "platform/kit/screen/keys.h"
 #include "sx/core/sxlines.h"
@@ -45,7 +44,9 @@ int read_macro_record(std::int32_t recno) {
 }
 
 void work_file_error(const char* what, int err) {
-    SXANYKEY(" Work file error " + std::string(what) + ": " + sx_work_reason(err));
+    char buf[80];
+    std::snprintf(buf, sizeof buf, "%s%d) %s", " Work file error (", err, what);
+    SXANYKEY(buf);
 }
 
 // Ends a playback: the key reader hands over ESCAPE.
@@ -78,7 +79,7 @@ void SXGETKEY(std::uint8_t& character, int& code, int& function) {
                 return;
             }
             if (const int err = read_macro_record(s.macbuf(1)); err != 0) {
-                work_file_error("with a keyboard macro", err);
+                work_file_error("in SXGETKEY", err);
                 end_playback(character, code, function);
                 return;
             }
@@ -136,8 +137,7 @@ void SXGETKEY(std::uint8_t& character, int& code, int& function) {
                     s.Qfixit = true;
                     std::array<std::uint8_t, 82> rec{};
                     pack(s, rec);
-                    if (const int err = sx_write_work_record(pos, rec); err != 0)
-                        work_file_error("with a keyboard macro", err);
+                    if (const int err = sx_write_work_record(pos, rec); err != 0) work_file_error("in SXGETKEY", err);
                     return;
                 }
                 s.macbuf(1) = static_cast<std::int16_t>(next);
@@ -146,7 +146,7 @@ void SXGETKEY(std::uint8_t& character, int& code, int& function) {
                 pack(s, rec);
                 v.Macptr = 2;
                 if (const int err = sx_write_work_record(pos, rec); err != 0) {
-                    work_file_error("with a keyboard macro", err);
+                    work_file_error("in SXGETKEY", err);
                     return;
                 }
             }
@@ -206,7 +206,9 @@ void SXMACRO(int code, int action) {
         const int k = code / 1000;
         const int first = k >= 1 && k <= 10 ? s.Macros[static_cast<std::size_t>(k - 1)] : -1;
         if (const int err = read_macro_record(first); err != 0) {
-            SXANYKEY(" Work file error playing the keyboard macro: " + sx_work_reason(err));
+            char buf[64];
+            std::snprintf(buf, sizeof buf, "SXMACRO: Work file error (%d)", err);
+            SXANYKEY(buf);
             return;
         }
         v.Macptr = 1;

@@ -56,16 +56,6 @@ void reset_work() {
 }
 const LibraryReset work_joins{reset_work};
 
-}  // namespace
-
-std::string sx_work_reason(int code) {
-    return code == kEofError     ? "the work file is shorter than its index"
-           : code == kNoWorkFile ? "no work file is open"
-                                 : std::strerror(code);
-}
-
-namespace {
-
 void work_error(int code, const char* where) {
     // A failure is said once: what the editor reads or writes after it
     // (the lines the failed write left behind) fails for the same reason.
@@ -73,7 +63,13 @@ void work_error(int code, const char* where) {
         sxscreen().Qfatal = true;
         return;
     }
-    SXANYKEY(" Work file error " + std::string(where) + ": " + sx_work_reason(code));
+    char buf[64];
+    std::snprintf(buf, sizeof buf, " Work file error (%d) in %s", code, where);
+    // What the system said (a full disk, an I/O error), or what was wrong.
+    const std::string reason = code == kEofError     ? "the work file is shorter than its index"
+                               : code == kNoWorkFile ? "no work file is open"
+                                                     : std::strerror(code);
+    SXANYKEY(buf + (": " + reason));
     work().failed = true;
     sxscreen().Qfatal = true;
 }
@@ -87,7 +83,7 @@ void start_holding(int code, const char* where) {
     WorkFile& w = work();
     if (w.held_error != 0) return;
     w.held_error = code;
-    SXERR(sx_held_message(where));
+    SXERR(sx_held_message(std::string("in ") + where));
 }
 
 // The saved state the header names is left for a new text from record
@@ -313,8 +309,8 @@ std::string sx_held_message(std::string_view where) {
     const int code = work().held_error;
     const std::string work_name = sx_work_name();
     const std::string name = work_name.substr(work_name.find_last_of('/') + 1);
-    return " Work file error " + std::string(where) + ": " + std::strerror(code) + ". The text is here, not in " +
-           name + ": save it elsewhere or make room.";
+    return " Work file error (" + std::to_string(code) + ") " + std::string(where) + ": " + std::strerror(code) +
+           ". The text is here, not in " + name + ": save it elsewhere or make room.";
 }
 
 int sx_write_held() {
@@ -350,7 +346,7 @@ bool sx_take_record(std::int32_t& record) {
     // a full disk leaves the text kept, and the new lines stay in the
     // editor.
     if (v.Kept && !holding()) {
-        if (const int err = leave_saved_state(v.Nexrec); err != 0) start_holding(err, "writing the text");
+        if (const int err = leave_saved_state(v.Nexrec); err != 0) start_holding(err, "SXPUTLIN");
     }
     if (v.Kept && holding() && work().held_from == 0) work().held_from = v.Nexrec;
     record = v.Nexrec++;
@@ -372,7 +368,7 @@ std::string SXGETLIN(LineIndex rx, int line) {
     std::array<std::uint8_t, kWorkRecord> b{};
     if (const auto h = work().held.find(rec); h != work().held.end()) b = h->second;
     else if (const int err = sx_read_work(static_cast<std::int64_t>(rec) * kWorkRecord, b); err != 0) {
-        work_error(err, "reading the text");
+        work_error(err, "SXGETLIN");
         return {};
     }
     const int n = std::clamp(b[0] | (b[1] << 8), 0, kMaxLineChars);
@@ -395,7 +391,7 @@ bool SXPUTLIN(LineIndex rx, int line, std::string_view text, int first, int leng
     // state that names the new text: a full disk or a file-size limit
     // leaves the text kept whole.
     if (e > 0 && v.Kept && !holding()) {
-        if (const int err = sx_reserve_work(0); err != 0) start_holding(err, "writing the text");
+        if (const int err = sx_reserve_work(0); err != 0) start_holding(err, "SXPUTLIN");
     }
     if (e <= 0) {
         std::int32_t rec = 0;
@@ -415,7 +411,7 @@ bool SXPUTLIN(LineIndex rx, int line, std::string_view text, int first, int leng
     if (!holding()) {
         const int err = sx_write_work(static_cast<std::int64_t>(e) * kWorkRecord, b);
         if (err == 0) return true;
-        start_holding(err, "writing the text");
+        start_holding(err, "SXPUTLIN");
     }
     work().held[e] = b;
     return true;

@@ -65,14 +65,10 @@ inline constexpr std::int32_t kSpareRecords = 25;
 // work file failed to take them (a full disk, a file-size limit): the file
 // is left as it was, and what reads a line gets the line held.
 bool sx_text_held();
-// The work file failed (code, while where: "writing the text"): from now on the lines of the text
+// The work file failed (code, in where): from now on the lines of the text
 // are held by the editor, said once on the message line.
 void sx_hold_work(int code, const char* where);
-// What the system said of a work-file failure of code (a full disk, an I/O
-// error), or what was wrong.
-std::string sx_work_reason(int code);
-// What the message line says of it: what failed (where), the system's
-// reason, and what to do.
+// What the message line says of it: the error, where, and what to do.
 std::string sx_held_message(std::string_view where);
 // Writes the lines held into the work file, once it has room for them and
 // the state after them: 0 (nothing is held any more), or the system's

@@ -143,11 +143,11 @@ void SXGETFIL(LineIndex rx, std::string_view name, bool report, int& action, int
     // editor (true: the reading stops).
     const auto no_room = [&](int err) {
         if (!into_text) {
-            sx_hold_work(err, "reading in the file");
+            sx_hold_work(err, "SXGETFIL");
             return false;
         }
         action = 1;
-        SXERR(" Work file error reading in the file: " + std::string(std::strerror(err)));
+        SXERR(" Work file error (" + std::to_string(err) + ") in SXGETFIL: " + std::strerror(err));
         return true;
     };
     const bool held_before = sx_text_held();
@@ -256,7 +256,7 @@ void SXGETFIL(LineIndex rx, std::string_view name, bool report, int& action, int
     }
     // Lines the work file could not take since the reading began: the
     // message that says why is said again over the page just drawn.
-    if (!held_before && sx_text_held()) SXERR(sx_held_message("reading in the file"));
+    if (!held_before && sx_text_held()) SXERR(sx_held_message("in SXGETFIL"));
     else if (report) SXERR(field(count, 4) + " lines read from " + std::string(sx_trim(name)));
     action = s.Qfatal ? 1 : 2;
 }

@@ -921,7 +921,9 @@ void sx_keep_state(LineIndex rx) {
         if (sx_text_held()) {
             SXERR(sx_held_message("keeping the text"));
         } else {
-            SXERR(" Work file error keeping the text: " + std::string(std::strerror(err)));
+            char buf[80];
+            std::snprintf(buf, sizeof buf, " Work file error (%d) keeping the text: ", err);
+            SXERR(buf + std::string(std::strerror(err)));
         }
     } else if (err == 0 && held) {
         const std::string work = sx_work_name();
@@ -938,12 +940,13 @@ void SXFINISH(LineIndex rx, std::int16_t& step) {
             // The person was told the file does not hold this text, and
             // left only with it saved (or was ended by a signal).
             const std::string work = sx_work_name();
-            SXANYKEY(" Work file error keeping the text: " + std::string(std::strerror(err)) + ". " +
+            SXANYKEY(" Work file error (" + std::to_string(err) + ") keeping the text: " + std::strerror(err) + ". " +
                      work.substr(work.find_last_of('/') + 1) + " does not hold this text.");
             s.Qfatal = true;
         } else if (err != 0 || s.Qfatal) {
-            SXANYKEY(" Work file error keeping the text" +
-                     (err != 0 ? ": " + std::string(std::strerror(err)) : std::string(".")));
+            char buf[80];
+            std::snprintf(buf, sizeof buf, "SXFINISH: Error(%5d,%5d) updating work file", step, err);
+            SXANYKEY(buf + (err != 0 ? ": " + std::string(std::strerror(err)) : std::string(".")));
             s.Qfatal = true;
         }
     }

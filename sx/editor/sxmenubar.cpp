@@ -2,12 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <string_view>
 #include <vector>
 
 #include "sx/core/sxkeys.h"
-#include "sx/core/sxlines.h"
 #include "sx/core/sxscreen.h"
 #include "sx/core/sxtext.h"
 #include "sx/editor/sxdefkey.h"
@@ -207,7 +205,9 @@ int save_macro(kit::ImageSpan screen, int k) {
     s.macbuf(1) = -1;
     if (const int err = sx_write_macro_record(v.Lastmrec); err != 0) {
         empty_slot(k);
-        SXANYKEY(" Work file error saving the keyboard macro: " + sx_work_reason(err));
+        char text[48];
+        std::snprintf(text, sizeof text, "SXMENU: Work file error (%4d)", err);
+        SXANYKEY(text);
         return 1;
     }
     s.Macros[static_cast<std::size_t>(k - 1)] = static_cast<std::int16_t>(v.Macrec);

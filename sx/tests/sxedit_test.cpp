@@ -245,7 +245,7 @@ TEST_F(SxEdit, AWorkFileThatCannotGrowIsAFullDiskNotABug) {
     for (const kit::CellBuffer& screen : backend->waits)
         for (int r = 0; r < 25; ++r) {
             const std::string t = row_text(screen, r);
-            reason = reason || t.find("Work file error writing the text: File too large") != std::string::npos;
+            reason = reason || t.find("Work file error (27) in SXPUTLIN: File too large") != std::string::npos;
             dump = dump || t.find("Debugging Dump of Editor Internals") != std::string::npos;
         }
     EXPECT_TRUE(reason);

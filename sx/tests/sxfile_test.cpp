@@ -142,7 +142,7 @@ TEST_F(SxFile, AMessageOverTheWindowNeverBecomesText) {
     put_lines(text);
     sxview().Active = true;
     const std::string said =
-        " Work file error reading in the file: No space left on device. The text is here, not in ZOLMEDIT.TMP: save "
+        " Work file error (28) in SXGETFIL: No space left on device. The text is here, not in ZOLMEDIT.TMP: save "
         "it elsewhere or make room.";
     SXERR(said);
     std::array<kit::Cell, kit::kCols> row{};

@@ -282,8 +282,7 @@ TEST_F(SxBadKey, WorkFileErrorDuringPlaybackEndsTheMacro) {
     EXPECT_EQ(g[0].function, fn::kEscape);
     EXPECT_FALSE(sxscreen().Qmacro);
     ASSERT_EQ(backend->waits.size(), 1u);
-    EXPECT_EQ(row_text(backend->waits[0], 0, 0, 63),
-              "  Work file error with a keyboard macro: no work file is open  <");
+    EXPECT_EQ(row_text(backend->waits[0], 0, 0, 35), "  Work file error (6) in SXGETKEY  <");
 }
 
 }  // namespace

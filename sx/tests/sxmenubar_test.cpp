@@ -288,8 +288,7 @@ TEST_F(SxMacroSave, GivingUpOrAFailedWriteSavesNothing) {
         const FileSizeLimit full(0);
         EXPECT_EQ(menu(33, "Name<Enter><Alt-z><Enter>"), 1);
     }
-    EXPECT_NE(row_text(backend->waits.back(), 0).find(" Work file error saving the keyboard macro: File too large"),
-              std::string::npos)
+    EXPECT_NE(row_text(backend->waits.back(), 0).find("SXMENU: Work file error (  27)"), std::string::npos)
         << row_text(backend->waits.back(), 0);
     EXPECT_TRUE(unwritten());
     EXPECT_EQ(sxscreen().Macros[0], -1);
