@@ -364,19 +364,32 @@ template <std::size_t W>
         largest_case[i] = (caseno & above) | (largest_case[i] & ~above);
     }
 }
-// extremes_block of the eight positions from i0 in vectors.
-[[gnu::always_inline]] inline void extremes_block8(std::size_t i0, const float* __restrict g,
-                                                   float* __restrict smallest, std::int32_t* __restrict smallest_case,
-                                                   float* __restrict largest, std::int32_t* __restrict largest_case,
-                                                   std::int32_t caseno) {
+// The eight positions from i0 after one more case: their extremes and
+// cases, worked out from what the arrays hold, not yet stored.
+struct Extremes8 {
+    Floats8 smallest, largest;
+    Ints8 smallest_case, largest_case;
+};
+[[gnu::always_inline]] inline Extremes8 extremes_next8(std::size_t i0, const float* __restrict g,
+                                                       const float* __restrict smallest,
+                                                       const std::int32_t* __restrict smallest_case,
+                                                       const float* __restrict largest,
+                                                       const std::int32_t* __restrict largest_case,
+                                                       std::int32_t caseno) {
     const Floats8 v = load8<Floats8>(g + i0);
     const Floats8 lo = load8<Floats8>(smallest + i0), hi = load8<Floats8>(largest + i0);
     const Ints8 below = lo > v, above = hi < v;
     const Ints8 c = Ints8{} + caseno;
-    store8(smallest + i0, below ? v : lo);
-    store8(smallest_case + i0, (c & below) | (load8<Ints8>(smallest_case + i0) & ~below));
-    store8(largest + i0, above ? v : hi);
-    store8(largest_case + i0, (c & above) | (load8<Ints8>(largest_case + i0) & ~above));
+    return {below ? v : lo, above ? v : hi, (c & below) | (load8<Ints8>(smallest_case + i0) & ~below),
+            (c & above) | (load8<Ints8>(largest_case + i0) & ~above)};
+}
+[[gnu::always_inline]] inline void extremes_store8(std::size_t i0, const Extremes8& e, float* __restrict smallest,
+                                                   std::int32_t* __restrict smallest_case, float* __restrict largest,
+                                                   std::int32_t* __restrict largest_case) {
+    store8(smallest + i0, e.smallest);
+    store8(smallest_case + i0, e.smallest_case);
+    store8(largest + i0, e.largest);
+    store8(largest_case + i0, e.largest_case);
 }
 [[gnu::target_clones("avx2", "default")]] void extremes_of(std::size_t n, const float* __restrict g,
                                                            float* __restrict smallest,
@@ -388,14 +401,16 @@ template <std::size_t W>
             extremes_block<1>(i, g, smallest, smallest_case, largest, largest_case, caseno);
         return;
     }
-    // A position taken twice in a row keeps what the first time left (its
-    // value is no longer beyond itself): the last block may overlap the one
-    // before.
-    for (std::size_t i = 0;; i += kBlock) {
-        if (i + kBlock > n) i = n - kBlock;
-        extremes_block8(i, g, smallest, smallest_case, largest, largest_case, caseno);
-        if (i + kBlock == n) break;
-    }
+    // The last block (the last eight positions, which may overlap the block
+    // before) is worked out before any block is stored: its loads then never
+    // wait on stores just made over part of them. Where the two overlap they
+    // give the same (the same value against the same extremes and cases).
+    const std::size_t last = n - kBlock;
+    const Extremes8 tail = extremes_next8(last, g, smallest, smallest_case, largest, largest_case, caseno);
+    for (std::size_t i = 0; i < last; i += kBlock)
+        extremes_store8(i, extremes_next8(i, g, smallest, smallest_case, largest, largest_case, caseno), smallest,
+                        smallest_case, largest, largest_case);
+    extremes_store8(last, tail, smallest, smallest_case, largest, largest_case);
 }
 
 #pragma GCC diagnostic pop
@@ -583,6 +598,19 @@ void finish(State& s) {
     ws::store_ints(a.largest_case, s.largest_case);
 }
 
+// n bytes from x to o in pieces of 16 (the last one ending at n, over
+// bytes the one before copied), inline: a call a case costs more than the
+// copy of a few values itself.
+void copy_bytes(std::uint8_t* o, const float* x, std::size_t n) {
+    const auto* r = reinterpret_cast<const std::uint8_t*>(x);
+    if (n < 16) {
+        if (n > 0) std::memcpy(o, r, n);
+        return;
+    }
+    for (std::size_t i = 0; i + 16 < n; i += 16) std::memcpy(o + i, r + i, 16);
+    std::memcpy(o + n - 16, r + n - 16, 16);
+}
+
 // The scratch record: bad-value count, case number, weight, values. The
 // result is the unit layer's status.
 int write_scratch(units::RecordPort& unit, std::vector<std::uint8_t>& buf, std::int32_t bad, std::int32_t caseno,
@@ -595,7 +623,7 @@ int write_scratch(units::RecordPort& unit, std::vector<std::uint8_t>& buf, std::
                 std::memcpy(at, &bad, 4);
                 std::memcpy(at + 4, &caseno, 4);
                 std::memcpy(at + 8, &w, 4);
-                if (n > 0) std::memcpy(at + 12, x.data(), 4 * n);
+                copy_bytes(at + 12, x.data(), 4 * n);
                 return units::IOS_OK;
             }
         }

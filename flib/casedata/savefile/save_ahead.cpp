@@ -449,13 +449,16 @@ private:
         if (!put)
             ::sync_file_range(file_.descriptor(), b.at + static_cast<std::int64_t>(b.from),
                               static_cast<std::int64_t>(b.used - b.from), SYNC_FILE_RANGE_WRITE);
-        if (end_ - asked_ >= kSyncBytes && !ask_sync()) return false;
+        if (!put && end_ - asked_ >= kSyncBytes && !ask_sync()) return false;  // see ask_sync
         return room_to_spare(file_.descriptor());
     }
     // What is written is made sure of on the disk (its cache too) every
     // kSyncBytes, on a thread of its own beside the writes, and after the
     // last block while the report is written, so that the commit's sync,
-    // which the file's safety needs, finds nothing left to wait for. A
+    // which the file's safety needs, finds nothing left to wait for. Blocks
+    // written straight to the disk leave nothing in the system's cache: they
+    // are made sure of only after the last, which spares the run's only core
+    // a sync (and the disk's interrupts) every kSyncBytes. A
     // failure to make sure of it is a failed write; a file system that
     // keeps no such promise has nothing to wait for.
     bool ask_sync() {
@@ -501,6 +504,17 @@ private:
         syncer_.join();
     }
 
+    // n bytes from r to o in pieces of 16 (the last one ending at n, over
+    // bytes the one before copied), inline: a call a record costs more
+    // than the copy itself.
+    static void copy_bytes(std::uint8_t* o, const std::uint8_t* r, std::size_t n) {
+        if (n < 16) {
+            std::memcpy(o, r, n);
+            return;
+        }
+        for (std::size_t i = 0; i + 16 < n; i += 16) std::memcpy(o + i, r + i, 16);
+        std::memcpy(o + n - 16, r + n - 16, 16);
+    }
     // Four bytes as a little-endian word, and the mask of its first n.
     static std::uint32_t word(const std::uint8_t* b) {
         std::uint32_t w;

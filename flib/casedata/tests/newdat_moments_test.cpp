@@ -115,8 +115,10 @@ TEST(DataStepMoments, WholeCasesAddUpAsSingleValues) {
     // Four positions, and more (each row's values again, scaled, a code
     // kept as it is), which a loop taking several positions a step covers
     // with full steps and a remainder of each size it takes apart (a last
-    // step over positions taken before among them).
-    for (const std::size_t width : {std::size_t{4}, std::size_t{10}, std::size_t{11}, std::size_t{20}}) {
+    // step over positions taken before among them, or none at a multiple
+    // of the step).
+    for (const std::size_t width : {std::size_t{4}, std::size_t{8}, std::size_t{9}, std::size_t{10}, std::size_t{11},
+                                    std::size_t{16}, std::size_t{20}}) {
         std::vector<std::vector<float>> rows;
         for (const auto& row : data) {
             std::vector<float> x(width);
