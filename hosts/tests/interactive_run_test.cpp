@@ -9,6 +9,7 @@
 #include <string>
 
 #include "hosts/tests/host_run.h"
+#include "testkit/program_pty.h"
 
 namespace {
 
@@ -202,6 +203,71 @@ TEST(InteractiveRun, QuitAtAPagePauseEndsTheProblemWithoutAnotherPause) {
         EXPECT_EQ(out.find("   60    60.00"), std::string::npos) << out;
         EXPECT_EQ(out.find("SECOND"), std::string::npos) << out;
     }
+}
+
+// (Q)uit at a page pause of the data listing ends the problem before its
+// SAVE: the file it names is left as it was, whatever its form, and the
+// listing says that nothing was written; the run ends as one whose output
+// is not all there. From the editor, the problem run again saves its file.
+TEST(InteractiveRun, QuitAtAPagePauseLeavesTheSaveFileAsItWas) {
+    std::string cases;
+    for (int i = 1; i <= 60; ++i) cases += std::to_string(i) + " " + std::to_string(i % 7) + "\n";
+    // The listing's words, its lines run together (the message is broken
+    // over lines).
+    const std::string left_as_it_was =
+        testkit::unwrapped("THE OUTPUT FILE COULD NOT BE WRITTEN.  THE FILE ON DISK IS LEFT AS IT WAS.");
+    const auto saving = [](const std::string& save) {
+        return std::vector<std::string>{
+            "/PROBLEM TITLE IS 'SAVING'.", "/INPUT VARIABLES = 2. FORMAT IS FREE. FILE IS 'run.dat'.",
+            "/VARIABLE NAMES = X, Y.",     "/PRINT CASES = 60.",
+            "/SAVE FILE IS " + save,       "/END"};
+    };
+    const struct {
+        const char* file;
+        const char* made;  // the SAVE paragraph that made the file
+        const char* save;  // the SAVE paragraph of the problem quit
+    } saves[] = {
+        {"o.por", "'o.por'. NEW. CODE IS P. PORT.", "'o.por'. NEW. CODE IS P. PORT."},
+        {"o.sav", "'o.sav'. NEW. CODE IS S.", "'o.sav'. NEW. CODE IS S."},
+        {"o.sav", "'o.sav'. NEW. CODE IS S.", "'o.sav'. CODE IS T."},
+        {"o.bin", "'o.bin'. NEW. FORMAT IS BIN.", "'o.bin'. NEW. FORMAT IS BIN."},
+        {"o.txt", "'o.txt'. FORMAT IS F.", "'o.txt'. FORMAT IS G."},
+        {"o.txt", "'o.txt'. NEW. CODE IS U. FORMAT IS '(2F10.3)'.", "'o.txt'. NEW. CODE IS U. FORMAT IS '(2F10.3)'."},
+    };
+    for (const auto& s : saves) {
+        SCOPED_TRACE(s.save);
+        ScreenRun h("01R01V01M00E01D", "run.out");
+        h.write("run.dat", cases);
+        h.write("ZOLMINIT.INI", "ZA01G02R02V01M00E01D\nmade.inp\nmade.out\n");
+        h.write("made.inp", lines_of(saving(s.made)) + "/FINISH\n");
+        ASSERT_EQ(h.run(), 0) << h.read("made.out");
+        const std::string before = h.read(s.file);
+        h.write("ZOLMINIT.INI", "ZA01G01R01V01M00E01D\nrun.inp\nrun.out\n");
+        h.write("run.inp", lines_of(saving(s.save)) + "/FINISH\n");
+        EXPECT_EQ(h.run_keys("<Wait>Q<Wait>"), 4) << h.screen();
+        EXPECT_EQ(h.read(s.file), before);
+        const std::string out = testkit::unwrapped(h.read("run.out"));
+        EXPECT_EQ(out.find("HASBEENCOMPLETED"), std::string::npos) << out;
+        EXPECT_EQ(out.find("CASESWRITTENTOFILE"), std::string::npos) << out;
+        EXPECT_NE(out.find(left_as_it_was), std::string::npos) << out;
+        EXPECT_NE(h.console.find("was not written"), std::string::npos) << h.console;
+    }
+
+    // Typed in the editor: the problem quit (no file is made where there
+    // was none), then run again from the editor that comes back, without
+    // pauses (N at the first one): its save goes ahead.
+    ScreenRun h("01R01V01M01E01D", "run.out");
+    h.write("run.dat", cases);
+    std::string keys = "<Wait>";
+    for (const std::string& l : saving("'o.por'. NEW. CODE IS P. PORT.")) keys += l + "<Enter>";
+    keys += "<F6><Wait>Q<Wait><F6><Wait>N<Wait><F7><Wait>n";
+    EXPECT_EQ(h.run_keys(keys), 4) << h.screen();
+    const std::string out = testkit::unwrapped(h.read("run.out"));
+    const auto given_up =
+        out.find(testkit::unwrapped("THE OUTPUT FILE COULD NOT BE WRITTEN.  NO FILE OF THAT NAME IS MADE."));
+    ASSERT_NE(given_up, std::string::npos) << out;
+    EXPECT_NE(out.find("USERFILEHASBEENCOMPLETED", given_up), std::string::npos) << out;
+    EXPECT_NE(h.read("o.por").find("(6F13.6)"), std::string::npos) << h.read("o.por");
 }
 
 // The editor's FILE Open reads the file named in its dialog; the keys

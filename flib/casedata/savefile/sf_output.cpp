@@ -480,6 +480,40 @@ void report_unwritten(const std::string& name, const std::string& reason) {
     note_unwritten(name, kept ? "" : " completely", reason);
 }
 
+bool problem_skipped() { return ctlerr().highest < 0; }
+
+void give_up_save(bool begun) {
+    auto& st = sfstat();
+    auto& pr = problm();
+    auto& w = sfwork();
+    const std::int32_t unit = st.write_unit > 0 ? st.write_unit : pr.save_unit;
+    const bool open = unit > 0 && run_units().is_open(unit);
+    std::string name = w.shown_name.empty() ? pr.save_file : w.shown_name;
+    if (open) FLGNAM(unit, name);
+    // Nothing of the data set stays: an addition begun is cut off where it
+    // began, a new file beside the old one goes.
+    w.taken_back = true;
+    if (std::exchange(w.adding, false) && begun && open)
+        w.taken_back = run_units().take_back_addition(unit) == units::IOS_OK;
+    const bool rewriting = std::exchange(w.rewriting, false);
+    if (open) {
+        std::int32_t status = -1, other = -1;
+        FLQISO(name, 2, kSaveKind, status, other);
+        if (status < 2 || rewriting) {
+            std::int32_t u = unit;
+            FLCLOS(u);
+        }
+    }
+    if (rewriting) w.rewrite.abandon();
+    release_output();
+    w.io_status = 0;
+    st.write_unit = 0;
+    st.per_record = 0;
+    st.pending = false;
+    pr.save_unit = 0;
+    report_unwritten(name, "the problem was ended before its data set was finished");
+}
+
 namespace {
 
 int (*g_data_sync)(int fd) = &::fdatasync;

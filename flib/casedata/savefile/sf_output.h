@@ -52,5 +52,14 @@ void set_data_sync(int (*sync)(int fd));
 // with the file's name and the reason; the run then ends as a failure
 // (note_lost_output).
 void report_unwritten(const std::string& name, const std::string& reason);
+// Whether the rest of the problem in hand is skipped (the person quit it at
+// a prompt, or the error decision skipped it): its save is not written.
+bool problem_skipped();
+// Gives up the save of a skipped problem: a data set begun (begun true) is
+// taken back (a new file beside the old one goes, an addition is cut off
+// where it began), the file is closed and let go, and the listing says, as
+// for a save that could not be finished, that nothing was written and the
+// file on disk is left as it was.
+void give_up_save(bool begun);
 
 }  // namespace zolm::sf

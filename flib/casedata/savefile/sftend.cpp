@@ -92,6 +92,13 @@ void SFREPO() {
         STRACE("SFREPO", 1);
         return;
     }
+    // The problem was ended before the data set was finished (the person
+    // quit it, or the error decision skipped it): it is not saved.
+    if (sf::problem_skipped()) {
+        sf::give_up_save(true);
+        STRACE("SFREPO", 1);
+        return;
+    }
     const std::int32_t unit = sf.write_unit;
     // The data set's end, the file put in place and the lines that say how
     // it went are one step: a run told to end meanwhile stops after them,

@@ -174,6 +174,12 @@ void sftout(std::int32_t nv, std::int32_t l1, std::int32_t l2, std::span<const s
         GETSEM(kError, "/ ZOLM OUTPUT FILE UNIT NUMBER IS LESS THAN 1 OR THE LAST ZOLM FILE IS UNFINISHED.//");
         return;
     }
+    // A problem being skipped saves nothing: the file is not touched.
+    if (sf::problem_skipped()) {
+        sf::give_up_save(false);
+        ierr = 16;
+        return;
+    }
     c.data = sf::content_is(ch.save_content, "DATA");
     c.cell = sf::content_is(ch.save_content, "CELL");
     c.coun = sf::content_is(ch.save_content, "COUN");
@@ -246,9 +252,13 @@ void sftout(std::int32_t nv, std::int32_t l1, std::int32_t l2, std::span<const s
         ierr = 16;
         SFTEND(sf.write_unit);
         if (sf.write_unit > 0) {
+            // The decision skips the problem: the file stays as it was.
             std::int32_t answer = 1;
             IUSERR(answer, 0);
-            if (answer == 0) sf.write_unit = 0;
+            if (answer == 0) {
+                sf::give_up_save(false);
+                return;
+            }
         }
         if (sf.write_unit <= 0) {
             sf.write_unit = pr.save_unit;

@@ -16,6 +16,7 @@
 #include "flib/instructions/paragraphs/sfstat.h"
 #include "flib/runtime/base/missing.h"
 #include "flib/runtime/base/numconv.h"
+#include "flib/runtime/run/flunit.h"
 #include "formrc_support.h"
 #include "sf_support.h"
 
@@ -196,6 +197,91 @@ TEST(SaveFileWriter, AnAdditionIsSyncedBeforeItIsToldComplete) {
         EXPECT_NE(l.find(std::strerror(EIO)), std::string::npos) << l;
         ASSERT_EQ(lost_output().size(), 1u);
         EXPECT_NE(lost_output()[0].find(std::strerror(EIO)), std::string::npos) << lost_output()[0];
+    }
+}
+
+// A problem ended before its data set is finished (the person quit it at
+// a page pause, or the error decision skipped it) saves nothing, in every
+// form: a data set begun is taken back, one not begun is never opened, the
+// file on disk is left as it was (none is made where there was none), and
+// the listing says so as for a save that could not be finished. The next
+// problem saves as ever.
+TEST(SaveFileWriter, ASkippedProblemLeavesTheFileAsItWas) {
+    struct Case {
+        const char* what;
+        const char* file;
+        std::int32_t kind;
+        bool fresh;  // NEW
+        bool old;    // a file of the form there already
+        bool begun;  // the data set was begun before the problem was ended
+    };
+    const Case cases[] = {
+        {"portable file", "o.por", 6, true, true, true},
+        {"portable file not begun", "o.por", 6, true, true, false},
+        {"own form, NEW", "o.sav", 1, true, true, true},
+        {"own form, added to", "o.sav", 1, false, true, true},
+        {"own form, added to, not begun", "o.sav", 1, false, true, false},
+        {"binary values", "o.bin", 2, true, true, true},
+        {"10F8.3 without NEW", "o.txt", 3, false, true, true},
+        {"5G16.6", "o.txt", 4, true, true, true},
+        {"portable file where none was", "o.por", 6, true, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SfRun run;
+        run.problem({"A", "B"}, c.file, c.kind, "S1");
+        Bytes before;
+        if (c.old) {
+            SFTDOT();
+            write_cases({{1, 2}, {3, 4}});
+            SFREPO();
+            before = run.file(c.file);
+            ASSERT_FALSE(before.empty());
+        }
+        const std::size_t from = run.listing().size();
+        run.save_to(c.file, c.kind, "S2", "SAVED CASES", c.fresh);
+        std::int32_t ierr = 0;
+        std::vector<Name8> names{name8("A"), name8("B")}, names2 = names;
+        if (c.begun) {
+            SFTOUT(2, 0, 0, {}, names, names2, ierr);
+            ASSERT_EQ(ierr, 0);
+            write_cases({{5, 6}});
+            skip_rest_of_run();
+        } else {
+            skip_rest_of_run();
+            SFTOUT(2, 0, 0, {}, names, names2, ierr);
+            EXPECT_EQ(ierr, 16);
+        }
+        SFREPO();
+        EXPECT_EQ(sfstat().write_unit, 0);
+        EXPECT_EQ(problm().save_unit, 0);
+        if (c.old) {
+            EXPECT_EQ(run.file(c.file), before);
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(run.path(c.file)));
+        }
+        for (const auto& e : std::filesystem::directory_iterator(run.path("")))
+            EXPECT_FALSE(e.path().filename().string().starts_with(".o.")) << e.path();
+        const std::string l = run.listing().substr(from);
+        EXPECT_EQ(l.find("HAS BEEN COMPLETED"), std::string::npos) << l;
+        EXPECT_NE(l.find(c.old ? "THE OUTPUT FILE COULD NOT BE WRITTEN.  THE FILE ON DISK IS LEFT AS IT WAS."
+                               : "THE OUTPUT FILE COULD NOT BE WRITTEN.  NO FILE OF THAT NAME IS MADE."),
+                  std::string::npos)
+            << l;
+        EXPECT_NE(l.find("FILE NAME IS     " + run.path(c.file)), std::string::npos) << l;
+        ASSERT_EQ(lost_output().size(), 1u);
+        EXPECT_NE(lost_output()[0].find("was not written"), std::string::npos) << lost_output()[0];
+
+        // The next problem: the save goes ahead.
+        ctlerr().highest = 0;
+        ctlerr().stop = false;
+        run.save_to(c.file, c.kind, "S3", "SAVED CASES", c.fresh);
+        SFTDOT();
+        write_cases({{7, 8}});
+        SFREPO();
+        EXPECT_NE(run.listing().find("HAS BEEN COMPLETED", from), std::string::npos) << run.listing();
+        EXPECT_NE(run.file(c.file), before);
+        EXPECT_EQ(tranbk().saved, 1);
     }
 }
 
