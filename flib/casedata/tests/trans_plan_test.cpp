@@ -173,6 +173,10 @@ TEST(TransRun, RunsEachCaseAsTrans) {
     std::string many;
     for (int i = 0; i < 20; ++i) many += "X = X + A. C = C * 0.5 + B. ";
     many += "B = KASE + 1. X = A AND B.";
+    // Plain steps two by two, past the pauses of a long chain.
+    std::string plain;
+    for (int i = 0; i < 25; ++i) plain += "X = A + B. C = X * 2. X = C - A. C = ABS(X). ";
+    plain += "B = A / 2.";
     const std::string blocks[] = {
         "X = A + B. C = A ** 2 - B / A.",
         "X = A ** 3. C = (A + B) ** 4. B = 2 ** A.",
@@ -184,6 +188,11 @@ TEST(TransRun, RunsEachCaseAsTrans) {
         "X = A GT 0. C = (A EQ 2) + (A NE 0) + (A LE 1.5) * 2. B = A / 4 + A MOD 3 - (A LT -1).",
         "X = XMIS EQ 2. C = (TOOBIG GT 1) + (A GE 0.5) + (A AND 1) + (B OR 0).",
         many,
+        // Plain steps run two at a time, a quotient by zero first or second.
+        "X = A. C = B. B = A - 3. X = C + 1.5. C = A * B.",
+        "X = A / 0. C = B / 0. B = ABS(A). X = C / 4.",
+        "X = A + B. C = A / 0. B = B * 0.5. X = B - XMIS.",
+        plain,
     };
     for (const bool wide : {false, true}) {
         for (const std::string& b : blocks) {

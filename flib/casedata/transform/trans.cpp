@@ -357,6 +357,65 @@ private:
         *m.w_ = static_cast<float>(m.wk_[kNameUse]);
         return nullptr;
     }
+    // The plain steps that one handler runs two at a time (bound_pair), so
+    // that a run of short statements pays one jump for two of them: an
+    // assignment of an operand, of a sum, difference (with Sums), product
+    // or quotient by a fixed b, and of ABS. By kind, code and FixedB.
+    struct Plain {
+        TransPlan::Kind kind;
+        std::int32_t code;
+        bool fixed;
+    };
+    static constexpr std::array<Plain, 9> kPlain{{
+        {TransPlan::Kind::assign_operand, 0, false},
+        {TransPlan::Kind::assign_binary, kAdd, false},
+        {TransPlan::Kind::assign_binary, kAdd, true},
+        {TransPlan::Kind::assign_binary, kSub, false},
+        {TransPlan::Kind::assign_binary, kSub, true},
+        {TransPlan::Kind::assign_binary, kMul, false},
+        {TransPlan::Kind::assign_binary, kMul, true},
+        {TransPlan::Kind::assign_binary, kDiv, true},
+        {TransPlan::Kind::assign_unary_operand, kAbs, false},
+    }};
+    // Plain step I on its slots as bound_step runs it; false, nothing
+    // done, where it would give a note (then the step is run in full).
+    template <std::size_t I>
+    [[gnu::always_inline]] bool plain_on(const Bound& st) {
+        constexpr Plain p = kPlain[I];
+        constexpr bool sums = p.code == kAdd || p.code == kSub;
+        return step_on<p.kind, p.code, p.fixed, sums, quick(p.kind, p.code)>(st.a, st.b, st.out);
+    }
+    // Plain step I in full, notes included, and on from it.
+    template <std::size_t I>
+    [[gnu::noinline]] static const Bound* plain_slow(Machine& m, const Bound& st) {
+        constexpr Plain p = kPlain[I];
+        constexpr bool sums = p.code == kAdd || p.code == kSub;
+        return slow_step<p.kind, p.code, p.fixed, sums>(m, st);
+    }
+    // Plain steps I and J, bound one after the other (the second keeps its
+    // own handler, which the first's rare way goes on to).
+    template <std::size_t I, std::size_t J>
+    static const Bound* bound_pair(Machine& m, const Bound& st) {
+        if (!m.plain_on<I>(st)) return plain_slow<I>(m, st);
+        const Bound& second = (&st)[1];
+        if (!m.plain_on<J>(second)) return plain_slow<J>(m, second);
+        return go_on(m, second);
+    }
+    template <std::size_t... I>
+    static constexpr std::array<BoundFn, sizeof...(I)> pair_table(std::index_sequence<I...>) {
+        return {&Machine::bound_pair<I / kPlain.size(), I % kPlain.size()>...};
+    }
+    // The plain step that st is, with Sums for a sum or difference, or -1.
+    static int plain_index(const TransPlan::Step& st, bool fixed, bool sums) {
+        if (st.reserved) return -1;
+        for (std::size_t i = 0; i < kPlain.size(); ++i) {
+            const Plain& p = kPlain[i];
+            const bool sum = p.code == kAdd || p.code == kSub;
+            if (st.kind == p.kind && (p.code == 0 || st.code == p.code) && fixed == p.fixed && (sums || !sum))
+                return static_cast<int>(i);
+        }
+        return -1;
+    }
     // FixedB: b is a constant of the run that is no missing code.
     template <TransPlan::Kind K, std::int32_t C, bool FixedB, bool Sums = false, bool Apart = false>
     static const Bound* bound_step(Machine& m, const Bound& st) {
@@ -398,6 +457,25 @@ private:
                          : &Machine::bound_step<K, kAdd, false, true, Apart>;
         return fixed ? &Machine::bound_step<K, kSub, true, true, Apart>
                      : &Machine::bound_step<K, kSub, false, true, Apart>;
+    }
+    // A sum or difference with Sums, where sums holds (see step_on), for
+    // a kind that takes two operands; null for any other step.
+    template <bool Apart>
+    static BoundFn sum_fn(const TransPlan::Step& st, bool fixed, bool sums) {
+        using Kind = TransPlan::Kind;
+        if (!sums || (st.code != kAdd && st.code != kSub)) return nullptr;
+        switch (st.kind) {
+            case Kind::binary:
+                return sum_step<Kind::binary, Apart>(st.code, fixed);
+            case Kind::binary_top:
+                return sum_step<Kind::binary_top, Apart>(st.code, fixed);
+            case Kind::binary_both:
+                return sum_step<Kind::binary_both, Apart>(st.code, fixed);
+            case Kind::assign_binary:
+                return sum_step<Kind::assign_binary, Apart>(st.code, fixed);
+            default:
+                return nullptr;
+        }
     }
     // The step that takes function C1 of its first operand into it
     // (bound_after), for the kind and code of op; null where there is none.
@@ -441,6 +519,8 @@ private:
     }
     template <bool Apart>
     void bind(const TransPlan& plan);
+    template <bool Apart>
+    Bound bound_alone(const TransPlan::Step& st, bool fixed, bool sums);
     void run_bound();
     // The bases of a plan's slots: the case, the constants, the work
     // values, the stack and the sink.
@@ -452,8 +532,18 @@ private:
         base_[static_cast<std::size_t>(Source::stack)] = s_;
         base_[static_cast<std::size_t>(Source::none)] = &sink_;
     }
-    // The case number into its constant slot, when the block has one, for
-    // the bound steps.
+    // Whether a step of the plan reads the case number: only then do the
+    // bound steps need it in its slot each case (a call word by word sets
+    // the slot itself before it reads it).
+    static bool reads_case_number(const TransPlan& plan) {
+        auto is_case = [](const TransPlan::Operand& o) {
+            return o.source == TransPlan::Source::constant && o.index == kConstCase;
+        };
+        return std::ranges::any_of(plan.steps,
+                                   [&](const TransPlan::Step& st) { return is_case(st.a) || is_case(st.b); });
+    }
+    // The case number into its constant slot, when the bound steps read
+    // it, for them.
     void set_bound_case_number() {
         if (!case_slot_) return;
         // As set_case_constant, the value read back as constant() reads it.
@@ -586,7 +676,7 @@ private:
     std::vector<Real> own_;
     Real sink_{};
     std::vector<Bound> bound_;  // the plan of a run of cases
-    bool case_slot_ = false;    // the block has the case-number constant
+    bool case_slot_ = false;    // the bound steps read the case-number constant
 };
 
 template <class Real, bool Wide>
@@ -753,8 +843,6 @@ void Machine<Real, Wide>::run_plan(const TransPlan& plan) {
 template <class Real, bool Wide>
 template <bool Apart>
 void Machine<Real, Wide>::bind(const TransPlan& plan) {
-    static constexpr auto kBound = bound_table<false, Apart>(std::make_index_sequence<TransPlan::kOps>{});
-    static constexpr auto kBoundFixed = bound_table<true, Apart>(std::make_index_sequence<TransPlan::kOps>{});
     using Source = TransPlan::Source;
     using Kind = TransPlan::Kind;
     set_bases();
@@ -765,26 +853,17 @@ void Machine<Real, Wide>::bind(const TransPlan& plan) {
         if (++threaded % kThread == 0) bound_.push_back({&Machine::resume});
         bound_.push_back(b);
     };
+    // A pair's two steps lie next to each other: no pause between them.
+    auto add_two = [&](const Bound& b, const Bound& b2) {
+        add(b);
+        bound_.push_back(b2);
+    };
     // A sum or difference of two values that are no codes stays finite.
     const bool sums = m_ > 0 && std::isfinite(2 * m_);
+    auto single = [&](const TransPlan::Step& st, bool fixed) { return bound_alone<Apart>(st, fixed, sums); };
     // The constants stay as compiled for the run, but for the case number.
     auto fixed_b = [&](const TransPlan::Step& st) {
         return st.b.source == Source::constant && st.b.index > kConstCase && !missing(slot(st.b));
-    };
-    auto sum_fn = [&](const TransPlan::Step& st, bool fixed) -> BoundFn {
-        if (!sums || (st.code != kAdd && st.code != kSub)) return nullptr;
-        switch (st.kind) {
-            case Kind::binary:
-                return sum_step<Kind::binary, Apart>(st.code, fixed);
-            case Kind::binary_top:
-                return sum_step<Kind::binary_top, Apart>(st.code, fixed);
-            case Kind::binary_both:
-                return sum_step<Kind::binary_both, Apart>(st.code, fixed);
-            case Kind::assign_binary:
-                return sum_step<Kind::assign_binary, Apart>(st.code, fixed);
-            default:
-                return nullptr;
-        }
     };
     // ABS or unary minus of an operand that only the next step reads, as
     // its first operand, goes into that step: the next step overwrites the
@@ -821,32 +900,59 @@ void Machine<Real, Wide>::bind(const TransPlan& plan) {
                 continue;
             }
         }
-        Bound b{kBound[st.op], &slot(st.a), &slot(st.b), &slot(st.out)};
         const bool fixed = fixed_b(st);
-        if (fixed) b.fn = kBoundFixed[st.op];
-        if (const BoundFn fn = sum_fn(st, fixed)) b.fn = fn;
-        if (st.code == kPow && st.b.source == Source::constant && st.b.index != kConstCase) {
-            const Real e = *b.b;
-            const std::int32_t reach = power_reach(std::fabs(static_cast<double>(e)), log_m_);
-            if (std::fabs(e) >= 1 && std::fabs(e) <= 64 && e == std::trunc(e) && reach >= 0) {
-                b.whole = static_cast<std::int32_t>(e);
-                b.reach = reach;
-                const bool square = b.whole == 2;
-                if (st.kind == Kind::binary_top)
-                    b.fn = square ? &Machine::bound_power<Kind::binary_top, 2, Apart>
-                                  : &Machine::bound_power<Kind::binary_top, 0, Apart>;
-                if (st.kind == Kind::binary_both)
-                    b.fn = square ? &Machine::bound_power<Kind::binary_both, 2, Apart>
-                                  : &Machine::bound_power<Kind::binary_both, 0, Apart>;
-                if (st.kind == Kind::assign_binary)
-                    b.fn = square ? &Machine::bound_power<Kind::assign_binary, 2, Apart>
-                                  : &Machine::bound_power<Kind::assign_binary, 0, Apart>;
+        // Two plain steps in a row run as a pair (a case evaluated apart
+        // runs its steps one by one).
+        if constexpr (!Apart) {
+            if (i + 1 < plan.steps.size()) {
+                static constexpr auto kPairs = pair_table(std::make_index_sequence<kPlain.size() * kPlain.size()>{});
+                const TransPlan::Step& next = plan.steps[i + 1];
+                const int first = plain_index(st, fixed, sums), second = plain_index(next, fixed_b(next), sums);
+                if (first >= 0 && second >= 0) {
+                    Bound b = single(st, fixed);
+                    b.fn = kPairs[static_cast<std::size_t>(first) * kPlain.size() + static_cast<std::size_t>(second)];
+                    add_two(b, single(next, fixed_b(next)));
+                    ++i;
+                    continue;
+                }
             }
         }
-        add(b);
+        add(single(st, fixed));
     }
     bound_.push_back({&Machine::finish});
-    case_slot_ = ncons_ >= kConstCase;
+    case_slot_ = ncons_ >= kConstCase && reads_case_number(plan);
+}
+
+// The step st bound alone: its handler and slots.
+template <class Real, bool Wide>
+template <bool Apart>
+typename Machine<Real, Wide>::Bound Machine<Real, Wide>::bound_alone(const TransPlan::Step& st, bool fixed, bool sums) {
+    static constexpr auto kBound = bound_table<false, Apart>(std::make_index_sequence<TransPlan::kOps>{});
+    static constexpr auto kBoundFixed = bound_table<true, Apart>(std::make_index_sequence<TransPlan::kOps>{});
+    using Source = TransPlan::Source;
+    using Kind = TransPlan::Kind;
+    Bound b{kBound[st.op], &slot(st.a), &slot(st.b), &slot(st.out)};
+    if (fixed) b.fn = kBoundFixed[st.op];
+    if (const BoundFn fn = sum_fn<Apart>(st, fixed, sums)) b.fn = fn;
+    if (st.code == kPow && st.b.source == Source::constant && st.b.index != kConstCase) {
+        const Real e = *b.b;
+        const std::int32_t reach = power_reach(std::fabs(static_cast<double>(e)), log_m_);
+        if (std::fabs(e) >= 1 && std::fabs(e) <= 64 && e == std::trunc(e) && reach >= 0) {
+            b.whole = static_cast<std::int32_t>(e);
+            b.reach = reach;
+            const bool square = b.whole == 2;
+            if (st.kind == Kind::binary_top)
+                b.fn = square ? &Machine::bound_power<Kind::binary_top, 2, Apart>
+                              : &Machine::bound_power<Kind::binary_top, 0, Apart>;
+            if (st.kind == Kind::binary_both)
+                b.fn = square ? &Machine::bound_power<Kind::binary_both, 2, Apart>
+                              : &Machine::bound_power<Kind::binary_both, 0, Apart>;
+            if (st.kind == Kind::assign_binary)
+                b.fn = square ? &Machine::bound_power<Kind::assign_binary, 2, Apart>
+                              : &Machine::bound_power<Kind::assign_binary, 0, Apart>;
+        }
+    }
+    return b;
 }
 
 // The plan of a run of cases on the addresses bind fixed.
@@ -1412,16 +1518,19 @@ void run_block(std::span<Real> x, std::int32_t kase, float& w, std::int32_t bloc
 
 }  // namespace
 
-// The machine kept for the run, and what it was made for.
+// The machine kept for the run, and what it was made for. What each case
+// checks comes first, on one cache line.
 struct TransRun::Ready {
-    const TRANBK::Entry* entries = nullptr;  // tranbk().entry.data() then
-    const TRANBK::Entry* entry = nullptr;
-    std::uint64_t changes = 0;     // tranwk().changes then: the work values and stack it was made with
     const float* xdata = nullptr;  // the case its steps are bound to
-    std::uint32_t generation = 0;
-    const std::int32_t* code = nullptr;
-    std::int32_t ncode = 0;
     std::size_t nx = 0;
+    // The shared records, which stay where they are for the program's life.
+    const TRANWK* wk = &tranwk();
+    const TRANBK* tb = &tranbk();
+    std::uint64_t changes = 0;               // tranwk().changes then: the work values and stack it was made with
+    const TRANBK::Entry* entries = nullptr;  // tranbk().entry.data() then; block 1 is its first
+    const std::int32_t* code = nullptr;
+    std::uint32_t generation = 0;
+    std::int32_t ncode = 0;
     // The block's plan as made for the run (another call on the block may
     // rebuild the block's own for other sizes); null: word by word.
     const TransPlan* plan = nullptr;
@@ -1431,14 +1540,11 @@ struct TransRun::Ready {
     // Tells this machine from every other made in the program's life.
     std::uint64_t serial = 0;
 
-    // The shared records, which stay where they are for the program's life.
-    const TRANBK* tb = &tranbk();
-    const TRANWK* wk = &tranwk();
-
+    const TRANBK::Entry& entry() const { return *entries; }
     // Nothing the machine was made with has moved or changed.
     bool current(std::span<const float> x) const {
         return x.data() == xdata && x.size() == nx && wk->changes == changes && tb->entry.data() == entries &&
-               entry->generation == generation && entry->code.data() == code && entry->ncode == ncode;
+               entries->generation == generation && entries->code.data() == code && entries->ncode == ncode;
     }
 };
 
@@ -1491,7 +1597,6 @@ void TransRun::run(std::span<float> x, std::int32_t kase, float& w) {
         }
     }
     made->entries = tranbk().entry.data();
-    made->entry = e;
     made->changes = tranwk().changes;
     made->generation = e->generation;
     made->code = e->code.data();
@@ -1616,7 +1721,7 @@ std::shared_ptr<const TransAhead> TransRun::ahead(std::span<const float> x, std:
     auto made = std::make_unique<TransAhead::Made>();
     made->serial = r->serial;
     made->wide = r->wide.has_value();
-    made->entry = *r->entry;
+    made->entry = r->entry();
     made->arrays = tranwk().block[0];
     made->arrays.plan = plan;
     made->nx = x.size();
