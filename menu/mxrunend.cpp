@@ -15,6 +15,10 @@ namespace zolm {
 
 namespace {
 
+// The listing's first line on plots a problem could not add to the run's
+// plot file (why and where they are instead follow under it).
+constexpr std::string_view kPlotsNotAdded = "*** THE PLOTS OF THIS PROBLEM WERE NOT ADDED TO PLOTFILE";
+
 // A listing line without the blanks around it.
 std::string bare(std::string_view line) { return std::string(kit::trim_left(kit::trim_right(line, " \r"))); }
 
@@ -132,6 +136,8 @@ std::optional<std::string> mx_listing_failure(std::string_view text, bool failed
         // A case the data step's transformations deleted is a note on that
         // case, which the run goes on past.
         if (l.starts_with("*** TRANSFORMATION ERROR - ON CASE")) return false;
+        // Plots the run could not add to its plot file end it as a failure.
+        if (l.starts_with(kPlotsNotAdded)) return true;
         return l.starts_with("***") && (l.find("ERROR") != std::string::npos || l.starts_with("*** MISTAKE ***"));
     };
     const auto is_data_error = [](const std::string& l) { return l.starts_with("++ D A T A   E R R O R"); };

@@ -28,7 +28,8 @@ std::optional<std::string> mx_run_failure(const std::string& listing, const kit:
 // last "*** ... ERROR", "*** MISTAKE ***" or "++ D A T A   E R R O R" line
 // above the stop (its first "*** WARNING ***" when the strict error level
 // stopped it on one); else its last "*** ... ERROR" or "*** MISTAKE ***"
-// line, wherever it stands; else its first data error. When failed is
+// line (or "*** THE PLOTS OF THIS PROBLEM WERE NOT ADDED TO PLOTFILE"),
+// wherever it stands; else its first data error. When failed is
 // false (the exit code is not known) only one that "PROGRAM TERMINATED"
 // follows. A case the transformations deleted ("*** TRANSFORMATION ERROR
 // - ON CASE") is a note on that case, never the deciding message. The line

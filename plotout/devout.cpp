@@ -47,11 +47,19 @@ bool IsDevice(const std::string& upper, const std::string& word) {
 // Writes a device's output to a private scratch file and hands it to the
 // printer behind DEVICE. A printer that is not there leaves the output in a
 // kept file whose name the result's message gives.
+// A scratch file that cannot be made or written gives devout's own message
+// with the file and the system's reason on the line after it.
 kit::PrintResult ToPrinter(const std::string& bytes, const std::string& device) {
     kit::PrintResult r;
     kit::ScratchFile scratch;
-    if (!scratch.create("devout-", ".prn").ok || !scratch.file().write(bytes) || !scratch.file().close()) {
-        r.message = "Read/Write error.";
+    if (const kit::Status made = scratch.create("devout-", ".prn"); !made.ok) {
+        r.message = "Read/Write error.\n" + made.message;
+        return r;
+    }
+    if (!scratch.file().write(bytes) || !scratch.file().close()) {
+        const std::string reason = scratch.file().error_text();
+        r.message =
+            "Read/Write error.\nCannot write \"" + scratch.name() + "\"" + (reason.empty() ? "" : ": " + reason);
         return r;
     }
     return HandToPrinterDevice(scratch.name(), device);

@@ -940,6 +940,67 @@ TEST(PlotRun, TheViewersSortEndsOnItsOwnEnter) {
     }
 }
 
+// A save from the viewer that fails says why in a box that waits for a
+// key, its cells written over the drawn plot on a terminal (a message line
+// would be drawn over at once by the plot drawn again): Save As and the
+// save at Quit into a damaged plot file, which stays as it was. The key
+// after the box gives the plot back.
+TEST(PlotRun, AFailedSaveFromTheViewerSaysWhyInABox) {
+    if (!stroke_font_built()) GTEST_SKIP() << kNoStrokeFont;
+    const std::string earlier = earlier_plot_file();
+    const std::string damaged = earlier.substr(0, earlier.size() - 40);
+    // A run that names no plot file: each save is asked for a name.
+    const std::string plot = "/PLOT XVAR = X. YVAR = Y. SIZE = 30, 12.\n";
+    // ENTER at the offer, ENTER on the drawn plot: the menus.
+    const std::string menus = "<Wait><Enter><Wait><Enter><Wait>";
+    // The name field emptied, the damaged file named, Yes to "Save into
+    // ...?".
+    std::string named = "<End>";
+    for (int i = 0; i < 80; ++i) named += "<Bksp>";
+    named += "other.PLT<Enter><Wait><Left><Enter><Wait>";
+    const struct {
+        const char* road;
+        std::string keys;
+    } cases[] = {
+        // FILE "Save As".
+        {"Save As", menus + "<Down><Down><Enter><Wait>" + named},
+        // A Y label typed in EDIT "Title & Labels", QUIT "Quit Program",
+        // Yes to "Save Current Plots?".
+        {"Quit, Yes",
+         menus + "<Right><Down><Enter><Wait>WEIGHT<F10><Wait><Enter><Wait><F7><Wait><Enter><Wait><Enter><Wait>" +
+             named},
+    };
+    const auto shown = [](const std::vector<std::string>& rows) {
+        std::string all;
+        for (const std::string& r : rows) all += r + "\n";
+        return all;
+    };
+    const auto holding = [](const std::vector<std::string>& rows, const std::string& text) {
+        return std::any_of(rows.begin(), rows.end(),
+                           [&](const std::string& r) { return r.find(text) != std::string::npos; });
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.road);
+        for (const bool answered : {false, true}) {
+            PlotRun h(plot);
+            h.write("other.PLT", damaged);
+            h.write("keys.txt", c.keys + (answered ? "x<Wait>" : ""));
+            EXPECT_EQ(h.run("",
+                            "ZOLM_KEYS_FILE=keys.txt ZOLM_SCREEN_DUMP=dump.txt TERM=xterm "
+                            "ZOLM_SCREEN_TERMINAL=plain"),
+                      3)
+                << h.console;
+            // The text rows of the screen where the keys ran out.
+            std::vector<std::string> rows;
+            std::istringstream dump(h.read("dump.txt"));
+            for (std::string r; rows.size() < 25 && std::getline(dump, r);) rows.push_back(r);
+            EXPECT_EQ(holding(rows, "is damaged"), !answered) << shown(rows);
+            EXPECT_EQ(holding(rows, "Press any key to continue"), !answered) << shown(rows);
+            EXPECT_EQ(h.read("other.PLT"), damaged);
+        }
+    }
+}
+
 // Import to View adds another plot file's plots to the viewer; leaving
 // then asks "Save Current Plots?", and Yes keeps every plot shown, the
 // imported ones too, in the file named.

@@ -732,6 +732,27 @@ TEST(Driver, AFailedRunsMessageStopsAtTheCasesUnderIt) {
     }
 }
 
+// Plots a problem could not add to the run's plot file (here a limit on a
+// file's size) end the run with 4: the closing line names the listing's
+// message on them, with why and where they are kept instead, never a bare
+// FAILURE. A stand-in host writes the listing as the keep leaves it.
+TEST(Driver, PlotsNotAddedToThePlotFileAreNamedAsTheRunsFailure) {
+    Driver d;
+    d.write("zolmgrp1", "#!/bin/sh\ncp listing.txt \"$(sed -n '3{s/^ *//;s/ *$//;p;q;}' ZOLMINIT.INI)\"\nexit 4\n");
+    fs::permissions(d.path("zolmgrp1"), fs::perms::owner_all);
+    const std::string message =
+        "*** THE PLOTS OF THIS PROBLEM WERE NOT ADDED TO PLOTFILE /d/big.plt:\n"
+        "cannot write the plot file: File too large\n"
+        "THEY ARE KEPT IN PLOT FILE /d/big-notkept.plt INSTEAD.\n";
+    testkit::write_text(d.work.dir + "/listing.txt",
+                        "PROGRAM INSTRUCTIONS\n  Copying Plots from workfile to /d/big.plt "
+                        "...\n\n\n\n " +
+                            message + "\nNO MORE CONTROL LANGUAGE.\n\nPROGRAM TERMINATED\n");
+    EXPECT_EQ(d.zolm("ZA IN=example.inp OUT=big.out /Q", ""), 4) << d.console;
+    EXPECT_TRUE(d.console.ends_with("zolm: ZA ended with exit code 4; listing " + d.work.dir + "/big.out: " + message))
+        << d.console;
+}
+
 // A PLOT paragraph's FILE names the plot file in another case than it has
 // on disk: a batch run without a terminal finds that file (as every name is
 // found), adds the problem's plot after the plots it holds, says so in the

@@ -33,6 +33,13 @@ TEST(RunEnd, TheDecidingMessageAsTheListingEndsIt) {
          "SEE ERROR MESSAGE ABOVE.\n",
          "/         NAMES ARE A, B. MAXIMUM = 1, 2 ,,\n*** ERROR DETECTED WHEN READING AT THE END OF THE\n"
          "ABOVE TEXT.  THE ERROR MAY HAVE OCCURRED BEFORE THIS POINT.\n*** VAR PARAGRAPH IS DELETED."},
+        // Plots not added to the run's plot file, with why and where they
+        // are instead, after data errors the run went on past.
+        {"++ D A T A   E R R O R(S)  IN CASE NO.     2\n\n *** THE PLOTS OF THIS PROBLEM WERE NOT ADDED TO PLOTFILE "
+         "/d/p.plt:\n cannot write the plot file: File too large\n THEY ARE KEPT IN PLOT FILE /d/p-notkept.plt "
+         "INSTEAD.\n\nNO MORE CONTROL LANGUAGE.\n",
+         "*** THE PLOTS OF THIS PROBLEM WERE NOT ADDED TO PLOTFILE /d/p.plt:\ncannot write the plot file: File too "
+         "large\nTHEY ARE KEPT IN PLOT FILE /d/p-notkept.plt INSTEAD."},
     };
     for (const Case& c : cases) {
         const auto found = mx_listing_failure(c.listing + "\nPROGRAM TERMINATED\n", true);

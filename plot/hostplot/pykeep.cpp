@@ -28,6 +28,7 @@
 #include "plot/editor/work/pxglobal.h"
 #include "plot/editor/work/pxkeep.h"
 #include "plot/editor/work/pxload.h"
+#include "plot/editor/work/pxmsgbox.h"
 #include "plot/editor/work/pxwork.h"
 #include "plot/graphics/ggrecords.h"
 #include "sx/core/sxtext.h"
@@ -81,9 +82,13 @@ std::string i3(std::int32_t n) {
 
 // A message of the keep. A batch run shows no screen (with or without a
 // terminal): the message of its end-of-problem keep goes to the console.
+// A save from the viewer that fails says why in a box that stays until a
+// key typed after it shows: the plot drawn again after the save covers the
+// message line.
 void keep_message(bool end_of_problem, const std::string& text) {
     if (end_of_problem && pcstuff().RUNMODE == 2) console_line(" " + text);
-    else SXERR(text);
+    else if (end_of_problem || pcstuff().VIEWMODE == 3) SXERR(text);
+    else message_box({text});
 }
 
 // A name for plots the run's plot file could not take: NAME-notkept.EXT
@@ -465,15 +470,15 @@ bool PYKEEP(std::string_view file, std::span<const std::int16_t> list, std::int1
                 base = -1;
             }
         } else if (const kit::Status held = hold_plot_file(viewer_lock, name, kViewerLockWaitSeconds); !held) {
-            SXERR(held.message);
+            keep_message(false, held.message);
         } else if (const kit::WriteCheck check = kit::check_write(name, viewer_rule()); !check) {
-            SXERR(check.existed ? "File already exists: " + name + " (not a plot file: left as it was)"
-                                : check.message);
+            keep_message(false, check.existed ? "File already exists: " + name + " (not a plot file: left as it was)"
+                                              : check.message);
         } else if (std::string why; (kept = read_kept_plots(name, why)), !kept) {
             // The file stays as it was.
-            SXERR(why);
+            keep_message(false, why);
         } else if (const kit::Status begun = out.begin_new(unit, name); !begun) {
-            SXERR(begun.message);
+            keep_message(false, begun.message);
         } else {
             base = 0;
         }

@@ -26,7 +26,10 @@ inline constexpr std::int16_t kKeepAll = 1;
 // refused with "File already exists: ". Both take the plot file's lock
 // while they write, no longer; a run that must wait says so on the console.
 // A failed write leaves the plot file as it was and shows "I/O Error
-// Writing Plot File -- Disk Full?"; the plots an end-of-problem call could
+// Writing Plot File -- Disk Full?" (or the system's reason); a save from
+// the viewer that fails or is refused says why in a box that waits for a
+// key typed after it shows (on the message line with output off, VIEWMODE
+// 3). The plots an end-of-problem call could
 // not append go into a new file beside it (NAME-notkept.EXT), and the
 // listing says so. A viewer save onto the run's own plot file that holds
 // every plot still to be kept counts as their keep. Each

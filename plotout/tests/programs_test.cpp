@@ -744,6 +744,21 @@ TEST_F(Programs, AnOutputThatCannotBeWrittenSaysWhy) {
             EXPECT_NE(log.find("Permission denied"), std::string::npos) << log;
         }
     }
+    // devout to a printer: its output's scratch file in the temporary
+    // directory that cannot be written is named with the reason.
+    std::filesystem::create_directories(dir / "tmp");
+    testkit::ProgramRun run;
+    run.dir = dir.path();
+    run.command = bin + "/devout big.dev hp.drv PRN";
+    run.prelude = "TMPDIR=" + (dir / "tmp") + "; export TMPDIR; ulimit -f 8;";
+    run.piped = true;
+    run.dump_file = "";
+    run.console_file = "log";
+    EXPECT_EQ(testkit::run_program(run), 4) << ReadFile(dir / "log");
+    const std::string log = ReadFile(dir / "log");
+    const std::string said = "ERROR: Read/Write error.\nCannot write \"" + (dir / "tmp/devout-");
+    ASSERT_NE(log.find(said), std::string::npos) << log;
+    EXPECT_NE(log.find(".prn\": File too large\n", log.find(said)), std::string::npos) << log;
 }
 
 }  // namespace

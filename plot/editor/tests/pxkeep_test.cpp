@@ -128,11 +128,17 @@ TEST_F(PxKeepTest, AFailedNewFileKeepsTheOldOne) {
     store(keep);
     const std::string path = dir / "full.plt";
     dir.put("full.plt", "old contents");
+    sxscreen().Jcontext = 5;
+    put_text(sxviewc().Fname, "/d/p.plt");
     keys("x");
     {
         FileSizeLimit limit(500);
         PXKEEP(path, {}, 0, 0, false);
     }
+    // Once the box goes, the status line is back in place of the last
+    // "Copying plot" line.
+    EXPECT_EQ(row(0, 0, 23), "ZOLM PLOT File: /d/p.plt");
+    EXPECT_FALSE(sxscreen().Qwarn);
     EXPECT_EQ(file_bytes(path),
               std::vector<std::uint8_t>({'o', 'l', 'd', ' ', 'c', 'o', 'n', 't', 'e', 'n', 't', 's'}));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "flib/outplots/plotfile_batch.h"
 #include "flib/outplots/plotfile_output.h"
@@ -15,6 +16,7 @@
 #include "plot/graphics/ggrecords.h"
 #include "sx/core/sxscreen.h"
 #include "sx/core/sxtext.h"
+#include "sx/editor/sxedit.h"
 
 namespace zolm {
 
@@ -87,11 +89,26 @@ PlotKeep PXKEEP(std::string_view file, std::span<const std::int16_t> list, std::
         g.Nkept = g.Maxplt;
         g.Qusedef = usedef;
     };
-    // A failed write is said so that it stays in view until a key: the
+    // Whether the message line shows this keep's "Copying plot" or
+    // "Skipping plot" line.
+    bool copying_shown = false;
+    // A failure is said in a box that stays in view until a key: the
     // screen redrawn after the command would take a message line away.
+    // Once the box goes the status line comes back in place of the
+    // copying line, which no longer tells what happened.
+    auto say_failure = [&](const std::vector<std::string>& paragraphs) {
+        if (quiet) {
+            SXERR(paragraphs.front());
+            return;
+        }
+        message_box(paragraphs);
+        if (copying_shown) {
+            SXMSGCLR();
+            SXSTAT();
+        }
+    };
     auto write_failed = [&](const std::string& message) {
-        if (quiet) SXERR(message);
-        else message_box({message});
+        say_failure({message});
         sx.Qfatal = true;
         done();
         return PlotKeep::failed;
@@ -132,7 +149,7 @@ PlotKeep PXKEEP(std::string_view file, std::span<const std::int16_t> list, std::
             if (const kit::WriteCheck check = kit::check_write(name, rule); !check) {
                 if (quiet) SXERR(check.message);
                 else
-                    message_box({check.message + ".",
+                    say_failure({check.message + ".",
                                  "Nothing was saved. Open the file again to see what was added, or save the plots "
                                  "under another name."});
                 sx.Qfatal = true;
@@ -162,13 +179,17 @@ PlotKeep PXKEEP(std::string_view file, std::span<const std::int16_t> list, std::
         PXGETBUF(p);
         auto& h = pxheader();
         if (ggstate().Keepflag < minkeep) {
-            if (!append && !quiet) SXERR("Skipping plot" + i3(h.Nplot));
+            if (!append && !quiet) {
+                SXERR("Skipping plot" + i3(h.Nplot));
+                copying_shown = true;
+            }
             continue;
         }
         const std::string line = "Copying plot" + i3(h.Nplot) + " to " + name;
         if (!quiet) {
             if (append) console(line);
             else SXERR(line);
+            copying_shown = !append;
         }
         ggstate().Keepflag = 1;
         PXPUTBUF(p);
@@ -182,8 +203,7 @@ PlotKeep PXKEEP(std::string_view file, std::span<const std::int16_t> list, std::
     const bool written = finished.ok;
     if (written && was_seen) note_plot_file_read(name);
     if (!written) {
-        if (quiet) SXERR(!finished.message.empty() ? finished.message : kWriteError);
-        else message_box({!finished.message.empty() ? finished.message : kWriteError});
+        say_failure({!finished.message.empty() ? finished.message : kWriteError});
         sx.Qfatal = true;
     }
     if (append) {

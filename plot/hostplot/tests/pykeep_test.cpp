@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "flib/instructions/paragraphs/plinfg.h"
 #include "flib/outplots/plotfile_reader.h"
@@ -13,10 +14,12 @@
 #include "platform/kit/files/tests/other_holder.h"
 #include "platform/kit/files/workfile.h"
 #include "platform/kit/screen/screen.h"
+#include "platform/kit/widgets/textrows.h"
 #include "plot/editor/tests/px_fixture.h"
 #include "plot/hostplot/pltmsg.h"
 #include "plot/hostplot/pykeep.h"
 #include "plot/hostplot/pywrite.h"
+#include "sx/core/sxrowsbox.h"
 #include "sx/core/sxscreen.h"
 
 namespace px_test {
@@ -130,13 +133,46 @@ TEST_F(PyKeepTest, AViewerSaveKeepsTheFilesOtherPlots) {
     }
 }
 
-// A damaged plot file is left as it is: its plots would go with it.
-TEST_F(PyKeepTest, AViewerSaveLeavesADamagedPlotFile) {
-    const std::vector<std::uint8_t> cut(before.begin(), before.end() - 40);
-    write(cut);
-    EXPECT_FALSE(hostplot::PYKEEP(path, {}, 0, 0, false));
-    EXPECT_EQ(file_bytes(path), cut);
-    EXPECT_NE(sxscrc().text.find("its plots were left as they were"), std::string::npos) << sxscrc().text;
+// A save from the viewer that is refused or fails leaves the file as it
+// was (a damaged plot file too: its plots would go with it) and says why
+// in a box that stays until a key typed after it shows: the plot drawn
+// again after the save covers the message line. A key typed ahead is
+// left for after the box.
+TEST_F(PyKeepTest, AFailedViewerSaveSaysWhyInABoxAndLeavesTheFile) {
+    const struct {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+        rlim_t limit;                   // on the size of a file written, 0 for none
+        std::vector<std::string> rows;  // shown in the box
+    } cases[] = {
+        {"file of another kind",
+         {'m', 'y', ' ', 'n', 'o', 't', 'e', 's', '\n'},
+         0,
+         zolm::kit::break_rows("File already exists: " + path + " (not a plot file: left as it was)", kRowsBoxWidth)},
+        {"damaged plot file", std::vector<std::uint8_t>(before.begin(), before.end() - 40), 0, {path + " is damaged"}},
+        {"file-size limit", before, before.size() + 300, {"cannot write " + path + ": File too large"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        write(c.bytes);
+        sxscrc().text.clear();
+        keys("ax");
+        backend->ahead = 1;
+        {
+            std::optional<FileSizeLimit> limit;
+            if (c.limit > 0) limit.emplace(c.limit);
+            EXPECT_FALSE(hostplot::PYKEEP(path, {}, 0, 0, false));
+        }
+        EXPECT_EQ(file_bytes(path), c.bytes);
+        // One wait, at the box; "x" answered it, "a" is still to be read.
+        ASSERT_EQ(backend->waits.size(), 1u);
+        std::string shown;
+        for (int r = 0; r < 25; ++r) shown += row_text(backend->waits[0], r) + "\n";
+        for (const std::string& r : c.rows) EXPECT_TRUE(seen(r)) << r << "\n" << shown;
+        EXPECT_TRUE(seen("Press any key to continue")) << shown;
+        EXPECT_EQ(backend->left(), 0u);
+        EXPECT_EQ(sx_kit().wait_key().character, 'a');
+    }
 }
 
 TEST_F(PyKeepTest, AFailedAppendPutsTheEndRecordBack) {
@@ -160,11 +196,6 @@ TEST_F(PyKeepTest, RefusalsLeaveTheFile) {
     const std::vector<std::uint8_t> no_end(before.begin(), before.end() - 34);
     const Case cases[] = {
         {"no end record", [&] { write(no_end); }, true, "Plot file has no end-of-file record."},
-        {"existing file of another kind",
-         [&] {
-             write({'m', 'y', ' ', 'n', 'o', 't', 'e', 's', '\n'});
-         },
-         false, "File already exists: " + path + " (not a plot file: left as it was)"},
         {"no plot made", [] { pxglobal().Maxplt = 0; }, true, ""},
         {"no plot file", [] { ggluns().LUNSAV = 0; }, true, ""},
     };

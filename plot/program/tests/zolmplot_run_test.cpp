@@ -1676,6 +1676,22 @@ TEST_F(PlotFileRun, AFailedSaveAsSaysWhyAndKeepsTheOldName) {
     EXPECT_FALSE(fs::exists(dir / "nodir"));
 }
 
+// Leaving with changed plots, Yes to "Save Current Plots?" and a name on
+// a disk that is full: the box says why; after its key the status line is
+// back, not the last "Copying plot" line, and the plots stay unsaved.
+TEST_F(PlotFileRun, AFailedSaveAtQuitGivesTheStatusLineBack) {
+    fs::create_symlink("/dev/full", dir / "full.plt");
+    // A title typed in EDIT "Title & Labels", then QUIT, Yes, the name.
+    const std::string keys =
+        open_plots() + "<F3><Down><Enter>NEW <F10><F7><Enter>" + erase_offered(dir) + "full.plt<Enter>y";
+    EXPECT_EQ(run(keys), 3);
+    EXPECT_NE(dump().find("No space left on device"), std::string::npos) << dump().substr(0, 2100);
+    EXPECT_EQ(run(keys + "<Enter>"), 3);
+    const std::string status = testkit::ScreenDump::read((dir / "dump.txt").string()).row(0);
+    EXPECT_EQ(status.substr(0, 16), "ZOLM PLOT File: ") << status;
+    EXPECT_NE(status.find("/plots.plt "), std::string::npos) << status;
+}
+
 // File > Open finds the plot file the name stands for as every program
 // finds a name (the exact name, else without regard to case); a name that
 // stands for no file says so, and a file that is not a plot file says that.
