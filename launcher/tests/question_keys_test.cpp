@@ -87,9 +87,10 @@ TEST(OutputQuestion, KeysTypedAheadOnATerminalLeaveTheQuestionWaiting) {
 // Under a limit on a file's size (as a nearly full disk leaves little
 // room): Append runs whenever the old listing is there, its old text kept
 // byte for byte whether the run's addition fits (added) or not (taken
-// back, the run failing); Overwrite, which empties the old listing before
-// the run, is refused while a new listing as long as the old one and the
-// margin would not fit, saying what it wanted, not that the disk is full.
+// back, the run failing and the driver naming the limit); Overwrite, which
+// empties the old listing before the run, is refused while a new listing
+// as long as the old one and the margin would not fit, saying what it
+// wanted, not that the disk is full.
 TEST(OutputQuestion, AppendKeepsTheOldListingAndOverwriteSaysWhatRoomItWants) {
     struct Case {
         const char* answer;
@@ -130,6 +131,13 @@ TEST(OutputQuestion, AppendKeepsTheOldListingAndOverwriteSaysWhatRoomItWants) {
             EXPECT_NE(told.find("Running ZA"), std::string::npos) << told;
             EXPECT_EQ(listing.substr(0, earlier.size()), earlier);
             EXPECT_EQ(listing.size() > earlier.size(), c.exit_code == 0) << listing.size();
+            // An addition taken back names the limit that stopped it.
+            if (c.exit_code != 0) {
+                EXPECT_NE(told.find("zolm: ZA ended with exit code 4; nothing was added to its listing " + d.work.dir +
+                                    "/example.out: no file may grow past 65536 bytes\n"),
+                          std::string::npos)
+                    << told;
+            }
         }
     }
 }
