@@ -158,7 +158,8 @@ TEST(OutputQuestion, AFileSizeLimitNeitherHidesNorAddsToWhatTheDriverSays) {
         std::string first;  // the first line told, "{dir}" for the working folder
     } rows[] = {
         {"refused", 4, true, 4,
-         "zolm: the output file {dir}/example.out already exists, and this run cannot ask whether to overwrite it"},
+         "zolm: the output file {dir}/example.out already exists, and no answer came to the question whether to "
+         "overwrite it"},
         {"listing cut", 4, false, 4, "Running ZA ..."},
         {"room enough", 12, false, 0, "Running ZA ..."},
     };
