@@ -208,7 +208,8 @@ int launcher_main(const std::vector<std::string>& args) {
     }
     bool error = false;
     PCINIFIL(1, 1, r.group, error);
-    if (error) r.exit_code = 4;
+    // The reason it showed went with the key: the errors get it again.
+    if (error) return finish(4, r.running, rowoff, pc_initfile_failure());
     return finish(r.exit_code, r.running, rowoff);
 }
 

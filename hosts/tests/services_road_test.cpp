@@ -56,6 +56,15 @@ INSTANTIATE_TEST_SUITE_P(
                    {"/TRANSFORM E = A * 3."},
                    {"IS NOT ON THE MACRO FILE"},
                    {}},
+        // A macro included in a loop's body is in every copy, with the
+        // loop's symbol replaced in it.
+        ServiceRow{"macro file in a loop",
+                   std::string("/CONTROL MACRO = 'mac.txt'.\n/END\n/PROBLEM TITLE IS 'MACRO'.\n") + kServiceInput +
+                       "FOR K = 1. % INCLUDE MYMAC %\n/PRINT DATA.\n/END\n/FINISH\n",
+                   {"mac.txt", "MYMAC   /TRANSFORM E|K = A * K.\n"},
+                   {"/TRANSFORM E1 = A * 1."},
+                   {"IS NOT ON THE MACRO FILE", "ERROR DETECTED WHEN READING", "INCLUDE MYMAC"},
+                   {}},
         // The error decision of a batch run ends it after an error.
         ServiceRow{"error decision",
                    std::string("/PROBLEM TITLE IS 'BAD'.\n") + kServiceInput + "/TRANSFORM E = A + .\n/END\n/FINISH\n",

@@ -3,11 +3,14 @@
 // the batch driver as a person starts it.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "launcher/tests/launch_support.h"
 #include "platform/kit/files/environ.h"
+#include "platform/kit/files/tests/full_disk.h"
 #include "testkit/program_pty.h"
 
 namespace launch_test {
@@ -87,9 +90,10 @@ TEST(OutputQuestion, KeysTypedAheadOnATerminalLeaveTheQuestionWaiting) {
 // Under a limit on a file's size (as a nearly full disk leaves little
 // room): Append runs whenever the old listing is there, its old text kept
 // byte for byte whether the run's addition fits (added) or not (taken
-// back, the run failing); Overwrite, which empties the old listing before
-// the run, is refused while a new listing as long as the old one and the
-// margin would not fit, saying what it wanted, not that the disk is full.
+// back, the run failing and the driver naming the limit); Overwrite, which
+// empties the old listing before the run, is refused while a new listing
+// as long as the old one and the margin would not fit, saying what it
+// wanted, not that the disk is full.
 TEST(OutputQuestion, AppendKeepsTheOldListingAndOverwriteSaysWhatRoomItWants) {
     struct Case {
         const char* answer;
@@ -130,8 +134,55 @@ TEST(OutputQuestion, AppendKeepsTheOldListingAndOverwriteSaysWhatRoomItWants) {
             EXPECT_NE(told.find("Running ZA"), std::string::npos) << told;
             EXPECT_EQ(listing.substr(0, earlier.size()), earlier);
             EXPECT_EQ(listing.size() > earlier.size(), c.exit_code == 0) << listing.size();
+            // An addition taken back names the limit that stopped it.
+            if (c.exit_code != 0) {
+                EXPECT_NE(told.find("zolm: ZA ended with exit code 4; nothing was added to its listing " + d.work.dir +
+                                    "/example.out: no file may grow past 65536 bytes\n"),
+                          std::string::npos)
+                    << told;
+            }
         }
     }
+}
+
+// A start-up file the full disk refuses once Append is typed at the
+// question: the launcher shows why and waits for a key, and after the key
+// the errors say why again. Without a terminal (a new listing, no
+// question) the driver tells the screen's words and no request for a key
+// that cannot come. Nothing runs, and the old listing stays.
+TEST(OutputQuestion, AStartUpFileTheDiskRefusesIsToldOnTheErrors) {
+    if (!zolm::kit::find_program("setsid")) GTEST_SKIP() << "setsid is not installed";
+    AskedRun d;
+    const std::string disk = d.path("disk");
+    fs::create_directories(disk);
+    const std::string args = " ZA IN=example.inp OUT=example.out /B";
+    const std::string env = "DNEWS='" + d.dir.dir + "'";
+    // Room for the instructions, the old listing and the driver's lock
+    // file, none for more.
+    const int rc = zolm::disktest::on_full_disk(disk, 3 * 4096, [&] {
+        fs::copy_file(d.work.dir + "/example.inp", disk + "/example.inp");
+        testkit::write_text(disk + "/example.out", AskedRun::kEarlier);
+        const int keyed = d.run_line(d.prog("zolm") + args, "<Wait>a<Wait>x<Wait>", disk, env);
+        testkit::write_text(d.path("keyed.txt"), std::to_string(keyed) + "\n" + d.console);
+        // A new listing, which asks nothing.
+        const int alone = d.run_line(
+            "env -u ZOLM_SCREEN " + env + " setsid -w " + d.prog("zolm") + " ZA IN=example.inp OUT=new.out /B", "",
+            disk);
+        testkit::write_text(d.path("alone.txt"), std::to_string(alone) + "\n" + d.console);
+        const bool kept = read_text_file(disk + "/example.out") == AskedRun::kEarlier;
+        return kept && !fs::exists(disk + "/ZOLMINIT.INI") && !fs::exists(disk + "/new.out") ? 0 : 1;
+    });
+    if (rc == 77) GTEST_SKIP() << "no small file system can be mounted here";
+    EXPECT_EQ(rc, 0) << "the old listing changed, or a start-up file or a listing was written";
+    const std::string why = std::string("cannot write ZOLMINIT.INI: ") + std::strerror(ENOSPC);
+    const std::string keyed = d.read("keyed.txt");
+    EXPECT_EQ(keyed.substr(0, 2), "4\n") << keyed;
+    EXPECT_NE(keyed.find("zolm90: ZA not run: " + why + "\n"), std::string::npos) << keyed;
+    EXPECT_EQ(keyed.find("FAILURE"), std::string::npos) << keyed;
+    const std::string alone = d.read("alone.txt");
+    EXPECT_EQ(alone.substr(0, 2), "4\n") << alone;
+    EXPECT_NE(alone.find(why + "\n"), std::string::npos) << alone;
+    EXPECT_EQ(alone.find("Press any key"), std::string::npos) << alone;
 }
 
 // A batch run without a terminal under a limit on a file's size (ulimit -f,
@@ -150,7 +201,8 @@ TEST(OutputQuestion, AFileSizeLimitNeitherHidesNorAddsToWhatTheDriverSays) {
         std::string first;  // the first line told, "{dir}" for the working folder
     } rows[] = {
         {"refused", 4, true, 4,
-         "zolm: the output file {dir}/example.out already exists, and this run cannot ask whether to overwrite it"},
+         "zolm: the output file {dir}/example.out already exists, and no answer came to the question whether to "
+         "overwrite it"},
         {"listing cut", 4, false, 4, "Running ZA ..."},
         {"room enough", 12, false, 0, "Running ZA ..."},
     };

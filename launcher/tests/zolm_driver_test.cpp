@@ -220,9 +220,9 @@ TEST(Driver, ABatchRunOnATerminalEndsAtASetUpFailureWithoutAKey) {
     EXPECT_FALSE(d.work_has("f.out"));
 }
 
-// A batch run without a terminal whose output file exists cannot ask the
-// output-file question: the driver says so and what to do, once, in one
-// line without the screen's boxes; the old file stays as it was and
+// A batch run without a terminal whose output file exists gets no answer
+// to the output-file question: the driver says so and what to do, once, in
+// one line without the screen's boxes; the old file stays as it was and
 // nothing runs.
 TEST(Driver, AnExistingOutputFileWithoutATerminal) {
     if (!zolm::kit::find_program("setsid")) GTEST_SKIP() << "setsid is not installed";
@@ -232,9 +232,10 @@ TEST(Driver, AnExistingOutputFileWithoutATerminal) {
     EXPECT_EQ(d.run_line(detached + " ZA IN=example.inp OUT=example.out /Q", "", d.work.dir), 4) << d.console;
     EXPECT_EQ(d.console,
               "zolm: the output file " + d.work.dir +
-                  "/example.out already exists, and this run cannot ask whether to overwrite it or append to it: "
-                  "nothing was run and the file is unchanged; name another output file (OUT=name), remove the old "
-                  "one, or set the menu's Output Mode to Overwrite or Append.\n");
+                  "/example.out already exists, and no answer came to the question whether to overwrite it or append "
+                  "to it (no terminal shows the screen): nothing was run and the file is unchanged; name another "
+                  "output file (OUT=name), remove the old one, or set the menu's Output Mode to Overwrite or "
+                  "Append.\n");
     EXPECT_EQ(d.in_work("example.out"), "an earlier listing\n");
     EXPECT_FALSE(d.work_has("ZOLMINIT.INI"));
 }

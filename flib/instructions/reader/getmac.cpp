@@ -212,9 +212,9 @@ bool read_header(const Text& txt, std::int32_t& pos, Loop& loop, bool& percent) 
     }
 }
 
-// The body (positions from..to) once per list position.
-std::string copy_body(const Text& txt, std::int32_t from, std::int32_t to, const Loop& loop) {
-    const Text body(txt.slice(from, to));
+// The body once per list position.
+std::string copy_body(const std::string& text, const Loop& loop) {
+    const Text body(text);
     std::vector<Tok> toks;
     for (std::int32_t p = 1;;) {
         Tok t = body.token(p);
@@ -340,6 +340,45 @@ std::optional<std::string> include_macro(const Name8& name) {
     return out;
 }
 
+// An INCLUDE at the token t of txt: the lines of the macro named after it
+// take the place of the word and the name; out gets the text from copied
+// up to them and the lines, and copied and pos move past the name. A word
+// without a name after it is left as it stands (false). After a reported
+// error failed is set.
+bool include_at(const Text& txt, const Tok& t, std::int32_t& pos, std::int32_t& copied, std::string& out,
+                bool& failed) {
+    if (t.kind != kName || !CMPCHR(name8("INCL"), t.word, -4)) return false;
+    const Tok m = txt.token(pos);
+    if (m.kind != kName) return false;
+    const auto macro = include_macro(m.word);
+    if (!macro) {
+        failed = true;
+        return false;
+    }
+    out += txt.slice(copied + 1, t.start - 1) + *macro;
+    copied = m.last;
+    pos = m.last + 1;
+    return true;
+}
+
+// A loop's body with its INCLUDEs replaced by their macros' lines, so that
+// every copy holds them, their symbols replaced as in the rest of the
+// body; nullopt after a reported error.
+std::optional<std::string> body_with_macros(const std::string& text) {
+    const Text body(text);
+    std::string out;
+    std::int32_t copied = 0;
+    for (std::int32_t pos = 1;;) {
+        const Tok t = body.token(pos);
+        if (t.kind == kEndText) break;
+        pos = t.last + 1;
+        bool failed = false;
+        include_at(body, t, pos, copied, out, failed);
+        if (failed) return std::nullopt;
+    }
+    return out + body.slice(copied + 1, body.size());
+}
+
 // Lines of the scratch file: broken at a blank outside quotation marks at
 // or before the preferred width (or the first one after it), so that no
 // token is ever cut.
@@ -410,17 +449,12 @@ void GETMAC(bool& expanded, std::string& text) {
             correct_form("IMPROPER USE OF % SIGN. CORRECT FORM IS");
             return;
         }
-        if (t.kind == kName && CMPCHR(name8("INCL"), t.word, -4)) {
-            const Tok m = txt.token(pos);
-            if (m.kind != kName) continue;
-            const auto macro = include_macro(m.word);
-            if (!macro) return;
-            out += txt.slice(copied + 1, t.start - 1) + *macro;
-            copied = m.last;
-            pos = m.last + 1;
+        bool failed = false;
+        if (include_at(txt, t, pos, copied, out, failed)) {
             any = true;
             continue;
         }
+        if (failed) return;
         if (!t.is("FOR")) continue;
         Loop loop;
         std::int32_t hp = t.last;
@@ -463,7 +497,9 @@ void GETMAC(bool& expanded, std::string& text) {
             body_to = open_body_end(txt, t.start, body_from, text_end);
             resume = body_to;
         }
-        out += txt.slice(copied + 1, t.start - 1) + copy_body(txt, body_from, body_to, loop);
+        const auto body = body_with_macros(txt.slice(body_from, body_to));
+        if (!body) return;
+        out += txt.slice(copied + 1, t.start - 1) + copy_body(*body, loop);
         copied = resume;
         pos = resume + 1;
         any = true;

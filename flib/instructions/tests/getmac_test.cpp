@@ -194,6 +194,29 @@ TEST(Expansion, IncludeInsertsTheMacroLines) {
     EXPECT_EQ(Session::stored(), "/PROBLEM. /SAVE X=1. /END") << s.listing;
 }
 
+// An INCLUDE in a loop's body is in every copy: the macro's lines take its
+// place before the body is copied, the loop's symbols replaced in them as
+// in the rest of the body; an INCLUDE in front of the loop is not copied.
+TEST(Expansion, IncludeInALoopIsInEveryCopy) {
+    Session s;
+    testkit::TempDir dir{"zolm-macro"};
+    dir.put("mac.txt", "MYMAC   /TRANSFORM Z|K = VA + K.\nHEAD    /PRINT LINESIZE=80.\n");
+    FLINIT(kStandardUnits, kMaxKinds);
+    std::string name = dir / "mac.txt";
+    std::int32_t unit = -1;
+    ASSERT_TRUE(FLOPEN(name, 7, 2, unit));
+    pcunits().macro_unit() = unit;
+    s.feed("/PROBLEM. INCLUDE HEAD FOR K = 1, 2. % INCLUDE MYMAC /SAVE X=K. %\n/END\n");
+    Session::load();
+    std::string got = Session::stored();
+    while (got.find("  ") != std::string::npos) got.replace(got.find("  "), 2, " ");
+    EXPECT_EQ(got,
+              "/PROBLEM. /PRINT LINESIZE=80. /TRANSFORM Z1 = VA + 1. /SAVE X=1. /TRANSFORM Z2 = VA + 2. /SAVE X=2. "
+              "/END")
+        << s.listing;
+    EXPECT_EQ(ctlerr().highest, 0) << s.listing;
+}
+
 // A sequence number is the digits (at most 8) that end a macro line after a
 // blank, wherever the line ends; a number written into the text stays.
 TEST(Expansion, IncludeDropsTheSequenceNumberAtTheEndOfAShortLine) {
@@ -236,6 +259,18 @@ TEST(Expansion, MissingMacroIsReported) {
         EXPECT_THROW(Session::load(), StopRun);
         EXPECT_TRUE(s.has(" *** ERROR   *** MACRO NOSUCH IS NOT ON THE MACRO FILE.\n")) << s.listing;
     }
+}
+
+// A missing macro in a loop's body is reported once, however many copies
+// the loop makes, and the problem is not run.
+TEST(Expansion, MissingMacroInALoopIsReportedOnce) {
+    Session s;
+    s.feed("FOR K = 1, 2. % INCL NOSUCH %\n/END\n");
+    EXPECT_THROW(Session::load(), StopRun);
+    const std::string message = " *** ERROR   *** MACRO NOSUCH IS NOT ON THE MACRO FILE.\n";
+    const auto at = s.listing.find(message);
+    ASSERT_NE(at, std::string::npos) << s.listing;
+    EXPECT_EQ(s.listing.find(message, at + 1), std::string::npos) << s.listing;
 }
 
 // A person's files (the macro file, the editor's run file) may be UTF-8:

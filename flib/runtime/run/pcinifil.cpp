@@ -34,9 +34,18 @@ std::optional<std::string_view> next_line(std::string_view& text) {
     return line;
 }
 
+// The words of the last failure told, for pc_initfile_failure.
+std::string& last_failure() {
+    static std::string words;
+    return words;
+}
+
 void startup_failure(std::string_view phase, const std::string& name, const std::string& why = {}) {
     std::string p(phase);
     p.resize(10, ' ');
+    last_failure() = !why.empty() ? kit::shown_text(why)
+                                  : "Unexpected Fatal error " + std::string(phase) +
+                                        " program startup file: " + kit::shown_text(name);
     console_line("");
     console_line("Unexpected Fatal error " + p + " program startup file: " + kit::shown_text(name));
     // The system's reason, when it gave one, on a line of its own.
@@ -79,7 +88,10 @@ PCINIMOD& pcinimod() {
     return record;
 }
 
-static void reset_pcinimod() { pcinimod() = PCINIMOD{}; }
+static void reset_pcinimod() {
+    pcinimod() = PCINIMOD{};
+    last_failure().clear();
+}
 const LibraryReset pcinimod_joins{reset_pcinimod};
 
 std::optional<std::int16_t> pc_parse_initfile(std::string_view text) {
@@ -136,8 +148,11 @@ std::optional<std::string> pc_format_initfile(std::int16_t group) {
     return out;
 }
 
+std::string pc_initfile_failure() { return last_failure(); }
+
 void PCINIFIL(std::int32_t mode, std::int32_t unit, std::int16_t& group, bool& error) {
     error = true;
+    last_failure().clear();
     const std::string name = pc_initfile_name();
     const auto failure = [&name](std::string_view phase) { startup_failure(phase, name); };
     if (mode == 0) {

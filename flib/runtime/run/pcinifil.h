@@ -28,6 +28,11 @@ std::string pc_initfile_name();
 // ERROR is true, after the message and a key wait, on any failure.
 void PCINIFIL(std::int32_t mode, std::int32_t unit, std::int16_t& group, bool& error);
 
+// Why the last PCINIFIL failed, in its words (the system's reason when it
+// gave one); empty after a call that succeeded. A caller whose screen
+// closes names it again there.
+std::string pc_initfile_failure();
+
 // The settings taken from the start-up file, headed by TITLE, then a key wait.
 void PCINIDMP(std::string_view title);
 

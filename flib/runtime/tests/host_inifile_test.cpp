@@ -170,6 +170,17 @@ TEST(HostInitfile, EveryFailurePhaseHasItsMessage) {
         if (c.mode == 1) EXPECT_NE(between.find("No such file or directory\n"), std::string::npos) << between;
         else EXPECT_EQ(between, "");
         EXPECT_EQ(cap.keys, 1);
+        // The words a caller names again once its screen has closed: the
+        // system's reason when it gave one.
+        const std::string said = pc_initfile_failure();
+        std::string phase = c.phase;
+        phase.erase(phase.find_last_not_of(' ') + 1);
+        if (c.mode == 1) {
+            EXPECT_EQ(said.find("cannot write "), 0u) << said;
+            EXPECT_NE(said.find("No such file or directory"), std::string::npos) << said;
+        } else {
+            EXPECT_EQ(said, "Unexpected Fatal error " + phase + " program startup file: " + c.initfile);
+        }
         if (c.mode == 2) {
             EXPECT_FALSE(std::filesystem::exists(cwd.path() / c.initfile));
         }
