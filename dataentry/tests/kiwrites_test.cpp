@@ -214,31 +214,31 @@ TEST(KiWrites, NoRoadWritesThroughALinkIntoTheOpenDataFile) {
 // leaves it, "y" writes the export and keeps the old file as NAME.BAK.
 TEST(KiWrites, ExportsOntoAnExistingFileAsk) {
     const struct {
-        std::string keys;   // the command and the name typed
-        const char* after;  // keys after "y" (the port file's CODE note)
+        std::string command;
+        const char* told;  // keys after the name (the port file's CODE note, told first)
     } cases[] = {
-        {"<Alt-F2>keep.txt<Enter>", ""},
-        {"<Alt-F3>keep.txt<Enter>", ""},
-        {"<Alt-F4>keep.txt<Enter>", "<Enter>"},
+        {"<Alt-F2>", ""},
+        {"<Alt-F3>", ""},
+        {"<Alt-F4>", "<Enter>"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.keys);
+        SCOPED_TRACE(c.command);
         KiRun ki;
         ASSERT_EQ(ki.run(kMakeDemo), 0);
         ki.dir.put("keep.txt", "my notes\n");
-        const std::string open = "<Alt-O>demo<Enter>" + c.keys;
+        const std::string open = "<Alt-O>demo<Enter>" + c.command + "keep.txt<Enter>" + c.told;
         EXPECT_EQ(ki.run(open), 3);
         EXPECT_TRUE(ki.shows("Replace keep.txt? (y/n)")) << ki.boxed();
         EXPECT_EQ(ki.run(open + "n<Enter>"), 3);
         EXPECT_EQ(text(ki, "keep.txt"), "my notes\n");
         EXPECT_FALSE(fs::exists(ki.dir / "keep.BAK"));
-        EXPECT_EQ(ki.run(open + "y<Enter>" + c.after), 3);
+        EXPECT_EQ(ki.run(open + "y<Enter>"), 3);
         EXPECT_EQ(text(ki, "keep.BAK"), "my notes\n");
         EXPECT_NE(text(ki, "keep.txt"), "my notes\n");
         EXPECT_NE(text(ki, "keep.txt"), "(none)");
         // Never onto the open data file's own files.
         const std::string kia = text(ki, "demo.KIA");
-        EXPECT_EQ(ki.run("<Alt-O>demo<Enter>" + c.keys.substr(0, 8) + "demo.KIA<Enter>"), 3);
+        EXPECT_EQ(ki.run("<Alt-O>demo<Enter>" + c.command + "demo.KIA<Enter>" + c.told), 3);
         EXPECT_NE(ki.boxed().find("demo.KIA is a file of the open data file: it is not written."), std::string::npos)
             << ki.boxed();
         EXPECT_EQ(text(ki, "demo.KIA"), kia);
@@ -247,15 +247,17 @@ TEST(KiWrites, ExportsOntoAnExistingFileAsk) {
 
 // On a full disk (a file-size limit here) each export says in one box what
 // was not written and the system's reason, as sentences: the old file's
-// copy that cannot be made, and the new file that cannot be written.
+// copy that cannot be made, and the new file that cannot be written. The
+// port file's CODE is told before, as for any port file.
 TEST(KiWrites, AnExportOnAFullDiskSaysWhy) {
     const struct {
         const char* keys;  // the command, the name and the answer
         const char* said;
+        bool told = false;  // the CODE note comes first
     } cases[] = {
         {"\x1b[1;3Rold.txt\ry\r", "Cannot write old.BAK: File too large. The file is not written."},
         {"\x1b[1;3Qdesc.txt\r", "Operation canceled, please check disk space. Cannot write desc.txt: File too large."},
-        {"\x1b[1;3Sp.por\r", "Operation canceled, please check disk space. Cannot write p.por: File too large."},
+        {"\x1b[1;3Sp.por\r", "Operation canceled, please check disk space. Cannot write p.por: File too large.", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keys);
@@ -269,16 +271,25 @@ TEST(KiWrites, AnExportOnAFullDiskSaysWhy) {
         ASSERT_TRUE(t.p.wait_key_wait());
         const struct rlimit lim = {100, 100};
         ASSERT_EQ(::prlimit(t.p.pid(), RLIMIT_FSIZE, &lim, nullptr), 0);
+        // The words inside the box's sides, joined by single blanks.
+        const auto boxed = [&t] {
+            std::istringstream rows(t.screen());
+            std::string text;
+            for (std::string row; std::getline(rows, row);) {
+                std::istringstream words(row.size() > 65 ? row.substr(15, 50) : "");
+                for (std::string w; words >> w;) text += (text.empty() ? "" : " ") + w;
+            }
+            return text;
+        };
         t.p.type(c.keys);
         ASSERT_TRUE(t.p.wait_key_wait());
-        // The words inside the box's sides, joined by single blanks.
-        std::istringstream rows(t.screen());
-        std::string boxed;
-        for (std::string row; std::getline(rows, row);) {
-            std::istringstream words(row.size() > 65 ? row.substr(15, 50) : "");
-            for (std::string w; words >> w;) boxed += (boxed.empty() ? "" : " ") + w;
+        if (c.told) {
+            EXPECT_NE(boxed().find("NOTE: This ZOLM save file CODE is demo."), std::string::npos) << t.screen();
+            EXPECT_FALSE(fs::exists(ki.dir / "p.por"));
+            t.p.type(" ");
+            ASSERT_TRUE(t.p.wait_key_wait());
         }
-        EXPECT_NE(boxed.find(c.said), std::string::npos) << t.screen();
+        EXPECT_NE(boxed().find(c.said), std::string::npos) << t.screen();
         EXPECT_EQ(text(ki, "old.txt"), old);
     }
 }
@@ -355,7 +366,7 @@ TEST(KiWrites, AnExportsCopyNeverReplacesAFileItDidNotMake) {
         const char *name, *bak, *moved;
     } exports[] = {
         {"text", "<Alt-F3>notes.txt<Enter>y<Enter>", "notes.txt", "notes.BAK", "notes.txt.BAK"},
-        {"port", "<Alt-F4>a.por<Enter>y<Enter>", "a.por", "a.BAK", "a.por.BAK"},
+        {"port", "<Alt-F4>a.por<Enter><Enter>y<Enter>", "a.por", "a.BAK", "a.por.BAK"},
     };
     enum class At { file, read_only, link, dangling };
     for (const auto& e : exports)
@@ -398,7 +409,7 @@ TEST(KiWrites, AnExportReplacesOnlyItsOwnCopyOfTheSameFile) {
     // The earlier run's x.BAK is no copy of this run's: each note is
     // answered by a key.
     EXPECT_EQ(ki.run("<Alt-O>demo<Enter><Alt-F3>x.txt<Enter>y<Enter><Enter><Alt-F3>x.txt<Enter>y<Enter><Enter>"
-                     "<Alt-F4>x.por<Enter>y<Enter>"),
+                     "<Alt-F4>x.por<Enter><Enter>y<Enter>"),
               3);
     EXPECT_EQ(text(ki, "x.BAK"), "mine\n");
     EXPECT_EQ(text(ki, "x.txt.BAK"), first);
