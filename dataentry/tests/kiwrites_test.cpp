@@ -31,27 +31,72 @@ void make_demo_and_b(KiRun& ki) {
 }
 
 // Ctrl-S onto another data file asks first; "n" leaves it as it was, "y"
-// replaces it and keeps its old files as b.DAK and b.BAK.
+// replaces it and keeps its old files aside as b.DCH.BAK and b.KIA.BAK,
+// which a message names: never as b.DAK and b.BAK, the previous copies that
+// the next save of b replaces.
 TEST(KiWrites, SaveAsOntoADataFileAsksAndKeepsTheOldFiles) {
     KiRun ki;
     make_demo_and_b(ki);
-    const std::string b_dch = text(ki, "b.DCH"), b_kia = text(ki, "b.KIA"), demo_kia = text(ki, "demo.KIA");
+    const std::string b_dch = text(ki, "b.DCH"), b_kia = text(ki, "b.KIA"), b_dak = text(ki, "b.DAK"),
+                      demo_kia = text(ki, "demo.KIA");
     EXPECT_EQ(ki.run("<Alt-O>demo<Enter><Ctrl-S>b<Enter>"), 3);
     EXPECT_TRUE(ki.shows("Replace the data file b? (y/n)")) << ki.boxed();
     EXPECT_EQ(ki.run("<Alt-O>demo<Enter><Ctrl-S>b<Enter>n<Enter>"), 3);
     EXPECT_EQ(text(ki, "b.KIA"), b_kia);
     EXPECT_EQ(text(ki, "b.DCH"), b_dch);
     EXPECT_FALSE(fs::exists(ki.dir / "b.BAK"));
+    EXPECT_FALSE(fs::exists(ki.dir / "b.KIA.BAK"));
 
     EXPECT_EQ(ki.run("<Alt-O>demo<Enter><Ctrl-S>b<Enter>y<Enter>"), 3);
+    EXPECT_NE(ki.boxed().find("The old b.DCH is kept as b.DCH.BAK, the old b.KIA is kept as b.KIA.BAK."),
+              std::string::npos)
+        << ki.boxed();
     EXPECT_EQ(ki.row(0, 0, 10), "File: demo");
     EXPECT_EQ(text(ki, "b.KIA"), demo_kia);
-    EXPECT_EQ(text(ki, "b.BAK"), b_kia);
-    EXPECT_EQ(text(ki, "b.DAK"), b_dch);
-    // A new name asks nothing.
+    EXPECT_EQ(text(ki, "b.KIA.BAK"), b_kia);
+    EXPECT_EQ(text(ki, "b.DCH.BAK"), b_dch);
+    EXPECT_FALSE(fs::exists(ki.dir / "b.BAK"));
+    EXPECT_EQ(text(ki, "b.DAK"), b_dak);
+    // A new name asks nothing and says nothing.
     EXPECT_EQ(ki.run("<Alt-O>demo<Enter><Ctrl-S>c<Enter>"), 3);
     EXPECT_FALSE(ki.shows("Replace")) << ki.boxed();
+    EXPECT_EQ(ki.boxed().find("is kept as"), std::string::npos) << ki.boxed();
     EXPECT_EQ(text(ki, "c.KIA"), demo_kia);
+}
+
+// Ctrl-S onto a name under which the person keeps a file of their own (not
+// a data file of ki's) keeps that file aside as every export keeps one: as
+// NAME.DCH.BAK, else under the next free name when the person's file is
+// there too (read-only here), and a message names where it went. The data
+// file's previous copy NAME.DAK is not made of it.
+TEST(KiWrites, SaveAsKeepsThePersonsOwnFileWhereAMessageSays) {
+    const struct {
+        const char* what;
+        const char* taken;  // the person's other file, under the first name for the copy
+        const char* kept;
+    } cases[] = {
+        {"a free name", nullptr, "one.DCH.BAK"},
+        {"the first name taken", "one.DCH.BAK", "one.DCH1.BAK"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        KiRun ki;
+        ASSERT_EQ(ki.run(kMakeDemo), 0);
+        ki.dir.put("one.DCH", "precious\n");
+        if (c.taken) {
+            ki.dir.put(c.taken, "mine too\n");
+            fs::permissions(ki.dir / c.taken, fs::perms::owner_read);
+        }
+        EXPECT_EQ(ki.run("<Alt-O>demo<Enter><Ctrl-S>one<Enter>y<Enter>"), 3);
+        EXPECT_NE(ki.boxed().find("The old one.DCH is kept as " + std::string(c.kept) + "."), std::string::npos)
+            << ki.boxed();
+        EXPECT_EQ(text(ki, c.kept), "precious\n");
+        if (c.taken) {
+            EXPECT_EQ(text(ki, c.taken), "mine too\n");
+        }
+        EXPECT_FALSE(fs::exists(ki.dir / "one.DAK"));
+        EXPECT_EQ(text(ki, "one.KIA"), text(ki, "demo.KIA"));
+    }
 }
 
 // Ctrl-S onto a data file another program has open, or one of whose files
@@ -126,8 +171,7 @@ TEST(KiWrites, AReadOnlyFileUnderAKeptOrOwnNameIsNeverReplaced) {
          "demo.DAK, the copy kept of demo.DCH, is read-only: nothing was written"},
         {"demo.DAK", "<Alt-O>demo<Enter><Alt-A><Del><Del><Del>years<Enter><Alt-S><Alt-S>",
          "demo.DAK, the copy kept of demo.DCH, is read-only: nothing was written"},
-        {"b.BAK", "<Alt-O>demo<Enter><Ctrl-S>b<Enter>",
-         "b.BAK, the copy kept of b.KIA, is read-only: nothing was written"},
+        {"b.KIA", "<Alt-O>demo<Enter><Ctrl-S>b<Enter>", "b.KIA is read-only: nothing was written"},
         {"demo.ver", "<Alt-O>demo<Enter><Alt-V>",
          "demo.ver is read-only: nothing was written. The differences of this period are not reported."},
         {"errfile.txt", "<Alt-O>demo<Enter><Alt-J>", "errfile.txt is read-only: the import did not run."},
@@ -314,7 +358,7 @@ TEST(KiWrites, AnExportNeverReplacesACopyOfTheSettings) {
 
 // The copy kept of an export's old file never takes the place of a data
 // file's previous cases: beside the data file demo, demo.txt is kept as
-// demo.txt.BAK and demo.BAK stays.
+// demo.txt.BAK, which a message names, and demo.BAK stays.
 TEST(KiWrites, AnExportsCopyLeavesTheDataFilesBak) {
     KiRun ki;
     ASSERT_EQ(ki.run(kMakeDemo), 0);
@@ -323,6 +367,7 @@ TEST(KiWrites, AnExportsCopyLeavesTheDataFilesBak) {
     const std::string bak = text(ki, "demo.BAK");
     ASSERT_EQ(bak.size(), 3u * 18);
     EXPECT_EQ(ki.run("<Alt-O>demo<Enter><Alt-F3>demo.txt<Enter>y<Enter>"), 3);
+    EXPECT_NE(ki.boxed().find("The old demo.txt is kept as demo.txt.BAK."), std::string::npos) << ki.boxed();
     EXPECT_EQ(text(ki, "demo.BAK"), bak);
     EXPECT_EQ(text(ki, "demo.txt.BAK"), "my notes\n");
     EXPECT_NE(text(ki, "demo.txt"), "my notes\n");
