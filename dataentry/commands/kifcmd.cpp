@@ -162,8 +162,14 @@ void formcmd(Session& s, const KiWindows& w, RunState& run, int k) {
                 break;
             }
             s.f.changed = 1;
-            if (auto st = save_command(s.f, &s.store, s.settings); !st) s.msgbox(st.message);
-            else s.layout_unsaved = false;
+            if (auto st = save_command(s.f, &s.store, s.settings); !st) {
+                s.msgbox(st.message);
+                break;
+            }
+            s.layout_unsaved = false;
+            // The case shown is not saved with the others when the case
+            // store refused it: said, as the table view's save says it.
+            if (s.t.unstored()) s.msgbox(unstored_note(s));
             break;
         case key::kCtrlS:
         case key::kAltF2:

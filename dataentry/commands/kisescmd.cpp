@@ -337,7 +337,7 @@ void select_form(Session& s) {
     read_form_case(s);
 }
 
-void save_as(Session& s) {
+void save_as(Session& s, KeptCopies& kept) {
     if (s.f.verify) {
         s.bell();
         return;
@@ -379,7 +379,7 @@ void save_as(Session& s) {
         return;
     }
     // A data file under the name is replaced only when the person says so;
-    // its old files are kept as NAME.DAK and NAME.BAK, as every save keeps them.
+    // its old files are kept aside first, under names a message gives.
     const std::string dch = definition_path(copy), kia = case_path(copy);
     // A name of the copy's (its files and their previous copies) that is,
     // or leads through a link to, one of the package's own files is
@@ -406,14 +406,28 @@ void save_as(Session& s) {
             }
         }
     }
-    // A file there that its owner made read-only, or its previous copy, is
-    // left as it is: said before any question.
-    for (const auto& [file, kept] :
-         {std::pair{dch, previous_copy(dch, ".DAK")}, std::pair{kia, previous_copy(kia, ".BAK")}}) {
+    // The old files are kept as exports keep the files they replace: as
+    // NAME.DCH.BAK and NAME.KIA.BAK, or under the next free names, never in
+    // place of the data file's previous copies (NAME.DAK, NAME.BAK: the next
+    // save of NAME replaces them) nor of a file this run did not keep there.
+    // A file there that its owner made read-only, or a copy's name taken by
+    // one, is left as it is: said before any question.
+    std::vector<KeptAside> aside;
+    std::vector<std::string> shown;
+    for (const std::string& file : {dch, kia}) {
         const auto found = kit::resolve_name(file);
         if (!found) continue;
         auto refused = kit::read_only_refusal(file, *found);
-        if (!refused && kit::regular_target(*found).ok) refused = kept_refusal(file, kept);
+        if (!refused && kit::regular_target(*found).ok) {
+            const std::string to = free_copy_name(*found, kept);
+            if (to.empty()) {
+                s.msgbox("Every name for the copy of " + file + " holds a file already: the data file is not written.");
+                return;
+            }
+            refused = kept_refusal(file, to);
+            aside.push_back({*found, to});
+            shown.push_back(file);
+        }
         if (refused) {
             s.msgbox(*refused);
             return;
@@ -422,7 +436,17 @@ void save_as(Session& s) {
     if ((kit::file_exists(dch) || kit::file_exists(kia)) &&
         !ask_yes(s, "Replace the data file " + copy.name + "? (y/n)"))
         return;
-    if (auto st = save_copy(copy, s.store, kia); !st) s.msgbox(st.message);
+    if (auto st = save_copy(copy, s.store, kia, aside); !st) {
+        s.msgbox(st.message);
+        return;
+    }
+    // Where each old file went is said: neither is where a save keeps one.
+    std::string said;
+    for (std::size_t i = 0; i < aside.size(); ++i) {
+        note_copy(kept, shown[i], aside[i].from, aside[i].to);
+        said += (said.empty() ? "The old " : ", the old ") + shown[i] + " is kept as " + aside[i].to;
+    }
+    if (!said.empty()) s.msgbox(said + ".");
 }
 
 namespace {

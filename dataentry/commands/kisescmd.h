@@ -39,8 +39,9 @@ void select_table(Session& s);
 void select_form(Session& s);
 
 // Ctrl-S: a copy of the data file under a new name; the session goes on
-// with the old one.
-void save_as(Session& s);
+// with the old one. The files it replaces are kept as the exports keep
+// theirs, in kept (kireplace.h), and a message names the copies.
+void save_as(Session& s, KeptCopies& kept);
 // Alt-F2 description file, Alt-F3 text export, Alt-F4 port file, Alt-F5
 // printed description, Alt-F6 printed table listing, Alt-P printed
 // standard-form listing. A print file of another's under its name (one

@@ -101,7 +101,11 @@ bool savecontinue(Session& s) {
         s.msgbox(s.store.read_only());
         return false;
     }
-    if (commitkeep(s) != 1) return false;
+    // A row the case store refused (a full disk) never keeps the cases
+    // stored before it from being saved: they are, and the row stays as
+    // keyed, said not to be in the file. A row refused for a missing
+    // required value ends the save.
+    if (commitkeep(s) != 1 && !s.t.unstored()) return false;
     if (auto st = save_command(s.f, &s.store, s.settings); !st) {
         // The keys queued behind the save (the move that started an
         // autosave, the keys typed ahead) run after its message.
@@ -110,6 +114,10 @@ bool savecontinue(Session& s) {
         return false;
     }
     s.layout_unsaved = false;
+    if (s.t.unstored()) {
+        s.msgbox(unstored_note(s));
+        return false;
+    }
     return true;
 }
 

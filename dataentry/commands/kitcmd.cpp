@@ -313,7 +313,7 @@ void tablecmd(Session& s, const KiWindows& w, RunState& run, int k) {
             hltitle(w.keys, key::kF4, kTitleNormal, s.settings);
             break;
         case key::kCtrlS:
-            save_as(s);
+            save_as(s, run.kept);
             break;
         case key::kAltF2:
         case key::kAltF3:

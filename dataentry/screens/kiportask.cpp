@@ -17,6 +17,8 @@ int askport(const DataFile& f, CaseStore* store, const CaseFilter& filter, const
         return 0;
     }
     if (checked > 0) msgbox("File name is truncated because of error.", s);
+    // The data set's CODE is told before anything is asked or written.
+    msgbox("NOTE: This ZOLM save file CODE is " + splitpath(f.name) + ".", s);
     kit::WorkLock held;
     if (!may_write_typed(name, f, owner, held, s, kept, kit::FileKind::portable_file)) return 0;
     const kit::Result<std::string> written = putport(f, store, name, filter);
@@ -28,7 +30,6 @@ int askport(const DataFile& f, CaseStore* store, const CaseFilter& filter, const
         msgbox(written.message(), s);
         return -1;
     }
-    msgbox("NOTE: This ZOLM save file CODE is " + splitpath(f.name) + ".", s);
     return 1;
 }
 

@@ -52,11 +52,8 @@ std::optional<std::string> held_elsewhere(const std::string& name, const kit::Wo
     return std::nullopt;
 }
 
-// The name the old contents of target are kept under: NAME.BAK (or the
-// whole name with ".BAK" added), else NAME1.BAK to NAME9.BAK, the first
-// that holds nothing or a copy this run kept there itself; whatever else is
-// there (the person's own NAME.BAK, a link, a file of the package's) is
-// passed by. Empty when none is free.
+}  // namespace
+
 std::string free_copy_name(const std::string& target, const KeptCopies& kept) {
     const auto free = [&](const std::string& n) {
         if (!kept.made.ours(n)) return false;
@@ -74,7 +71,13 @@ std::string free_copy_name(const std::string& target, const KeptCopies& kept) {
     return {};
 }
 
-}  // namespace
+std::string note_copy(KeptCopies& kept_copies, const std::string& shown, const std::string& target,
+                      const std::string& kept) {
+    kept_copies.made.note(kept);
+    kept_copies.of[kept] = target;
+    if (kept == kit::backup_name(target)) return {};
+    return "The old " + shown + " is kept as " + kept + ".";
+}
 
 void say_kept(KeptCopies& kept, const Settings& s) {
     if (kept.note.empty()) return;
@@ -130,9 +133,7 @@ bool may_write_typed(const std::string& name, const DataFile& open, const kit::W
         msgbox(st.message + " The file is not written.", s);
         return false;
     }
-    kept_copies.made.note(kept);
-    kept_copies.of[kept] = *found;
-    if (kept != kept_copy_name(*found)) kept_copies.note = "The old " + name + " is kept as " + kept + ".";
+    kept_copies.note = note_copy(kept_copies, name, *found, kept);
     return true;
 }
 

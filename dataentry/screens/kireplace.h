@@ -35,6 +35,19 @@ struct KeptCopies {
     std::string note;
 };
 
+// The name the old contents of the file found at target (a local path) are
+// kept under: NAME.BAK (or the whole name with ".BAK" added), else NAME1.BAK
+// to NAME9.BAK, the first that holds nothing or a copy this run kept there
+// of the same file; whatever else is there (the person's own NAME.BAK, a
+// link, a file of the package's) is passed by. Empty when none is free.
+std::string free_copy_name(const std::string& target, const KeptCopies& kept);
+
+// Notes the copy kept of the file found at target under the name kept as
+// this run's. Its name as a message says it when that is not NAME.BAK: "The
+// old SHOWN is kept as KEPT."; empty otherwise.
+std::string note_copy(KeptCopies& kept_copies, const std::string& shown, const std::string& target,
+                      const std::string& kept);
+
 // Shows the note of kept, if any, and forgets it.
 void say_kept(KeptCopies& kept, const Settings& s);
 

@@ -100,6 +100,17 @@ int commitkeep(Session& s) {
     return 1;
 }
 
+std::string unstored_note(const Session& s) {
+    const TableState& t = s.t;
+    const std::int64_t row_case = t.rows[static_cast<std::size_t>(t.row)];
+    const bool fresh = s.view == 0 ? t.append || row_case < 1 || row_case > s.store.count()
+                                   : t.append || s.form.caseno > s.store.count();
+    const std::int64_t caseno = fresh ? s.store.count() + 1 : s.view == 0 ? row_case : s.form.caseno;
+    const std::string n = std::to_string(caseno);
+    return fresh ? "The data file is saved without case " + n + ": it could not be stored."
+                 : "The data file is saved without the changes to case " + n + ": they could not be stored.";
+}
+
 void scrollup(RowMap& rows) { std::copy(rows.begin() + 1, rows.end(), rows.begin()); }
 
 void scrolldown(RowMap& rows) {

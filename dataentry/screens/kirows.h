@@ -36,6 +36,10 @@ int storecase(Session& s, bool append, std::int64_t caseno);
 // are cleared, so that a later move does not append the new case again. A
 // row with nothing keyed is left as it is (a new row stays a new row).
 int commitkeep(Session& s);
+// What a save says of the row the case store refused (TableState::unstored)
+// in the view shown: the file was saved without the case being keyed there,
+// or without the changes to the stored case, named by its number.
+std::string unstored_note(const Session& s);
 
 // Up and Down: 1 when the row moved, 0 when refused (the bell sounds where
 // the move is not possible; a row that may not be left stays silently);

@@ -61,13 +61,17 @@ kit::Status definition_bytes(const DataFile& f, kit::SafeRewrite& dch) {
 
 }  // namespace
 
-kit::Status save_copy(const DataFile& copy, CaseStore& store, const std::string& case_file) {
+kit::Status save_copy(const DataFile& copy, CaseStore& store, const std::string& case_file,
+                      const std::vector<KeptAside>& aside) {
     if (auto s = whole_definitions(copy); !s) return s;
     kit::SafeRewrite dch, kia;
     if (auto s = definition_bytes(copy, dch); !s) return s;
     if (auto s = kia.begin(case_file, kit::FileKind::data_file); !s) return s;
     if (store.write_cases(kia.file()) < 0) return kit::Status::failure(store.message());
-    if (auto s = keep_previous({previous(dch.target(), ".DAK"), previous(kia.target(), ".BAK")}); !s) return s;
+    for (const KeptAside& k : aside)
+        if (const auto refused = kept_refusal(k.from, k.to)) return kit::Status::failure(*refused);
+    for (const KeptAside& k : aside)
+        if (auto s = keep_copy(k.from, k.to); !s) return s;
     if (auto s = dch.commit(); !s) return s;
     return kia.commit();
 }

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "dataentry/store/kiset.h"
 #include "dataentry/store/kistore.h"
@@ -22,11 +23,20 @@ namespace zolm::ki {
 // and both stay set.
 kit::Status save_files(DataFile* f, CaseStore* store);
 
+// A file that a copy replaces, kept aside first: from (a local path) copied
+// to the name to.
+struct KeptAside {
+    std::string from, to;
+};
+
 // Writes copy's definition file and the store's cases as case_file: a
 // copy of an open data file under another name (save as). Both new files
-// are written completely first; old files under those names are kept as
-// <name>.DAK and <name>.BAK.
-kit::Status save_copy(const DataFile& copy, CaseStore& store, const std::string& case_file);
+// are written completely first; then the old files under those names are
+// kept as aside says (all or none: a read-only file under a name there
+// refuses the copy before anything is kept), and the new ones renamed over
+// them.
+kit::Status save_copy(const DataFile& copy, CaseStore& store, const std::string& case_file,
+                      const std::vector<KeptAside>& aside);
 
 // The save command: save_files, then the settings file in the working
 // directory with the data file's name as it stands.

@@ -1011,3 +1011,105 @@ TEST(KiKeeping, ARowTheWorkFileRefusedIsStoredOnceThereIsRoom) {
         EXPECT_EQ(ki.row(7, 0, 21), "        80          5");
     }
 }
+
+namespace {
+
+// demo grown to n cases (its three over and over) as a save leaves it: a
+// case file larger than its definition file.
+void grow_demo(const KiRun& ki, std::size_t n) {
+    const std::string three = testkit::read_text(ki.dir / "demo.KIA");
+    ASSERT_EQ(three.size(), 3u * 18);
+    std::string kia;
+    while (kia.size() < n * 18) kia += three;
+    kia.resize(n * 18);
+    ki.dir.put("demo.KIA", kia);
+    DataFile f = definitions(ki, "demo");
+    f.cases = static_cast<std::int64_t>(n);
+    ASSERT_TRUE(putchk(f).ok);
+}
+
+// The words inside a message box's sides on the terminal, joined by single
+// blanks.
+std::string boxed_on(const ki_test::KiTerminal& t) {
+    std::istringstream rows(t.screen());
+    std::string boxed;
+    for (std::string row; std::getline(rows, row);) {
+        std::istringstream words(row.size() > 65 ? row.substr(15, 50) : "");
+        for (std::string w; words >> w;) boxed += (boxed.empty() ? "" : " ") + w;
+    }
+    return boxed;
+}
+
+}  // namespace
+
+// A row the case store refuses (its work file over a file-size limit put on
+// ki while it runs) never keeps the cases stored before it from being saved:
+// Alt-S saves them as every save does, in the table view and in the form
+// view, and says which case is not in the file; quitting then offers to let
+// that row go, and the file opens next time as saved.
+TEST(KiKeeping, ASaveKeepsTheCasesStoredBeforeARowTheStoreRefused) {
+    const struct {
+        const char* view;
+        const char* to_view;  // keys before the refused case is keyed
+        const char* retried;  // the save's own try to store the row, answered
+    } views[] = {
+        {"table", "", " "}, {"form", "\x1b[17~", ""},  // F6; the form's save stores nothing
+    };
+    for (const auto& v : views) {
+        SCOPED_TRACE(v.view);
+        KiRun ki;
+        ASSERT_EQ(ki.run(kMakeDemo), 0);
+        grow_demo(ki, 30);
+        ki_test::KiTerminal t;
+        ASSERT_TRUE(t.start(ki));
+        ASSERT_TRUE(t.open_demo()) << t.screen();
+        t.p.type("\x1b[1;5F\x1b[B");  // Ctrl-End, Down
+        ASSERT_TRUE(t.shows("Case:     31")) << t.screen();
+        t.p.type("60\r3\r");
+        ASSERT_TRUE(t.shows("Case:     32")) << t.screen();
+        ASSERT_TRUE(t.p.wait_key_wait(30));
+        // The work file holds 31 cases: the 32nd finds no room, while the
+        // case file and the definition file saved find enough.
+        const struct rlimit lim = {31 * 18, RLIM_INFINITY};
+        ASSERT_EQ(::prlimit(t.p.pid(), RLIMIT_FSIZE, &lim, nullptr), 0);
+        t.p.type(v.to_view);
+        ASSERT_TRUE(t.p.wait_key_wait(30));
+        t.p.type("70\r4\r");
+        ASSERT_TRUE(t.shows("Cannot write the work file")) << t.screen();
+        ASSERT_TRUE(t.p.wait_key_wait(30));
+        t.p.type(" ");
+        ASSERT_TRUE(t.shows("Not stored")) << t.screen();
+        ASSERT_TRUE(t.p.wait_key_wait(30));
+
+        t.p.type("\x1bs");  // Alt-S
+        ASSERT_TRUE(t.p.wait_key_wait(30));
+        t.p.type(v.retried);
+        ASSERT_TRUE(t.p.wait_key_wait(30));
+        EXPECT_NE(boxed_on(t).find("The data file is saved without case 32: it could not be stored."),
+                  std::string::npos)
+            << t.screen();
+        EXPECT_EQ(case_bytes(ki, "demo"), 31u * 18);
+        EXPECT_EQ(definitions(ki, "demo").cases, 31);
+        t.p.type(" ");
+        ASSERT_TRUE(t.p.wait_key_wait(30));
+        EXPECT_NE(t.screen().find("Case:     32  Not stored"), std::string::npos) << t.screen();
+
+        // F7: the row is tried once more, then let go when the user says so.
+        t.p.type("\x1b[18~");
+        ASSERT_TRUE(t.shows("Cannot write the work file")) << t.screen();
+        ASSERT_TRUE(t.p.wait_key_wait(30));
+        t.p.type(" ");
+        ASSERT_TRUE(t.shows("Quit without storing this case? (y/n)")) << t.screen();
+        ASSERT_TRUE(t.p.wait_key_wait(30));
+        t.p.type("y\r");
+        ASSERT_TRUE(t.shows("Resume last session")) << t.screen();
+        ASSERT_TRUE(t.p.wait_key_wait(30));
+        t.p.type("\x1b");
+        EXPECT_EQ(t.p.wait_end(30), 0) << t.screen();
+
+        EXPECT_EQ(case_bytes(ki, "demo"), 31u * 18);
+        EXPECT_EQ(ki.run("<Alt-O>demo<Enter><Ctrl-End>"), 3);
+        EXPECT_EQ(ki.row(2, 0, 21), "        60          3");
+        EXPECT_TRUE(ki.temp_files().empty());
+    }
+}

@@ -178,6 +178,34 @@ TEST(CaseStore, DefinitionAndCaseFilesAreSavedTogetherOrNotAtAll) {
     EXPECT_EQ(read_text(k.dir / "SURVEY.KIA"), k.keyed("Paris   ") + k.keyed("Rome    "));
 }
 
+// A copy under another name keeps the files it replaces where its caller
+// says, never as the data file's previous copies; a read-only file under
+// such a name refuses the copy before anything is kept or replaced.
+TEST(CaseStore, ACopyKeepsTheFilesItReplacesWhereItIsTold) {
+    KeyedFile k;
+    DataFile copy = k.f;
+    copy.name = k.dir / "COPY";
+    k.dir.put("COPY.DCH", "precious\n");
+    k.dir.put("taken.BAK", "mine\n");
+    std::filesystem::permissions(k.dir / "taken.BAK", std::filesystem::perms::owner_read);
+    const std::string kia = k.dir / "COPY.KIA";
+    auto s = save_copy(copy, k.store, kia, {{k.dir / "COPY.DCH", k.dir / "taken.BAK"}});
+    EXPECT_FALSE(s.ok);
+    EXPECT_NE(s.message.find("read-only"), std::string::npos) << s.message;
+    EXPECT_EQ(read_text(k.dir / "COPY.DCH"), "precious\n");
+    EXPECT_EQ(read_text(k.dir / "taken.BAK"), "mine\n");
+    EXPECT_FALSE(std::filesystem::exists(kia));
+
+    s = save_copy(copy, k.store, kia, {{k.dir / "COPY.DCH", k.dir / "COPY.DCH.BAK"}});
+    ASSERT_TRUE(s.ok) << s.message;
+    EXPECT_EQ(read_text(k.dir / "COPY.DCH.BAK"), "precious\n");
+    EXPECT_FALSE(std::filesystem::exists(k.dir / "COPY.DAK"));
+    EXPECT_EQ(read_text(kia), k.keyed("Paris   ") + k.keyed("Rome    "));
+    DataFile back;
+    back.name = copy.name;
+    EXPECT_TRUE(getchk(back).ok);
+}
+
 TEST(CaseStore, SaveCommandWritesTheSettingsWithTheNameAsItStands) {
     KeyedFile k;
     k.f.changed = 1;

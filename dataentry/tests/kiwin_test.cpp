@@ -378,7 +378,7 @@ TEST_F(PortPrompt, NameIsAskedCheckedAndTheFileWritten) {
         {"out.por<Enter>x", 1, 1},         // the CODE note
         {"longername.por<Enter>x", 1, 1},  // kept whole
         {"ab cd<Enter>xx", 1, 2},          // truncated, then the CODE note
-        {"isdir.por<Enter>x", -1, 1},      // the failure; the CODE note only for a file written
+        {"isdir.por<Enter>xx", -1, 2},     // the CODE note before the file is made, then the failure
     };
     for (const auto& c : cases) {
         keys(c.keys);

@@ -31,27 +31,72 @@ void make_demo_and_b(KiRun& ki) {
 }
 
 // Ctrl-S onto another data file asks first; "n" leaves it as it was, "y"
-// replaces it and keeps its old files as b.DAK and b.BAK.
+// replaces it and keeps its old files aside as b.DCH.BAK and b.KIA.BAK,
+// which a message names: never as b.DAK and b.BAK, the previous copies that
+// the next save of b replaces.
 TEST(KiWrites, SaveAsOntoADataFileAsksAndKeepsTheOldFiles) {
     KiRun ki;
     make_demo_and_b(ki);
-    const std::string b_dch = text(ki, "b.DCH"), b_kia = text(ki, "b.KIA"), demo_kia = text(ki, "demo.KIA");
+    const std::string b_dch = text(ki, "b.DCH"), b_kia = text(ki, "b.KIA"), b_dak = text(ki, "b.DAK"),
+                      demo_kia = text(ki, "demo.KIA");
     EXPECT_EQ(ki.run("<Alt-O>demo<Enter><Ctrl-S>b<Enter>"), 3);
     EXPECT_TRUE(ki.shows("Replace the data file b? (y/n)")) << ki.boxed();
     EXPECT_EQ(ki.run("<Alt-O>demo<Enter><Ctrl-S>b<Enter>n<Enter>"), 3);
     EXPECT_EQ(text(ki, "b.KIA"), b_kia);
     EXPECT_EQ(text(ki, "b.DCH"), b_dch);
     EXPECT_FALSE(fs::exists(ki.dir / "b.BAK"));
+    EXPECT_FALSE(fs::exists(ki.dir / "b.KIA.BAK"));
 
     EXPECT_EQ(ki.run("<Alt-O>demo<Enter><Ctrl-S>b<Enter>y<Enter>"), 3);
+    EXPECT_NE(ki.boxed().find("The old b.DCH is kept as b.DCH.BAK, the old b.KIA is kept as b.KIA.BAK."),
+              std::string::npos)
+        << ki.boxed();
     EXPECT_EQ(ki.row(0, 0, 10), "File: demo");
     EXPECT_EQ(text(ki, "b.KIA"), demo_kia);
-    EXPECT_EQ(text(ki, "b.BAK"), b_kia);
-    EXPECT_EQ(text(ki, "b.DAK"), b_dch);
-    // A new name asks nothing.
+    EXPECT_EQ(text(ki, "b.KIA.BAK"), b_kia);
+    EXPECT_EQ(text(ki, "b.DCH.BAK"), b_dch);
+    EXPECT_FALSE(fs::exists(ki.dir / "b.BAK"));
+    EXPECT_EQ(text(ki, "b.DAK"), b_dak);
+    // A new name asks nothing and says nothing.
     EXPECT_EQ(ki.run("<Alt-O>demo<Enter><Ctrl-S>c<Enter>"), 3);
     EXPECT_FALSE(ki.shows("Replace")) << ki.boxed();
+    EXPECT_EQ(ki.boxed().find("is kept as"), std::string::npos) << ki.boxed();
     EXPECT_EQ(text(ki, "c.KIA"), demo_kia);
+}
+
+// Ctrl-S onto a name under which the person keeps a file of their own (not
+// a data file of ki's) keeps that file aside as every export keeps one: as
+// NAME.DCH.BAK, else under the next free name when the person's file is
+// there too (read-only here), and a message names where it went. The data
+// file's previous copy NAME.DAK is not made of it.
+TEST(KiWrites, SaveAsKeepsThePersonsOwnFileWhereAMessageSays) {
+    const struct {
+        const char* what;
+        const char* taken;  // the person's other file, under the first name for the copy
+        const char* kept;
+    } cases[] = {
+        {"a free name", nullptr, "one.DCH.BAK"},
+        {"the first name taken", "one.DCH.BAK", "one.DCH1.BAK"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        KiRun ki;
+        ASSERT_EQ(ki.run(kMakeDemo), 0);
+        ki.dir.put("one.DCH", "precious\n");
+        if (c.taken) {
+            ki.dir.put(c.taken, "mine too\n");
+            fs::permissions(ki.dir / c.taken, fs::perms::owner_read);
+        }
+        EXPECT_EQ(ki.run("<Alt-O>demo<Enter><Ctrl-S>one<Enter>y<Enter>"), 3);
+        EXPECT_NE(ki.boxed().find("The old one.DCH is kept as " + std::string(c.kept) + "."), std::string::npos)
+            << ki.boxed();
+        EXPECT_EQ(text(ki, c.kept), "precious\n");
+        if (c.taken) {
+            EXPECT_EQ(text(ki, c.taken), "mine too\n");
+        }
+        EXPECT_FALSE(fs::exists(ki.dir / "one.DAK"));
+        EXPECT_EQ(text(ki, "one.KIA"), text(ki, "demo.KIA"));
+    }
 }
 
 // Ctrl-S onto a data file another program has open, or one of whose files
@@ -126,8 +171,7 @@ TEST(KiWrites, AReadOnlyFileUnderAKeptOrOwnNameIsNeverReplaced) {
          "demo.DAK, the copy kept of demo.DCH, is read-only: nothing was written"},
         {"demo.DAK", "<Alt-O>demo<Enter><Alt-A><Del><Del><Del>years<Enter><Alt-S><Alt-S>",
          "demo.DAK, the copy kept of demo.DCH, is read-only: nothing was written"},
-        {"b.BAK", "<Alt-O>demo<Enter><Ctrl-S>b<Enter>",
-         "b.BAK, the copy kept of b.KIA, is read-only: nothing was written"},
+        {"b.KIA", "<Alt-O>demo<Enter><Ctrl-S>b<Enter>", "b.KIA is read-only: nothing was written"},
         {"demo.ver", "<Alt-O>demo<Enter><Alt-V>",
          "demo.ver is read-only: nothing was written. The differences of this period are not reported."},
         {"errfile.txt", "<Alt-O>demo<Enter><Alt-J>", "errfile.txt is read-only: the import did not run."},
@@ -214,31 +258,31 @@ TEST(KiWrites, NoRoadWritesThroughALinkIntoTheOpenDataFile) {
 // leaves it, "y" writes the export and keeps the old file as NAME.BAK.
 TEST(KiWrites, ExportsOntoAnExistingFileAsk) {
     const struct {
-        std::string keys;   // the command and the name typed
-        const char* after;  // keys after "y" (the port file's CODE note)
+        std::string command;
+        const char* told;  // keys after the name (the port file's CODE note, told first)
     } cases[] = {
-        {"<Alt-F2>keep.txt<Enter>", ""},
-        {"<Alt-F3>keep.txt<Enter>", ""},
-        {"<Alt-F4>keep.txt<Enter>", "<Enter>"},
+        {"<Alt-F2>", ""},
+        {"<Alt-F3>", ""},
+        {"<Alt-F4>", "<Enter>"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.keys);
+        SCOPED_TRACE(c.command);
         KiRun ki;
         ASSERT_EQ(ki.run(kMakeDemo), 0);
         ki.dir.put("keep.txt", "my notes\n");
-        const std::string open = "<Alt-O>demo<Enter>" + c.keys;
+        const std::string open = "<Alt-O>demo<Enter>" + c.command + "keep.txt<Enter>" + c.told;
         EXPECT_EQ(ki.run(open), 3);
         EXPECT_TRUE(ki.shows("Replace keep.txt? (y/n)")) << ki.boxed();
         EXPECT_EQ(ki.run(open + "n<Enter>"), 3);
         EXPECT_EQ(text(ki, "keep.txt"), "my notes\n");
         EXPECT_FALSE(fs::exists(ki.dir / "keep.BAK"));
-        EXPECT_EQ(ki.run(open + "y<Enter>" + c.after), 3);
+        EXPECT_EQ(ki.run(open + "y<Enter>"), 3);
         EXPECT_EQ(text(ki, "keep.BAK"), "my notes\n");
         EXPECT_NE(text(ki, "keep.txt"), "my notes\n");
         EXPECT_NE(text(ki, "keep.txt"), "(none)");
         // Never onto the open data file's own files.
         const std::string kia = text(ki, "demo.KIA");
-        EXPECT_EQ(ki.run("<Alt-O>demo<Enter>" + c.keys.substr(0, 8) + "demo.KIA<Enter>"), 3);
+        EXPECT_EQ(ki.run("<Alt-O>demo<Enter>" + c.command + "demo.KIA<Enter>" + c.told), 3);
         EXPECT_NE(ki.boxed().find("demo.KIA is a file of the open data file: it is not written."), std::string::npos)
             << ki.boxed();
         EXPECT_EQ(text(ki, "demo.KIA"), kia);
@@ -247,15 +291,17 @@ TEST(KiWrites, ExportsOntoAnExistingFileAsk) {
 
 // On a full disk (a file-size limit here) each export says in one box what
 // was not written and the system's reason, as sentences: the old file's
-// copy that cannot be made, and the new file that cannot be written.
+// copy that cannot be made, and the new file that cannot be written. The
+// port file's CODE is told before, as for any port file.
 TEST(KiWrites, AnExportOnAFullDiskSaysWhy) {
     const struct {
         const char* keys;  // the command, the name and the answer
         const char* said;
+        bool told = false;  // the CODE note comes first
     } cases[] = {
         {"\x1b[1;3Rold.txt\ry\r", "Cannot write old.BAK: File too large. The file is not written."},
         {"\x1b[1;3Qdesc.txt\r", "Operation canceled, please check disk space. Cannot write desc.txt: File too large."},
-        {"\x1b[1;3Sp.por\r", "Operation canceled, please check disk space. Cannot write p.por: File too large."},
+        {"\x1b[1;3Sp.por\r", "Operation canceled, please check disk space. Cannot write p.por: File too large.", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keys);
@@ -269,16 +315,25 @@ TEST(KiWrites, AnExportOnAFullDiskSaysWhy) {
         ASSERT_TRUE(t.p.wait_key_wait());
         const struct rlimit lim = {100, 100};
         ASSERT_EQ(::prlimit(t.p.pid(), RLIMIT_FSIZE, &lim, nullptr), 0);
+        // The words inside the box's sides, joined by single blanks.
+        const auto boxed = [&t] {
+            std::istringstream rows(t.screen());
+            std::string text;
+            for (std::string row; std::getline(rows, row);) {
+                std::istringstream words(row.size() > 65 ? row.substr(15, 50) : "");
+                for (std::string w; words >> w;) text += (text.empty() ? "" : " ") + w;
+            }
+            return text;
+        };
         t.p.type(c.keys);
         ASSERT_TRUE(t.p.wait_key_wait());
-        // The words inside the box's sides, joined by single blanks.
-        std::istringstream rows(t.screen());
-        std::string boxed;
-        for (std::string row; std::getline(rows, row);) {
-            std::istringstream words(row.size() > 65 ? row.substr(15, 50) : "");
-            for (std::string w; words >> w;) boxed += (boxed.empty() ? "" : " ") + w;
+        if (c.told) {
+            EXPECT_NE(boxed().find("NOTE: This ZOLM save file CODE is demo."), std::string::npos) << t.screen();
+            EXPECT_FALSE(fs::exists(ki.dir / "p.por"));
+            t.p.type(" ");
+            ASSERT_TRUE(t.p.wait_key_wait());
         }
-        EXPECT_NE(boxed.find(c.said), std::string::npos) << t.screen();
+        EXPECT_NE(boxed().find(c.said), std::string::npos) << t.screen();
         EXPECT_EQ(text(ki, "old.txt"), old);
     }
 }
@@ -303,7 +358,7 @@ TEST(KiWrites, AnExportNeverReplacesACopyOfTheSettings) {
 
 // The copy kept of an export's old file never takes the place of a data
 // file's previous cases: beside the data file demo, demo.txt is kept as
-// demo.txt.BAK and demo.BAK stays.
+// demo.txt.BAK, which a message names, and demo.BAK stays.
 TEST(KiWrites, AnExportsCopyLeavesTheDataFilesBak) {
     KiRun ki;
     ASSERT_EQ(ki.run(kMakeDemo), 0);
@@ -312,6 +367,7 @@ TEST(KiWrites, AnExportsCopyLeavesTheDataFilesBak) {
     const std::string bak = text(ki, "demo.BAK");
     ASSERT_EQ(bak.size(), 3u * 18);
     EXPECT_EQ(ki.run("<Alt-O>demo<Enter><Alt-F3>demo.txt<Enter>y<Enter>"), 3);
+    EXPECT_NE(ki.boxed().find("The old demo.txt is kept as demo.txt.BAK."), std::string::npos) << ki.boxed();
     EXPECT_EQ(text(ki, "demo.BAK"), bak);
     EXPECT_EQ(text(ki, "demo.txt.BAK"), "my notes\n");
     EXPECT_NE(text(ki, "demo.txt"), "my notes\n");
@@ -355,7 +411,7 @@ TEST(KiWrites, AnExportsCopyNeverReplacesAFileItDidNotMake) {
         const char *name, *bak, *moved;
     } exports[] = {
         {"text", "<Alt-F3>notes.txt<Enter>y<Enter>", "notes.txt", "notes.BAK", "notes.txt.BAK"},
-        {"port", "<Alt-F4>a.por<Enter>y<Enter>", "a.por", "a.BAK", "a.por.BAK"},
+        {"port", "<Alt-F4>a.por<Enter><Enter>y<Enter>", "a.por", "a.BAK", "a.por.BAK"},
     };
     enum class At { file, read_only, link, dangling };
     for (const auto& e : exports)
@@ -398,7 +454,7 @@ TEST(KiWrites, AnExportReplacesOnlyItsOwnCopyOfTheSameFile) {
     // The earlier run's x.BAK is no copy of this run's: each note is
     // answered by a key.
     EXPECT_EQ(ki.run("<Alt-O>demo<Enter><Alt-F3>x.txt<Enter>y<Enter><Enter><Alt-F3>x.txt<Enter>y<Enter><Enter>"
-                     "<Alt-F4>x.por<Enter>y<Enter>"),
+                     "<Alt-F4>x.por<Enter><Enter>y<Enter>"),
               3);
     EXPECT_EQ(text(ki, "x.BAK"), "mine\n");
     EXPECT_EQ(text(ki, "x.txt.BAK"), first);

@@ -350,7 +350,7 @@ const std::vector<Writer>& writers() {
          }},
         {"ki Alt-F4 (port file)", Meets::refuses,
          [](const testkit::TempDir& dir, const std::string& target, const std::function<void()>&) {
-             return ki_in(dir, "<Alt-O>demo<Enter><Alt-F4>" + target + "<Enter>");
+             return ki_in(dir, "<Alt-O>demo<Enter><Alt-F4>" + target + "<Enter><Enter>");
          }},
         {"ki Ctrl-S (save as)", Meets::refuses,
          [](const testkit::TempDir& dir, const std::string& target, const std::function<void()>&) {
@@ -700,7 +700,7 @@ const std::vector<KindWriter>& kind_writers() {
         {"ki Alt-F4 (port file)",
          {"portable file"},
          [](const testkit::TempDir& dir, const std::string& target) {
-             return ki_with_demo(dir, "<Alt-O>demo<Enter><Alt-F4>" + target + "<Enter>");
+             return ki_with_demo(dir, "<Alt-O>demo<Enter><Alt-F4>" + target + "<Enter><Enter>");
          },
          -1},
     };

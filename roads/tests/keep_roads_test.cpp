@@ -546,7 +546,7 @@ TEST(KeepRoads, EveryRoadLeavesThePersonsFileOrAsks) {
         {"ki", "Alt-F3 (text export)", "Replace keep.txt? (y/n)",
          [] { return ki_road("keep.txt", "<Alt-O>demo<Enter><Alt-F3>keep.txt<Enter>"); }},
         {"ki", "Alt-F4 (port file)", "Replace keep.por? (y/n)",
-         [] { return ki_road("keep.por", "<Alt-O>demo<Enter><Alt-F4>keep.por<Enter>"); }},
+         [] { return ki_road("keep.por", "<Alt-O>demo<Enter><Alt-F4>keep.por<Enter><Enter>"); }},
         {"ki", "verification report through a link NAME.ver", "Replace the file demo.ver? (y/n)",
          [] { return ki_road("demo.ver", "<Alt-V>demo<Enter>"); }},
         {"ki", "verification opened with its report declined", "demo.ver was not replaced: verification did not start.",
@@ -637,7 +637,7 @@ TEST(KeepRoads, TheFilesOfADataFileAnotherKiHoldsAreNeverWritten) {
         {"Alt-F2 onto demo.KIA", "<Alt-F2>demo.KIA<Enter>"},
         {"Alt-F3 onto demo.KIA", "<Alt-F3>demo.KIA<Enter>"},
         {"Alt-F3 onto demo.BAK, through a link", "<Alt-F3>link.txt<Enter>"},
-        {"Alt-F4 onto demo.DCH", "<Alt-F4>demo.DCH<Enter>"},
+        {"Alt-F4 onto demo.DCH", "<Alt-F4>demo.DCH<Enter><Enter>"},
     };
     for (const auto& r : roads) {
         SCOPED_TRACE(r.road);
