@@ -67,7 +67,7 @@ kit::Status save_copy(const DataFile& copy, CaseStore& store, const std::string&
     kit::SafeRewrite dch, kia;
     if (auto s = definition_bytes(copy, dch); !s) return s;
     if (auto s = kia.begin(case_file, kit::FileKind::data_file); !s) return s;
-    if (store.write_cases(kia.file()) < 0) return kit::Status::failure(store.message());
+    if (store.write_cases(kia.file(), case_file) < 0) return kit::Status::failure(store.message());
     for (const KeptAside& k : aside)
         if (const auto refused = kept_refusal(k.from, k.to)) return kit::Status::failure(*refused);
     for (const KeptAside& k : aside)
@@ -93,7 +93,7 @@ kit::Status save_files(DataFile* f, CaseStore* store) {
     }
     if (cases) {
         if (auto s = kia.begin(store->file(), kit::FileKind::data_file); !s) return s;
-        if (store->write_cases(kia.file()) < 0) return kit::Status::failure(store->message());
+        if (store->write_cases(kia.file(), store->file()) < 0) return kit::Status::failure(store->message());
     }
     if (auto s = keep_previous({defs ? previous(dch.target(), ".DAK") : std::nullopt,
                                 cases ? previous(kia.target(), ".BAK") : std::nullopt});

@@ -155,13 +155,13 @@ int CaseStore::isdel(std::int64_t n) {
     return 1;
 }
 
-int CaseStore::write_cases(kit::File& out) {
+int CaseStore::write_cases(kit::File& out, const std::string& name) {
     std::string rec;
     const std::int64_t keep = current_;
     for (std::int64_t n = 1; n <= count(); ++n) {
         if (isread(n, rec) < 0) return -1;
         if (!out.write(bytes_of(std::as_const(rec))))
-            return fail(kit::system_message("Cannot write the case file", file_, out.error()));
+            return fail(kit::system_message("Cannot write the case file", name, out.error()));
     }
     if (keep > 0) isread(keep, rec);
     return 1;

@@ -44,8 +44,9 @@ public:
     int isrewr(const std::string& buf, std::int64_t n);
     // Removes record n from the list: 1, or -1 when there is none.
     int isdel(std::int64_t n);
-    // Writes the records in list order to out: 1, or -1 with message().
-    int write_cases(kit::File& out);
+    // Writes the records in list order to out, the case file name names
+    // (the store's own or a copy's): 1, or -1 with message().
+    int write_cases(kit::File& out, const std::string& name);
     // Saves the case file when modified (see save.h for the save that also
     // writes the definition file): 1, or -1 with message(); the modified
     // mark stays after a failure.

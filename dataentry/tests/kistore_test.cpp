@@ -196,6 +196,16 @@ TEST(CaseStore, ACopyKeepsTheFilesItReplacesWhereItIsTold) {
     EXPECT_EQ(read_text(k.dir / "taken.BAK"), "mine\n");
     EXPECT_FALSE(std::filesystem::exists(kia));
 
+    // A copy that cannot be written names its own case file, not the data
+    // file's.
+    std::filesystem::create_symlink("/dev/full", k.dir / "FULL.KIA");
+    DataFile full = k.f;
+    full.name = k.dir / "FULL";
+    s = save_copy(full, k.store, k.dir / "FULL.KIA", {});
+    EXPECT_FALSE(s.ok);
+    EXPECT_NE(s.message.find("FULL.KIA"), std::string::npos) << s.message;
+    EXPECT_EQ(s.message.find("SURVEY.KIA"), std::string::npos) << s.message;
+
     s = save_copy(copy, k.store, kia, {{k.dir / "COPY.DCH", k.dir / "COPY.DCH.BAK"}});
     ASSERT_TRUE(s.ok) << s.message;
     EXPECT_EQ(read_text(k.dir / "COPY.DCH.BAK"), "precious\n");
