@@ -1,6 +1,7 @@
 #include "flib/instructions/paragraphs/plinfg.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 
@@ -219,6 +220,13 @@ bool create_plot_file(std::string& name) {
     }
     std::int32_t u = unit;
     FLCLOS(u);
+    // A file made here that could not take its end record (the close said
+    // why) is no plot file: it goes again, and the plots are not kept.
+    if (made && !ends_with_end_record(path)) {
+        ::unlink(path.c_str());
+        g.LUNSAV = 0;
+        return false;
+    }
     if (made) kit::remove_at_exit_unless_changed(path);
     return true;
 }
