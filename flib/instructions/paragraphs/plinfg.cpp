@@ -1,7 +1,6 @@
 #include "flib/instructions/paragraphs/plinfg.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 
@@ -33,6 +32,7 @@
 #include "platform/kit/files/keepwrite.h"
 #include "platform/kit/files/kinds.h"
 #include "platform/kit/files/names.h"
+#include "platform/kit/files/writepath.h"
 #include "platform/units/framing.h"
 
 namespace zolm {
@@ -223,7 +223,7 @@ bool create_plot_file(std::string& name) {
     // A file made here that could not take its end record (the close said
     // why) is no plot file: it goes again, and the plots are not kept.
     if (made && !ends_with_end_record(path)) {
-        ::unlink(path.c_str());
+        (void)kit::remove_held(lock, path);
         g.LUNSAV = 0;
         return false;
     }
