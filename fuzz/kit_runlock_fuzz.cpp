@@ -1,8 +1,10 @@
 // The run lock file ZOLM.LCK's reader on arbitrary bytes: the process it
 // names is a process number or none, taken only from a number that stands
-// whole at the start, and a lock file of those bytes is read the same.
+// whole at the start, and a lock file of those bytes is read the same; a
+// holder is named only while it keeps the file open.
 #include <unistd.h>
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -23,6 +25,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (::write(fd, data, size) == static_cast<ssize_t>(size)) {
         const long from_file = zolm::kit::lock_owner(fd);
         if (from_file != zolm::kit::lock_owner_of(text.substr(0, 32))) __builtin_trap();
+        // A file open here alone, through the one descriptor that asks, is
+        // kept open by no process its bytes may name.
+        if (zolm::kit::lock_holder(fd, std::chrono::milliseconds(0)) != 0) __builtin_trap();
     }
     ::close(fd);
     return 0;

@@ -32,7 +32,7 @@ kit::Status clear_stale_foreign_lock() {
                 return kit::Status::success();  // replaced meanwhile: the lock decides
             if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
                 const int err = errno;
-                const long holder = err == EWOULDBLOCK ? kit::lock_owner(fd) : 0;
+                const long holder = err == EWOULDBLOCK ? kit::lock_holder(fd) : 0;
                 if (err != EWOULDBLOCK) return kit::Status::success();  // the lock reports it
                 return kit::Status::failure(kit::another_run_message(holder));
             }

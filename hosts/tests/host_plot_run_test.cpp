@@ -22,6 +22,7 @@
 #include "platform/kit/files/holders.h"
 #include "platform/kit/pictures/raster.h"
 #include "testkit/program_pty.h"
+#include "testkit/program_run.h"
 
 namespace {
 
@@ -117,6 +118,33 @@ TEST(PlotRun, TheViewerShowsTheKeptPlotAndIsLeft) {
     const std::string file = h.read("run.PLT");
     EXPECT_NE(file.find("SHOWN PLOT"), std::string::npos);
     EXPECT_EQ(file.substr(file.size() - 13, 12), "$EOF$EOF$EOF");
+}
+
+// A plot file that a full disk cannot take: the listing names the file
+// with the system's reason, the plots fall back to the listing, the file is
+// not left behind, and no closing line speaks of adding to it.
+TEST(PlotRun, APlotFileAFullDiskCannotTakeIsNotMade) {
+    PlotRun h("/PLOT XVAR = X. YVAR = Y. SIZE = 30, 12. FILE = 'full/run.plt'.\n");
+    h.write("ZOLMINIT.INI", "ZA01G02R02V01M00E01D\nrun.inp\nrun.out\n");
+    h.mkdir("full");
+    std::string wrap = testkit::on_full_folder(h.path("full"));
+    if (wrap.empty()) GTEST_SKIP() << "no file system can be mounted here";
+    wrap.replace(wrap.find("%s"), 2, "./zolmgrp1");
+    testkit::ProgramRun r;
+    r.dir = h.path("");
+    r.command = wrap;
+    r.unset = {"DNEWS", "ZOLMCFG"};
+    r.keys_file = "";
+    r.dump_file = "";
+    testkit::run_program(r);
+    const std::string listing = h.read("run.out");
+    const std::string indent(16, ' ');
+    EXPECT_NE(listing.find(h.path("full/run.plt") + "\n" + indent + "COULD NOT BE CLOSED COMPLETELY.\n" + indent +
+                           "No space left on device\n"),
+              std::string::npos)
+        << listing;
+    EXPECT_EQ(listing.find("ADDED TO PLOT FILE"), std::string::npos) << listing;
+    EXPECT_EQ(h.read("left.txt"), "");
 }
 
 // The frames of a picture, row by row: how many stand side by side in

@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -28,10 +29,12 @@ constexpr uid_t kOwner = 4243;  // the user whose run left the file
 constexpr uid_t kUser = 4244;   // the user who runs now
 
 // A lock file of kOwner's, as a run leaves it (mode 0600, its process).
-void left_by_owner() {
+void left_by_owner(long process = 1) {
     const int fd = ::open(kit::kRunLockFile, O_RDWR | O_CREAT | O_EXCL, 0600);
     ASSERT_GE(fd, 0);
-    ASSERT_EQ(::write(fd, "1           \n", 13), 13);
+    char number[32];
+    const int n = std::snprintf(number, sizeof number, "%-12ld\n", process);
+    ASSERT_EQ(::write(fd, number, static_cast<std::size_t>(n)), n);
     ASSERT_EQ(::fchown(fd, kOwner, kOwner), 0);
     ::close(fd);
 }
@@ -79,32 +82,48 @@ TEST(StaleLock, ALockFileLeftByAnotherUser) {
     const std::string advice =
         "; if no ZOLM run is using this folder, remove the file (or ask its owner to), else "
         "run in a folder of your own";
+    // Who holds the file: none, this test (the file naming it or not), or a
+    // process that took the lock for it and has ended (as the driver takes
+    // it through the flock command).
+    enum class Held { no, here, here_unnamed, by_one_ended };
     struct Case {
         const char* what;
-        bool as_user;         // kUser, who cannot open the file; else the super-user, who can
-        fs::perms folder;     // the folder's mode
-        bool held;            // a run holds the file
+        bool as_user;      // kUser, who cannot open the file; else the super-user, who can
+        fs::perms folder;  // the folder's mode
+        Held held;
         std::string message;  // "" the file is removed and the run goes on
     };
     const fs::perms open_folder = fs::perms::all;
     const fs::perms sticky_folder = fs::perms::all | fs::perms::sticky_bit;
+    const std::string named = "another ZOLM run (process " + std::to_string(::getpid()) + ") is using " + here;
+    const std::string unnamed = "another ZOLM run is using " + here;
     const Case cases[] = {
-        {"left, opened", false, open_folder, false, ""},
-        {"left, not opened", true, open_folder, false, ""},
-        {"left in a folder that keeps others' files", true, sticky_folder, false,
+        {"left, opened", false, open_folder, Held::no, ""},
+        {"left, not opened", true, open_folder, Held::no, ""},
+        {"left in a folder that keeps others' files", true, sticky_folder, Held::no,
          kept + "removed: Operation not permitted" + advice},
-        {"held, opened", false, open_folder, true, "another ZOLM run (process "},
-        {"held, not opened", true, open_folder, true, "another ZOLM run (process "},
+        {"held, opened", false, open_folder, Held::here, named},
+        {"held, not opened", true, open_folder, Held::here, named},
+        {"held, opened, the file names a process that holds nothing", false, open_folder, Held::here_unnamed, unnamed},
+        {"held, not opened, the process that took the lock has ended", true, open_folder, Held::by_one_ended, unnamed},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fs::remove(kit::kRunLockFile);
-        left_by_owner();
+        left_by_owner(c.held == Held::here ? ::getpid() : 1);
         fs::permissions(t.path(), c.folder);
         int holder = -1;
-        if (c.held) {
+        if (c.held != Held::no) {
             holder = ::open(kit::kRunLockFile, O_RDONLY);
-            ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+            if (c.held == Held::by_one_ended) {
+                const pid_t taker = ::fork();
+                if (taker == 0) ::_exit(::flock(holder, LOCK_EX | LOCK_NB) == 0 ? 0 : 1);
+                int status = 0;
+                ::waitpid(taker, &status, 0);
+                ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+            } else {
+                ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+            }
         }
         std::string said;
         if (c.as_user) {

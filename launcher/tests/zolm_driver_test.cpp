@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,6 +23,7 @@
 #include "platform/kit/files/holders.h"
 #include "platform/kit/files/workfile.h"
 #include "sx/tests/tmux_session.h"
+#include "testkit/processes.h"
 #include "testkit/program_pty.h"
 
 namespace launch_test {
@@ -893,7 +895,8 @@ TEST(Driver, ALockFileLeftByAnotherUser) {
     const Case cases[] = {
         {"left, opened", run, fs::perms::all, ""},
         {"left, not opened", as_user + run, fs::perms::all, ""},
-        {"held, opened", "flock " + lock + " " + run, fs::perms::all, "zolm: another ZOLM run (process 1) is using "},
+        // The file names process 1, which holds nothing: no process is named.
+        {"held, opened", "flock " + lock + " " + run, fs::perms::all, "zolm: another ZOLM run is using "},
         {"held, not opened", "flock " + lock + " " + as_user + run, fs::perms::all, "zolm: another ZOLM run (process "},
         {"kept by the folder", as_user + run, fs::perms::all | fs::perms::sticky_bit,
          "zolm: the lock file ZOLM.LCK in " + d.work.dir +
@@ -942,7 +945,8 @@ TEST(Driver, AFullDiskAtStartLeavesNothingBehind) {
 
 // The driver's lock file is its own: a link planted under its name is
 // replaced (its target neither made nor written), the file is private, and
-// a second run is told which process holds the directory.
+// a second run is told that another run holds the directory, with no
+// process named when the file names one that does not keep it.
 TEST(Driver, TheLockFileIsPrivateAndNamesItsHolder) {
     if (!zolm::kit::find_program("flock")) GTEST_SKIP() << "flock is not installed";
     for (const bool dangling : {true, false}) {
@@ -964,8 +968,31 @@ TEST(Driver, TheLockFileIsPrivateAndNamesItsHolder) {
     testkit::write_text(d.work.dir + "/ZOLM.LCK", "4242\n");
     EXPECT_EQ(d.run_line("flock ZOLM.LCK " + d.prog("zolm") + " ZA IN=example.inp OUT=example.out /B", "", d.work.dir),
               4);
-    EXPECT_NE(d.console.find("zolm: another ZOLM run (process 4242) is using " + d.work.dir), std::string::npos)
-        << d.console;
+    EXPECT_NE(d.console.find("zolm: another ZOLM run is using " + d.work.dir), std::string::npos) << d.console;
+}
+
+// A second run started while another has just taken the lock names that
+// run, not the one before it whose number the lock file still holds: the
+// holder writes its number a moment after the second run opens the lock
+// file. A holder that writes none is named by no number.
+TEST(Driver, ASecondRunNamesTheRunThatHasJustTakenTheLock) {
+    if (!zolm::kit::find_program("flock")) GTEST_SKIP() << "flock is not installed";
+    for (const bool writes : {true, false}) {
+        SCOPED_TRACE(writes ? "the holder writes its number" : "the holder writes none");
+        Driver d;
+        const pid_t before = ::fork();
+        if (before == 0) ::_exit(0);
+        ::waitpid(before, nullptr, 0);
+        const std::string lock = d.work.dir + "/ZOLM.LCK";
+        testkit::write_text(lock, std::to_string(before) + "\n");
+        const testkit::LateLockHolder holder(lock, writes ? 300 : -1);
+        ASSERT_GT(holder.pid(), 0);
+        EXPECT_EQ(d.zolm("ZA IN=example.inp OUT=example.out /B", ""), 4) << d.console;
+        const std::string named = writes ? " (process " + std::to_string(holder.pid()) + ")" : std::string();
+        EXPECT_NE(d.console.find("zolm: another ZOLM run" + named + " is using " + d.work.dir), std::string::npos)
+            << d.console;
+        EXPECT_FALSE(d.work_has("example.out"));
+    }
 }
 
 // What a person left under the lock file's name is never written through
@@ -1021,7 +1048,8 @@ TEST(Driver, WhatIsLeftUnderTheLockFilesNameIsNeverWrittenThrough) {
 
 // Programs started by hand, not through the driver, keep to the run lock
 // of the directory as the driver does: while another run holds it (here
-// the flock command), the launcher, the menu and a host each say which run
+// the flock command, under a lock file naming a process that holds
+// nothing), the launcher, the menu and a host each say that another run
 // holds the directory, write nothing and take no start-up file; without
 // it, the launcher and the host started by hand run as before.
 TEST(Driver, ProgramsStartedByHandKeepToTheDirectorysLock) {
@@ -1045,8 +1073,7 @@ TEST(Driver, ProgramsStartedByHandKeepToTheDirectorysLock) {
                              "DNEWS='" + d.dir.dir + "'"),
                   4)
             << d.console;
-        EXPECT_NE(d.console.find(std::string(c.name) + ": another ZOLM run (process 4242) is using " + d.work.dir),
-                  std::string::npos)
+        EXPECT_NE(d.console.find(std::string(c.name) + ": another ZOLM run is using " + d.work.dir), std::string::npos)
             << d.console;
         EXPECT_EQ(d.in_work("ZOLMINIT.INI"), theirs);
         EXPECT_FALSE(d.work_has("mine.out"));

@@ -32,6 +32,7 @@
 #include "platform/kit/files/keepwrite.h"
 #include "platform/kit/files/kinds.h"
 #include "platform/kit/files/names.h"
+#include "platform/kit/files/writepath.h"
 #include "platform/units/framing.h"
 
 namespace zolm {
@@ -219,6 +220,13 @@ bool create_plot_file(std::string& name) {
     }
     std::int32_t u = unit;
     FLCLOS(u);
+    // A file made here that could not take its end record (the close said
+    // why) is no plot file: it goes again, and the plots are not kept.
+    if (made && !ends_with_end_record(path)) {
+        (void)kit::remove_held(lock, path);
+        g.LUNSAV = 0;
+        return false;
+    }
     if (made) kit::remove_at_exit_unless_changed(path);
     return true;
 }

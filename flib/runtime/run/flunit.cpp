@@ -3,6 +3,7 @@
 #include "flib/runtime/run/flunit.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 
@@ -56,7 +57,11 @@ void close_entry(std::int32_t k) {
     if (run_units().close(u, &err) != 0) {
         if (failed_before == 0 || err != failed_before) {
             GETSEM(3, "/ THE FILE//");
-            direct_lines({indented(shown_name(t.name[i])), indented("COULD NOT BE CLOSED COMPLETELY.")});
+            // With the system's reason, as a write that fails gives it.
+            if (err != 0)
+                direct_lines({indented(shown_name(t.name[i])), indented("COULD NOT BE CLOSED COMPLETELY."),
+                              indented(std::strerror(err))});
+            else direct_lines({indented(shown_name(t.name[i])), indented("COULD NOT BE CLOSED COMPLETELY.")});
         }
         if (t.defunit[i] != -1) note_write_failure(t.name[i], err);
     }

@@ -128,8 +128,11 @@ std::optional<Holder> lock_file_holder(const std::string& file) {
     struct stat st {};
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink > 0 && !own_inode(st)) {
         if (const auto p = flock_holder(st, fd)) {
+            // A number its holder has not written over yet is the last
+            // holder's: the table's holder then.
             const long named = lock_owner(fd);
-            found = holder(file, named > 0 ? named : *p);
+            const bool current = named > 0 && (*p <= 0 || keeps_open(named, st, fd));
+            found = holder(file, current ? named : *p);
             found->holds = record_kind(fd);
         }
     }

@@ -1,11 +1,16 @@
 #include "platform/kit/files/lockfile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
+#include <string>
+#include <thread>
 
 namespace zolm::kit {
 
@@ -30,6 +35,49 @@ long lock_owner(int fd) {
     const ssize_t n = ::pread(fd, buf, sizeof buf, 0);
     if (n <= 0) return 0;
     return lock_owner_of(std::string_view(buf, static_cast<std::size_t>(n)));
+}
+
+bool keeps_open(long process, const struct stat& st, int except) {
+    if (process <= 0) return false;
+    const std::string fds = "/proc/" + std::to_string(process) + "/fd";
+    DIR* dir = ::opendir(fds.c_str());
+    if (dir == nullptr) {
+        if (errno != EACCES && errno != EPERM) return false;
+        return ::kill(static_cast<pid_t>(process), 0) == 0 || errno == EPERM;
+    }
+    const bool self = process == static_cast<long>(::getpid());
+    bool found = false;
+    while (!found) {
+        const struct dirent* e = ::readdir(dir);
+        if (e == nullptr) break;
+        if (e->d_name[0] == '.') continue;
+        char* end = nullptr;
+        const long fd = std::strtol(e->d_name, &end, 10);
+        if (*end != '\0' || (self && (fd == except || fd == ::dirfd(dir)))) continue;
+        struct stat open_one {};
+        found = ::stat((fds + "/" + e->d_name).c_str(), &open_one) == 0 && same_inode(open_one, st);
+    }
+    ::closedir(dir);
+    return found;
+}
+
+long lock_holder(int fd, std::chrono::milliseconds wait) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return 0;
+    // A holder writes its number at once as a rule: read again soon, then
+    // less and less often.
+    std::chrono::microseconds step{100};
+    const auto until = std::chrono::steady_clock::now() + wait;
+    for (;;) {
+        const long named = lock_owner(fd);
+        if (named > 0 && keeps_open(named, st, fd)) return named;
+        // A holder that lets go removes a work lock's file: it names no one
+        // any more.
+        struct stat now {};
+        if (std::chrono::steady_clock::now() >= until || ::fstat(fd, &now) != 0 || now.st_nlink == 0) return 0;
+        std::this_thread::sleep_for(step);
+        step = std::min<std::chrono::microseconds>(step * 2, std::chrono::milliseconds(20));
+    }
 }
 
 LockFileTry lock_lock_file(const std::string& path) {
@@ -63,7 +111,7 @@ LockFileTry lock_lock_file(const std::string& path) {
         }
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             const int err = errno;
-            if (err == EWOULDBLOCK) t.holder = lock_owner(fd);
+            if (err == EWOULDBLOCK) t.holder = lock_holder(fd);
             ::close(fd);
             t.outcome = err == EWOULDBLOCK ? Outcome::held : Outcome::cannot_lock;
             t.error = err;

@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <string>
 #include <string_view>
 
@@ -40,5 +41,20 @@ long lock_owner(int fd);
 long lock_owner_of(std::string_view text);
 
 bool same_inode(const struct stat& a, const struct stat& b);
+
+// Whether the process keeps the file st open: one of its descriptors (not
+// `except` when the process is this program) is open on it. Another user's
+// process whose descriptors the system does not show counts while it lives.
+bool keeps_open(long process, const struct stat& st, int except = -1);
+
+// How long a program refused a lock waits for its holder's number.
+inline constexpr std::chrono::milliseconds kHolderNumberWait{1000};
+
+// The process that holds the lock of the lock file open on fd, as the file
+// names it. A holder writes its number just after it takes the lock, so the
+// number read may still be the last holder's: it counts only while its
+// process keeps the file open, and is read again until one does, for up to
+// `wait`; 0 when none does by then.
+long lock_holder(int fd, std::chrono::milliseconds wait = kHolderNumberWait);
 
 }  // namespace zolm::kit

@@ -134,7 +134,9 @@ LockTableAnswer ask_lock_table(const struct stat& lock_file) {
         long holder = 0;
         if (key_of(line, lock_file.st_ino, &holder) == device + std::to_string(lock_file.st_ino)) {
             a.held = true;
-            a.holder = holder;
+            // The process that took the lock may have handed it on and
+            // ended (the driver takes it through the flock command).
+            a.holder = keeps_open(holder, lock_file) ? holder : 0;
         }
     }
     return a;

@@ -49,8 +49,9 @@ std::string foreign_lock_message(unsigned owner, const std::string& action, cons
 
 // What the system's table of locks says of the lock file st, a file this
 // user may not be able to open: known when the table could be read and
-// trusted, held (with the process that holds it, 0 when not given) while a
-// run holds its lock.
+// trusted, held (with the process that holds it, 0 when not given or when
+// the process that took the lock has ended since) while a run holds its
+// lock.
 struct LockTableAnswer {
     bool known = false;
     bool held = false;
@@ -85,7 +86,8 @@ public:
     // Whether the lock came down from the program that started this one.
     bool handed_down() const { return handed_down_; }
     // The process that held the lock when take() was last refused (0 when
-    // it was not, or when the lock file did not name it).
+    // it was not, or when the lock file named no process that keeps it
+    // open, not even after a moment's wait for a new holder's number).
     long holder() const { return holder_; }
 
 private:

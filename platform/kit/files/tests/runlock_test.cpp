@@ -16,6 +16,7 @@
 #include "platform/kit/files/environ.h"
 #include "platform/kit/files/lockfile.h"
 #include "testkit/files.h"
+#include "testkit/processes.h"
 
 namespace zolm::kit {
 namespace {
@@ -88,6 +89,52 @@ TEST(RunLock, OneRunOfADirectoryAtATime) {
     EXPECT_TRUE(S_ISREG(st.st_mode));
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     EXPECT_EQ(std::stol(testkit::read_text(kRunLockFile)), static_cast<long>(::getpid()));
+}
+
+// The number of a process that has ended.
+long ended_process() {
+    const pid_t gone = ::fork();
+    if (gone == 0) ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    return gone;
+}
+
+// A run refused the lock names the run that holds it, never the run before:
+// the holder writes its number a moment after it takes the lock, and a
+// number left in the file by a run that has ended, or of a process that
+// keeps no hold on the file, names no one. Without the holder's number no
+// process is named.
+TEST(RunLock, ARefusedRunNamesTheHolderNotTheRunBefore) {
+    TempCwd t("zolm-runlock");
+    const pid_t bystander = ::fork();
+    ASSERT_GE(bystander, 0);
+    if (bystander == 0) {
+        for (;;) ::pause();
+    }
+    struct Case {
+        const char* what;
+        long named_before;  // the number in the lock file as the holder takes it
+        int writes_after;   // milliseconds after this run opens the file, -1 never
+    } cases[] = {
+        {"the run before has ended", ended_process(), 300},
+        {"the number is a process that holds nothing", bystander, 300},
+        {"the holder writes no number", ended_process(), -1},
+        {"a process that holds nothing, no number", bystander, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testkit::write_text(kRunLockFile, std::to_string(c.named_before) + "\n");
+        const testkit::LateLockHolder holder(kRunLockFile, c.writes_after);
+        ASSERT_GT(holder.pid(), 0);
+        RunLock second;
+        const Status refused = second.take();
+        EXPECT_FALSE(refused.ok);
+        const long named = c.writes_after >= 0 ? static_cast<long>(holder.pid()) : 0L;
+        EXPECT_EQ(second.holder(), named);
+        EXPECT_EQ(refused.message, another_run_message(named));
+    }
+    ::kill(bystander, SIGKILL);
+    ::waitpid(bystander, nullptr, 0);
 }
 
 // The driver's lock, open on the descriptor ZOLM_LOCK_FD names, is the
