@@ -29,6 +29,7 @@
 #include "flib/runtime/run/flunit.h"
 #include "flib/runtime/run/listing.h"
 #include "flib/runtime/run/stopit.h"
+#include "platform/kit/base/small_copy.h"
 #include "platform/kit/base/status.h"
 #include "platform/units/iostat.h"
 #include "platform/units/units.h"
@@ -598,19 +599,6 @@ void finish(State& s) {
     ws::store_ints(a.largest_case, s.largest_case);
 }
 
-// n bytes from x to o in pieces of 16 (the last one ending at n, over
-// bytes the one before copied), inline: a call a case costs more than the
-// copy of a few values itself.
-void copy_bytes(std::uint8_t* o, const float* x, std::size_t n) {
-    const auto* r = reinterpret_cast<const std::uint8_t*>(x);
-    if (n < 16) {
-        if (n > 0) std::memcpy(o, r, n);
-        return;
-    }
-    for (std::size_t i = 0; i + 16 < n; i += 16) std::memcpy(o + i, r + i, 16);
-    std::memcpy(o + n - 16, r + n - 16, 16);
-}
-
 // The scratch record: bad-value count, case number, weight, values. The
 // result is the unit layer's status.
 int write_scratch(units::RecordPort& unit, std::vector<std::uint8_t>& buf, std::int32_t bad, std::int32_t caseno,
@@ -623,7 +611,7 @@ int write_scratch(units::RecordPort& unit, std::vector<std::uint8_t>& buf, std::
                 std::memcpy(at, &bad, 4);
                 std::memcpy(at + 4, &caseno, 4);
                 std::memcpy(at + 8, &w, 4);
-                copy_bytes(at + 12, x.data(), 4 * n);
+                kit::copy_small(at + 12, x.data(), 4 * n);
                 return units::IOS_OK;
             }
         }

@@ -504,17 +504,6 @@ private:
         syncer_.join();
     }
 
-    // n bytes from r to o in pieces of 16 (the last one ending at n, over
-    // bytes the one before copied), inline: a call a record costs more
-    // than the copy itself.
-    static void copy_bytes(std::uint8_t* o, const std::uint8_t* r, std::size_t n) {
-        if (n < 16) {
-            std::memcpy(o, r, n);
-            return;
-        }
-        for (std::size_t i = 0; i + 16 < n; i += 16) std::memcpy(o + i, r + i, 16);
-        std::memcpy(o + n - 16, r + n - 16, 16);
-    }
     // Four bytes as a little-endian word, and the mask of its first n.
     static std::uint32_t word(const std::uint8_t* b) {
         std::uint32_t w;
