@@ -1,7 +1,12 @@
 #include "menu/mxcustom.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -99,24 +104,47 @@ struct Values {
     std::string& of(int field) { return field == kPrinter ? printer : files[static_cast<std::size_t>(field)]; }
 };
 
+// Why the editor could not keep its work file in folder (a stored
+// directory, "/" at its end): it is not there, it is no folder, or it may
+// not be written. Empty when it can.
+std::string work_folder_fault(const std::string& folder) {
+    // The name without its "/": a file of that name is no folder.
+    const std::string bare = folder.size() > 1 && folder.back() == '/' ? folder.substr(0, folder.size() - 1) : folder;
+    struct stat st {};
+    if (::stat(bare.c_str(), &st) != 0) {
+        const int err = errno;
+        if (err == ENOENT || err == ENOTDIR) return "Work folder " + folder + " does not exist: not taken";
+        return "Work folder " + folder + " cannot be reached (" + std::strerror(err) + "): not taken";
+    }
+    if (!S_ISDIR(st.st_mode)) return "Work folder " + folder + " is not a folder: not taken";
+    if (::access(folder.c_str(), W_OK | X_OK) != 0)
+        return "Work folder " + folder + " cannot be written (" + std::strerror(errno) + "): not taken";
+    return {};
+}
+
 // The typed text of a file or printer field brought to its stored form;
-// false (a message shown, the value kept) when it cannot be stored.
-bool accept_typed(int field, const std::string& typed, std::string& value) {
+// the message shown (the value kept) when it cannot be stored, else empty.
+std::string accept_typed(int field, const std::string& typed, std::string& value) {
     const bool directory = field < kFileFields && field % 2 == 0;
     if (field < kFileFields && field / 2 == kPlotRow) {
         value = typed;  // the plot directory and type are kept as typed
-        return true;
+        return {};
     }
     std::string stored;
     const bool ok = field == kPrinter ? mx_setting_name(typed, kTypeWidth, stored)
                     : directory       ? mx_setting_dir(typed, stored)
                                       : mx_setting_type(typed, stored);
-    if (!ok) {
-        SXERR((directory || field == kPrinter ? "Invalid File Name: " : "Invalid File Type: ") + typed);
-        return false;
+    std::string why;
+    if (!ok) why = (directory || field == kPrinter ? "Invalid File Name: " : "Invalid File Type: ") + typed;
+    // The editor makes its work file in the work folder: one it cannot
+    // make a file in would leave it without its text.
+    else if (field == 0 && !stored.empty()) why = work_folder_fault(stored);
+    if (!why.empty()) {
+        SXERR(why);
+        return why;
     }
     value = stored;
-    return true;
+    return {};
 }
 
 // The editor's work file follows the scratch directory and type, so that
@@ -142,6 +170,9 @@ void MXCUSTOM(std::int16_t& cancelled) {
     Values values;
     values.load();
     int answer = 1;
+    // A value the form refused is said again when the form ends with its
+    // settings saved: the message of the typing is gone with the next key.
+    std::array<std::string, kSave> refused;
 
     const auto colour_column = [](int field) { return kFirstColourColumn + kColourStep * (field - kFirstColour); };
     const auto save_buttons = [&](int mode, int& function, int& key) {
@@ -213,8 +244,12 @@ void MXCUSTOM(std::int16_t& cancelled) {
             // A field left as it was shown keeps its value as the file
             // gave it: only a typed change is brought to the stored form.
             const bool changed = typed != sx_trim(value.substr(0, static_cast<std::size_t>(hold)));
-            if (function != fn::kEscape && changed && !typed.empty()) accept_typed(i, typed, value);
-            if (function != fn::kEscape && changed && typed.empty()) value.clear();
+            if (function != fn::kEscape && changed && !typed.empty())
+                refused[static_cast<std::size_t>(i)] = accept_typed(i, typed, value);
+            if (function != fn::kEscape && changed && typed.empty()) {
+                value.clear();
+                refused[static_cast<std::size_t>(i)].clear();
+            }
             draw();
         } else {
             save_buttons(5, function, key);
@@ -250,6 +285,12 @@ void MXCUSTOM(std::int16_t& cancelled) {
     values.store();
     mx_store_configuration();
     follow_work_file(work_file, sx_work_name());
+    // Each refused value in one message (one the writing left is not
+    // covered): a second message would hide the first.
+    std::string again;
+    for (const std::string& why : refused)
+        if (!why.empty()) again += (again.empty() ? "" : "; ") + why;
+    if (!again.empty() && sx_unread_message().empty()) SXERR(again);
 }
 
 }  // namespace zolm

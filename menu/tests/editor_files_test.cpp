@@ -394,7 +394,7 @@ TEST(EditorFiles, ADamagedWorkFileIsKeptAsideAndItsLinesRecovered) {
 // A new directory for the work files (SINGLE CONFIGURE) takes the
 // editor's work file with it: the text not yet saved is there at the next
 // EDIT. A work file already in the new directory is left as it is, and so
-// is the old one, said so.
+// is the old one, said so; a directory that is not there is not taken.
 TEST(EditorFiles, TheWorkFileFollowsANewScratchDirectory) {
     const std::string single = "<End><Up><Up><Enter><Wait><Enter><Enter><Enter><Enter><Enter><Enter><Wait>";
     // The directory's field, the other fields as they are, then Yes.
@@ -418,6 +418,18 @@ TEST(EditorFiles, TheWorkFileFollowsANewScratchDirectory) {
         ASSERT_EQ(f.menu("m1", std::string(kEdit)), 3);
         EXPECT_EQ(f.row("m1", 1).substr(0, 14), "unsaved words ") << f.screen("m1");
     }
+    // A directory that does not exist is not taken, and the saving says so
+    // again: the work file stays, and the next EDIT has its text.
+    Folders f;
+    const std::string missing = f.path("nosuch") + "/";
+    ASSERT_EQ(f.menu("m1", std::string(kEdit) + "unsaved words<F7><Wait>n<Wait>" + single + missing + rest_of_form +
+                               "<Wait>"),
+              3);
+    EXPECT_EQ(sx_trim(f.row("m1", 0)), " Work folder " + missing + " does not exist: not taken") << f.screen("m1");
+    EXPECT_EQ(f.read("ZOLM90.CFG").find("nosuch"), std::string::npos) << f.read("ZOLM90.CFG");
+    EXPECT_FALSE(fs::exists(f.path("nosuch")));
+    ASSERT_EQ(f.menu("m1", std::string(kEdit)), 3);
+    EXPECT_EQ(f.row("m1", 1).substr(0, 14), "unsaved words ") << f.screen("m1");
 }
 
 // Two menus share the configuration file of the program directory: menu B

@@ -1,8 +1,13 @@
 #include "menu/mxcustom.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "menu/tests/settings_form_fixture.h"
+#include "testkit/files.h"
 
 namespace sx_test {
 namespace {
@@ -38,6 +43,7 @@ TEST_F(ProgramDefaultsForm, YesStoresNormalisedPathsAndTypesAndFillsBlankDirecto
                              "plots<Enter>PLT<Enter>" +             // plot: kept as typed
                              "<Enter>.DAT<Enter>" +                 // data
                              "prn<Enter>" + kColourToYes;
+    std::filesystem::create_directories(dir.dir + "/wrk");
     EXPECT_EQ(form(keys), 0);
     const PCSTUFF& s = pcstuff();
     EXPECT_EQ(trimmed(s.SCRPATH), dir.dir + "/wrk/");
@@ -102,6 +108,51 @@ TEST_F(ProgramDefaultsForm, TypeTooLongWithItsDotIsRefusedAndKept) {
         shown = shown || row_text(w, 0).find("Invalid File Type: ABCD") != std::string::npos;
     EXPECT_TRUE(shown);
     EXPECT_EQ(trimmed(pcstuff().SCRTYPE), kept);
+}
+
+// A work folder the editor could not make its work file in is refused as
+// it is typed, and said again when the settings are saved: the work files
+// stay where they were.
+TEST_F(ProgramDefaultsForm, AWorkFolderThatCannotHoldTheWorkFileIsRefused) {
+    testkit::write_text(dir.dir + "/afile", "text\n");
+    std::filesystem::create_directories(dir.dir + "/locked");
+    std::filesystem::permissions(dir.dir + "/locked",
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    struct Case {
+        std::string typed, said;
+    };
+    std::vector<Case> cases = {
+        {dir.dir + "/nosuch/", "Work folder " + dir.dir + "/nosuch/ does not exist: not taken"},
+        {dir.dir + "/nosuch/deeper", "Work folder " + dir.dir + "/nosuch/deeper/ does not exist: not taken"},
+        {dir.dir + "/afile", "Work folder " + dir.dir + "/afile/ is not a folder: not taken"},
+    };
+    if (::geteuid() != 0)
+        cases.push_back({dir.dir + "/locked", "Work folder " + dir.dir + "/locked/ cannot be written (" +
+                                                  std::strerror(EACCES) + "): not taken"});
+    // Typed, then the other fields as they are, then Yes.
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        put_text(pcstuff().SCRPATH, dir.dir + "/");
+        std::filesystem::remove(cfgfile());
+        std::string keys = c.typed + "<Enter>";
+        for (int i = 0; i < 9; ++i) keys += "<Enter>";
+        EXPECT_EQ(form(keys + "<Enter>" + kColourToYes), 0);
+        bool shown = false;
+        for (const kit::CellBuffer& w : backend->waits) shown = shown || kit::trim(row_text(w, 0)) == c.said;
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(trimmed(pcstuff().SCRPATH), dir.dir + "/");
+        EXPECT_TRUE(written());
+        EXPECT_NE(read_text_file(cfgfile()).find("SCRPATH:" + dir.dir + "/\n"), std::string::npos)
+            << read_text_file(cfgfile());
+        EXPECT_EQ(message(), c.said);
+    }
+    // A folder it can write is taken, and nothing is said of it.
+    std::filesystem::create_directories(dir.dir + "/work");
+    std::string keys = dir.dir + "/work<Enter>";
+    for (int i = 0; i < 9; ++i) keys += "<Enter>";
+    EXPECT_EQ(form(keys + "<Enter>" + kColourToYes), 0);
+    EXPECT_EQ(trimmed(pcstuff().SCRPATH), dir.dir + "/work/");
+    EXPECT_EQ(message(), "");
 }
 
 TEST_F(ProgramDefaultsForm, HelpAndInvalidKeysAreAnsweredAndTheFieldStays) {

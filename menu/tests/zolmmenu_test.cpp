@@ -103,12 +103,13 @@ TEST(MenuProgram, ExitsAndDataEntry) {
     }
 }
 
-// A work folder set on SINGLE CONFIGURE that does not exist is taken; the
-// run started then cannot make its files there and ends with exit code 4
+// A work folder set on SINGLE CONFIGURE and removed since: the run
+// started then cannot make its files there and ends with exit code 4
 // (the driver says so in ZOLM_RUN_STATUS): back in the menu, the notice
 // names the missing folder, never a listing that was not written.
 TEST(MenuProgram, ARunWhoseFolderIsMissingSaysSoBackInTheMenu) {
     MenuRun m;
+    fs::create_directories(m.dir.dir + "/nothere");
     const std::string single = "<End><Up><Up><Enter>", run_no = "<Enter><Enter><Enter><Enter><Enter><Right><Enter>";
     std::string to_yes;
     for (int i = 0; i < 17; ++i) to_yes += "<Tab>";
@@ -116,6 +117,7 @@ TEST(MenuProgram, ARunWhoseFolderIsMissingSaysSoBackInTheMenu) {
         << m.console;
     const std::string folder = m.dir.dir + "/nothere/";
     EXPECT_NE(m.read("ZOLM90.CFG").find("SCRPATH:" + folder), std::string::npos) << m.read("ZOLM90.CFG");
+    fs::remove_all(folder);
     EXPECT_EQ(m.run("4", "<Wait>", "ZOLM_RUN_STATUS=4"), 3);
     const std::string shown = testkit::ScreenDump::read(m.dir.dir + "/dump.txt").text();
     // The folder's name is shortened in its middle to fit the message line.
