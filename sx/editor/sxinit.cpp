@@ -46,8 +46,15 @@ void put16(std::uint8_t* p, std::int32_t v) {
     p[1] = static_cast<std::uint8_t>(u >> 8);
 }
 
-// A line on the screen as a console writes it (the whole-screen window).
-void console(std::string_view line) { sx_kit().write_console(wunit::kWhole, std::string(line) + "\r\n"); }
+// A line on the screen as a console writes it (the whole-screen window),
+// the rest of its last row blanked: what the screen showed there (a
+// message of the editor's) never reads as part of it.
+void console(std::string_view line) {
+    constexpr std::size_t kWidth = kit::kCols;
+    std::string row(line);
+    if (row.empty() || row.size() % kWidth != 0) row.resize((row.size() / kWidth + 1) * kWidth, ' ');
+    sx_kit().write_console(wunit::kWhole, row + "\r\n");
+}
 
 void wait_any_key() {
     console("Press any key to continue...");
@@ -528,9 +535,18 @@ void SXCONFIG(int mode, std::int16_t& status) {
             }
         }
         const std::vector<std::uint8_t> bytes = bytes_to_write(name, mine);
-        const kit::Status written =
-            kit::rewrite_file(name, std::as_bytes(std::span(bytes)), kit::FileKind::configuration);
-        const int write_error = errno;
+        // The code of the write that failed (a full disk's among them), not
+        // of what the rewrite did after it.
+        int write_error = 0;
+        const kit::Status written = kit::rewrite_file(
+            name,
+            [&](kit::File& f) {
+                if (f.write(std::as_bytes(std::span(bytes))) && f.sync()) return true;
+                write_error = f.error();
+                return false;
+            },
+            kit::FileKind::configuration);
+        if (!written && write_error == 0) write_error = errno;
         if (!kept_as.empty()) {
             console("ZOLM Editor Configuration file Error (" + std::to_string(written ? 0 : write_error) + ")");
             console("File: " + name);
@@ -952,10 +968,12 @@ void SXFINISH(LineIndex rx, std::int16_t& step) {
     }
     sx_close_work();
     // A state that could not be written over is the last whole one: it
-    // stays for the next start.
+    // stays for the next start. Any other work file is this call's own,
+    // holding no state to take over: it goes.
     if (s.Qfatal && !sxview().Kept) {
         const std::string name = sx_work_name();
-        if (kit::file_exists(name)) SXANYKEY(rename_aside(name));
+        if (kit::file_exists(name))
+            if (const kit::Status gone = kit::delete_file(name); !gone) SXANYKEY(" " + gone.message);
     }
 }
 

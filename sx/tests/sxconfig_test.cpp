@@ -1,12 +1,16 @@
 // The editor configuration file: written and read back with its macros
 // renumbered, a damaged file renamed aside, macros played from the
 // editor's work file, and a file that cannot be written at QUIT.
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
+#include "platform/kit/files/tests/full_disk.h"
 #include "sx/core/sxkeys.h"
 #include "sx/editor/sxedit.h"
 #include "sx/tests/sxedit_fixture.h"
+#include "testkit/files.h"
 
 namespace sx_test {
 namespace {
@@ -225,6 +229,49 @@ TEST_F(SxConfig, UnwritableFileAtQuitIsReportedAndTheTextKept) {
     EXPECT_NE(all.find("ZOLM Editor Configuration file Error"), std::string::npos) << all;
     EXPECT_NE(all.find(" -- Cannot write file: "), std::string::npos) << all;
     EXPECT_EQ(read_saved(work()).lines, (std::vector<std::string>{"x"}));
+}
+
+// The editor's folder on a full disk, a message about the text on the
+// screen: QUIT says why the settings could not be written in lines of
+// their own, with the code of the write that failed, and the work file
+// of this call, which holds no text to take over, goes without being
+// kept aside.
+TEST_F(SxConfig, AFullDiskAtQuitSaysWhyInWholeLinesAndKeepsNoWorkFileAside) {
+    // The text saved elsewhere first: the editor leaves only then.
+    const testkit::TempDir elsewhere("sxq", "/tmp");
+    const int rc = zolm::disktest::on_full_disk(dir, 0, [&] {
+        start("words<F2>a" + elsewhere.path() + "/saved.txt<Enter><F7><Enter><Enter>");
+        index.assign(4000, 0);
+        std::int32_t quit = 0;
+        std::string code = "  ";
+        std::int16_t group = 0;
+        int failed = 0;
+        try {
+            SX(index, quit, code, group, 7);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "%s\n", e.what());
+            failed |= 8;
+        }
+        bool said = false;
+        std::string screens;
+        for (const kit::CellBuffer& w : backend->waits) {
+            for (int r = 0; r < 25; ++r) screens += row_text(w, r) + "\n";
+            for (int r = 0; r + 1 < 25; ++r)
+                if (row_text(w, r).starts_with("ZOLM Editor Configuration file Error"))
+                    said = said || (sx_trim(row_text(w, r)) ==
+                                        "ZOLM Editor Configuration file Error (" + std::to_string(ENOSPC) + ")" &&
+                                    sx_trim(row_text(w, r + 1)) == "File: " + config());
+            failed |= screens.find("renamed") != std::string::npos ? 2 : 0;
+        }
+        if (!said) failed |= 1;
+        if (std::filesystem::exists(work()) || std::filesystem::exists(work() + ".BAD")) failed |= 4;
+        if (failed != 0) std::fprintf(stderr, "%s", screens.c_str());
+        return failed;
+    });
+    if (rc == 77) GTEST_SKIP() << "no mount namespace for a full disk";
+    EXPECT_EQ(rc, 0) << "1: the settings' failure not said whole with its code, 2: a work file said renamed, 4: "
+                        "the work file left or kept aside, 8: the editor did not end";
+    EXPECT_EQ(read_text_file(elsewhere.path() + "/saved.txt"), "words\n");
 }
 
 TEST_F(SxConfig, CancelAtTheSaveQuestionStaysInTheEditor) {
