@@ -40,9 +40,11 @@ std::string shown_base(const std::string& name) { return name.substr(name.find_l
 // old one is emptied before the run writes, so a run that cannot write its
 // listing whole would leave neither. Its size cannot be known before it
 // runs; it is taken as the old one's and a margin, and that must fit in
-// what the disk has free once the old one is emptied, and under a limit on
-// the size of a file this program writes. The words say what was wanted
-// and what there is. Nothing when it fits (or path is no regular file).
+// what the disk has free once the old one is emptied (the blocks it holds
+// come free, which may be more than its size), and under a limit on the
+// size of a file this program writes. The words say what was wanted and
+// what there is: the room free rounded down, the room wanted rounded up.
+// Nothing when it fits (or path is no regular file).
 std::optional<std::string> no_room_for_new_listing(const std::string& path) {
     constexpr unsigned long long kMargin = 64 * 1024;
     struct stat st {};
@@ -52,10 +54,12 @@ std::optional<std::string> no_room_for_new_listing(const std::string& path) {
     const auto kb = [](unsigned long long bytes) { return std::to_string((bytes + 1023) / 1024) + " KB"; };
     const auto old = static_cast<unsigned long long>(st.st_size);
     const unsigned long long wanted = old + kMargin;
-    const unsigned long long free = static_cast<unsigned long long>(fs.f_bavail) * fs.f_frsize + old;
+    const unsigned long long free = static_cast<unsigned long long>(fs.f_bavail) * fs.f_frsize +
+                                    static_cast<unsigned long long>(st.st_blocks) * 512;
     const std::string why = " wanted (the old listing's size and " + kb(kMargin) + " more)";
     if (free < wanted)
-        return "too little room for a new listing: " + kb(free) + " free with the old one emptied, " + kb(wanted) + why;
+        return "too little room for a new listing: " + std::to_string(free / 1024) +
+               " KB free with the old one emptied, " + kb(wanted) + why;
     struct rlimit limit {};
     if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur < wanted)
         return "too little room for a new listing: no file may grow past " + std::to_string(limit.rlim_cur) +

@@ -1,13 +1,19 @@
 #include "menu/mxrun.h"
 
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
 #include "flib/runtime/base/pcstuff.h"
 #include "menu/mx2.h"
 #include "menu/mxfname.h"
+#include "platform/kit/files/tests/full_disk.h"
 #include "sx/core/sxtext.h"
 #include "sx/tests/sx_test_util.h"
+#include "testkit/program_pty.h"
 
 namespace sx_test {
 namespace {
@@ -139,6 +145,44 @@ TEST_F(RunSettings, OutputNameByTheOutputMode) {
     ASSERT_FALSE(backend->waits.empty());
     const std::string asked = row_text(backend->waits.front(), 18);
     EXPECT_NE(asked.find(" Output file " + dir.dir + "/old.out already exists."), std::string::npos) << asked;
+}
+
+// Overwrite on a nearly full disk: the room said free is what the disk
+// has once the old listing is emptied, the blocks it holds counted (more
+// than its size), rounded down; the room wanted is rounded up.
+TEST_F(RunSettings, OverwriteOnAFullDiskSaysTheRoomTheOldListingLeaves) {
+    const int rc = zolm::disktest::on_full_disk(dir.dir, 40 * 1024, [&] {
+        std::ofstream(dir.dir + "/old.out") << std::string(8546, 'x');
+        struct statvfs fs {};
+        struct stat st {};
+        if (::statvfs(dir.dir.c_str(), &fs) != 0 || ::stat((dir.dir + "/old.out").c_str(), &st) != 0) return 9;
+        const unsigned long long free = fs.f_bavail * fs.f_frsize + static_cast<unsigned long long>(st.st_blocks) * 512;
+        start("");
+        sx_define_windows();
+        pcstuff().SETRUN[4] = 3;
+        std::string name = "old";
+        std::int16_t result = 0;
+        MXFNOUT(name, dir.dir + "/*.out", 18, -1, result);
+        // The hold on the listing may take a page of the disk while it is
+        // checked.
+        const auto want = [](unsigned long long kb) {
+            return "Output old.out: too little room for a new listing: " + std::to_string(kb) +
+                   " KB free with the old one emptied, 73 KB wanted (the old listing's size and 64 KB more): nothing "
+                   "ran, it is unchanged.";
+        };
+        std::string said;
+        for (int r = 0; r < 3; ++r) said += row(r);
+        said = testkit::unwrapped(said);
+        int failed = result == 1 ? 0 : 1;
+        if (said.find(testkit::unwrapped(want(free / 1024))) == std::string::npos &&
+            said.find(testkit::unwrapped(want((free - 4096) / 1024))) == std::string::npos)
+            failed |= 2;
+        if (read_text_file(dir.dir + "/old.out") != std::string(8546, 'x')) failed |= 4;
+        if (failed != 0) std::fprintf(stderr, "wanted: %s\nsaid: %s\n", want(free / 1024).c_str(), said.c_str());
+        return failed;
+    });
+    if (rc == 77) GTEST_SKIP() << "no mount namespace for a full disk";
+    EXPECT_EQ(rc, 0) << "1: not refused, 2: the room not said as it is, 4: the old listing changed";
 }
 
 TEST_F(RunSettings, InputNameResolvedOrListed) {
