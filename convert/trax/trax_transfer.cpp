@@ -385,7 +385,7 @@ std::string PoolCodeSaid(const std::string& code) {
     };
     for (const auto& [number, said] : kSaid)
         if (code == std::string("Code=[") + number + "]") return said;
-    return "it failed (" + code + ")";
+    return "a failure of its own (" + code + ")";
 }
 
 // What the work file's page pool said while the screen held its error
