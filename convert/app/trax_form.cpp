@@ -325,6 +325,8 @@ void TraxForm::View() {
     forms::PressEscLine(screen_, false, kEscRow, 0);
     forms::PleaseWait(screen_, false, R - 4, 0);
     if (shown < 0) {
+        // What the view was doing ("Reading file ...") is over.
+        progress_.clear(kStatusColumn, kStatusWidth);
         if (buffer_.lines() == 0) Placeholder();
         Fail(f, ctx.message);
         return;
@@ -510,6 +512,8 @@ void TraxForm::Print() {
 
 void TraxForm::Dos() {
     ClearMessageLine();
+    // The line under the view (its notes) gives way to the shell's.
+    forms::ShowAt(screen_, kEscRow, 1, std::string(kMessageWidth, ' '));
     const std::string line = "Type \"EXIT\" when you want to return to IMPORT/EXPORT.";
     forms::ShowAt(screen_, kEscRow, (kit::kCols - static_cast<int>(line.size())) / 2, line);
     const auto whole = screen_.window(0);

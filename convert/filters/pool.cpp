@@ -69,7 +69,7 @@ int PoolError(int code) {
 int PoolFileError(const PMFPool& pool, int code, const char* what) {
     if (DFileLibrary& lib = DFileLibraryState(); lib.startCount > 0 && lib.client.workFileFailure.empty()) {
         const std::string reason = pool.file.error() != 0 ? pool.file.error_text() : std::strerror(errno);
-        lib.client.workFileFailure = std::string("Cannot ") + what + " the converter's work file " +
+        lib.client.workFileFailure = std::string("Cannot ") + what + std::string(kWorkFileNamed) +
                                      (pool.szFileName.empty() ? DFileTempDir() : pool.szFileName) + ": " + reason;
     }
     return PoolError(code);

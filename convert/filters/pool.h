@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zolm::filters {
@@ -65,6 +66,10 @@ struct PMFPool {
 
 // The age counter shared by every pool of the program.
 std::uint32_t& PMFAgeCounter();
+
+// The words that name the pool's file in the reason a read failed because
+// of it ("Cannot write the converter's work file NAME: REASON").
+inline constexpr std::string_view kWorkFileNamed = " the converter's work file ";
 
 // The pool's error lines ("Error: Code=[N]") go to standard output as they
 // come. A program whose screen is on the terminal holds them while it shows

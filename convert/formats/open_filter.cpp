@@ -11,6 +11,7 @@ namespace {
 constexpr std::string_view kUnrecognizable =
     "< File format unrecognizable (or format not supported by this program). >";
 constexpr std::string_view kTooLarge = "< File too large: the converter reads at most 65,536 rows and 256 columns. >";
+constexpr std::string_view kTooWide = "< The datafile exceeds the program limit of 256 variables/columns. >";
 // The longest wrong-format message, as the form's message line shows it.
 constexpr std::size_t kMessageWidth = 76;
 
@@ -97,9 +98,16 @@ int CheckSourceFormat(const std::string& name, std::string_view code, std::strin
         return 0;
     }
     if (CheckOwnFormats(name, nullptr, message, code) == 1) return 0;
-    const int opened = OpenWithFilter(name, code, source_format_table(), nullptr, message, progress);
+    filters::DFileHandle* h = nullptr;
+    const int opened = OpenWithFilter(name, code, source_format_table(), &h, message, progress);
     if (opened == -2) message = kConversionAbort;
-    return opened == 1 ? 1 : 0;
+    if (opened != 1) return 0;
+    // A file wider than the converter takes is refused here, before any
+    // question about it, as one with too many rows is.
+    const bool wide = filters::DFileFileColumns(h) > static_cast<std::uint32_t>(filters::kMaxColumns);
+    filters::DFileClose(h);
+    if (wide) message = kTooWide;
+    return wide ? 0 : 1;
 }
 
 void CheckFileFormat(const std::string& name, std::string_view tried, std::string& message, Progress* progress) {

@@ -14,6 +14,12 @@ namespace zolm::convert {
 
 namespace {
 
+// The failure of a file cut short (where: where it ends): none of it is
+// converted.
+std::string CutShort(const std::string& where) {
+    return "Error: Import file is cut short (" + where + "): it is incomplete, and none of it is converted.";
+}
+
 std::string at(const char* what, std::uint32_t row, std::uint32_t col) {
     return std::string(what) + std::to_string(row) + "," + std::to_string(col) + ")";
 }
@@ -178,6 +184,10 @@ int WritePortFile(const std::string& source, const std::string& target, const st
         }
         Wq1Sheet sheet;
         if (ScanWQ1(*in, sheet, message) != 1) return -1;
+        if (!sheet.cut_short.empty()) {
+            message = CutShort(sheet.cut_short);
+            return -1;
+        }
         // The table is the area the cells reach: a dimension record that
         // claims more (65,536 rows of a file of a few cells) is not
         // believed, and the rows and columns past the cells are named.
@@ -209,8 +219,7 @@ int WritePortFile(const std::string& source, const std::string& target, const st
     // A file cut short is incomplete: none of it becomes cases, as the
     // package uses none of the cases of a cut data file.
     if (!h->cutShort.empty()) {
-        message =
-            "Error: Import file is cut short (" + h->cutShort + "): it is incomplete, and none of it is converted.";
+        message = CutShort(h->cutShort);
         filters::DFileClose(h);
         return -1;
     }

@@ -87,8 +87,11 @@ double SpssPortReader::field(bool value, const char* who) {
     for (;;) {
         const int c = next_char();
         if (c < 0) {
-            fail(std::string("* Error in ") + who + " - invalid data (at " + text + ")",
-                 state_ == SpssState::stream_error ? SpssState::stream_error : SpssState::invalid);
+            // No character: the stream failed, or the file is cut short
+            // (a field, or the data's end mark "Z", is still to come).
+            if (state_ == SpssState::stream_error)
+                fail(std::string("* Error in ") + who + " - invalid data (at " + text + ")", SpssState::stream_error);
+            else fail(std::string("* Error in ") + who + " - the file is cut short: it ends inside a field.");
             return 0;
         }
         if (c == '/') break;

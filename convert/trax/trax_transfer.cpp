@@ -370,9 +370,27 @@ TransferResult ThroughDataManager(const TransferRequest& r, TransferState& state
     return Done(ListingDetails());
 }
 
+// What a failure code of the work file's page pool means.
+std::string PoolCodeSaid(const std::string& code) {
+    static const std::pair<const char*, const char*> kSaid[] = {
+        {"1007", "it could not be made"},
+        {"1011", "it is full"},
+        {"1014", "a page of it could not be brought into memory"},
+        {"1019", "a block of it was let go that was not held"},
+        {"1021", "a block was asked of it that it does not hold"},
+        {"1022", "a page could not be written to it or read back"},
+        {"1023", "it was asked for with a page size it cannot have"},
+        {"1024", "it was asked for with more pages than it can have"},
+        {"1025", "it was asked for with more pages in memory than it can have"},
+    };
+    for (const auto& [number, said] : kSaid)
+        if (code == std::string("Code=[") + number + "]") return said;
+    return "a failure of its own (" + code + ")";
+}
+
 // What the work file's page pool said while the screen held its error
-// lines ("Error: Code=[N]", one a line), as one note: each code once, in
-// their order, with how often it came.
+// lines ("Error: Code=[N]", one a line), as one note in words: each
+// failure once, in their order, with how often it came.
 std::string PoolSaid(const std::string& lines) {
     std::vector<std::pair<std::string, int>> codes;
     for (std::size_t at = 0; at < lines.size();) {
@@ -382,6 +400,7 @@ std::string PoolSaid(const std::string& lines) {
         at = end + 1;
         if (line.starts_with("Error: ")) line.erase(0, 7);
         if (line.empty()) continue;
+        line = PoolCodeSaid(line);
         const auto seen = std::find_if(codes.begin(), codes.end(), [&](const auto& c) { return c.first == line; });
         if (seen == codes.end()) codes.emplace_back(std::move(line), 1);
         else ++seen->second;
@@ -389,9 +408,19 @@ std::string PoolSaid(const std::string& lines) {
     if (codes.empty()) return {};
     std::string said = "The converter's work file failed on the way:";
     for (std::size_t i = 0; i < codes.size(); ++i)
-        said += std::string(i == 0 ? " " : ", ") + codes[i].first +
+        said += std::string(i == 0 ? " " : "; ") + codes[i].first +
                 (codes[i].second > 1 ? " (" + std::to_string(codes[i].second) + " times)" : "");
     return said + ".";
+}
+
+// The work file's note for a failure (message): none when the failure
+// already gives the work file's reason in the system's words. failed is
+// set when the work file failed, whether or not a note is given.
+std::string PoolNoteBeside(const std::string& message, bool* failed = nullptr) {
+    const std::string lines = filters::PMFTakeHeldErrorLines();
+    const bool named = message.find(filters::kWorkFileNamed) != std::string::npos;
+    if (failed) *failed = named || !lines.empty();
+    return named ? std::string() : PoolSaid(lines);
 }
 
 // The notes a conversion could not keep in its listing, with the system's
@@ -409,6 +438,24 @@ std::string NotesNotKept(std::string failure) {
             said += std::string(" The listing of an earlier conversion in ") + kListingFile + " is removed.";
     }
     return said;
+}
+
+// The converter's own listing of its conversion names the files and says
+// what it could not keep, as the data manager's does (failure: why the
+// conversion failed, empty when it converted; fate: what became of the
+// target of a failed one); another's file under its name is kept. What
+// the listing could not take is added to the notes.
+void ListOwnConversion(const TransferRequest& r, const std::string& failure, const std::string& fate,
+                       std::vector<std::string>& notes, const std::string& before) {
+    if (const auto taken = ListingRefusal()) {
+        notes.push_back("THE LISTING IS NOT WRITTEN: THE FILE \"" + std::string(kListingFile) +
+                        "\" IS NOT A LISTING OF TRAX, AND IT IS KEPT.");
+    } else if (const kit::Status listed = WriteOwnListing(r, failure, fate, notes); !listed) {
+        notes.push_back(NotesNotKept(listed.message));
+        if (failure.empty())
+            notes.insert(notes.begin(),
+                         "The target " + r.target_name + (before.empty() ? " is made." : " is replaced."));
+    }
 }
 
 // before: what the target's name stood for when the transfer began.
@@ -431,25 +478,14 @@ TransferResult ByConverter(const TransferRequest& r, TransferState& state, Trans
     std::vector<std::string> notes;
     const int written = WritePortFile(source, r.target_name, r.source_code, state.code_name, state.names_answer != 'N',
                                       message, progress, &notes);
-    if (std::string pool = TakePoolNote(); !pool.empty()) notes.push_back(std::move(pool));
+    if (std::string pool = PoolNoteBeside(written < 0 ? message : std::string()); !pool.empty())
+        notes.push_back(std::move(pool));
     // A failure, a stop too, says what became of the target, in the box and
     // in the listing alike, unless the writer's message says it.
     const std::string fate = written < 0 && !SaysFate(message, r.target_name)
                                  ? TargetFate(r.target_name, before, message == kConversionAbort ? "stopped" : "failed")
                                  : std::string();
-    // The converter's own listing names the files and says what it could
-    // not keep, as the data manager's does; another's file under its name
-    // is kept.
-    if (const auto taken = ListingRefusal()) {
-        notes.push_back("THE LISTING IS NOT WRITTEN: THE FILE \"" + std::string(kListingFile) +
-                        "\" IS NOT A LISTING OF TRAX, AND IT IS KEPT.");
-    } else if (const kit::Status listed = WriteOwnListing(r, written < 0 ? message : std::string(), fate, notes);
-               !listed) {
-        notes.push_back(NotesNotKept(listed.message));
-        if (written >= 0)
-            notes.insert(notes.begin(),
-                         "The target " + r.target_name + (before.empty() ? " is made." : " is replaced."));
-    }
+    ListOwnConversion(r, written < 0 ? message : std::string(), fate, notes, before);
     if (written < 0) {
         // A source without a case because it is cut: the reader's notes
         // say where.
@@ -560,9 +596,20 @@ TransferResult Transfer(TransferRequest& r, TransferState& state, TransferQuesti
     const std::string source = kit::resolve_name(r.source_name).value_or(r.source_name);
     TakePoolNote();  // an earlier command's
     if (const kit::Status fits = ask.CheckSourceFormat(source, r.source_code); !fits) {
+        bool pool_failed = false;
+        std::string pool = PoolNoteBeside(fits.message, &pool_failed);
         TransferResult refused = Refuse(kFieldSourceName, fits.message);
-        if (std::string pool = TakePoolNote(); !pool.empty()) refused.details.push_back(std::move(pool));
-        return SayTarget(std::move(refused), r.target_name, before);
+        if (!pool_failed) return SayTarget(std::move(refused), r.target_name, before);
+        // The converter's work file failed while the source was read: no
+        // refusal of the file but a failed conversion, which says what
+        // became of the target, in the box and in its listing alike.
+        std::vector<std::string> notes;
+        if (!pool.empty()) notes.push_back(std::move(pool));
+        const std::string fate = TargetFate(r.target_name, before, "failed");
+        ListOwnConversion(r, fits.message, fate, notes, before);
+        refused.details = std::move(notes);
+        refused.details.insert(refused.details.begin(), fate);
+        return refused;
     }
     // Both roads leave their listing in "ZOLMTRAX.OUT": a file of the user's
     // under that name (a data-manager run's by hand too) is kept. The data

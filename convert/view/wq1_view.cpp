@@ -61,6 +61,9 @@ int ViewWQ1File(const std::string& name, long& total, ViewContext& view) {
     view.progress.clear(kStatusColumn, kStatusWidth);
     Wq1Sheet sheet;
     if (ScanWQ1(*in, sheet, view.message) != 1) return -1;
+    // A file cut inside a record is shown as far as it goes, and said to
+    // be cut short.
+    if (!sheet.cut_short.empty()) view.message = "< Cut short: " + sheet.cut_short + ". >";
     // Column widths: the sheet's own, widened by the first rows' cells.
     std::vector<int> width(static_cast<std::size_t>(sheet.columns), 1);
     for (const auto& [c, w] : sheet.widths)

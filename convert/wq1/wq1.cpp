@@ -1,5 +1,6 @@
 #include "convert/wq1/wq1.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -13,23 +14,28 @@ constexpr const char* kNotQuattro = "< This is not a Quattro Pro file. Please ch
 
 std::uint16_t word(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
 
-// One record: its type and body; false at the end of the source.
-bool record(kit::ByteSource& s, std::uint16_t& type, std::vector<std::uint8_t>& body, std::string& message) {
+// One record: its type and body; false at the end of the source, or with
+// a message on a failed read, or with cut set (where the record that the
+// file ends inside begins) when the file ends inside a record.
+bool record(kit::ByteSource& s, std::uint16_t& type, std::vector<std::uint8_t>& body, std::string& message,
+            std::string& cut) {
+    const std::int64_t at = s.tell();
     std::uint8_t head[4];
     const std::size_t got = s.read(head, 4);
     if (got == 0 && !s.failed()) return false;
-    if (got < 2 || s.failed()) {
-        message = "*** Error in reading record type.";
+    if (s.failed()) {
+        message = got < 2 ? "*** Error in reading record type." : "*** Error in reading record length.";
         return false;
     }
     if (got < 4) {
-        message = "*** Error in reading record length.";
+        cut = "the file ends inside the record that begins at byte " + std::to_string(at);
         return false;
     }
     type = word(head);
     body.resize(word(head + 2));
     if (s.read(body.data(), body.size()) != body.size()) {
-        message = "*** Error in reading record length.";
+        if (s.failed()) message = "*** Error in reading record length.";
+        else cut = "the file ends inside the record that begins at byte " + std::to_string(at);
         return false;
     }
     return true;
@@ -62,7 +68,7 @@ int ScanWQ1(kit::ByteSource& source, Wq1Sheet& sheet, std::string& message) {
     std::uint16_t type = 0;
     std::vector<std::uint8_t> body;
     bool first = true, dimensions = false, ended = false;
-    while (record(source, type, body, message)) {
+    while (record(source, type, body, message, sheet.cut_short)) {
         if (first && (type != 0 || body.size() < 2 || word(body.data()) != kVersion)) {
             message = kNotQuattro;
             return -1;
@@ -133,6 +139,15 @@ int ScanWQ1(kit::ByteSource& source, Wq1Sheet& sheet, std::string& message) {
         sheet.cells[{row, col}] = std::move(c);
     }
     if (!message.empty()) return -1;
+    if (!sheet.cut_short.empty() && !first) {
+        // The sheet is what the cells before the cut reach.
+        sheet.rows = sheet.columns = 0;
+        for (const auto& [at, cell] : sheet.cells) {
+            sheet.rows = std::max(sheet.rows, at.first + 1);
+            sheet.columns = std::max(sheet.columns, at.second + 1);
+        }
+        return 1;
+    }
     if (first) {
         message = kNotQuattro;
         return -1;

@@ -27,12 +27,17 @@ struct Wq1Sheet {
     std::map<std::pair<std::int32_t, std::int32_t>, PortCell> cells;  // by (row, column); blank: empty
     std::set<std::pair<std::int32_t, std::int32_t>> integers;         // the cells stored as integers
     std::map<std::int32_t, std::int32_t> widths;                      // column widths the sheet sets
+    // Where the file ends inside a record ("the file ends inside the
+    // record that begins at byte N"); the sheet is then what the cells
+    // before it reach.
+    std::string cut_short;
 };
 
 // Whether the source begins with a beginning record of version 0x5120.
 bool is_WQ1File(kit::ByteSource& source);
 
-// Reads every record up to the end record. 1, or -1 with message.
+// Reads every record up to the end record. 1, or -1 with message; 1 too
+// for a file cut inside a record after its first, with cut_short set.
 int ScanWQ1(kit::ByteSource& source, Wq1Sheet& sheet, std::string& message);
 
 }  // namespace zolm::convert

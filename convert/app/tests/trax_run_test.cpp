@@ -38,7 +38,7 @@ std::string pick(int row) {
     for (int i = 0; i < row; ++i) s += "<Down>";
     return s + "<Enter>";
 }
-const std::string kDbase = pick(1), kLotus = pick(6), kSas = pick(9), kSpss = pick(10);
+const std::string kDbase = pick(1), kLotus = pick(6), kQuattro = pick(8), kSas = pick(9), kSpss = pick(10);
 
 struct TraxRun {
     testkit::TempDir dir;
@@ -1476,9 +1476,11 @@ TEST(TraxRun, TheConvertersOwnListingCutByTheLimitLeavesNoEarlierOne) {
 }
 
 // The filter library's page pool says its failures ("Error: Code=[N]") on
-// standard output: on the converter's screen they are said in the box of
-// the command instead, never printed over the form or after it. Its pool
-// file is kept under the file-size limit here.
+// standard output: on the converter's screen they are never printed over
+// the form or after it. Its pool file is kept under the file-size limit
+// here, as the source is read: the conversion fails, and its box and its
+// listing say why in the system's words and what became of the target,
+// as for any failed conversion.
 TEST(TraxRun, ThePoolsFailuresAreSaidInTheBox) {
     TraxRun t;
     std::vector<std::string> values;
@@ -1495,13 +1497,76 @@ TEST(TraxRun, ThePoolsFailuresAreSaidInTheBox) {
         p.type(k);
         ASSERT_TRUE(p.wait_key_wait(30)) << testkit::terminal_text(p.output());
     }
-    EXPECT_TRUE(p.wait_for("The converter's work file failed on the way: Code=[10", 30))
-        << testkit::terminal_text(p.output());
+    EXPECT_TRUE(p.wait_for("CONVERSION FAILED", 30)) << testkit::terminal_text(p.output());
+    const std::string box = testkit::terminal_text(p.output());
+    EXPECT_NE(box.find("Cannot write the converter's work file"), std::string::npos) << box;
+    EXPECT_NE(box.find("No target OUT.POR is made."), std::string::npos) << box;
     p.type("\r");  // the box of the outcome put away
     ASSERT_TRUE(p.wait_key_wait()) << testkit::terminal_text(p.output());
     p.type("\x1b[18~");  // F7: quit
     EXPECT_EQ(p.wait_end(), 0) << testkit::terminal_text(p.output());
-    EXPECT_EQ(p.output().find("Error: Code=["), std::string::npos) << testkit::terminal_text(p.output());
+    EXPECT_EQ(p.output().find("Code=["), std::string::npos) << testkit::terminal_text(p.output());
+    EXPECT_FALSE(fs::exists(t.dir / "OUT.POR"));
+    const std::string listing = t.read("ZOLMTRAX.OUT");
+    EXPECT_NE(listing.find(" *** ERROR *** < Cannot write the converter's work file "), std::string::npos) << listing;
+    EXPECT_NE(listing.find(" No target OUT.POR is made.\r\n"), std::string::npos) << listing;
+}
+
+// A Quattro Pro sheet that ends inside a record is viewed as far as it
+// goes, with where it is cut on the line under the rows (which the
+// shell's notice of F5 takes whole), and refused whole by the transfer.
+TEST(TraxRun, ACutQuattroProSheetIsSaidToBeCutShort) {
+    TraxRun t;
+    t.dir.put("CUT.WQ1", zolm::convert::test::read_file(kData + "wq1/tests/data/people.wq1").substr(0, 110));
+    const std::string cut = "the file ends inside the record that begins at byte 104";
+    EXPECT_EQ(t.run(kQuattro + "CUT<F2>"), 3);
+    EXPECT_TRUE(t.shows("< Cut short: " + cut + ". >")) << t.screen.text();
+    EXPECT_TRUE(t.shows("SIZE: Row=3, Col=3")) << t.screen.text();
+    EXPECT_TRUE(t.shows("      \u2502Bob Smith   \u2502")) << t.screen.text();
+    EXPECT_EQ(t.run(kQuattro + "CUT<F2><F2><F5>"), 3);
+    EXPECT_TRUE(t.shows("Type \"EXIT\" when you want to return to IMPORT/EXPORT.")) << t.screen.text();
+    EXPECT_FALSE(t.shows("Cut short")) << t.screen.text();
+    EXPECT_EQ(t.run(kQuattro + "CUT<Enter>x<Enter>OUT<F6><Enter><Enter>"), 3);
+    EXPECT_NE(box_text(t.screen).find("Error: Import file is cut short (" + cut +
+                                      "): it is incomplete, and none of it is converted."),
+              std::string::npos)
+        << t.screen.text();
+    EXPECT_FALSE(fs::exists(t.dir / "OUT.POR"));
+}
+
+// A file past the converter's limits (more than 256 columns, more than
+// 65,536 rows) is refused by F6 before any question, and by F2 with nothing
+// left of the read on the screen.
+TEST(TraxRun, AFilePastTheLimitsIsRefusedAtOnce) {
+    TraxRun t;
+    const auto record = [](int type, const std::string& body) {
+        return std::string{static_cast<char>(type), 0, static_cast<char>(body.size()), 0} + body;
+    };
+    std::string wk1 = record(0, std::string("\x06\x04", 2));
+    for (int c = 0; c < 300; ++c)
+        wk1 += record(14, std::string{'\xFF', static_cast<char>(c & 0xFF), static_cast<char>(c >> 8), 0, 0} +
+                              std::string("\0\0\0\0\0\0\xF0\x3F", 8));
+    t.dir.put("WIDE.WK1", wk1 + record(1, ""));
+    std::vector<std::string> values(70000, "1");
+    t.dir.put("TALL.DBF", small_dbf(values, static_cast<std::uint32_t>(values.size())));
+    const std::string wide = "< The datafile exceeds the program limit of 256 variables/columns. >";
+    const std::string tall = "< File too large: the converter reads at most 65,536 rows and 256 columns. >";
+    const struct {
+        std::string keys;
+        const std::string& said;
+    } cases[] = {
+        {kLotus + "WIDE<Enter>x<Enter>OUT<F6>", wide},
+        {kDbase + "TALL<Enter>x<Enter>OUT<F6>", tall},
+        {kLotus + "WIDE<F2>", wide},
+        {kDbase + "TALL<F2>", tall},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(t.run(c.keys), 3) << c.keys;
+        EXPECT_TRUE(t.shows(c.said)) << t.screen.text();
+        EXPECT_FALSE(t.shows("Specify a code name")) << t.screen.text();
+        EXPECT_FALSE(t.shows("Reading file")) << t.screen.text();
+        EXPECT_FALSE(fs::exists(t.dir / "OUT.POR"));
+    }
 }
 
 // A dBASE file cut inside its first record, or inside a later one, is

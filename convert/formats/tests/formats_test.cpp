@@ -219,8 +219,10 @@ TEST_F(FormatChecks, OwnFormatsAndThePortableHeader) {
 
 // A dBASE file of more records than the filter library's 65,536 rows is
 // refused with a message that names the limit, never as a file of a format
-// that cannot be recognised; its record count is read at full width.
-TEST_F(FormatChecks, TooManyRecordsNameTheLimit) {
+// that cannot be recognised; its record count is read at full width. A
+// sheet of more than 256 columns is refused by the check too, before any
+// question about it.
+TEST_F(FormatChecks, TooManyRecordsOrColumnsNameTheLimit) {
     constexpr std::uint32_t records = 70000;
     std::string dbf(32, '\0');
     dbf[0] = 0x03;
@@ -242,6 +244,20 @@ TEST_F(FormatChecks, TooManyRecordsNameTheLimit) {
     message.clear();
     CheckFileFormat(path("big.dbf"), "SPSS", message);
     EXPECT_EQ(message, too_large);
+
+    // A Lotus sheet of 300 columns (a number cell in each of row 0).
+    const auto record = [](int type, const std::string& body) {
+        return std::string{static_cast<char>(type), 0, static_cast<char>(body.size()), 0} + body;
+    };
+    std::string wk1 = record(0, std::string("\x06\x04", 2));
+    for (int c = 0; c < 300; ++c)
+        wk1 += record(14, std::string{'\xFF', static_cast<char>(c & 0xFF), static_cast<char>(c >> 8), 0, 0} +
+                              std::string("\0\0\0\0\0\0\xF0\x3F", 8));
+    wk1 += record(1, "");
+    { std::ofstream(path("wide.wk1"), std::ios::binary) << wk1; }
+    message.clear();
+    EXPECT_EQ(CheckSourceFormat(path("wide.wk1"), "WK1", message), 0);
+    EXPECT_EQ(message, "< The datafile exceeds the program limit of 256 variables/columns. >");
 }
 
 // A good file that cannot be read because the converter's work file

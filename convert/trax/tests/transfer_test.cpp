@@ -13,6 +13,7 @@
 
 #include "convert/convert_test_support.h"
 #include "convert/filters/dfile.h"
+#include "convert/filters/pool.h"
 #include "convert/portwrite/tests/port_read_back.h"
 #include "convert/sasxport/sasxport.h"
 #include "convert/trax/trax_cmdfile.h"
@@ -495,6 +496,58 @@ TEST(Transfer, DbaseAndLotusFilesBecomePortableFiles) {
     }
 }
 
+// A source the converter's work file failed under while the check read it
+// is no refusal of the file but a failed conversion: the box and the
+// listing say why and what became of the target. A file the check refuses
+// is refused, with no listing.
+TEST(Transfer, AWorkFileFailureUnderTheCheckFailsTheConversion) {
+    InTempDir t;
+    t.write("data.wk1", "x");
+    const std::string failure = "< Cannot write the converter's work file /tmp/PMF0.TMP: File too large. >";
+    for (const bool existed : {false, true}) {
+        if (existed) t.write("out.por", "old");
+        Answers ask;
+        ask.wrong_format = failure;
+        TransferState state;
+        auto r = request("WK1", "data", "ZOLM", "out.por");
+        if (existed) {
+            ASSERT_FALSE(Transfer(r, state, ask, {t.dir() / "bin", nullptr}).status.ok);  // the warning
+            r = request("WK1", "data", "ZOLM", "out.por");
+        }
+        const TransferResult got = Transfer(r, state, ask, {t.dir() / "bin", nullptr});
+        const std::string fate = existed ? "The target out.por is left as it was." : "No target out.por is made.";
+        EXPECT_EQ(got.message(), failure);
+        EXPECT_EQ(got.details, std::vector<std::string>{fate});
+        EXPECT_EQ(ask.asked_code, 0);
+        const std::string listing = t.read(kListingFile);
+        EXPECT_NE(listing.find(" *** ERROR *** " + failure + "\r\n " + fate + "\r\n"), std::string::npos) << listing;
+        if (existed) EXPECT_EQ(t.read("out.por"), "old");
+        else EXPECT_FALSE(fs::exists(t.dir() / "out.por"));
+    }
+    fs::remove(t.dir() / kListingFile);
+    fs::remove(t.dir() / "out.por");
+    Answers ask;
+    ask.wrong_format = "WRONG FORMAT! The File format should be \"WK1\"";
+    TransferState state;
+    auto r = request("WK1", "data", "ZOLM", "out.por");
+    const TransferResult refused = Transfer(r, state, ask, {t.dir() / "bin", nullptr});
+    EXPECT_EQ(refused.message(), ask.wrong_format);
+    EXPECT_TRUE(refused.details.empty());
+    EXPECT_FALSE(fs::exists(t.dir() / kListingFile));
+}
+
+// What the work file's page pool said while the screen held its lines is
+// said in words, each failure once with how often it came.
+TEST(Transfer, ThePoolsFailuresAreSaidInWords) {
+    filters::PMFHoldErrorLines(true);
+    TakePoolNote();
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(filters::PMFLock(nullptr, 1), nullptr);
+    EXPECT_EQ(TakePoolNote(),
+              "The converter's work file failed on the way: a block was asked of it that it does not hold (2 times).");
+    EXPECT_EQ(TakePoolNote(), "");
+    filters::PMFHoldErrorLines(false);
+}
+
 // A worksheet the file ends inside a record of (the record's header or
 // length says more bytes follow), in its middle or in its last record, is
 // refused whole: no target is written.
@@ -509,7 +562,8 @@ TEST(Transfer, WorksheetsCutInsideARecordAreRefusedWhole) {
     } cases[] = {{"WK1", "lotus/xlsx.wk1", 150, 317},
                  {"WK3", "lotus/xlsx.wk3", 150, 365},
                  {"XLS3", "excel/vin_excel3_poi.xls", 6000, 11900},
-                 {"XLS4", "excel/vin_excel4_poi.xls", 20000, 39940}};
+                 {"XLS4", "excel/vin_excel4_poi.xls", 20000, 39940},
+                 {"WQ1", "../../../wq1/tests/data/people.wq1", 110, 213}};
     for (const auto& c : cases) {
         const std::string whole = trax_test::slurp(data + c.file);
         for (const std::size_t kept : {c.middle, c.near_end}) {

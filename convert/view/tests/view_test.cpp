@@ -346,4 +346,27 @@ TEST_F(ViewRefusals, ViewsStopAtFiftyRows) {
     EXPECT_EQ(rows_note(10, 10), std::string(23, ' '));
 }
 
+// A worksheet that ends inside a record is shown as far as it goes, with
+// where it is cut, a Quattro Pro sheet as a Lotus one: here the sheet's
+// label "Ann" is cut, and the cells before it reach three rows.
+TEST_F(ViewRefusals, ACutWorksheetShowsTheRowsBeforeTheCut) {
+    const std::string whole = test::read_file(kSource + "/convert/wq1/tests/data/people.wq1");
+    { std::ofstream(path("cut.wq1"), std::ios::binary) << whole.substr(0, 110); }
+    const std::string lotus = test::read_file(kFilters + "lotus/xlsx.wk1");
+    { std::ofstream(path("cut.wk1"), std::ios::binary) << lotus.substr(0, 150); }
+    const std::string cut = "< Cut short: the file ends inside the record that begins at byte ";
+
+    const Viewed wq1 = view(ViewWQ1File, path("cut.wq1"), "<Home><Esc>");
+    EXPECT_EQ(wq1.result, 3) << wq1.message;
+    EXPECT_EQ(wq1.total, 3);
+    EXPECT_EQ(wq1.message, cut + "104. >");
+    EXPECT_EQ(wq1.buffer,
+              (std::vector<std::string>{bars("Height|Name        |Score|"), bars("   170|            |     |"),
+                                        bars("      |Bob Smith   |     |")}));
+
+    const Viewed wk1 = view(dfile("WK1"), path("cut.wk1"), "<Home><Esc>");
+    EXPECT_GT(wk1.result, 0) << wk1.message;
+    EXPECT_TRUE(wk1.message.starts_with(cut)) << wk1.message;
+}
+
 }  // namespace

@@ -83,8 +83,6 @@ TEST(Wq1, RefusesWhatItCannotRead) {
          "< Error: a cell lies outside the spreadsheet's dimensions. >"},
         {rec(0, std::string("\x20\x51", 2)) + rec(1, ""),
          "< Error: Record type 6 (spreadsheet dimension) is not found. >"},
-        {good.substr(0, good.size() - 3), "*** Error in reading record type."},
-        {good.substr(0, good.size() - 2), "*** Error in reading record length."},
         {good.substr(0, good.size() - 4), "< Error: the file ends without its end record. >"},
         {sheet(rec(13, "\xFF\x00")), "< Error: a cell record is damaged. >"},
     };
@@ -94,6 +92,35 @@ TEST(Wq1, RefusesWhatItCannotRead) {
         std::string message;
         EXPECT_EQ(ScanWQ1(src, s, message), -1) << c.message;
         EXPECT_EQ(message, c.message);
+    }
+}
+
+// A file that ends inside a record (its header or its body) is cut short:
+// the reader says where that record begins, and the sheet is what the
+// cells before it reach. One that ends between records lacks its end
+// record (above).
+TEST(Wq1, AFileCutInsideARecordIsCutShort) {
+    const std::string good = fixture();
+    const struct {
+        std::size_t kept;
+        int at;  // where the record cut begins
+        std::int32_t rows, columns;
+        std::size_t cells;
+    } cases[] = {
+        {20, 18, 0, 0, 0},    // inside the column width record
+        {110, 104, 3, 3, 5},  // inside the label "Ann"
+        {good.size() - 3, 211, 5, 3, 12},
+        {good.size() - 2, 211, 5, 3, 12},  // inside the end record's length
+    };
+    for (const auto& c : cases) {
+        zolm::kit::MemorySource src(good.substr(0, c.kept));
+        Wq1Sheet s;
+        std::string message;
+        EXPECT_EQ(ScanWQ1(src, s, message), 1) << c.kept << ": " << message;
+        EXPECT_EQ(s.cut_short, "the file ends inside the record that begins at byte " + std::to_string(c.at));
+        EXPECT_EQ(s.rows, c.rows) << c.kept;
+        EXPECT_EQ(s.columns, c.columns) << c.kept;
+        EXPECT_EQ(s.cells.size(), c.cells) << c.kept;
     }
 }
 
