@@ -199,7 +199,12 @@ int launcher_main(const std::vector<std::string>& args) {
         SXERR(*refusal);
         return finish(4, "", rowoff);
     }
+    // The launcher reads no key before the question: every key typed so
+    // far, a key script's without <Wait> too, was typed ahead of it and
+    // answers nothing.
+    sx_kit().set_aside_script_keys(true);
     MXSETINI(settings, signon, true, status);
+    sx_kit().set_aside_script_keys(false);
     if (status == 1) {
         // Cancelled at the question: the note stays a note on the terminal.
         const std::string now = sx_unread_message();
