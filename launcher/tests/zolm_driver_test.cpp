@@ -474,7 +474,7 @@ TEST(Driver, TheOutputFileAskedAboutIsTheFileWritten) {
     const struct {
         const char* keys;
         bool earlier_kept;
-    } answers[] = {{"<Right><Enter>", true}, {"<Enter>", false}};  // Append to, Overwrite
+    } answers[] = {{"<Wait><Right><Enter>", true}, {"<Wait><Enter>", false}};  // Append to, Overwrite
     for (const auto& a : answers) {
         SCOPED_TRACE(a.keys);
         Driver d;
