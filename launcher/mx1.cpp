@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstdio>
+#include <optional>
+#include <string>
 
 #include "flib/runtime/base/pcstuff.h"
 #include "flib/runtime/base/pcunits.h"
@@ -70,6 +72,16 @@ int finish(int exit_code, const std::string& running, std::int32_t rowoff, const
         std::fprintf(stderr, "zolm90: %s%s\n", program.empty() ? "" : (program + " not run: ").c_str(), text.c_str());
     }
     return exit_code;
+}
+
+// A listing is written into a file: a folder or a socket under the output
+// file's name takes none, and the run is refused before it starts.
+std::optional<std::string> listing_place_refusal(const std::string& output) {
+    if (output.empty()) return std::nullopt;
+    const auto what = kit::not_a_regular_file(output);
+    if (!what || (*what != "a folder" && *what != "a socket")) return std::nullopt;
+    // The message line shows 78 characters: the name without its directory.
+    return "Output " + output.substr(output.find_last_of("/\\") + 1) + " is " + *what + ", not a file: nothing ran.";
 }
 
 }  // namespace
@@ -199,7 +211,16 @@ int launcher_main(const std::vector<std::string>& args) {
         SXERR(*refusal);
         return finish(4, "", rowoff);
     }
+    if (const auto refusal = listing_place_refusal(trimmed(pcstuff().OUTFILE))) {
+        SXERR(*refusal);
+        return finish(4, "", rowoff);
+    }
+    // The launcher reads no key before the question: every key typed so
+    // far, a key script's without <Wait> too, was typed ahead of it and
+    // answers nothing.
+    sx_kit().set_aside_script_keys(true);
     MXSETINI(settings, signon, true, status);
+    sx_kit().set_aside_script_keys(false);
     if (status == 1) {
         // Cancelled at the question: the note stays a note on the terminal.
         const std::string now = sx_unread_message();

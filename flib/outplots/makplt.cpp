@@ -23,6 +23,7 @@
 #include "flib/runtime/base/wsarrays.h"
 #include "flib/runtime/run/flunit.h"
 #include "flib/runtime/run/listing.h"
+#include "platform/kit/base/ending.h"
 #include "platform/units/iostat.h"
 
 namespace zolm {
@@ -46,6 +47,9 @@ public:
     bool next() {
         auto& u = run_units();
         for (;;) {
+            // A run told to end (SIGTERM, a hang-up) stops here, between
+            // cases, as the data step does: the plots are not placed.
+            kit::end_if_signalled();
             std::fill(x_.begin(), x_.end(), plot_big());
             if (u.read_record(s_.lun1, rec_) != units::IOS_OK || rec_.size() < 12) return false;
             std::int32_t caseno = 0;

@@ -21,9 +21,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 
+#include "hosts/tests/graphics_config.h"
 #include "hosts/tests/host_run.h"
 #include "platform/kit/files/holders.h"
 #include "testkit/program_pty.h"
@@ -111,6 +113,89 @@ TEST(RunSignals, ASignalStopsABatchRunInOrderAndTheRunFails) {
         // The listing's lock and the save file begun are gone: the save
         // file was not finished, so none was made.
         EXPECT_EQ(r.left_over(), "");
+    }
+}
+
+// A run of ZA whose PLOT paragraph keeps its plot in the plot file k.plt,
+// over enough cases that the plot's placing of the points is still under
+// way when the signal comes.
+struct PlotFileRun : LongRun {
+    explicit PlotFileRun(int cases = 1000000) : LongRun(0) {
+        for (const char* file : {"zolmza1.ovl", "VGA.DRV"}) fs::copy_file(fs::path(ZOLM_BIN_DIR) / file, path(file));
+        write("ZOLMPLOT.CFG", graphics_config("VGA.DRV"));
+        write("ZOLMINIT.INI", "ZA01G02R02V01M00E01D\nrun.inp\nrun.out\n");
+        plot_of("long.dat");
+        std::string data;
+        for (int i = 0; i < cases; ++i) data += std::to_string(140 + i % 50) + " " + std::to_string(40 + i % 47) + "\n";
+        write("long.dat", data);
+    }
+    void plot_of(const std::string& data) const {
+        write("run.inp", "/PROBLEM TITLE IS 'PLOTTED'.\n/INPUT VARIABLES = 2. FORMAT IS FREE. FILE IS '" + data +
+                             "'.\n/VARIABLE NAMES = HEIGHT, WEIGHT.\n/PLOT XVAR = HEIGHT. YVAR = WEIGHT. FILE = "
+                             "'k.plt'.\n/END\n/FINISH\n");
+    }
+};
+
+// Whether the run pid holds its plot in its plot work file: the file of
+// the plots' headers (records of 1,644 bytes, removed from the folder
+// while the run holds it) has the one plot's. Its points follow at once.
+bool placing_points(pid_t pid) {
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
+        const std::string target = fs::read_symlink(e.path(), ec).string();
+        if (ec || target.find(" (deleted)") == std::string::npos) continue;
+        struct stat st {};
+        if (::stat(e.path().c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 1644) return true;
+    }
+    return false;
+}
+
+// A stop at any moment of a run that keeps its plots in a plot file: the
+// listing keeps the lines written so far and ends with the stop's lines,
+// and the plot file is left as it was (none, when the run made it).
+TEST(RunSignals, AStopInARunWithAPlotFileKeepsTheListingAndLeavesThePlotFile) {
+    // Each moment waited for (up to a minute).
+    const auto points = [](const PlotFileRun&, pid_t pid) {
+        for (int i = 0; i < 6000 && !placing_points(pid); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return placing_points(pid);
+    };
+    const struct {
+        const char* moment;
+        bool earlier;  // the plot file holds an earlier run's plot
+        std::function<bool(const PlotFileRun&, pid_t)> reached;
+    } rows[] = {
+        {"set up", false, [](const PlotFileRun& r, pid_t) { return r.appears(".run.out.lock"); }},
+        {"plot file made", false, [](const PlotFileRun& r, pid_t) { return r.appears("k.plt"); }},
+        {"placing points", false, points},
+        {"placing points", true, points},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.moment) + (row.earlier ? ", earlier plot file" : ""));
+        PlotFileRun r;
+        std::string before;
+        if (row.earlier) {
+            r.plot_of("run.dat");
+            ASSERT_EQ(r.run(), 0) << r.read("run.out");
+            before = r.read("k.plt");
+            ASSERT_FALSE(before.empty());
+            fs::remove(r.path("run.out"));
+            r.plot_of("long.dat");
+        }
+        const pid_t pid = r.start();
+        ASSERT_GT(pid, 0);
+        ASSERT_TRUE(row.reached(r, pid));
+        r.stop(pid, SIGTERM);
+        const std::string listing = r.read("run.out");
+        if (std::string(row.moment) == "placing points") {
+            EXPECT_NE(listing.find("PLOTS OF THIS PROBLEM ARE KEPT IN PLOT FILE"), std::string::npos) << listing;
+        }
+        EXPECT_EQ(listing.find("added to PLOTFILE"), std::string::npos) << listing;
+        if (row.earlier) {
+            EXPECT_EQ(r.read("k.plt"), before);
+        } else {
+            EXPECT_FALSE(fs::exists(r.path("k.plt")));
+        }
     }
 }
 

@@ -35,21 +35,27 @@ struct AskedRun : ProgramDir {
 
 // A key typed before the question shows (here before the launcher has
 // started) answers nothing: the question waits, the old listing is
-// byte-identical. A key typed at the question answers it.
+// byte-identical. A key typed at the question answers it. A script
+// without <Wait> is typed ahead whole, through the driver as to the
+// launcher alone.
 TEST(OutputQuestion, KeysTypedBeforeItShowsNeverAnswerIt) {
     const struct {
+        const char* program;
         const char* keys;
         int code;
     } rows[] = {
-        {"o<Wait>", 3},   // Overwrite typed ahead: the question still waits
-        {"a<Wait>", 3},   // Append to
-        {"c<Wait>", 3},   // Cancel
-        {"o<Wait>c", 4},  // Cancel typed at the question, after an Overwrite typed ahead
+        {"zolm90", "o<Wait>", 3},   // Overwrite typed ahead: the question still waits
+        {"zolm90", "a<Wait>", 3},   // Append to
+        {"zolm90", "c<Wait>", 3},   // Cancel
+        {"zolm90", "o<Wait>c", 4},  // Cancel typed at the question, after an Overwrite typed ahead
+        {"zolm90", "o", 3},         // a script without <Wait>
+        {"zolm", "o", 3},          {"zolm", "a", 3}, {"zolm", "<Enter>", 3},  // the highlighted Overwrite
+        {"zolm", "xx<Enter>", 3},
     };
     for (const auto& r : rows) {
-        SCOPED_TRACE(r.keys);
+        SCOPED_TRACE(std::string(r.program) + " " + r.keys);
         AskedRun d;
-        EXPECT_EQ(d.run_line(d.prog("zolm90") + " ZA IN=example.inp OUT=example.out /B", r.keys, d.work.dir,
+        EXPECT_EQ(d.run_line(d.prog(r.program) + " ZA IN=example.inp OUT=example.out /B", r.keys, d.work.dir,
                              "DNEWS='" + d.dir.dir + "'"),
                   r.code)
             << d.console;

@@ -141,7 +141,7 @@ TEST(Launcher, OutputFileThatExistsIsAskedAbout) {
     l.write("B.OUT", "kept");
     // "Prompt" is the configured overwrite choice: Escape cancels the run,
     // which says on the errors that nothing ran once the screen is gone.
-    EXPECT_EQ(l.run("zolm90", "XA RUN1 B", "<Esc>"), 4);
+    EXPECT_EQ(l.run("zolm90", "XA RUN1 B", "<Wait><Esc>"), 4);
     EXPECT_EQ(l.console, "zolm90: XA not run: Cancelled: nothing was run\n");
     EXPECT_EQ(l.read("B.OUT"), "kept");
     EXPECT_FALSE(l.exists("ZOLMINIT.INI"));
@@ -153,7 +153,7 @@ TEST(Launcher, OutputFileThatExistsIsAskedAbout) {
     // A damaged configuration's note, unread when the run is cancelled, is
     // told as a note: the reason stays the cancel.
     l.write("ZOLM90.CFG", l.read("ZOLM90.CFG") + "SETRUN : 2Input  2Output \x01\x02 a damaged line\n");
-    EXPECT_EQ(l.run("zolm90", "XA RUN1 B", "<Esc>"), 4);
+    EXPECT_EQ(l.run("zolm90", "XA RUN1 B", "<Wait><Esc>"), 4);
     EXPECT_NE(l.console.find("Tag: SETRUN :"), std::string::npos) << l.console;
     EXPECT_TRUE(l.console.ends_with("zolm90: XA not run: Cancelled: nothing was run\n")) << l.console;
     EXPECT_EQ(l.read("B.OUT"), "kept");

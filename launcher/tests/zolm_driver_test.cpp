@@ -4,7 +4,9 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -412,6 +414,49 @@ TEST(Driver, AnOutputThatIsAnInputIsRefusedBeforeOverwrite) {
     EXPECT_EQ(d.in_work("example.out").find("an earlier listing"), std::string::npos);
 }
 
+// An output named by a folder or a socket can take no listing: the
+// launcher refuses it before the run, saying why; nothing runs, no host
+// stops in its set-up, and the folder is as it was.
+TEST(Driver, AnOutputThatIsNoFileIsRefusedBeforeTheRun) {
+    const struct {
+        const char* kind;
+        std::function<bool(const std::string&)> make;
+    } rows[] = {
+        {"a folder",
+         [](const std::string& path) {
+             fs::create_directory(path);
+             testkit::write_text(path + "/inside.txt", "kept\n");
+             return true;
+         }},
+        {"a socket",
+         [](const std::string& path) {
+             const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+             sockaddr_un a{};
+             a.sun_family = AF_UNIX;
+             if (fd < 0 || path.size() >= sizeof a.sun_path) return false;
+             std::copy(path.begin(), path.end(), a.sun_path);
+             const bool bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0;
+             ::close(fd);
+             return bound;
+         }},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.kind);
+        Driver d;
+        if (!r.make(d.work.dir + "/sub.out")) GTEST_SKIP() << "no socket can be made in " << d.work.dir;
+        EXPECT_EQ(d.zolm("ZA IN=example.inp OUT=sub.out /Q", ""), 4) << d.console;
+        EXPECT_NE(d.console.find(std::string("zolm90: Output sub.out is ") + r.kind + ", not a file: nothing ran.\n"),
+                  std::string::npos)
+            << d.console;
+        EXPECT_EQ(d.console.find("Running ZA"), std::string::npos) << d.console;
+        EXPECT_EQ(d.console.find("FAILURE"), std::string::npos) << d.console;
+        EXPECT_FALSE(d.work_has("ZOLMINIT.INI"));
+        if (std::string(r.kind) == "a folder") {
+            EXPECT_EQ(d.in_work("sub.out/inside.txt"), "kept\n");
+        }
+    }
+}
+
 // OUT= names the output in another case than the file on disk: the
 // question names the file on disk, and Append to or Overwrite writes that
 // file; no second file is made beside it.
@@ -429,7 +474,7 @@ TEST(Driver, TheOutputFileAskedAboutIsTheFileWritten) {
     const struct {
         const char* keys;
         bool earlier_kept;
-    } answers[] = {{"<Right><Enter>", true}, {"<Enter>", false}};  // Append to, Overwrite
+    } answers[] = {{"<Wait><Right><Enter>", true}, {"<Wait><Enter>", false}};  // Append to, Overwrite
     for (const auto& a : answers) {
         SCOPED_TRACE(a.keys);
         Driver d;

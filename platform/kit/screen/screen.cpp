@@ -306,7 +306,7 @@ std::deque<Key> Screen::set_aside_typed_ahead() {
     end_if_signalled();
     flush();
     std::deque<Key> held;
-    if (backend_->keeps_typed_ahead()) return held;
+    if (backend_->keeps_typed_ahead() && !aside_script_keys_) return held;
     if (waiting_) held.push_back(*waiting_);
     waiting_.reset();
     held.insert(held.end(), ahead_.begin(), ahead_.end());

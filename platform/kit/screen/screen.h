@@ -108,6 +108,12 @@ public:
     // waiting. AnswerKeys does both around a scope.
     std::deque<Key> set_aside_typed_ahead();
     void put_back_typed_ahead(std::deque<Key> keys);
+    // For a program that reads no key before its question (the launcher):
+    // every key of a key script without <Wait> was typed ahead of the
+    // question, as a person's keys typed while the program started are.
+    // While on, set_aside_typed_ahead sets those keys aside too, so that
+    // none of them answers it; the reads after the box still take them.
+    void set_aside_script_keys(bool on) { aside_script_keys_ = on; }
     // Takes every key typed and not read yet, the keys typed after the
     // screen last showed included (to look among them for one that stops a
     // wait); put_back_typed_ahead gives back the ones not used.
@@ -176,6 +182,7 @@ private:
     std::optional<Key> waiting_;
     std::deque<Key> ahead_;  // keys typed ahead of an answer, for the reads after it
     bool insert_ = false;
+    bool aside_script_keys_ = false;  // set_aside_script_keys
 };
 
 // The keys of a box that reads several keys while it shows, made once the

@@ -340,5 +340,24 @@ TEST(ScreenKeys, ABoxReadsOnlyKeysTypedWhileItShows) {
     EXPECT_EQ(key_code(all.wait_key()), 'y');
 }
 
+// A program that reads no key before its box (the launcher's question)
+// counts a script without <Wait> as typed ahead of the box: none of its
+// keys is read while the box shows, and they all come after it in their
+// order. Once it is off again, such a script answers as before.
+TEST(ScreenKeys, ScriptKeysSetAsideForAProgramThatReadsNoKeyBefore) {
+    Screen scr(std::make_unique<HeadlessBackend>(parse_key_script("oa").keys, ""));
+    scr.set_aside_script_keys(true);
+    {
+        AnswerKeys box(scr);
+        EXPECT_FALSE(scr.key_waiting());
+    }
+    scr.set_aside_script_keys(false);
+    EXPECT_EQ(key_code(scr.wait_key()), 'o');
+    {
+        AnswerKeys box(scr);
+        EXPECT_EQ(key_code(scr.wait_key()), 'a');
+    }
+}
+
 }  // namespace
 }  // namespace zolm::kit
