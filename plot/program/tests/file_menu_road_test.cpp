@@ -317,6 +317,15 @@ TEST_F(FileMenuRoad, ExportsRefuseBeforeAskingWhatTheirProgramWouldRefuse) {
     EXPECT_EQ(fs::file_size(dir / "held.ps"), 0u);
 }
 
+// Raw data read with "# of Cases" 0: no case is read, and the message says
+// so of the number asked for, not of the file's cases.
+TEST_F(FileMenuRoad, RawDataWithNoCasesAskedForSaysSo) {
+    EXPECT_EQ(run(open_kind(3, "two.dat") + "2<Enter>0<Enter>(I2,F5.1)<Enter>"), 3) << dump().substr(0, 2100);
+    const std::string message = dump().substr(0, dump().find('\n'));
+    EXPECT_NE(message.find("No case read: # of Cases is 0"), std::string::npos) << dump().substr(0, 2100);
+    EXPECT_EQ(dump().find("No usable case"), std::string::npos) << dump().substr(0, 2100);
+}
+
 // An export into a folder of a long path says whom it creates on one row:
 // the name shortened in its middle, its start and the file's own name
 // kept, as the status line names it.
