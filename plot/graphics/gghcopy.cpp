@@ -16,6 +16,7 @@
 #include "platform/kit/files/scratch.h"
 #include "platform/kit/files/workfile.h"
 #include "platform/kit/processes/process.h"
+#include "platform/kit/widgets/textfit.h"
 #include "plot/graphics/ggdevice.h"
 #include "plot/graphics/ggdraw.h"
 #include "plot/graphics/ggrecords.h"
@@ -76,6 +77,13 @@ void hold_hardcopy_work() {
     if (f.open_path(work.name(), kit::Access::read)) kit::hold_file(f.descriptor());
 }
 
+// A one-row note that names a file: the name shortened in its middle as
+// far as the row (as wide as the rows messages are broken into) demands.
+std::string row_naming(std::string_view head, std::string_view name, std::string_view tail) {
+    const std::size_t row = 78, words = head.size() + tail.size();
+    return std::string(head) + kit::fit_middle(name, row > words + 12 ? row - words : 12) + std::string(tail);
+}
+
 }  // namespace
 
 bool GGFLUSH(bool topost) {
@@ -91,7 +99,7 @@ bool GGFLUSH(bool topost) {
         if (ggluns().Kpdev != 2 || g.Qexport) return true;
         if (ggkit().CloseDevice() == 0) return true;
         const int r = screen.cursor_row(), c = screen.cursor_col();
-        gg_write(r + 2, 1, "Cannot write the plot to " + trimmed(n.GGdevcode[1]));
+        gg_write(r + 2, 1, row_naming("Cannot write the plot to ", trimmed(n.GGdevcode[1]), ""));
         gg_write(r + 4, 1, "Press any key to continue ...");
         GGBEEP(true);
         gg_clear_rows(r + 1, r + 4);
@@ -103,10 +111,10 @@ bool GGFLUSH(bool topost) {
 
     const int r = screen.cursor_row(), c = screen.cursor_col();
     if (g.Qexport) {
-        gg_write(r + 2, 1, "Creating " + (topost ? trimmed(n.GGpsfile) : trimmed(n.GGhpglfile)) + "...");
+        gg_write(r + 2, 1, row_naming("Creating ", topost ? trimmed(n.GGpsfile) : trimmed(n.GGhpglfile), "..."));
     } else if (ggluns().Kpdev == 2) {
         // The plotter's ready prompt came before the picture (GGON).
-        gg_write(r + 2, 1, "Sending the plot to " + trimmed(n.GGdevcode[1]) + "...");
+        gg_write(r + 2, 1, row_naming("Sending the plot to ", trimmed(n.GGdevcode[1]), "..."));
     } else {
         gg_write(r + 2, 1, "Press ENTER when Printer is ready or ESCAPE to cancel...");
         GGBEEP(false);

@@ -636,8 +636,9 @@ TEST_F(Programs, PrinterOutputGoesToThePrintCommand) {
 }
 
 // A print whose command fails ends every program with exit code 4 and an
-// error that names the file keeping the output, so that a caller never
-// takes it for printed.
+// error that names the command and the file keeping the output (not the
+// scratch copy the command was given, which is gone), so that a caller
+// never takes it for printed.
 TEST_F(Programs, AFailedPrintEndsWithAnError) {
     WriteFile(dir / "ps.dev", SmallPlot(kPsSig, kPsText1, kPsText2));
     WriteFile(dir / "ps.drv", DriverBytes(kPsSig, 1, "PS"));
@@ -649,8 +650,8 @@ TEST_F(Programs, AFailedPrintEndsWithAnError) {
             dir / "log");
         EXPECT_EQ(rc, 4);
         const std::string said = ReadFile(dir / "log");
-        EXPECT_EQ(said.rfind("ERROR: false ", 0), 0u) << said;
-        EXPECT_NE(said.find(" ended with exit code 1; output for "), std::string::npos) << said;
+        // The command is named without the scratch copy it was given.
+        EXPECT_EQ(said.rfind("ERROR: false ended with exit code 1; output for ", 0), 0u) << said;
         const std::string kept = said.substr(said.rfind(' ') + 1, said.size() - said.rfind(' ') - 2);
         EXPECT_TRUE(std::filesystem::exists(kept)) << said;
         std::filesystem::remove(kept);

@@ -506,10 +506,10 @@ std::string upper(std::string s) {
     return s;
 }
 
-TEST(PortCut, EveryReaderNamesTheCaseACutFallsIn) {
-    testkit::TempDir dir{"portcut"};
-    // Twelve cases of ten numbers, written by the host: each case takes two
-    // lines (six values, then four).
+// Twelve cases of ten numbers, written by the host as a portable file:
+// each case takes two lines (six values, then four). at receives where
+// case 9 starts.
+std::string twelve_cases(std::size_t& at) {
     host_test::HostRun h("zolmgrp1", {"zolmxd1.ovl"});
     h.write("ZOLM90.CFG", host_test::kConfig);
     h.write("ZOLMINIT.INI", "XD01G02R02V01M00E01D\nrun.inp\nrun.out\n");
@@ -522,11 +522,18 @@ TEST(PortCut, EveryReaderNamesTheCaseACutFallsIn) {
     h.write("run.inp",
             "/PROBLEM TITLE IS 'CUT'.\n/INPUT VARIABLES ARE 10. FORMAT IS FREE. FILE IS 'big.dat'.\n"
             "/SAVE FILE IS 'd.por'. CODE IS CUT. NEW. PORT.\n/END\n/FINISH\n");
-    ASSERT_EQ(h.run(), 0) << h.read("run.out");
+    EXPECT_EQ(h.run(), 0) << h.read("run.out");
     const std::string whole = testkit::read_text(h.path("d.por"));
-    // Where case 9 starts: after the description's 7 lines and 8 cases of 2.
-    std::size_t at = 0;
+    // After the description's 7 lines and 8 cases of 2.
+    at = 0;
     for (int line = 0; line < 7 + 16; ++line) at = whole.find('\n', at) + 1;
+    return whole;
+}
+
+TEST(PortCut, EveryReaderNamesTheCaseACutFallsIn) {
+    testkit::TempDir dir{"portcut"};
+    std::size_t at = 0;
+    const std::string whole = twelve_cases(at);
     const std::size_t second = whole.find('\n', at) + 1, end = whole.find('\n', second) + 1;
     ASSERT_EQ(whole.substr(at, 13), "   124.500000");
     const struct {
@@ -565,6 +572,31 @@ TEST(PortCut, EveryReaderNamesTheCaseACutFallsIn) {
         }
     }
     std::cout << table;
+}
+
+// A cut in the blanks a case's first number starts with leaves a last
+// line of blanks without its line end: the host, the plot program and the
+// data manager name the case it falls in, as they do a cut anywhere else
+// in it; blank lines with their line ends after the last case are no case.
+TEST(PortCut, ACutInTheBlanksBeforeACasesFirstNumberIsInsideThatCase) {
+    testkit::TempDir dir{"portblank"};
+    std::size_t at = 0;
+    const std::string whole = twelve_cases(at);
+    ASSERT_EQ(whole.substr(at, 4), "   1");
+    const std::vector<std::pair<const char*, std::function<std::string(const fs::path&)>>> readers = {
+        {"host INPUT", host_says}, {"zolmplot", plot_says}, {"trax (XA)", trax_says}};
+    const fs::path file = dir / "d.por";
+    for (std::size_t into = 1; into <= 3; ++into) {
+        testkit::write_text(file, whole.substr(0, at + into));
+        for (const auto& [name, says] : readers) {
+            const std::string said = upper(says(file));
+            EXPECT_NE(said.find("ENDS INSIDE CASE 9"), std::string::npos) << into << " x " << name << ":\n"
+                                                                          << said.substr(0, 1500);
+        }
+    }
+    testkit::write_text(file, whole + "  \n\n");
+    for (const auto& [name, says] : readers)
+        EXPECT_EQ(upper(says(file)).find("ENDS INSIDE"), std::string::npos) << name;
 }
 
 // A line of a portable file cut short anywhere, the last line with or

@@ -342,7 +342,9 @@ CaseStatus DataSetCaseReader::next(std::span<float> x, float& w) {
         return CaseStatus::read;
     }
     // Lines of blanks after the last case (an editor's last line end) end
-    // the data; they are no case cut short.
+    // the data; they are no case cut short. A last line of blanks without
+    // its line end where a case begins is not among them (the data end
+    // after it): it is read, and found cut inside the case.
     const bool at_data_end = data_end_ > 0 && channel_.offset() >= data_end_;
     const int st = at_data_end ? units::IOS_END : format_->read(nv, values_);
     if (at_data_end) values_.clear();

@@ -184,7 +184,22 @@ std::int64_t data_end_of(kit::ByteSource& source) {
     while (at < size) {
         if (!src->seek(at) || src->read(&c, 1) != 1) return size;
         ++at;
+        if (c == '\n') break;
+    }
+    if (at >= size) return size;
+    // What follows that line end is blanks. Lines of them that have their
+    // line ends are an editor's (or a copy's) last lines: the data end
+    // before them. A line of blanks with no line end, standing where the
+    // next case's line begins, is no such line: a case's first field
+    // starts with blanks (its number is right-aligned), and a file cut
+    // within them leaves exactly this. It is part of the data, which the
+    // reader finds cut inside that case. After a line of blanks that has
+    // its line end, blanks without one stay past the data's end.
+    std::int64_t from = at;
+    while (from < size) {
+        if (!src->seek(from) || src->read(&c, 1) != 1) return size;
         if (c == '\n') return at;
+        ++from;
     }
     return size;
 }

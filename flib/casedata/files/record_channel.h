@@ -47,7 +47,9 @@ bool file_ends_inside_line(const std::string& name, std::int64_t& size);
 // Where the lines that hold nothing but blanks at the end of the text
 // file name start: the byte after the line end of its last line that
 // holds anything else (0 when none does). The file's size when it has
-// no such trailing lines, or cannot be read.
+// no such trailing lines, or cannot be read, or when the line after that
+// line end is blanks with no line end of its own: a line cut short in
+// the leading blanks of its first field, which the data hold.
 std::int64_t blank_lines_start(const std::string& name);
 // The same of a source, whose position it leaves where it was.
 std::int64_t blank_lines_start(kit::ByteSource& src);

@@ -329,6 +329,53 @@ TEST(Codec, DamagedFilesNameTheFileAndThePlace) {
     }
 }
 
+// A portable file cut anywhere inside its last case's line is cut inside
+// that case, also in the blanks its first number starts with (the cut
+// leaves a last line of blanks without its line end). Lines of blanks
+// with their line ends after the last case end the data, and so do
+// blanks without one after such a line.
+TEST(Codec, APortableFileCutInsideACaseLineIsCutWhereverTheCutFalls) {
+    const auto port = write_portable(sample(), "(3F8.2)");
+    const std::string whole(port.begin(), port.end());
+    const std::size_t last = whole.rfind('\n', whole.size() - 2) + 1;  // case 3's line
+    ASSERT_EQ(whole.substr(last, 8), "    7.00");
+    const auto read = [](const std::string& text, std::size_t& cases) {
+        kit::MemorySource src(text);
+        DataSetCaseReader r(src, false, "f", WantedSet{}, kMiss, 100, compile_3f82);
+        EXPECT_TRUE(r.open()) << r.status().message;
+        std::vector<float> x(3);
+        float w = 0;
+        for (cases = 0; r.next(x, w) == CaseStatus::read;) ++cases;
+        return r.status().ok ? std::string() : r.status().message;
+    };
+    const std::string inside = "f: line 14: the file ends inside case 3";
+    for (std::size_t into = 1; into < 24; ++into) {
+        SCOPED_TRACE(into);
+        std::size_t cases = 0;
+        EXPECT_EQ(read(whole.substr(0, last + into), cases), inside);
+    }
+    const struct {
+        const char* after;  // what follows the last case's line end
+        std::string said;
+    } ends[] = {
+        {"", ""},
+        {"\n", ""},
+        {"   \n", ""},
+        {"   \r\n\r\n  ", ""},
+        {"\n   ", ""},
+        {"   ", "f: line 15: the file ends inside case 4"},
+        {"\r", "f: line 15: the file ends inside case 4"},
+    };
+    for (const auto& e : ends) {
+        SCOPED_TRACE(testing::PrintToString(std::string(e.after)));
+        std::size_t cases = 0;
+        EXPECT_EQ(read(whole + e.after, cases), e.said);
+        if (e.said.empty()) {
+            EXPECT_EQ(cases, 3u);
+        }
+    }
+}
+
 // The data step's save file and portable file of a problem, and the
 // codec's for the same data set, byte for byte: plain, and with a grouping
 // table and print formats.

@@ -89,7 +89,12 @@ PrintResult hand_to_printer(std::string_view file, std::string_view device) {
     const CommandWords words = command_words();
     std::vector<std::string> argv = words.words;
     r.failure = words.error;
+    std::string shown_failure = r.failure;
     if (!argv.empty()) {
+        // Messages name the command without the file it was given: the
+        // caller's printout is mostly a scratch copy, gone once this
+        // returns; the copy kept is named on its own.
+        r.named = join_command(argv);
         // A name beginning with "-" would be read as an option.
         argv.push_back(argument_name(*path));
         r.command = join_command(argv);
@@ -101,30 +106,33 @@ PrintResult hand_to_printer(std::string_view file, std::string_view device) {
         ChildResult child = run_program(argv, &output);
         if (child.succeeded()) {
             r.printed = r.ok = true;
-            r.message = "printed with " + r.command;
+            r.message = "printed with " + r.named;
             return r;
         }
-        r.failure = child.how == ChildResult::How::exited
-                        ? r.command + " ended with exit code " + std::to_string(child.exit_code)
-                        : child.message;
-        if (const std::string said = last_line(output); !said.empty()) r.failure += " (" + said + ")";
+        // How it ended names the program alone when it did not exit.
+        const bool exited = child.how == ChildResult::How::exited;
+        const std::string why = " ended with exit code " + std::to_string(child.exit_code);
+        const std::string said = last_line(output);
+        const std::string reason = said.empty() ? std::string() : " (" + said + ")";
+        r.failure = (exited ? r.command + why : child.message) + reason;
+        shown_failure = (exited ? r.named + why : child.message) + reason;
     }
 
     Status kept = keep_copy(*path, device, r.kept_file);
     if (!kept) {
         r.kept_file.clear();
-        r.message = (r.failure.empty() ? "" : r.failure + "; ") + kept.message;
+        r.message = (shown_failure.empty() ? "" : shown_failure + "; ") + kept.message;
         return r;
     }
     r.ok = true;
-    r.message = (r.failure.empty() ? "no print command; " : r.failure + "; ") + "output for " + std::string(device) +
-                " is in " + r.kept_file;
+    r.message = (shown_failure.empty() ? "no print command; " : shown_failure + "; ") + "output for " +
+                std::string(device) + " is in " + r.kept_file;
     return r;
 }
 
 std::string print_report(const PrintResult& r, std::string_view what) {
     std::string said(what);
-    if (r.printed) return said.empty() ? "Printed with " + r.command : said + " printed with " + r.command;
+    if (r.printed) return said.empty() ? "Printed with " + r.named : said + " printed with " + r.named;
     said += said.empty() ? "Not printed" : " not printed";
     return said + ": " + (r.message.empty() ? std::string("no print command") : r.message);
 }

@@ -17,10 +17,13 @@ namespace zolm::kit {
 
 struct [[nodiscard]] PrintResult {
     bool printed = false;   // handed to a print command that exited with 0
-    std::string command;    // the print command tried, empty when none
+    std::string command;    // the print command tried, with the file, empty when none
+    std::string named;      // the same without the file, as messages name it
     std::string kept_file;  // the copy left in the temporary directory, when made
-    std::string failure;    // why the print command failed, when it did
-    std::string message;    // what happened, fit to show the user
+    std::string failure;    // why the print command failed (the command with the file), when it did
+    std::string message;    // what happened, fit to show the user: the command named without the
+                            // file (mostly a scratch copy, gone once the print is over), the
+                            // copy kept by its name
     bool ok = false;        // printed, or kept in a file whose name is given
 };
 

@@ -122,6 +122,10 @@ Intervals count_intervals(std::span<const float> values, const ChartAxis& axis) 
     return count_on(values, axis.start, axis.step, axis.steps);
 }
 
+Intervals panel_intervals(std::span<const float> values, const ChartAxis& panel, std::int32_t k) {
+    return count_intervals(values, chart_axis(panel.start, panel.end(), std::max(k, 1), false));
+}
+
 void charts::FREQ(std::int32_t pos, std::int32_t) {
     Frequencies f = count_distinct(valid_values(pos));
     if (f.total == 0) return chart_no_data();
@@ -224,15 +228,19 @@ std::vector<std::array<float, 2>> normal_curve(const Intervals& r) {
 }
 
 void SCTBAR(ChartCanvas& c, std::int32_t pos, const ChartAxis& x) {
-    const Intervals r = count_intervals(valid_values(pos), x);
+    const Intervals r = panel_intervals(valid_values(pos), x, default_intervals(ptvars().Ncase));
     if (r.freq.empty()) return;
     const float top = *std::max_element(r.freq.begin(), r.freq.end());
     if (top <= 0) return;
     c.scale(x.start, x.end(), 0, top * 1.1f);
+    // The intervals' steps need not divide the panel's axis: a bar stays
+    // inside the panel, cut at its edge.
+    const float lo = std::min(x.start, x.end()), hi = std::max(x.start, x.end());
     for (std::int32_t j = 0; j < r.n; ++j) {
         const float f = r.freq[static_cast<std::size_t>(j)];
         if (f == 0) continue;
-        const float x0 = c.ux(r.edge(j)), x1 = c.ux(r.edge(j + 1));
+        const float x0 = c.ux(std::max(r.edge(j), lo)), x1 = c.ux(std::min(r.edge(j + 1), hi));
+        if (!(x1 > x0)) continue;
         // Hatched on a pen plotter, as every hardcopy bar is.
         if (ptflags().Inhard && !ptflags().Topost) {
             c.pen(14);

@@ -52,8 +52,12 @@ std::int32_t default_intervals(std::int32_t ncase);
 // The intervals of the valid values over their range widened by 5 % each
 // way (1 when empty) with about k intervals.
 Intervals count_intervals(std::span<const float> values, std::int32_t k);
-// The same over a given axis (a scatterplot panel's).
+// The same over a given axis: its steps are the intervals.
 Intervals count_intervals(std::span<const float> values, const ChartAxis& axis);
+// The intervals of a scatterplot panel's histogram: SCALE2 over the
+// panel's X axis, from its start to its end, with about k intervals (the
+// default for the number of cases); a value outside them is not counted.
+Intervals panel_intervals(std::span<const float> values, const ChartAxis& panel, std::int32_t k);
 
 // The normal curve over the histogram r, on the bars' scale: from 3.5
 // standard deviations right of the mean to 3.5 left of it in 60 steps of
@@ -64,7 +68,7 @@ Intervals count_intervals(std::span<const float> values, const ChartAxis& axis);
 std::vector<std::array<float, 2>> normal_curve(const Intervals& r);
 
 // The histogram of case-record position pos inside the current panel of
-// the canvas, over the panel's X axis.
+// the canvas, in intervals over the panel's X axis (panel_intervals).
 void SCTBAR(ChartCanvas& c, std::int32_t pos, const ChartAxis& x);
 
 // The bar chart of the counts of the n category values.

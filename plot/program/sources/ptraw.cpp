@@ -118,6 +118,7 @@ std::string format_fault(std::int32_t caseno, const units::ReadFault& f, std::si
 }  // namespace
 
 kit::Status read_raw_source(kit::ByteSource& source, std::string_view format, std::int32_t nvar, std::int32_t& ncases) {
+    const std::int32_t asked = ncases;
     const std::string fmt = std::string(kit::trim_right(format));
     const bool free = fmt.empty() || fmt[0] == '*';
     units::Format compiled;
@@ -184,6 +185,8 @@ kit::Status read_raw_source(kit::ByteSource& source, std::string_view format, st
         }
     }
     ncases = out.cases();
+    // None asked for reads none: the file is not at fault.
+    if (asked < 1) return kit::Status::failure("No case read: # of Cases is 0");
     if (out.cases() == 0 && skipped > 0) return kit::Status::failure("No usable case: " + first_fault);
     kit::Status st = finish_source(out);
     if (st && skipped > 0)

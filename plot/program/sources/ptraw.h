@@ -16,7 +16,8 @@
 namespace zolm {
 
 // Reads at most ncases cases of nvar values from the source; ncases becomes
-// the number stored. A blank format counts as "*".
+// the number stored. A blank format counts as "*". None asked for (0)
+// reads none, a failure that says so.
 kit::Status read_raw_source(kit::ByteSource& source, std::string_view format, std::int32_t nvar, std::int32_t& ncases);
 
 // The raw-data file named by the first text of /PTCHAR/, read as above;

@@ -221,6 +221,37 @@ TEST(ChartCounts, HistogramIntervalsIncludeTheirUpperEdge) {
     EXPECT_EQ(c.sd, 0);
 }
 
+// A scatterplot matrix panel's histogram counts in intervals SCALE2 makes
+// over the panel's X axis with the default number asked for (from the
+// number of cases), not in the axis's own steps: a panel from 0 to 100
+// (5 steps of 20) with 100 cases asks for 18 and gets 17 of 6, the last
+// reaching past the axis; 12000 cases ask for 34 and get 34 of 3. A value
+// outside every interval (0, on the first lower edge) is not counted.
+TEST(ChartCounts, PanelHistogramsCountInIntervalsOverThePanelsAxis) {
+    const std::vector<float> v{0, 3, 6, 6.5f, 50, 99, 100, 2e23f};
+    const struct {
+        std::int32_t ncase;
+        float start, width;
+        std::int32_t n;
+        std::vector<std::pair<int, int>> counts;  // interval (from 0), count; the others 0
+    } cases[] = {
+        {100, 0, 6, 17, {{0, 2}, {1, 1}, {8, 1}, {16, 2}}},
+        {12000, 0, 3, 34, {{0, 1}, {1, 1}, {2, 1}, {16, 1}, {32, 1}, {33, 1}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ncase);
+        const Intervals r = panel_intervals(v, ChartAxis{0, 20, 5}, default_intervals(c.ncase));
+        EXPECT_FLOAT_EQ(r.start, c.start);
+        EXPECT_FLOAT_EQ(r.width, c.width);
+        ASSERT_EQ(r.n, c.n);
+        EXPECT_EQ(r.valid, 7);
+        std::vector<int> want(static_cast<std::size_t>(c.n)), got;
+        for (const auto& [j, k] : c.counts) want[static_cast<std::size_t>(j)] = k;
+        for (float f : r.freq) got.push_back(static_cast<int>(std::lround(f * 7)));
+        EXPECT_EQ(got, want);
+    }
+}
+
 // Every valid value falls in exactly one interval, also a value on an
 // edge that the interval width reaches only approximately in single
 // precision: 1..20 with the default intervals (0, 1.8, ..., 21.6).
@@ -394,7 +425,7 @@ TEST_F(ChartDraw, Scatterplot) {
 
 TEST_F(ChartDraw, ScatterplotMatrixWithAHistogramPanel) {
     choose(4, {1, 2}, {1, 4});
-    EXPECT_EQ(check("matrix"), 16716847162857640303u);
+    EXPECT_EQ(check("matrix"), 3545374964504094516u);
 }
 
 TEST_F(ChartDraw, PieChart) {

@@ -317,6 +317,38 @@ TEST_F(FileMenuRoad, ExportsRefuseBeforeAskingWhatTheirProgramWouldRefuse) {
     EXPECT_EQ(fs::file_size(dir / "held.ps"), 0u);
 }
 
+// Raw data read with "# of Cases" 0: no case is read, and the message says
+// so of the number asked for, not of the file's cases.
+TEST_F(FileMenuRoad, RawDataWithNoCasesAskedForSaysSo) {
+    EXPECT_EQ(run(open_kind(3, "two.dat") + "2<Enter>0<Enter>(I2,F5.1)<Enter>"), 3) << dump().substr(0, 2100);
+    const std::string message = dump().substr(0, dump().find('\n'));
+    EXPECT_NE(message.find("No case read: # of Cases is 0"), std::string::npos) << dump().substr(0, 2100);
+    EXPECT_EQ(dump().find("No usable case"), std::string::npos) << dump().substr(0, 2100);
+}
+
+// An export into a folder of a long path says whom it creates on one row:
+// the name shortened in its middle, its start and the file's own name
+// kept, as the status line names it.
+TEST_F(FileMenuRoad, AnExportToALongPathNamesItsFileOnOneRow) {
+    fs::path folder = dir;
+    for (int level = 0; level < 5; ++level) folder /= std::string(49, 'd');
+    fs::create_directories(folder);
+    const std::string full = (folder / "e.hgl").string();
+    ASSERT_GT(full.size(), 250u);
+    EXPECT_EQ(run(open_kind(0, "plots.plt") + "<F2>H" + erase_offered(dir) + full + "<Enter>"), 3)
+        << dump().substr(0, 2100);
+    EXPECT_TRUE(fs::exists(full));
+    std::istringstream rows(dump());
+    std::string row, creating;
+    for (int r = 0; r < 25 && std::getline(rows, row); ++r)
+        if (row.starts_with(" Creating /")) creating = row.substr(0, row.find_last_not_of(' ') + 1);
+    ASSERT_FALSE(creating.empty()) << dump().substr(0, 2100);
+    EXPECT_LE(creating.size(), 79u) << creating;
+    EXPECT_TRUE(creating.starts_with(" Creating " + dir.string().substr(0, 10))) << creating;
+    EXPECT_TRUE(creating.ends_with("/e.hgl...")) << creating;
+    EXPECT_NE(creating.find("..."), creating.size() - 3) << creating;
+}
+
 // An export whose program fails says which export failed and its file,
 // with the program's own words, or how it ended when it said none; nothing
 // says the file was made, and it is not there.

@@ -199,6 +199,7 @@ TEST_F(PortSourceTest, CutFilesAreRefused) {
         const char* message;
     } cuts[] = {
         {"inside a field", head + first + "     4", inside},
+        {"in the blanks before a case's first number", head + first + "   ", inside},
         {"at a record end", head + first + "     4.5     5.5\n", inside},
         {"at a record end, its line end lost", head + first + "     4.5     5.5", inside},
         {"inside a continuation record", head + first + "     4.5     5.5\n -0.29", inside},

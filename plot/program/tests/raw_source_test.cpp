@@ -153,7 +153,8 @@ TEST_F(RawSourceTest, Refused) {
     const std::vector<Case> table{
         {"", "*", 3, 5, "No usable case in the data file"},
         {"a b c\n", "*", 3, 5, "No usable case: case 1, VAR1 \"a\" (line 1) did not read"},
-        {"1 2 3\n", "*", 3, 0, "No usable case in the data file"},
+        {"1 2 3\n", "*", 3, 0, "No case read: # of Cases is 0"},
+        {"1 2 3\n", "(3F2.0)", 3, 0, "No case read: # of Cases is 0"},
         {"1 2 3\n", "*", 0, 5, "The number of variables must be 1 to 16300"},
         {"1 2 3\n", "(3Q5.1)", 3, 5, "FORMAT cannot be used: "},
         {"1 2 3\n", "(5X)", 3, 5, "FORMAT cannot be used: "},

@@ -518,6 +518,29 @@ TEST_F(PlotFileRun, APrintThatReachesNoPrinterNamesTheFileKeepingIt) {
     EXPECT_NE(joined.find(kept), std::string::npos) << kept << "\n" << dump.substr(0, 2100);
 }
 
+// A plot printed with a print command that fails (File, Print): the
+// screen names the command and the file that keeps the page, never the
+// scratch copy the command was given, which is gone by then.
+TEST_F(PlotFileRun, AFailedPrintNamesTheCommandAndTheCopyKept) {
+    env = "ZOLMPRINT=/bin/false TMPDIR=" + dir.string();
+    EXPECT_EQ(run(open_plots() + "<F2>P<Enter><Wait><Enter><Wait>"), 3) << slurp(dir / "console.txt");
+    std::string kept;
+    for (const auto& e : fs::directory_iterator(dir))
+        if (e.path().extension() == ".prn") kept = e.path().string();
+    ASSERT_FALSE(kept.empty()) << dump().substr(0, 2100);
+    // The message breaks over rows: the screen's rows joined by blanks.
+    std::string joined;
+    std::istringstream rows(dump());
+    std::string line;
+    for (int r = 0; r < 25 && std::getline(rows, line); ++r) {
+        const auto a = line.find_first_not_of(' '), b = line.find_last_not_of(' ');
+        if (a != std::string::npos) joined += line.substr(a, b - a + 1) + " ";
+    }
+    EXPECT_NE(joined.find("ERROR: /bin/false ended with exit code 1; output for PRN is in " + kept), std::string::npos)
+        << joined;
+    EXPECT_EQ(joined.find("devout-"), std::string::npos) << joined;
+}
+
 // A chart that reached the printer (the print command took it) is said to
 // be printed before the key that goes back to the menu.
 TEST_F(PlotFileRun, AGoodPrintSaysItPrinted) {

@@ -192,6 +192,8 @@ TEST_F(PrinterTest, ZolmPrintCommandGetsItsWordsAndTheFile) {
     EXPECT_TRUE(r.kept_file.empty());
     EXPECT_EQ(read_text(t_ / "args"), "-o|x;y|a b|c\"d|e f|" + t_.path() + "/Report.Lst|");
     EXPECT_EQ(r.command, "/bin/sh " + (t_ / "print.sh") + " -o x;y 'a b' 'c\"d' 'e f' " + t_.path() + "/Report.Lst");
+    EXPECT_EQ(print_report(r, "7 lines"),
+              "7 lines printed with /bin/sh " + (t_ / "print.sh") + " -o x;y 'a b' 'c\"d' 'e f'");
 }
 
 // A print command with a quote left open is none: nothing is run, the
@@ -232,12 +234,12 @@ TEST_F(PrinterTest, FailingCommandIsNotSuccessAndTheOutputIsKept) {
     EXPECT_FALSE(r.printed);
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(read_text(r.kept_file), "page one\f");
-    EXPECT_EQ(r.message.rfind("/bin/sh " + (t_ / "fail.sh") + " " + t_.path() +
-                                  "/Report.Lst ended with exit code 1 (lpr: error - no default destination "
-                                  "available.); output for LPT2 is in ",
-                              0),
-              0u)
-        << r.message;
+    // The message names the command without the file it was given (a
+    // scratch copy for most callers, gone once the print is over).
+    EXPECT_EQ(r.message, "/bin/sh " + (t_ / "fail.sh") +
+                             " ended with exit code 1 (lpr: error - no default destination available.); output for "
+                             "LPT2 is in " +
+                             r.kept_file);
     EXPECT_EQ(r.failure, "/bin/sh " + (t_ / "fail.sh") + " " + t_.path() +
                              "/Report.Lst ended with exit code 1 (lpr: error - no default destination available.)");
     std::size_t files = 0;
