@@ -415,16 +415,20 @@ enum class PortCase { whole, end, cut, short_line };
 // cut short (short_line), not the end of the file.
 PortCase port_case(std::istream& in, const CaseLayout& c, std::vector<std::string>& lines) {
     std::size_t got = 0;
-    bool ended = true;
+    bool ended = true, first_ended = true;
     for (auto& l : lines) {
         if (!data_line(in, l, ended)) break;
-        ++got;
+        if (got++ == 0) first_ended = ended;
     }
     if (got == 0) return PortCase::end;
     // Lines of blanks after the last case (an editor's last line end) end
-    // the data; they are no case cut short.
+    // the data; they are no case cut short. A line of blanks with no line
+    // end where this case's first line begins is no such line: its first
+    // number is right-aligned, and a file cut within the blanks before it
+    // leaves exactly this.
     const auto blank = [](const std::string& l) { return l.find_first_not_of(" \r") == std::string::npos; };
     if (std::all_of(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(got), blank)) {
+        if (!first_ended) return PortCase::cut;
         in.clear();
         const auto back = in.tellg();
         std::string more;

@@ -575,16 +575,17 @@ TEST(PortCut, EveryReaderNamesTheCaseACutFallsIn) {
 }
 
 // A cut in the blanks a case's first number starts with leaves a last
-// line of blanks without its line end: the host, the plot program and the
-// data manager name the case it falls in, as they do a cut anywhere else
-// in it; blank lines with their line ends after the last case are no case.
+// line of blanks without its line end: the host, the plot program, data
+// entry and the data manager name the case it falls in, as they do a cut
+// anywhere else in it; blank lines with their line ends after the last
+// case are no case.
 TEST(PortCut, ACutInTheBlanksBeforeACasesFirstNumberIsInsideThatCase) {
     testkit::TempDir dir{"portblank"};
     std::size_t at = 0;
     const std::string whole = twelve_cases(at);
     ASSERT_EQ(whole.substr(at, 4), "   1");
     const std::vector<std::pair<const char*, std::function<std::string(const fs::path&)>>> readers = {
-        {"host INPUT", host_says}, {"zolmplot", plot_says}, {"trax (XA)", trax_says}};
+        {"host INPUT", host_says}, {"zolmplot", plot_says}, {"ki Alt-F9", ki_says}, {"trax (XA)", trax_says}};
     const fs::path file = dir / "d.por";
     for (std::size_t into = 1; into <= 3; ++into) {
         testkit::write_text(file, whole.substr(0, at + into));
