@@ -17,6 +17,7 @@
 #include "platform/kit/files/kinds.h"
 #include "platform/kit/files/names.h"
 #include "platform/kit/files/rewrite.h"
+#include "platform/kit/files/settingslock.h"
 
 namespace zolm {
 namespace {
@@ -189,7 +190,10 @@ kit::Status pc_write_config() {
         return kit::Status::failure("Left as it is: " + file + " is " + *other);
     // Two programs that share the file each change only their own
     // settings: the file is read again first, and what another program
-    // changed meanwhile is kept.
+    // changed meanwhile is kept. No other writer comes between the reading
+    // and the writing.
+    const kit::SettingsLock lock(file);
+    if (!lock.status().ok) return lock.status();
     if (settings_as_read().name == file) take_others_changes(file);
     const kit::Status written = kit::rewrite_file(file, pc_format_config(kit::now()), kit::FileKind::configuration);
     if (written.ok) pc_config_as_read();

@@ -2,9 +2,15 @@
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <array>
 #include <filesystem>
+#include <fstream>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include "flib/runtime/base/pcstuff.h"
 #include "flib/runtime/base/reset.h"
@@ -145,6 +151,47 @@ TEST_F(ConfigWriter, TheChangesOfAnotherProgramAreTakenOverWhereThisOneMadeNone)
         pc_config_changes(read, mine, theirs),
         "INPPATH:HOME:\nPRINTER:LPT2\nSETRUN : 1Input  3Output 2Rmode  2Vmode  0Omode  0Unused 0Unused 0Unused\n");
     EXPECT_EQ(pc_config_changes(read, mine, read), "");
+}
+
+// Two programs that save their own change of the shared file at the same
+// moment both keep it: the one that writes second reads the file only
+// once the first has written it. Many rounds, so that their turns fall
+// every way.
+TEST_F(ConfigWriter, TwoProgramsSavingAtOnceKeepBothChanges) {
+    TempFiles t({});
+    const std::string cfg = t.dir + "/ZOLM90.CFG";
+    pc_standard_settings("");
+    put_text(pcstuff().CFGFILE, cfg);
+    const std::string first = pc_format_config(kWhen);
+    // Each program changes a run setting of its own: View Mode, Output Mode.
+    const std::array<std::pair<std::size_t, std::int32_t>, 2> changes = {{{3, 4}, {4, 3}}};
+    for (int round = 0; round < 30; ++round) {
+        std::ofstream(cfg, std::ios::trunc) << first;
+        int go[2];
+        ASSERT_EQ(::pipe(go), 0);
+        std::vector<pid_t> programs;
+        for (const auto& [setting, value] : changes) {
+            const pid_t child = ::fork();
+            if (child == 0) {
+                ::close(go[1]);
+                pc_config_as_read();
+                pcstuff().SETRUN[setting] = value;
+                char c = 0;
+                if (::read(go[0], &c, 1) != 0) ::_exit(2);
+                ::_exit(pc_write_config().ok ? 0 : 1);
+            }
+            programs.push_back(child);
+        }
+        ::close(go[0]);
+        ::close(go[1]);  // both start
+        for (const pid_t child : programs) {
+            int st = 0;
+            ::waitpid(child, &st, 0);
+            EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
+        }
+        const std::string now = read_text_file(cfg);
+        ASSERT_NE(now.find(" 4Vmode  3Omode "), std::string::npos) << "round " << round << ":\n" << now;
+    }
 }
 
 }  // namespace

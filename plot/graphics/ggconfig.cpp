@@ -16,6 +16,7 @@
 #include "platform/kit/files/keepwrite.h"
 #include "platform/kit/files/kinds.h"
 #include "platform/kit/files/rewrite.h"
+#include "platform/kit/files/settingslock.h"
 #include "plot/graphics/ggdevice.h"
 #include "plot/graphics/ggrecords.h"
 #include "plot/graphics/ggscreen.h"
@@ -225,6 +226,10 @@ std::optional<std::string> write_settings(const std::string& name, std::vector<s
     const AsRead& base = config_as_read();
     const auto held = settings_to_write(base.name == name ? std::span<const std::uint8_t>(base.bytes)
                                                           : std::span<const std::uint8_t>{});
+    // No other writer of the file comes between its reading and its
+    // writing, so that the changes another program saved meanwhile stay.
+    const kit::SettingsLock lock(name);
+    if (!lock.status().ok) return " -- Cannot write file " + why_not_made(lock.status().message);
     const std::vector<std::uint8_t> bytes = bytes_to_write(name, held);
     // A file that cannot be made (its folder missing, no right to write
     // there, a file of another kind by that name) is one that cannot be

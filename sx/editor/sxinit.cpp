@@ -18,6 +18,7 @@
 #include "platform/kit/files/keepwrite.h"
 #include "platform/kit/files/kinds.h"
 #include "platform/kit/files/rewrite.h"
+#include "platform/kit/files/settingslock.h"
 #include "platform/kit/widgets/textfit.h"
 #include "sx/core/sxkeys.h"
 #include "sx/core/sxrecover.h"
@@ -515,6 +516,14 @@ void SXCONFIG(int mode, std::int16_t& status) {
             config_error(status, slot, 0, true, "a macro could not be read from the work file");
             return;
         }
+        // No other writer of the file comes between its reading and its
+        // writing, so that the changes another editor saved meanwhile stay.
+        const kit::SettingsLock lock(name);
+        if (!lock.status().ok) {
+            status = 8006;
+            config_error(status, slot, 0, true, lock.status().message);
+            return;
+        }
         // A file damaged since this editor read it is kept aside (never
         // over a copy kept before) before the settings take its place;
         // when it cannot be kept, it is not written over. What became of
@@ -636,7 +645,10 @@ bool sx_reset_config(const std::string& defaults) {
     if (read_file(defaults, kMaxCfgBytes, bytes, reason) != 0 || sx_parse_config(bytes, img, slot) != 0) return false;
     // A file that is no settings at all is never replaced by them.
     if (kit::not_settings(trimmed(pcstuff().EDITINI), kit::SettingsOf::editor)) return false;
-    if (!kit::copy_file(defaults, trimmed(pcstuff().EDITINI))) return false;
+    {
+        const kit::SettingsLock lock(trimmed(pcstuff().EDITINI));
+        if (!lock.status().ok || !kit::copy_file(defaults, trimmed(pcstuff().EDITINI))) return false;
+    }
     SXSCREEN& s = sxscreen();
     const std::int16_t context = s.Jcontext;
     const std::int32_t jvmode = s.Jvmode;

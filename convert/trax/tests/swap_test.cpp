@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <memory>
 
 #include "convert/trax/trax_dmrun.h"
@@ -57,6 +60,23 @@ TEST(SwapRun, EveryEndOfAChildIsTold) {
     const testkit::ScopedEnv shell("SHELL", t.script("shell", "exit 6").string());
     EXPECT_EQ(SwapRun("", 0, {}, nullptr), 0);
     EXPECT_EQ(SwapExitCode(), 6);
+}
+
+// The shell F5 opens is a person's: the run lock handed down to trax (its
+// descriptor and the variable naming it) stays out of it.
+TEST(SwapRun, TheShellGetsNoPartOfTheRunLock) {
+    InTempDir t;
+    const int opened = ::open((t.dir() / "ZOLM.LCK").c_str(), O_RDWR | O_CREAT, 0600);
+    ASSERT_GE(opened, 0);
+    const int lock = ::fcntl(opened, F_DUPFD, 20);
+    ::close(opened);
+    const std::string fd = std::to_string(lock);
+    const testkit::ScopedEnv handed("ZOLM_LOCK_FD", fd);
+    const testkit::ScopedEnv shell(
+        "SHELL", t.script("shell", "test -z \"${ZOLM_LOCK_FD+set}\" && ! test -e /proc/$$/fd/" + fd).string());
+    EXPECT_EQ(SwapRun("", 0, {}, nullptr), 0);
+    EXPECT_EQ(SwapExitCode(), 0);
+    ::close(lock);
 }
 
 // A back end that notes when the terminal is handed over and taken back,

@@ -2,16 +2,19 @@
 
 #include "platform/kit/base/ending.h"
 #include "platform/kit/files/environ.h"
+#include "platform/kit/files/runlock.h"
 #include "platform/kit/processes/launch.h"
 
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 extern char** environ;
@@ -19,6 +22,27 @@ extern char** environ;
 namespace zolm::kit {
 
 namespace {
+
+// Who a child is started for: the package's own chain of programs, which
+// shares the run lock the driver handed down, or a person (a shell, a
+// command typed), who gets no part of it.
+enum class StartedFor { package, person };
+
+// The descriptor of the run lock handed down to this program, when it is
+// open (a regular file): what a person's command must not inherit.
+int handed_down_lock_fd() {
+    const auto given = get_env(kRunLockFdVariable);
+    if (!given || given->empty()) return -1;
+    char* end = nullptr;
+    const long fd = std::strtol(given->c_str(), &end, 10);
+    if (*end != '\0' || fd < 3 || fd > 1023) return -1;
+    struct stat st {};
+    if (::fstat(static_cast<int>(fd), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+    return static_cast<int>(fd);
+}
+
+ChildResult spawn(std::span<const std::string> argv, const std::string* output, const std::function<bool()>& stop_asked,
+                  StartedFor started_for);
 
 ChildResult not_started(const std::string& program, const std::string& why) {
     ChildResult r;
@@ -123,6 +147,13 @@ ChildResult run_program(std::span<const std::string> argv, const std::string* ou
 
 ChildResult run_program(std::span<const std::string> argv, const std::string* output,
                         const std::function<bool()>& stop_asked) {
+    return spawn(argv, output, stop_asked, StartedFor::package);
+}
+
+namespace {
+
+ChildResult spawn(std::span<const std::string> argv, const std::string* output, const std::function<bool()>& stop_asked,
+                  StartedFor started_for) {
     if (argv.empty() || argv[0].empty()) return not_started("a program", "no program was named");
     for (const std::string& a : argv)
         if (a.find('\0') != std::string::npos) return not_started(argv[0], "an argument holds a NUL byte");
@@ -132,10 +163,18 @@ ChildResult run_program(std::span<const std::string> argv, const std::string* ou
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     // The child gets the environment the batch driver would give it.
+    // A person's command is no part of the run: it gets neither the run
+    // lock's descriptor nor its number, so that a program of the package
+    // started from it takes the lock for itself, as one started by hand.
+    const std::string lock_entry = std::string(kRunLockFdVariable) + "=";
+    const int lock_fd = started_for == StartedFor::person ? handed_down_lock_fd() : -1;
     const std::vector<std::string> env_text = child_environment();
     std::vector<char*> env;
     env.reserve(env_text.size() + 1);
-    for (const std::string& e : env_text) env.push_back(const_cast<char*>(e.c_str()));
+    for (const std::string& e : env_text) {
+        if (started_for == StartedFor::person && e.starts_with(lock_entry)) continue;
+        env.push_back(const_cast<char*>(e.c_str()));
+    }
     env.push_back(nullptr);
 
     // Before interrupt and quit are ignored below: the handlers see them as
@@ -171,6 +210,7 @@ ChildResult run_program(std::span<const std::string> argv, const std::string* ou
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output->c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
     }
+    if (lock_fd >= 0) posix_spawn_file_actions_addclose(&actions, lock_fd);
 
     pid_t pid = 0;
     int rc = 0;
@@ -231,12 +271,15 @@ ChildResult run_program(std::span<const std::string> argv, const std::string* ou
     return r;
 }
 
+}  // namespace
+
 ChildResult run_user_command(std::string_view command) {
     std::string shell = get_env("SHELL").value_or("");
     if (shell.empty()) shell = "/bin/sh";
     const bool blank = command.find_first_not_of(" \t\n") == std::string_view::npos;
-    if (blank) return run_program(std::vector<std::string>{shell});
-    return run_program(std::vector<std::string>{shell, "-c", std::string(command)});
+    std::vector<std::string> argv{shell};
+    if (!blank) argv.insert(argv.end(), {"-c", std::string(command)});
+    return spawn(argv, nullptr, {}, StartedFor::person);
 }
 
 }  // namespace zolm::kit

@@ -43,6 +43,9 @@ ChildResult run_program(std::span<const std::string> argv, const std::string* ou
 
 // Runs a command line the user typed through $SHELL (else /bin/sh) with
 // "-c"; a blank command starts the shell itself for the user to work in.
+// The one way a person's shell or command is started: it gets neither the
+// run lock handed down to this program nor its variable (runlock.h), so
+// that a run started from it is one started by hand.
 ChildResult run_user_command(std::string_view command);
 
 // The words of a command given as text (a print command named in the

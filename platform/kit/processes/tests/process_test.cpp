@@ -6,14 +6,17 @@
 #include "testkit/files.h"
 #include "testkit/processes.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -121,6 +124,49 @@ TEST(RunProgram, ChildrenHaveTheNewsDirectory) {
         ASSERT_TRUE(run_user_command("printf '%s' \"$DNEWS\" > '" + out + "'").succeeded());
         EXPECT_EQ(read_text(out), c.seen) << c.set.value_or("(not set)");
     }
+}
+
+// The run lock the driver handed down (its descriptor and the variable
+// that names it) goes on to the package's own programs, never to a
+// person's shell or command: a run started from there takes the lock
+// itself, as one started by hand.
+TEST(RunUserCommand, APersonsShellGetsNoPartOfTheRunLock) {
+    TempDir t;
+    const int opened = ::open((t / "ZOLM.LCK").c_str(), O_RDWR | O_CREAT, 0600);
+    ASSERT_GE(opened, 0);
+    const int lock = ::fcntl(opened, F_DUPFD, 20);  // inherited, as the driver's is
+    ::close(opened);
+    ASSERT_GE(lock, 20);
+    const std::string fd = std::to_string(lock), seen = t / "seen.txt";
+    // What the child sees: the variable, and whether the descriptor is open.
+    const std::string report = "printf '%s %s' \"${ZOLM_LOCK_FD-none}\" \"$(test -e /proc/$$/fd/" + fd +
+                               " && echo open || echo closed)\" > '" + seen + "'";
+    t.put("report.sh", "#!/bin/sh\n" + report + "\n");
+    ::chmod((t / "report.sh").c_str(), 0700);
+    const ScopedEnv handed("ZOLM_LOCK_FD", fd);
+    struct Case {
+        const char* road;
+        std::function<ChildResult()> start;
+        std::string sees;
+    } const table[] = {
+        {"a command typed", [&] { return run_user_command(report); }, "none closed"},
+        {"the shell itself",
+         [&] {
+             const ScopedEnv shell("SHELL", t / "report.sh");
+             return run_user_command("");
+         },
+         "none closed"},
+        {"a program of the package", [&] { return run_program({t / "report.sh"}); }, fd + " open"},
+    };
+    for (const Case& c : table) {
+        std::filesystem::remove(seen);
+        const ChildResult r = c.start();
+        ASSERT_TRUE(r.succeeded()) << c.road << ": " << r.message;
+        EXPECT_EQ(read_text(seen), c.sees) << c.road;
+    }
+    // This program keeps its own.
+    EXPECT_EQ(::fcntl(lock, F_GETFD), 0);
+    ::close(lock);
 }
 
 TEST(RunUserCommand, UsesShellVariableElseBinSh) {
