@@ -2,6 +2,7 @@
 #include "flib/casedata/savefile/save_ahead.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -42,6 +43,10 @@ namespace {
 // at most kBlocks of them are held, filled or waiting to be written.
 constexpr std::size_t kBlockBytes = std::size_t{512} << 10;
 constexpr std::size_t kBlocks = 3;
+// A block the data step writes itself on a single core: one huge page of
+// memory (where the system gives one), so a write of it pins one page, not
+// 512, and a block takes one page fault to make.
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
 // The disk keeps at least this much room free beside what is written
 // ahead: on a disk running short, the save goes the usual way, so that
 // the scratch file never runs out of room because of it.
@@ -102,10 +107,10 @@ bool room_to_spare(int fd) {
 // scratch file takes them, shown each write of it (units::WriteWatch): each
 // scratch record (its bad-value count, case number, weight and values)
 // becomes a data record (kind 0, the weight, the values) in blocks of
-// memory that lie on the disk's blocks, and the full blocks are written on
-// a thread of their own one after another, straight to the disk where the
-// file system takes that, else through the system's cache and sent on
-// from there as they go. The scratch file is read back only for records it
+// memory that lie on the disk's blocks, and the full blocks are written
+// one after another: through the system's cache on a thread of their own,
+// sent on from there as they go; on a single core straight to the disk by
+// the data step itself where the file system takes that. The scratch file is read back only for records it
 // held before the writer was set up. The commit's sync makes sure of the
 // file on the disk before it takes the save file's name.
 class AheadWriter {
@@ -130,6 +135,11 @@ public:
         // the copy into the cache runs beside the data step and the disk
         // takes its writes several at a time, which is sooner done.
         if (units::usable_cores() >= 2 || !direct_.open_again(file, kit::direct)) direct_.close();
+        // Such a write leaves the core idle while the disk takes the block:
+        // the data step writes its blocks itself, with no thread to wake and
+        // switch to for each (two switches a block or more on the one core).
+        by_step_ = direct_.is_open();
+        block_bytes_ = by_step_ ? kHugePage : kBlockBytes;
         in_length_ = 12 + 4 * values_;
         std::array<std::uint8_t, 4> m{}, tail{};
         in_lead_ = static_cast<std::size_t>(units::put_leading_marker(in_length_, false, m));
@@ -144,6 +154,7 @@ public:
         carry_.reserve(in_record_ + 4);
         watch_->to = this;
         asked_ = sync_asked_ = sync_done_ = at;
+        if (by_step_) return;
         syncer_ = kit::thread_without_signals([this] { make_sure(); });
         try {
             thread_ = kit::thread_without_signals([this] { run(); });
@@ -163,6 +174,7 @@ public:
             std::lock_guard lock(watch_->mutex);
             watch_->to = nullptr;
         }
+        if (by_step_) return;
         thread_.join();
         stop_syncer();
     }
@@ -202,6 +214,7 @@ public:
             std::lock_guard lock(watch_->mutex);
             if (!closing()) broken();  // the scratch file will hold no more
         }
+        if (by_step_) return settle_here(cases);
         std::unique_lock lock(mutex_);
         changed_.wait(lock, [this] { return done_ || failed_; });
         cases = cases_;
@@ -223,7 +236,7 @@ private:
         void operator()(std::uint8_t* p) const { std::free(p); }
     };
     using Bytes = std::unique_ptr<std::uint8_t, FreeBytes>;
-    // A block of the file: kBlockBytes of it from a place on a whole
+    // A block of the file: block_bytes_ of it from a place on a whole
     // block of the disk's, the save's records in it from `from` (the first
     // holds room for the description before them) to `used`.
     struct Block {
@@ -263,7 +276,7 @@ private:
             if (!block_.bytes && !fresh_block()) return;
             // As many records as both the block and these bytes hold whole
             // (each with four bytes readable past it), in one run.
-            const std::size_t n = std::min((left - 4) / in_record_, (kBlockBytes - block_.used) / out_record_);
+            const std::size_t n = std::min((left - 4) / in_record_, (block_bytes_ - block_.used) / out_record_);
             if (n == 0) {
                 // The record that crosses into the next block.
                 if (!make(p)) return;
@@ -282,7 +295,7 @@ private:
             left -= n * in_record_;
             block_.used += n * out_record_;
             made_cases_ += static_cast<std::int32_t>(n);
-            if (block_.used == kBlockBytes) hand_over();
+            if (block_.used == block_bytes_) hand_over();
         }
         if (left >= in_record_) {
             // The last whole record: its trailing marker read as a whole
@@ -306,17 +319,17 @@ private:
         }
         if (!block_.bytes && !fresh_block()) return false;
         ++made_cases_;
-        if (block_.used + out_record_ <= kBlockBytes) {
+        if (block_.used + out_record_ <= block_bytes_) {
             put(block_.bytes.get() + block_.used, r);
             block_.used += out_record_;
-            if (block_.used == kBlockBytes) hand_over();
+            if (block_.used == block_bytes_) hand_over();
             return true;
         }
         // A record across the end of the block: the rest begins the next.
         put(split_.data(), r);
-        const std::size_t first = kBlockBytes - block_.used;
+        const std::size_t first = block_bytes_ - block_.used;
         std::memcpy(block_.bytes.get() + block_.used, split_.data(), first);
-        block_.used = kBlockBytes;
+        block_.used = block_bytes_;
         hand_over();
         if (!fresh_block()) return false;
         std::memcpy(block_.bytes.get(), split_.data() + first, out_record_ - first);
@@ -353,9 +366,7 @@ private:
         } else {
             ++blocks_;
             lock.unlock();
-            // Room past the block for a marker written as a whole word.
-            block_.bytes.reset(
-                static_cast<std::uint8_t*>(std::aligned_alloc(kit::kDirectBlock, kBlockBytes + kit::kDirectBlock)));
+            block_.bytes = block_memory();
             if (!block_.bytes) {
                 broken();
                 return false;
@@ -366,16 +377,46 @@ private:
         // The description's room, written over once the save has it.
         if (block_.from > 0) std::memset(block_.bytes.get(), 0, block_.from);
         block_.used = block_.from;
-        next_block_ += static_cast<std::int64_t>(kBlockBytes);
+        next_block_ += static_cast<std::int64_t>(block_bytes_);
         return true;
     }
+    // Memory for a block, with room past it for a marker written as a
+    // whole word; the data step's own block in a huge page if it may.
+    Bytes block_memory() const {
+        void* p = nullptr;
+        if (::posix_memalign(&p, by_step_ ? kHugePage : kit::kDirectBlock, block_bytes_ + kit::kDirectBlock) != 0)
+            return nullptr;
+        if (by_step_) ::madvise(p, block_bytes_, MADV_HUGEPAGE);  // a wish: small pages do as well
+        return Bytes(static_cast<std::uint8_t*>(p));
+    }
+    // A full block, or the last, on its way to the disk: handed to the
+    // writing thread, or written at once by the data step.
     void hand_over() {
+        if (by_step_) {
+            write_here();
+            return;
+        }
         {
             std::lock_guard lock(mutex_);
             waiting_.push_back(std::move(block_));
         }
         changed_.notify_all();
         block_ = Block{};
+    }
+    void write_here() {
+        const bool ok = write(block_);
+        {
+            std::lock_guard lock(mutex_);
+            free_.push_back(std::move(block_.bytes));  // the next block's memory
+        }
+        block_ = Block{};
+        if (!ok) broken();
+    }
+    // The data step's own blocks all written: made sure of on the disk.
+    bool settle_here(std::int32_t& cases) {
+        std::lock_guard lock(mutex_);
+        cases = cases_;
+        return !failed_ && (::fdatasync(file_.descriptor()) == 0 || errno == EINVAL);
     }
     // Once every case record is taken: the last block handed over.
     void complete_at_end() {
@@ -434,9 +475,9 @@ private:
     }
     bool write(const Block& b) {
         bool put = false;
-        if (b.used == kBlockBytes && direct_.is_open()) {
+        if (b.used == block_bytes_ && direct_.is_open()) {
             put = direct_.write_at(static_cast<std::uint64_t>(b.at),
-                                   std::as_bytes(std::span(b.bytes.get(), kBlockBytes)));
+                                   std::as_bytes(std::span(b.bytes.get(), block_bytes_)));
             if (!put && direct_.error() != EINVAL) return false;
             if (!put) direct_.close();  // the file system takes no such writes after all
         }
@@ -449,7 +490,7 @@ private:
         if (!put)
             ::sync_file_range(file_.descriptor(), b.at + static_cast<std::int64_t>(b.from),
                               static_cast<std::int64_t>(b.used - b.from), SYNC_FILE_RANGE_WRITE);
-        if (!put && end_ - asked_ >= kSyncBytes && !ask_sync()) return false;  // see ask_sync
+        if (!put && !by_step_ && end_ - asked_ >= kSyncBytes && !ask_sync()) return false;  // see ask_sync
         return room_to_spare(file_.descriptor());
     }
     // What is written is made sure of on the disk (its cache too) every
@@ -513,6 +554,8 @@ private:
     static std::uint32_t mask(std::size_t n) { return n >= 4 ? 0xFFFFFFFFu : (std::uint32_t{1} << (8 * n)) - 1; }
 
     kit::File& file_;
+    bool by_step_ = false;  // the data step writes the blocks itself (set once)
+    std::size_t block_bytes_ = kBlockBytes;
     const std::size_t values_;
     const std::int64_t start_;
     std::int64_t end_,

@@ -2,9 +2,12 @@
 // cases: the save file they make is the one the save makes without them,
 // and a writer that fails part way (here at the file-size limit, with
 // blocks still waiting their turn or with the last one) leaves the save to
-// go the usual way, whole, with nothing left beside the file.
+// go the usual way, whole, with nothing left beside the file; with cores
+// to spare and on a single one, where the data step writes the blocks
+// itself.
 #include <gtest/gtest.h>
 
+#include <sched.h>
 #include <sys/resource.h>
 
 #include <array>
@@ -55,6 +58,29 @@ private:
     bool lifted_ = false;
 };
 
+// The calling thread (which makes the save, and so its writer) kept to
+// one of its cores for as long as it lives.
+class OneCore {
+public:
+    OneCore() {
+        ::sched_getaffinity(0, sizeof old_, &old_);
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        for (int c = 0; c < CPU_SETSIZE; ++c)
+            if (CPU_ISSET(c, &old_)) {
+                CPU_SET(c, &one);
+                break;
+            }
+        ::sched_setaffinity(0, sizeof one, &one);
+    }
+    ~OneCore() { ::sched_setaffinity(0, sizeof old_, &old_); }
+    OneCore(const OneCore&) = delete;
+    OneCore& operator=(const OneCore&) = delete;
+
+private:
+    cpu_set_t old_{};
+};
+
 struct Saved {
     Bytes file;
     bool taken = false;
@@ -81,7 +107,8 @@ void write_cases(std::int32_t unit, int first, int last, float weight = 1.0f) {
 // How the save gets its records: the usual way, made ahead from a scratch
 // file written whole before (read back from it), or made ahead as the data
 // step writes its scratch file (on a thread of its own where there is a
-// second core), the file's end record after the cases.
+// second core, else as the data step writes it), the file's end record
+// after the cases.
 enum class Road { usual, read_back, as_written };
 
 // A problem of three variables saves `cases` cases to a new file as a run
@@ -139,7 +166,7 @@ Saved save(int cases, Road road, rlim_t limit) {
 }
 
 // 120,000 cases of three values make 25-byte records: about 3 MB, six
-// blocks of 512 KiB.
+// blocks of 512 KiB (on a single core, one block of 2 MiB and the rest).
 TEST(SaveAhead, TheFileWrittenAheadIsTheUsualOneAndAFailedWriterLeavesTheUsualWay) {
     constexpr int kCases = 120000;
     const Saved usual = save(kCases, Road::usual, 0);
@@ -152,6 +179,7 @@ TEST(SaveAhead, TheFileWrittenAheadIsTheUsualOneAndAFailedWriterLeavesTheUsualWa
         Road how;
         rlim_t limit;
         bool taken;
+        bool one_core = false;
     };
     const Row rows[] = {
         {"read back", Road::read_back, 0, true},
@@ -163,9 +191,16 @@ TEST(SaveAhead, TheFileWrittenAheadIsTheUsualOneAndAFailedWriterLeavesTheUsualWa
         {"failed early", Road::read_back, 600 * 1024, false},
         // Only the last block, written after the cases, passes it.
         {"failed at the last block", Road::read_back, 2900 * 1024, false},
+        // The blocks written by the data step itself, straight to the disk.
+        {"read back on one core", Road::read_back, 0, true, true},
+        {"shown as written on one core", Road::as_written, 0, true, true},
+        {"failed at the first block on one core", Road::read_back, 600 * 1024, false, true},
+        {"failed at the last block on one core", Road::read_back, 2900 * 1024, false, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.road);
+        std::optional<OneCore> pinned;
+        if (row.one_core) pinned.emplace();
         const Saved s = save(kCases, row.how, row.limit);
         EXPECT_EQ(s.taken, row.taken);
         EXPECT_TRUE(s.file == usual.file) << s.file.size() << " bytes against " << usual.file.size();
