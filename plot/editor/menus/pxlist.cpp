@@ -134,7 +134,9 @@ void PXLIST(int& key) {
 void PXDAF(int& key) {
     std::string name = trimmed(pcstuff().PLTPATH) + "plot.dat";
     int action = 2;
-    SXFNOUT("Save Plot Coordinates As File:", name, "", action);
+    // The name is judged as the writer judges it (a person's text), so a
+    // file it would refuse is said before any question.
+    SXFNOUT("Save Plot Coordinates As File:", name, "", action, kit::FileKind::person);
     key = action;
     if (action == 1) return;
     kit::Screen& scr = sx_kit();

@@ -765,6 +765,19 @@ TEST_F(FileMenuRoad, SaveCoordinateRefusesAFifoOrDevice) {
     EXPECT_TRUE(fs::is_fifo(dir / "f.dat"));
 }
 
+// Save Coordinate onto a listing of the package is refused before the
+// question, as its writer refuses it after: no Overwrite asked for nothing.
+TEST_F(FileMenuRoad, SaveCoordinateRefusesAListingBeforeTheQuestion) {
+    const std::string listing = "ZOLM Instruction File   : run.inp\n\nZOLM Program Output File: plot.out\n";
+    testkit::write_text(dir / "plot.out", listing);
+    EXPECT_EQ(run(open_kind(0, "plots.plt") + "<F2>d" + erase_offered(dir) + "plot.out<Enter><Wait>"), 3)
+        << dump().substr(0, 2100);
+    EXPECT_NE(dump().find("is a listing of the package: nothing was written"), std::string::npos)
+        << dump().substr(0, 2100);
+    EXPECT_EQ(dump().find("Overwrite "), std::string::npos) << dump().substr(0, 2100);
+    EXPECT_EQ(testkit::read_text(dir / "plot.out"), listing);
+}
+
 // A PLOTINI that names a person's text: the settings reader leaves the
 // file as it is and says so (a damaged settings file is still kept aside).
 TEST_F(FileMenuRoad, ThePlotSettingsReaderLeavesAPersonsFile) {
