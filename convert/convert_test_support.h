@@ -65,6 +65,18 @@ inline std::string wide_excel(std::uint32_t columns) {
     return s + rec(0x000A, "");
 }
 
+// A Lotus 1-2-3 sheet (WK1) of `columns` columns: the number 1 in each
+// cell of row 0.
+inline std::string wide_lotus(std::uint32_t columns) {
+    const auto rec = [](unsigned type, const std::string& body) {
+        return le_bytes(type, 2) + le_bytes(body.size(), 2) + body;
+    };
+    std::string s = rec(0x0000, le_bytes(0x0406, 2));
+    for (std::uint32_t c = 0; c < columns; ++c)
+        s += rec(0x000E, "\xFF" + le_bytes(c, 2) + le_bytes(0, 2) + std::string("\0\0\0\0\0\0\xF0\x3F", 8));
+    return s + rec(0x0001, "");
+}
+
 // An SPSS portable file of 80-column lines around the records given (the
 // header, the character-set table and the tag before them).
 inline std::string spss_portable(const std::string& records) {

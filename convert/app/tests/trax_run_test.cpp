@@ -1539,14 +1539,7 @@ TEST(TraxRun, ACutQuattroProSheetIsSaidToBeCutShort) {
 // left of the read on the screen.
 TEST(TraxRun, AFilePastTheLimitsIsRefusedAtOnce) {
     TraxRun t;
-    const auto record = [](int type, const std::string& body) {
-        return std::string{static_cast<char>(type), 0, static_cast<char>(body.size()), 0} + body;
-    };
-    std::string wk1 = record(0, std::string("\x06\x04", 2));
-    for (int c = 0; c < 300; ++c)
-        wk1 += record(14, std::string{'\xFF', static_cast<char>(c & 0xFF), static_cast<char>(c >> 8), 0, 0} +
-                              std::string("\0\0\0\0\0\0\xF0\x3F", 8));
-    t.dir.put("WIDE.WK1", wk1 + record(1, ""));
+    t.dir.put("WIDE.WK1", zolm::convert::test::wide_lotus(300));
     std::vector<std::string> values(70000, "1");
     t.dir.put("TALL.DBF", small_dbf(values, static_cast<std::uint32_t>(values.size())));
     const std::string wide = "< The datafile exceeds the program limit of 256 variables/columns. >";

@@ -2,6 +2,7 @@
 // by the package, files whose name says another format than they hold, and
 // names that are not regular files.
 #include "convert/formats/formats.h"
+#include "convert/convert_test_support.h"
 #include "testkit/files.h"
 
 #include <gtest/gtest.h>
@@ -246,15 +247,7 @@ TEST_F(FormatChecks, TooManyRecordsOrColumnsNameTheLimit) {
     EXPECT_EQ(message, too_large);
 
     // A Lotus sheet of 300 columns (a number cell in each of row 0).
-    const auto record = [](int type, const std::string& body) {
-        return std::string{static_cast<char>(type), 0, static_cast<char>(body.size()), 0} + body;
-    };
-    std::string wk1 = record(0, std::string("\x06\x04", 2));
-    for (int c = 0; c < 300; ++c)
-        wk1 += record(14, std::string{'\xFF', static_cast<char>(c & 0xFF), static_cast<char>(c >> 8), 0, 0} +
-                              std::string("\0\0\0\0\0\0\xF0\x3F", 8));
-    wk1 += record(1, "");
-    { std::ofstream(path("wide.wk1"), std::ios::binary) << wk1; }
+    { std::ofstream(path("wide.wk1"), std::ios::binary) << convert::test::wide_lotus(300); }
     message.clear();
     EXPECT_EQ(CheckSourceFormat(path("wide.wk1"), "WK1", message), 0);
     EXPECT_EQ(message, "< The datafile exceeds the program limit of 256 variables/columns. >");
