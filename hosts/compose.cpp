@@ -1,5 +1,9 @@
 #include "hosts/compose.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,6 +26,7 @@
 #include "flib/runtime/run/tee.h"
 #include "hosts/zolmle.h"
 #include "platform/gkit/raster_device.h"
+#include "platform/kit/base/ending.h"
 #include "platform/kit/files/environ.h"
 #include "platform/units/units.h"
 #include "plot/hostplot/pyhooks.h"
@@ -50,6 +55,38 @@ bool console_on_screen(std::int32_t unit) {
 // The keyboard is the screen's for the input unit on the console.
 bool keyboard_on_screen(std::int32_t unit) {
     return unit == units::kInputUnit && screens_shown() && run_units().file_name(unit).empty();
+}
+
+// A line the person types on standard input while the input unit reads a
+// file, a byte at a time so that nothing after its line end is taken from
+// whoever reads next; no line at the end of the input.
+std::optional<std::string> typed_line() {
+    std::string line;
+    for (;;) {
+        char c = 0;
+        const ssize_t n = ::read(STDIN_FILENO, &c, 1);
+        if (n < 0 && errno == EINTR) {
+            kit::end_if_signalled();
+            continue;
+        }
+        if (n <= 0) {
+            if (line.empty()) return std::nullopt;
+            break;
+        }
+        if (c == '\n') break;
+        line += c;
+    }
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return line;
+}
+
+// A line the person types: on the screen while it shows, else the input
+// unit's when it is the console, else standard input's (the instructions
+// come from a file on the input unit: none of its lines is a typed one).
+std::optional<std::string> keyboard_line() {
+    if (screens_shown()) return screen_read_line();
+    if (run_units().file_name(units::kInputUnit).empty()) return read_unit_line(run_units(), units::kInputUnit);
+    return typed_line();
 }
 
 constexpr int kSignonWindow = 101;
@@ -81,10 +118,7 @@ Services host_services(bool reduced) {
     h.screen_write = [](std::string_view text) {
         screens_shown() ? screen_console_prompt(text) : write_console_prompt(run_units(), text);
     };
-    h.keyboard_line = []() -> std::optional<std::string> {
-        if (keyboard_on_screen(units::kInputUnit)) return screen_read_line();
-        return read_unit_line(run_units(), units::kInputUnit);
-    };
+    h.keyboard_line = keyboard_line;
     h.wait_key = [] { screens_shown() ? static_cast<void>(sx_kit().wait_answer_key()) : wait_for_return(); };
     // The program body's set-up gives the random numbers their start.
     h.reset_seeds = start_ranseed;

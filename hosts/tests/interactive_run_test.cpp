@@ -482,3 +482,48 @@ TEST(InteractiveRun, TheStatusLineShortensADeepFileInTheMiddle) {
 }
 
 }  // namespace
+
+// An interactive run of instructions read from its input file (the
+// launcher's /M): "Proceed with execution ?" and the skip's "hit RETURN"
+// are answered at the keyboard, on the screen or on the standard input
+// where no screen shows, never by the file's lines. Answered No, the first
+// problem is skipped and the problems after it run; the line of the file
+// that begins with "!" is only warned of (which asks again), never run.
+TEST(InteractiveRun, QuestionsOfARunOfTheInputFileAreAnsweredAtTheKeyboard) {
+    std::string bad;
+    for (int i = 0; i < 12; ++i) bad += "   x   1\n";
+    const std::string file = lines_of({"/PROBLEM TITLE IS 'ONE'.",
+                                       "/INPUT VARIABLES = 2. FORMAT IS '(2F4.0)'. FILE IS 'bad.dat'.",
+                                       "/VARIABLE NAMES = X, Y.", "/END", "!touch RAN", "/PROBLEM TITLE IS 'TWO'.",
+                                       "/INPUT VARIABLES = 2. FORMAT IS '(2F4.0)'. FILE IS 'run.dat'.",
+                                       "/VARIABLE NAMES = X, Y.", "/SAVE FILE IS 'two.sav'. CODE IS B. NEW.", "/END",
+                                       "/FINISH"});
+    for (const bool on_screen : {true, false}) {
+        SCOPED_TRACE(on_screen ? "on the screen" : "on the standard input");
+        ScreenRun h("01R02V01M00E01D", "run.out");
+        h.write("ZOLMINIT.INI", "ZA01G01R02V01M00E01D\nrun.inp\nrun.out\n");
+        h.write("run.inp", file);
+        h.write("bad.dat", bad);
+        if (on_screen) {
+            h.run_keys("<Wait>n<Enter><Wait><Enter><Wait>y<Enter>");
+        } else {
+            h.write("answers.txt", "n\n\ny\n");
+            testkit::ProgramRun r;
+            r.dir = h.path("");
+            r.command = "./zolmgrp1";
+            r.env = "ZOLM_SCREEN=";  // no terminal, so no screen
+            r.unset = {"DNEWS", "ZOLMCFG"};
+            r.piped = true;
+            r.keys_file = r.dump_file = "";
+            r.input = h.path("answers.txt");
+            r.console_file = "console.txt";
+            testkit::run_program(r);
+        }
+        const std::string listing = h.read("run.out");
+        EXPECT_NE(listing.find("THIS    PROBLEM WILL BE SKIPPED."), std::string::npos) << listing;
+        EXPECT_NE(listing.find("/PROBLEM TITLE IS 'TWO'."), std::string::npos) << listing;
+        EXPECT_NE(listing.find("NO MORE CONTROL LANGUAGE."), std::string::npos) << listing;
+        EXPECT_TRUE(fs::exists(h.path("two.sav")));
+        EXPECT_FALSE(fs::exists(h.path("RAN")));
+    }
+}

@@ -7,6 +7,7 @@
 #include "flib/runtime/base/messages.h"
 #include "flib/runtime/base/pcstuff.h"
 #include "flib/runtime/base/pcunits.h"
+#include "flib/runtime/run/flunit.h"
 #include "flib/runtime/run/listing.h"
 #include "flib/runtime/run/services.h"
 #include "flib/runtime/run/stopit.h"
@@ -28,8 +29,16 @@ constexpr std::int32_t kInputUnit = 5;
 constexpr std::int32_t kLineItems = 10;
 
 // Reads a keyboard line as 80 characters; false at the end of input or on
-// a read error.
+// a read error. Where the instructions come from a file on the input unit
+// the person answers at the keyboard: no line of the file is an answer.
 bool read_answer(std::string& line) {
+    if (!run_units().file_name(kInputUnit).empty()) {
+        auto typed = services().runtime.keyboard_line();
+        if (!typed) return false;
+        line = typed->substr(0, 8 * kLineItems);
+        line.resize(8 * kLineItems, ' ');
+        return true;
+    }
     std::array<char, 8 * kLineItems> items{};
     std::int32_t status = 0;
     LREADI(kInputUnit, items, kLineItems, status);
