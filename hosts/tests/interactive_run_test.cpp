@@ -492,12 +492,11 @@ TEST(InteractiveRun, TheStatusLineShortensADeepFileInTheMiddle) {
 TEST(InteractiveRun, QuestionsOfARunOfTheInputFileAreAnsweredAtTheKeyboard) {
     std::string bad;
     for (int i = 0; i < 12; ++i) bad += "   x   1\n";
-    const std::string file = lines_of({"/PROBLEM TITLE IS 'ONE'.",
-                                       "/INPUT VARIABLES = 2. FORMAT IS '(2F4.0)'. FILE IS 'bad.dat'.",
-                                       "/VARIABLE NAMES = X, Y.", "/END", "!touch RAN", "/PROBLEM TITLE IS 'TWO'.",
-                                       "/INPUT VARIABLES = 2. FORMAT IS '(2F4.0)'. FILE IS 'run.dat'.",
-                                       "/VARIABLE NAMES = X, Y.", "/SAVE FILE IS 'two.sav'. CODE IS B. NEW.", "/END",
-                                       "/FINISH"});
+    const std::string file =
+        lines_of({"/PROBLEM TITLE IS 'ONE'.", "/INPUT VARIABLES = 2. FORMAT IS '(2F4.0)'. FILE IS 'bad.dat'.",
+                  "/VARIABLE NAMES = X, Y.", "/END", "!touch RAN", "/PROBLEM TITLE IS 'TWO'.",
+                  "/INPUT VARIABLES = 2. FORMAT IS '(2F4.0)'. FILE IS 'run.dat'.", "/VARIABLE NAMES = X, Y.",
+                  "/SAVE FILE IS 'two.sav'. CODE IS B. NEW.", "/END", "/FINISH"});
     for (const bool on_screen : {true, false}) {
         SCOPED_TRACE(on_screen ? "on the screen" : "on the standard input");
         ScreenRun h("01R02V01M00E01D", "run.out");
