@@ -138,6 +138,8 @@ std::optional<std::string> mx_listing_failure(std::string_view text, bool failed
         if (l.starts_with("*** TRANSFORMATION ERROR - ON CASE")) return false;
         // Plots the run could not add to its plot file end it as a failure.
         if (l.starts_with(kPlotsNotAdded)) return true;
+        // The data error limit reached ends the problem's data.
+        if (l == "MAXIMUM NUMBER OF DATA ERRORS EXCEEDED.") return true;
         return l.starts_with("***") && (l.find("ERROR") != std::string::npos || l.starts_with("*** MISTAKE ***"));
     };
     const auto is_data_error = [](const std::string& l) { return l.starts_with("++ D A T A   E R R O R"); };

@@ -707,6 +707,17 @@ TEST(Driver, AFailedRunSaysSoOnTheErrors) {
         EXPECT_EQ(errors_of("ZA IN=data.inp OUT=data.out " + std::string(mode), 1),
                   "zolm: ZA ended with exit code 1; listing " + d.work.dir +
                       "/data.out: ++ D A T A   E R R O R(S)  IN CASE NO.     2\n");
+        // The data error limit reached stops the run: its line is named,
+        // not the last data error above it.
+        std::string many;
+        for (int i = 0; i < 12; ++i) many += "   x.x   1.0   2.0\n";
+        testkit::write_text(d.work.dir + "/many.dat", many);
+        testkit::write_text(d.work.dir + "/many.inp",
+                            "/PROBLEM TITLE IS 'D'.\n/INPUT VARIABLES = 3. FORMAT IS '(3F6.1)'. FILE IS "
+                            "'many.dat'.\n/VARIABLE NAMES = A, B, C.\n/END\n");
+        EXPECT_EQ(errors_of("ZA IN=many.inp OUT=many.out " + std::string(mode), 4),
+                  "zolm: ZA ended with exit code 4; listing " + d.work.dir +
+                      "/many.out: MAXIMUM NUMBER OF DATA ERRORS EXCEEDED.\n");
         // A case the transformations deleted is a note on that case: the
         // data error decided the run.
         testkit::write_text(d.work.dir + "/del.dat",

@@ -33,6 +33,12 @@ TEST(RunEnd, TheDecidingMessageAsTheListingEndsIt) {
          "SEE ERROR MESSAGE ABOVE.\n",
          "/         NAMES ARE A, B. MAXIMUM = 1, 2 ,,\n*** ERROR DETECTED WHEN READING AT THE END OF THE\n"
          "ABOVE TEXT.  THE ERROR MAY HAVE OCCURRED BEFORE THIS POINT.\n*** VAR PARAGRAPH IS DELETED."},
+        // The data error limit reached stops the run: that is its message,
+        // not the last data error above it.
+        {"++ D A T A   E R R O R(S)  IN CASE NO.    11\n++ RECORD CONTAINING ERROR(S)\n   x.x   1.0\n   $\n\n"
+         "MAXIMUM NUMBER OF DATA ERRORS EXCEEDED.\n\nNUMBER OF CASES READ. . . . . . . . . . . . . .      10\n\n"
+         "SEE ERROR MESSAGE ABOVE.\n",
+         "MAXIMUM NUMBER OF DATA ERRORS EXCEEDED."},
         // Plots not added to the run's plot file, with why and where they
         // are instead, after data errors the run went on past.
         {"++ D A T A   E R R O R(S)  IN CASE NO.     2\n\n *** THE PLOTS OF THIS PROBLEM WERE NOT ADDED TO PLOTFILE "
