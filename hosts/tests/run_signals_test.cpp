@@ -363,6 +363,10 @@ TEST(RunSignals, EscOrCtrlCOnTheScreenLeavesAWaitForAHeldFile) {
         if (!run.start(r.path(""), {r.path("zolmgrp1")}, {"DNEWS", "ZOLMCFG"})) GTEST_SKIP() << "no pseudo-terminals";
         ASSERT_TRUE(run.wait_for("seconds ...", 30)) << run.output();
         run.type(key);
+        // The skipped problem waits for RETURN at the keyboard, never
+        // taking a line of the instructions for it.
+        ASSERT_TRUE(run.wait_for("hit RETURN to continue", 30)) << run.output();
+        run.type("\r");
         EXPECT_EQ(run.wait_end(30), 4) << run.output();
         ::close(held);
         const std::string listing = r.read("run.out");
@@ -375,9 +379,9 @@ TEST(RunSignals, EscOrCtrlCOnTheScreenLeavesAWaitForAHeldFile) {
                   std::string::npos)
             << listing;
         // The save's paragraph waited: its problem is skipped, and the run
-        // goes on to the end of its instructions.
+        // goes on to the end of its instructions, its FINISH paragraph read.
         EXPECT_NE(listing.find("THIS    PROBLEM WILL BE SKIPPED."), std::string::npos) << listing;
-        EXPECT_NE(listing.find("END OF INSTRUCTIONS"), std::string::npos) << listing;
+        EXPECT_NE(listing.find("NO MORE CONTROL LANGUAGE."), std::string::npos) << listing;
         EXPECT_FALSE(fs::exists(r.path("s.sav")));
     }
 }
