@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdio>
 #include <deque>
+#include <utility>
 
 #include "convert/filters/dfile.h"
 #include "convert/formats/formats.h"
@@ -35,6 +36,7 @@ constexpr int kEscRow = 10;
 // The message line and the notice row hold this many characters, inside
 // the frame from column 1.
 constexpr std::size_t kMessageWidth = kit::kCols - 2;
+constexpr int kCtrlC = 3;
 constexpr const char* kNoFormat = "< Press ANY key to view pop-up menu >";
 constexpr const char* kFormatHelp = "< Select a file format - Press ANY key for pop up menu. >";
 
@@ -126,7 +128,8 @@ std::string MessageLine(const std::string& message) {
 
 void TraxForm::Fail(int field, const std::string& message, std::vector<std::string> details, const char* title) {
     if (field < 0) return;
-    form_.FieldMessage(field, MessageLine(message));
+    message_line_ = MessageLine(message);
+    form_.FieldMessage(field, message_line_);
     form_.go_to(field);
     const bool failed = std::string_view(title) == kFailedTitle;
     if (message.size() > kMessageWidth || (failed && !details.empty()))
@@ -196,6 +199,7 @@ forms::FormKey TraxForm::OnKey(int k) {
     using forms::FormKey;
     namespace key = forms::key;
     if (k != key::kF6) state_.overwrite_confirmed = false;
+    const std::string said = std::exchange(message_line_, {});
     const auto leave = [this](int c) {
         command_ = c;
         return FormKey::leave;
@@ -221,6 +225,15 @@ forms::FormKey TraxForm::OnKey(int k) {
         case key::kF9:
             return leave(kStartOver);
         case key::kF10:
+            return FormKey::taken;
+        case kCtrlC:
+            // Ctrl-C stops the work that runs; the form has none to stop,
+            // and what the last command said stays.
+            if (!said.empty()) {
+                message_line_ = said;
+                form_.FieldMessage(form_.current(), said);
+                form_.go_to(form_.current());
+            }
             return FormKey::taken;
         case key::kCtrlF1:
             SysInfo();
@@ -381,13 +394,17 @@ void TraxForm::DoTransfer() {
     }
     r.source_name = form_.field(kFile1).value;
     r.target_name = form_.field(kFile2).value;
-    const TransferResult result = Transfer(r, state_, *this, {program_dir_, &screen_, &progress_});
+    TransferResult result = Transfer(r, state_, *this, {program_dir_, &screen_, &progress_});
     forms::PressEscLine(screen_, false, kEscRow, 1);
     forms::PleaseWait(screen_, false, R - 4, 0);
     // An Esc typed while the work ran has nothing left to stop: it does not
-    // take the result off the screen.
+    // take the result off the screen. Nor does a Ctrl-C typed once the
+    // transfer last looked: a done conversion says the stop came too late.
     while (keys_.escape_waiting()) {
     }
+    if (progress_.interrupt() && result.status.ok &&
+        (result.details.empty() || result.details.front() != result.stop_came_after))
+        result.details.insert(result.details.begin(), result.stop_came_after);
     // The names as the transfer used them, with their default extensions.
     if (!r.source_name.empty()) form_.set_value(kFile1, r.source_name);
     if (!r.target_name.empty()) form_.set_value(kFile2, r.target_name);

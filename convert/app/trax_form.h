@@ -87,6 +87,8 @@ private:
     int source_choice_ = -1, target_choice_ = -1;
     std::vector<SourceFormat> target_rows_;
     int command_ = kNoCommand;
+    // What the last command put on the message line, until the next key.
+    std::string message_line_;
     TransferState state_;
     std::time_t start_time_ = 0, end_time_ = 0;
 };

@@ -1059,6 +1059,55 @@ TEST(TraxRun, CtrlCStopsTheDataManagerAndKeepsTheTarget) {
     EXPECT_FALSE(reading()) << "a scratch file is left";
 }
 
+// Ctrl-C that comes once the data manager has put its whole target in
+// place (the stand-in renames it as the interrupt comes) is a done
+// conversion: the form says the stop came too late and the target is
+// made. A Ctrl-C on the form afterwards leaves what the form says.
+TEST(TraxRun, CtrlCAfterTheDataManagerPutItsTargetInPlaceIsADoneConversion) {
+    TraxRun t;
+    fs::copy_file(kData + "sasxport/tests/data/people.xpt", t.dir / "whole.xpt");
+    t.fake_data_manager(
+        "trap 'cp whole.xpt new.xpt && mv new.xpt OUT.SAS; "
+        "echo \"*** FAILURE *** RUN STOPPED BY A SIGNAL: Interrupt\" >> ZOLMTRAX.OUT; exit 130' INT\n"
+        "touch ready\nwhile :; do sleep 0.05; done");
+    const char* down = "\x1b[B";
+    testkit::PtyProgram p;
+    if (!p.start(t.dir.path(), {t.program}, {"TERM=xterm"})) GTEST_SKIP() << "no pseudo-terminals here";
+    ASSERT_TRUE(p.wait_key_wait()) << p.output();
+    std::vector<std::string> keys{"x"};
+    for (int i = 0; i < 10; ++i) keys.push_back(down);
+    for (const char* k : {"\r", "PEOPLE\r", "x", down, "\r", "OUT", "\x1b[17~"}) keys.push_back(k);
+    for (const std::string& k : keys) {
+        p.type(k);
+        if (k != keys.back()) {
+            ASSERT_TRUE(p.wait_key_wait()) << testkit::terminal_text(p.output());
+        }
+    }
+    for (int i = 0; i < 600 && !fs::exists(t.dir / "ready"); ++i) p.drain(50);
+    ASSERT_TRUE(fs::exists(t.dir / "ready")) << testkit::terminal_text(p.output());
+    p.type("\x03");
+    EXPECT_TRUE(p.wait_for("The stop came after the conversion was done", 30)) << testkit::terminal_text(p.output());
+    ASSERT_TRUE(p.wait_key_wait());
+    EXPECT_NE(testkit::unwrapped(testkit::terminal_text(p.output()))
+                  .find(testkit::unwrapped("The stop came after the conversion was done: the target OUT.SAS is made.")),
+              std::string::npos)
+        << testkit::terminal_text(p.output());
+    EXPECT_EQ(testkit::terminal_text(p.output()).find("CONVERSION FAILED"), std::string::npos)
+        << testkit::terminal_text(p.output());
+    p.type("\r");  // the box put away
+    ASSERT_TRUE(p.wait_key_wait());
+    p.type("\x03");
+    ASSERT_TRUE(p.wait_key_wait());
+    EXPECT_NE(testkit::terminal_text(p.output()).find("File conversion has been successfully done"), std::string::npos)
+        << testkit::terminal_text(p.output());
+    p.type("\x1b[18~");  // F7: quit
+    EXPECT_EQ(p.wait_end(), 0);
+    EXPECT_EQ(t.read("OUT.SAS"), t.read("whole.xpt"));
+    const std::string listing = t.read("ZOLMTRAX.OUT");
+    EXPECT_TRUE(listing.ends_with(" The stop came after the conversion was done: the target OUT.SAS is made.\n"))
+        << listing;
+}
+
 // SAS zeros in every form are 0 and its Latin-1 texts keep their
 // characters (a TAB too), through the data manager to an SPSS portable file and to the
 // package's portable file; PSPP's texts reach a SAS file in Latin-1. A SAS
