@@ -282,10 +282,15 @@ TransferResult ThroughDataManager(const TransferRequest& r, TransferState& state
     // A conversion that could not write its files says what became of its
     // target, and an earlier conversion's listing goes: none stands for
     // this one. A command file refused (another converter's, whose listing
-    // it is, or the user's) is only named.
+    // it is, or the user's) is only named; one whose lock the system
+    // refused (a read-only folder) says what became of the target too.
     const auto not_begun = [&](kit::Status failure) {
         TransferResult failed{std::move(failure), kFieldSourceFormat, {}, {}};
-        if (!command.held()) return failed;
+        if (!command.held()) {
+            // The system's refusal says "Error in writing the file ...".
+            const bool by_system = failed.status.message.starts_with("Error in writing the file");
+            return by_system ? SayFailedTarget(std::move(failed), r, before) : failed;
+        }
         if (ListingIsOurs()) {
             RemoveOwnListing(true);
             if (!ListingIsOurs())
