@@ -383,7 +383,10 @@ TransferResult ThroughDataManager(const TransferRequest& r, TransferState& state
         // The listing ends as the box begins: with the stop, and what
         // became of the target.
         std::string end;
-        if (stopped) end = " *** ERROR *** " + Shown(kit::trim(message)) + "\n";
+        // A stop, and a data manager that could not be run, are said by
+        // the converter alone.
+        if (stopped || message.starts_with("* Error in running"))
+            end = " *** ERROR *** " + Shown(kit::trim(message)) + "\n";
         end += " " + Shown(TargetFate(r, before, stopped ? "stopped" : "failed")) + "\n";
         if (const kit::Status added = AddToListing(end); !added)
             failed.details.push_back(std::string("The end of the listing ") + kListingFile +

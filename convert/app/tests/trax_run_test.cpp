@@ -1995,6 +1995,33 @@ TEST(TraxRun, ACommandFileTheSystemWillNotLockSaysWhatBecameOfTheTarget) {
     }
 }
 
+// A data manager that cannot be run, its start-up file not written in a
+// full temporary folder, fails the conversion: the listing says why, as
+// the box does, and what became of the target.
+TEST(TraxRun, ADataManagerThatCannotBeRunIsSaidInTheListingAsInTheBox) {
+    TraxRun t;
+    fs::create_directories(t.dir / "w");
+    if (testkit::on_full_folder(t.dir / "w").empty()) GTEST_SKIP() << "no file system can be mounted";
+    testkit::ProgramRun r;
+    r.dir = t.dir.path();
+    r.keys = kSpss + "PEOPLE.POR<Enter>x<Down><Enter>T<F6>";
+    r.command =
+        "unshare -m sh -c " + testkit::shell_quote(
+                                  "mount -t tmpfs -o size=64k tmpfs w && head -c 1M /dev/zero > w/FILL 2>/dev/null; "
+                                  "TMPDIR=$PWD/w " +
+                                  testkit::shell_quote(t.program));
+    EXPECT_EQ(testkit::run_program(r), 3);
+    t.screen = testkit::ScreenDump::read(t.dir / "dump.txt");
+    const std::string box = box_text(t.screen);
+    EXPECT_NE(box.find("* Error in running \"zolmdmpc XA ZOLMTRAX.INP\""), std::string::npos) << box;
+    EXPECT_NE(box.find("No target T.SAS is made."), std::string::npos) << box;
+    const std::string listing = t.read("ZOLMTRAX.OUT");
+    EXPECT_NE(listing.find("\n *** ERROR *** * Error in running \"zolmdmpc XA ZOLMTRAX.INP\": cannot write "),
+              std::string::npos)
+        << listing;
+    EXPECT_TRUE(listing.ends_with(" No space left on device (error=11).\n No target T.SAS is made.\n")) << listing;
+}
+
 // A stop says what became of the target in the listing as in the box: Esc
 // on the converter's own road, Ctrl-C on the data manager's, also when the
 // data manager stopped before its listing began.
