@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdio>
 #include <deque>
+#include <utility>
 
 #include "convert/filters/dfile.h"
 #include "convert/formats/formats.h"
@@ -20,6 +21,7 @@
 #include "platform/kit/files/scratch.h"
 #include "platform/kit/files/workfile.h"
 #include "platform/kit/processes/printer.h"
+#include "platform/kit/widgets/textfit.h"
 #include "platform/kit/widgets/textrows.h"
 
 namespace zolm::convert {
@@ -35,6 +37,7 @@ constexpr int kEscRow = 10;
 // The message line and the notice row hold this many characters, inside
 // the frame from column 1.
 constexpr std::size_t kMessageWidth = kit::kCols - 2;
+constexpr int kCtrlC = 3;
 constexpr const char* kNoFormat = "< Press ANY key to view pop-up menu >";
 constexpr const char* kFormatHelp = "< Select a file format - Press ANY key for pop up menu. >";
 
@@ -111,11 +114,27 @@ void TraxForm::ClearMessageLine() { forms::ShowAt(screen_, kNoticeRow, 1, std::s
 namespace {
 
 // The message line's text: the message whole when it fits, else cut by the
-// form; a warning too long for it keeps its start and its end, which says
-// what to do.
-std::string MessageLine(const std::string& message) {
+// form. A warning too long for it keeps the file's name (name), cut in its
+// middle where it is long, and its end, which says what to do; what the
+// file is, said whole in the box, gives way first. A warning about another
+// name keeps its start and its end.
+std::string MessageLine(const std::string& message, const std::string& name) {
     constexpr std::string_view kWarning = "< WARNING! ";
     if (message.size() <= kMessageWidth || !message.starts_with(kWarning)) return message;
+    // The fewest characters of a long name the line keeps.
+    constexpr std::size_t kLeastOfName = 16;
+    if (!name.empty() && message.compare(kWarning.size(), name.size(), name) == 0) {
+        const std::string rest = message.substr(kWarning.size() + name.size());
+        std::vector<std::string> tails{rest};
+        for (const char* from : {": ", " will be lost."})
+            if (const auto at = rest.find(from); at != std::string::npos) tails.push_back(rest.substr(at));
+        for (const std::string& tail : tails) {
+            if (kWarning.size() + tail.size() >= kMessageWidth) continue;
+            const std::size_t room = kMessageWidth - kWarning.size() - tail.size();
+            if (room >= std::min(name.size(), kLeastOfName))
+                return std::string(kWarning) + kit::fit_middle(name, room) + tail;
+        }
+    }
     const std::string head = std::string(kWarning) + "...";
     std::string tail = message.substr(message.size() - (kMessageWidth - head.size()));
     if (const auto word = tail.find(' '); word != std::string::npos) tail.erase(0, word + 1);
@@ -124,14 +143,17 @@ std::string MessageLine(const std::string& message) {
 
 }  // namespace
 
-void TraxForm::Fail(int field, const std::string& message, std::vector<std::string> details, const char* title) {
-    if (field < 0) return;
-    form_.FieldMessage(field, MessageLine(message));
+int TraxForm::Fail(int field, const std::string& message, std::vector<std::string> details, const char* title,
+                   const std::string& name) {
+    if (field < 0) return 0;
+    message_line_ = MessageLine(message, name);
+    form_.FieldMessage(field, message_line_);
     form_.go_to(field);
     const bool failed = std::string_view(title) == kFailedTitle;
     if (message.size() > kMessageWidth || (failed && !details.empty()))
         details.insert(details.begin(), std::string(kit::trim(message)));
-    if (!details.empty()) ShowDetails(title, details);
+    if (details.empty()) return 0;
+    return ShowDetails(title, details);
 }
 
 bool TraxForm::NoticeLine(const std::string& text) {
@@ -179,7 +201,8 @@ int TraxForm::Run() {
                 View();
                 break;
             case kTransfer:
-                DoTransfer();
+                while (DoTransfer()) {
+                }
                 break;
             default:
                 break;
@@ -196,6 +219,7 @@ forms::FormKey TraxForm::OnKey(int k) {
     using forms::FormKey;
     namespace key = forms::key;
     if (k != key::kF6) state_.overwrite_confirmed = false;
+    const std::string said = std::exchange(message_line_, {});
     const auto leave = [this](int c) {
         command_ = c;
         return FormKey::leave;
@@ -221,6 +245,15 @@ forms::FormKey TraxForm::OnKey(int k) {
         case key::kF9:
             return leave(kStartOver);
         case key::kF10:
+            return FormKey::taken;
+        case kCtrlC:
+            // Ctrl-C stops the work that runs; the form has none to stop,
+            // and what the last command said stays.
+            if (!said.empty()) {
+                message_line_ = said;
+                form_.FieldMessage(form_.current(), said);
+                form_.go_to(form_.current());
+            }
             return FormKey::taken;
         case key::kCtrlF1:
             SysInfo();
@@ -365,7 +398,7 @@ void TraxForm::Browse() {
     ShowKeys(false);
 }
 
-void TraxForm::DoTransfer() {
+bool TraxForm::DoTransfer() {
     ClearMessageLine();
     start_time_ = std::time(nullptr);
     TransferRequest r;
@@ -381,13 +414,17 @@ void TraxForm::DoTransfer() {
     }
     r.source_name = form_.field(kFile1).value;
     r.target_name = form_.field(kFile2).value;
-    const TransferResult result = Transfer(r, state_, *this, {program_dir_, &screen_, &progress_});
+    TransferResult result = Transfer(r, state_, *this, {program_dir_, &screen_, &progress_});
     forms::PressEscLine(screen_, false, kEscRow, 1);
     forms::PleaseWait(screen_, false, R - 4, 0);
     // An Esc typed while the work ran has nothing left to stop: it does not
-    // take the result off the screen.
+    // take the result off the screen. Nor does a Ctrl-C typed once the
+    // transfer last looked: a done conversion says the stop came too late.
     while (keys_.escape_waiting()) {
     }
+    if (progress_.interrupt() && result.status.ok &&
+        (result.details.empty() || result.details.front() != result.stop_came_after))
+        result.details.insert(result.details.begin(), result.stop_came_after);
     // The names as the transfer used them, with their default extensions.
     if (!r.source_name.empty()) form_.set_value(kFile1, r.source_name);
     if (!r.target_name.empty()) form_.set_value(kFile2, r.target_name);
@@ -396,30 +433,51 @@ void TraxForm::DoTransfer() {
     form_.draw();
     view_.show(buffer_);
     ShowKeys(false);
-    if (result.message().empty()) return;
+    if (result.message().empty()) return false;
     // A warning that waits for F6 again is no failed conversion.
     const bool warning = result.message().starts_with("< WARNING!");
-    Fail(result.field, result.message(), result.details,
-         result.status.ok ? " NOTES OF THE CONVERSION "
-         : warning        ? kMessageTitle
-                          : kFailedTitle);
-    if (!warning) return;
-    // The warning asks for F6 again: only an F6 typed after it shows
-    // answers it, so that one typed ahead of it overwrites nothing.
-    std::deque<kit::Key> ahead = screen_.set_aside_typed_ahead();
-    std::erase_if(ahead, [](const kit::Key& k) { return forms::key_number(k) == forms::key::kF6; });
-    screen_.put_back_typed_ahead(std::move(ahead));
+    if (warning) {
+        // The warning asks for F6 again: only an F6 typed after it shows
+        // answers it, so that one typed ahead of it overwrites nothing.
+        std::deque<kit::Key> ahead = screen_.set_aside_typed_ahead();
+        std::erase_if(ahead, [](const kit::Key& k) { return forms::key_number(k) == forms::key::kF6; });
+        screen_.put_back_typed_ahead(std::move(ahead));
+    }
+    const int key = Fail(result.field, result.message(), result.details,
+                         result.status.ok ? " NOTES OF THE CONVERSION "
+                         : warning        ? kMessageTitle
+                                          : kFailedTitle,
+                         r.target_name);
+    if (!warning || key == 0) return false;
+    // A warning too long for the message line waits in its box: the F6 it
+    // asks for there is the second F6; any other key puts it away and, as
+    // on the form, clears the confirmation.
+    if (key == forms::key::kF6) return true;
+    state_.overwrite_confirmed = false;
+    return false;
 }
 
-void TraxForm::ShowDetails(const char* title, const std::vector<std::string>& details) {
+int TraxForm::ShowDetails(const char* title, const std::vector<std::string>& details) {
     // Long lines are broken between words, a file's name after a path
     // separator, so that the box fits the screen.
     constexpr std::size_t kWidth = kit::kCols - 6;
     std::vector<std::string> lines;
     for (const std::string& detail : details)
         for (std::string& row : kit::break_rows(detail, kWidth)) lines.push_back(std::move(row));
-    forms::MessageBox(screen_, keys_, -1, -1, lines, title, forms::BoxKind::any_key_note,
-                      colours_[forms::colour::kBox]);
+    if (lines.size() + 1 > forms::kMaxBoxLines) {
+        forms::MessageBox(screen_, keys_, -1, -1, lines, title, forms::BoxKind::any_key_note,
+                          colours_[forms::colour::kBox]);
+        return 0;
+    }
+    // A box that fits the screen gives back the key that put it away (a
+    // key typed after it shows; keys typed ahead wait for after it).
+    lines.emplace_back("(Hit ANY key to continue.)");
+    kit::ScreenImage saved{};
+    screen_.save(saved);
+    forms::MessageBox(screen_, keys_, -1, -1, lines, title, forms::BoxKind::show, colours_[forms::colour::kBox]);
+    const int key = keys_.answer();
+    screen_.restore(saved);
+    return key;
 }
 
 std::optional<std::string> TraxForm::AskPortCode(const std::string& target) {

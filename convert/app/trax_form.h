@@ -47,12 +47,15 @@ private:
     void StartOver();
     void View();
     void Browse();
-    void DoTransfer();
+    // The transfer command; true when it is to run again at once (the F6
+    // that put away the box of the overwrite warning).
+    bool DoTransfer();
     void Print();
     void Dos();
     // Lines (the data manager's reasons or notes, a long message) in a box
-    // with the title, broken to fit the screen; waits for a key.
-    void ShowDetails(const char* title, const std::vector<std::string>& details);
+    // with the title, broken to fit the screen; waits for a key: the key,
+    // or 0 for a box too long for the screen.
+    int ShowDetails(const char* title, const std::vector<std::string>& details);
     // A text on the notice row; one longer than the row is shown whole in
     // a box too.
     void Notice(const std::string& text);
@@ -64,9 +67,10 @@ private:
     // The message on the field's message line, the cursor to the field;
     // a message longer than the line is shown whole in a box, above the
     // details when there are any. A failed conversion's box begins with
-    // its error whatever its length.
-    void Fail(int field, const std::string& message, std::vector<std::string> details = {},
-              const char* title = kMessageTitle);
+    // its error whatever its length. name: the file a warning names. The
+    // key that put the box away, 0 when none showed.
+    int Fail(int field, const std::string& message, std::vector<std::string> details = {},
+             const char* title = kMessageTitle, const std::string& name = {});
     static constexpr const char* kMessageTitle = " MESSAGE ";
     static constexpr const char* kFailedTitle = " CONVERSION FAILED ";
 
@@ -87,6 +91,8 @@ private:
     int source_choice_ = -1, target_choice_ = -1;
     std::vector<SourceFormat> target_rows_;
     int command_ = kNoCommand;
+    // What the last command put on the message line, until the next key.
+    std::string message_line_;
     TransferState state_;
     std::time_t start_time_ = 0, end_time_ = 0;
 };

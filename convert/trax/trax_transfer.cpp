@@ -38,10 +38,12 @@ const char* const kBadName = "< A file name must not hold a control character. >
 const char* const kBadCode = "< The code name must be 1 to 8 characters, without a quote or a \"/\". >";
 const char* const kDone = "        < ***** File conversion has been successfully done. ***** >";
 
-TransferResult Refuse(int field, std::string message) { return {kit::Status::failure(std::move(message)), field, {}}; }
+TransferResult Refuse(int field, std::string message) {
+    return {kit::Status::failure(std::move(message)), field, {}, {}};
+}
 
 TransferResult Done(std::vector<std::string> details) {
-    return {kit::Status::success(), kFieldSourceFormat, std::move(details)};
+    return {kit::Status::success(), kFieldSourceFormat, std::move(details), {}};
 }
 
 std::string CannotOpen(const std::string& name) { return cannot_open_message(name); }
@@ -141,12 +143,27 @@ std::string TargetState(const std::string& name) {
            std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec);
 }
 
+// Whether a new target of its format stands under the target's name since
+// the transfer began (before). Targets are put in place whole, through a new
+// file renamed over the name: such a file is the conversion's whole target.
+bool TargetPutInPlace(const TransferRequest& r, const std::string& before) {
+    const std::string now = TargetState(r.target_name);
+    const auto target = kit::resolve_name(r.target_name);
+    std::string ignored;
+    return !now.empty() && now != before && target && RecogniseOwn(*target, r.target_code, ignored) == 1;
+}
+
 // What became of a target a conversion that ended (how: "stopped",
-// "failed") did not finish, as the target stands now.
-std::string TargetFate(const std::string& target, const std::string& before, std::string_view how) {
+// "failed") did not finish, as the target stands now. A new target of its
+// format there is whole, written before the end came.
+std::string TargetFate(const TransferRequest& r, const std::string& before, std::string_view how) {
+    const std::string& target = r.target_name;
     const std::string now = TargetState(target);
     if (before.empty() && now.empty()) return "No target " + target + " is made.";
     if (now == before) return "The target " + target + " is left as it was.";
+    if (TargetPutInPlace(r, before))
+        return "The target " + target + (before.empty() ? " is made" : " is replaced") + " whole: the conversion " +
+               std::string(how) + " after it was written.";
     return "The target " + target + " was written before the conversion " + std::string(how) + ".";
 }
 
@@ -159,29 +176,35 @@ bool SaysFate(std::string_view message, const std::string& target) {
 
 // What became of a target a conversion that ended did not finish, before
 // the reasons.
-TransferResult SayTargetLeft(TransferResult result, const std::string& target, const std::string& before,
+TransferResult SayTargetLeft(TransferResult result, const TransferRequest& r, const std::string& before,
                              std::string_view how) {
-    result.details.insert(result.details.begin(), TargetFate(target, before, how));
+    result.details.insert(result.details.begin(), TargetFate(r, before, how));
     return result;
+}
+
+// The first line of a done conversion that a stop was asked of when it
+// could no longer be stopped: the target is written.
+std::string StopCameAfter(const std::string& target, const std::string& before) {
+    return "The stop came after the conversion was done: the target " + target +
+           (before.empty() ? " is made." : " is replaced.");
 }
 
 // A conversion stopped by the person says what became of its target, as
 // the target stands now: before the reasons of the listing. A stop asked
 // when the conversion could no longer be stopped (late_stop) leaves the
 // target written: a done conversion says so first.
-TransferResult SayTarget(TransferResult result, const std::string& target, const std::string& before,
+TransferResult SayTarget(TransferResult result, const TransferRequest& r, const std::string& before,
                          bool late_stop = false) {
-    if (result.status.ok && late_stop)
-        result.details.insert(result.details.begin(), "The stop came after the conversion was done: the target " +
-                                                          target + (before.empty() ? " is made." : " is replaced."));
+    if (result.status.ok) result.stop_came_after = StopCameAfter(r.target_name, before);
+    if (result.status.ok && late_stop) result.details.insert(result.details.begin(), result.stop_came_after);
     if (result.status.ok || result.status.message != kConversionAbort) return result;
-    return SayTargetLeft(std::move(result), target, before, "stopped");
+    return SayTargetLeft(std::move(result), r, before, "stopped");
 }
 
 // A failed run of the data manager says what became of its target, before
 // the reasons.
-TransferResult SayFailedTarget(TransferResult result, const std::string& target, const std::string& before) {
-    return SayTargetLeft(std::move(result), target, before, "failed");
+TransferResult SayFailedTarget(TransferResult result, const TransferRequest& r, const std::string& before) {
+    return SayTargetLeft(std::move(result), r, before, "failed");
 }
 
 // The system's reason the data manager gave for not writing its listing
@@ -259,17 +282,22 @@ TransferResult ThroughDataManager(const TransferRequest& r, TransferState& state
     // A conversion that could not write its files says what became of its
     // target, and an earlier conversion's listing goes: none stands for
     // this one. A command file refused (another converter's, whose listing
-    // it is, or the user's) is only named.
+    // it is, or the user's) is only named; one whose lock the system
+    // refused (a read-only folder) says what became of the target too.
     const auto not_begun = [&](kit::Status failure) {
-        TransferResult failed{std::move(failure), kFieldSourceFormat, {}};
-        if (!command.held()) return failed;
+        TransferResult failed{std::move(failure), kFieldSourceFormat, {}, {}};
+        if (!command.held()) {
+            // The system's refusal says "Error in writing the file ...".
+            const bool by_system = failed.status.message.starts_with("Error in writing the file");
+            return by_system ? SayFailedTarget(std::move(failed), r, before) : failed;
+        }
         if (ListingIsOurs()) {
             RemoveOwnListing(true);
             if (!ListingIsOurs())
                 failed.details.push_back(std::string("The listing of an earlier conversion in ") + kListingFile +
                                          " is removed.");
         }
-        return SayFailedTarget(std::move(failed), r.target_name, before);
+        return SayFailedTarget(std::move(failed), r, before);
     };
     if (const kit::Status written = command.write(CommandFileText(sides)); !written) return not_begun(written);
     // The data manager adds its listing to the heading (its lines end in
@@ -318,10 +346,7 @@ TransferResult ThroughDataManager(const TransferRequest& r, TransferState& state
             // The data manager puts its target in place whole, through a new
             // file renamed over the name: a new file there of the target's
             // format is the conversion done.
-            const std::string now = TargetState(r.target_name);
-            const auto target = kit::resolve_name(r.target_name);
-            std::string ignored;
-            if (!now.empty() && now != before && target && RecogniseOwn(*target, r.target_code, ignored) == 1) {
+            if (TargetPutInPlace(r, before)) {
                 details.insert(
                     details.begin(),
                     {"The target " + r.target_name + (before.empty() ? " is made." : " is replaced."), kept});
@@ -331,7 +356,24 @@ TransferResult ThroughDataManager(const TransferRequest& r, TransferState& state
             TransferResult failed = Refuse(kFieldSourceFormat, message);
             failed.details = std::move(details);
             failed.details.push_back(kept);
-            return SayFailedTarget(std::move(failed), r.target_name, before);
+            return SayFailedTarget(std::move(failed), r, before);
+        }
+        if (stopped && TargetPutInPlace(r, before)) {
+            // The stop came once the data manager had put its whole target
+            // in place: the conversion is done. Its listing, which ends
+            // with the stop, says so after what the conversion left out.
+            const std::vector<std::string> notes = source_notes();
+            std::string end;
+            for (const std::string& n : notes) end += " *** NOTE *** " + Shown(n) + "\n";
+            end += " " + Shown(StopCameAfter(r.target_name, before)) + "\n";
+            const kit::Status added = AddToListing(end);
+            std::vector<std::string> details = ListingDetails();
+            if (!added) {
+                details.insert(details.end(), notes.begin(), notes.end());
+                details.push_back(std::string("The end of the listing ") + kListingFile +
+                                  " could not be written: " + added.message + ".");
+            }
+            return Done(std::move(details));
         }
         TransferResult failed = Refuse(kFieldSourceFormat, message);
         // Why it failed: its listing says, or, when it stopped before its
@@ -341,12 +383,15 @@ TransferResult ThroughDataManager(const TransferRequest& r, TransferState& state
         // The listing ends as the box begins: with the stop, and what
         // became of the target.
         std::string end;
-        if (stopped) end = " *** ERROR *** " + Shown(kit::trim(message)) + "\n";
-        end += " " + Shown(TargetFate(r.target_name, before, stopped ? "stopped" : "failed")) + "\n";
+        // A stop, and a data manager that could not be run, are said by
+        // the converter alone.
+        if (stopped || message.starts_with("* Error in running"))
+            end = " *** ERROR *** " + Shown(kit::trim(message)) + "\n";
+        end += " " + Shown(TargetFate(r, before, stopped ? "stopped" : "failed")) + "\n";
         if (const kit::Status added = AddToListing(end); !added)
             failed.details.push_back(std::string("The end of the listing ") + kListingFile +
                                      " could not be written: " + added.message + ".");
-        return stopped ? failed : SayFailedTarget(std::move(failed), r.target_name, before);
+        return stopped ? failed : SayFailedTarget(std::move(failed), r, before);
     }
     const std::vector<std::string> notes = source_notes();
     if (!notes.empty()) {
@@ -483,7 +528,7 @@ TransferResult ByConverter(const TransferRequest& r, TransferState& state, Trans
     // A failure, a stop too, says what became of the target, in the box and
     // in the listing alike, unless the writer's message says it.
     const std::string fate = written < 0 && !SaysFate(message, r.target_name)
-                                 ? TargetFate(r.target_name, before, message == kConversionAbort ? "stopped" : "failed")
+                                 ? TargetFate(r, before, message == kConversionAbort ? "stopped" : "failed")
                                  : std::string();
     ListOwnConversion(r, written < 0 ? message : std::string(), fate, notes, before);
     if (written < 0) {
@@ -599,13 +644,13 @@ TransferResult Transfer(TransferRequest& r, TransferState& state, TransferQuesti
         bool pool_failed = false;
         std::string pool = PoolNoteBeside(fits.message, &pool_failed);
         TransferResult refused = Refuse(kFieldSourceName, fits.message);
-        if (!pool_failed) return SayTarget(std::move(refused), r.target_name, before);
+        if (!pool_failed) return SayTarget(std::move(refused), r, before);
         // The converter's work file failed while the source was read: no
         // refusal of the file but a failed conversion, which says what
         // became of the target, in the box and in its listing alike.
         std::vector<std::string> notes;
         if (!pool.empty()) notes.push_back(std::move(pool));
-        const std::string fate = TargetFate(r.target_name, before, "failed");
+        const std::string fate = TargetFate(r, before, "failed");
         ListOwnConversion(r, fits.message, fate, notes, before);
         refused.details = std::move(notes);
         refused.details.insert(refused.details.begin(), fate);
@@ -626,14 +671,14 @@ TransferResult Transfer(TransferRequest& r, TransferState& state, TransferQuesti
         bool stop_asked = false;
         TransferResult done = ThroughDataManager(r, state, ask, setting, replace_identity, before, hold, stop_asked);
         if (done.status.ok && progress != nullptr && progress->interrupt()) stop_asked = true;
-        return SayTarget(std::move(done), r.target_name, before, stop_asked);
+        return SayTarget(std::move(done), r, before, stop_asked);
     }
     TransferResult done = ByConverter(r, state, ask, progress, replace_identity, before);
     // A failed or stopped conversion of its own has said what became of the
     // target.
     if (!done.status.ok) return done;
     const bool late_stop = progress != nullptr && progress->escape();
-    return SayTarget(std::move(done), r.target_name, before, late_stop);
+    return SayTarget(std::move(done), r, before, late_stop);
 }
 
 }  // namespace zolm::convert

@@ -75,6 +75,10 @@ struct [[nodiscard]] TransferResult {
     // What the listing says: why the conversion failed, or the values it
     // set missing; shown in a box of their own.
     std::vector<std::string> details;
+    // A done conversion's first line when a stop was asked of it too late
+    // (the target is written); details begin with it when the transfer saw
+    // that stop itself.
+    std::string stop_came_after;
 
     // What the form shows: the line of a done conversion, or the failure's
     // message (empty after a cancelled question).

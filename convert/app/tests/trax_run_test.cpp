@@ -330,11 +330,10 @@ TEST(TraxRun, AnExistingTargetIsOverwrittenOnlyAtASecondF6) {
             } else {
                 t.dir.put("OUT.POR", "old");
             }
-            // The warning about a person's file comes in a box a key puts away.
-            std::string keys = c.keys;
-            if (!earlier)
-                for (std::size_t at = keys.find("<F6><"); at != std::string::npos; at = keys.find("<F6><", at + 12))
-                    keys.insert(at + 4, "<Enter>");
+            // The warning about a person's file comes in a box: the F6 typed
+            // there is the second F6, another key puts it away and re-arms
+            // the warning.
+            const std::string& keys = c.keys;
             EXPECT_EQ(t.run(keys), 3) << keys;
             EXPECT_EQ(t.shows("successfully"), c.overwritten) << keys << t.screen.text();
             if (!earlier) {
@@ -345,6 +344,38 @@ TEST(TraxRun, AnExistingTargetIsOverwrittenOnlyAtASecondF6) {
                     << c.keys << t.screen.text();
             }
         }
+    }
+}
+
+// A warning too long for the message line waits in a box: the F6 it asks
+// for there overwrites at once, another key puts it away and re-arms the
+// warning. The line left under it keeps the file's name, cut in its middle
+// when it is long, and what to do.
+TEST(TraxRun, TheBoxOfALongOverwriteWarningTakesTheSecondF6) {
+    const std::string longer = "A_VERY_LONG_TARGET_NAME_FOR_THE_WARNING";
+    const struct {
+        std::string name;  // the target typed, a person's file or a SAS file
+        std::string line;  // the message line left when another key puts the box away
+    } cases[] = {
+        {longer + ".POR", "< WARNING! A_VER..._WARNING.POR will be lost. Press <F6> again to overwrite. >"},
+        {"T.SAS", "< WARNING! T.SAS: its data will be lost. Press <F6> again to overwrite. >"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TraxRun t;
+        fs::copy_file(kData + "sasxport/tests/data/people.xpt", t.dir / "T.SAS");
+        t.dir.put(longer + ".POR", "old");
+        const std::string old = t.read(c.name);
+        const std::string form =
+            c.name == "T.SAS" ? kSpss + "PEOPLE<Enter>x<Down><Enter>T" : kDbase + "DB<Enter>x<Enter>" + longer;
+        EXPECT_EQ(t.run(form + "<F6><Wait><Left><Wait>"), 3);
+        EXPECT_TRUE(t.shows(c.line)) << t.screen.text();
+        EXPECT_EQ(t.run(form + "<F6><Wait><Left><Wait><F6><Wait>"), 3);  // the warning again
+        EXPECT_FALSE(t.shows("successfully")) << t.screen.text();
+        EXPECT_EQ(t.read(c.name), old);
+        EXPECT_EQ(t.run(form + "<F6><Wait><F6><Wait><Enter><Wait><Enter><Wait>"), 3);
+        EXPECT_TRUE(t.shows("successfully")) << t.screen.text();
+        EXPECT_NE(t.read(c.name), old);
     }
 }
 
@@ -391,9 +422,9 @@ TEST(TraxRun, ATargetThatIsNotAnEarlierPortableFileIsNamedOrRefused) {
         EXPECT_TRUE(c.refused || !t.shows("CONVERSION FAILED")) << t.screen.text();
         EXPECT_EQ(t.run(form + c.name + "<F6><Enter><Left><Enter><F6><Enter>"), 3);
         EXPECT_EQ(t.read(c.kept), before);
-        // The second F6 (after the box of a long warning is put away).
-        const std::string put_away = std::string(c.said).size() > 78 ? "<Enter>" : "";
-        EXPECT_EQ(t.run(form + c.name + "<F6>" + put_away + "<F6><Enter><Enter>"), 3);
+        // The second F6 (on the message line, or in the box of a long
+        // warning).
+        EXPECT_EQ(t.run(form + c.name + "<F6><F6><Enter><Enter>"), 3);
         EXPECT_EQ(t.shows("successfully"), !c.refused) << t.screen.text();
         EXPECT_EQ(t.read(c.kept) == before, c.refused);
         EXPECT_EQ(t.read("notes.txt"), notes);
@@ -992,9 +1023,7 @@ TEST(TraxRun, AKeyTypedDuringTheTransferNeverHidesTheEscAfterIt) {
     }
     ASSERT_TRUE(p.wait_for("overwrite")) << testkit::terminal_text(p.output());
     ASSERT_TRUE(p.wait_key_wait());
-    p.type("\r");  // the box of the warning put away
-    ASSERT_TRUE(p.wait_key_wait());
-    p.type(f6);
+    p.type(f6);  // in the box of the warning: the second F6
     // Reading the 29 MB source before the question takes a second alone and
     // many more on a loaded machine: the waits are generous.
     constexpr int kLoaded = 90;
@@ -1034,9 +1063,7 @@ TEST(TraxRun, CtrlCStopsTheDataManagerAndKeepsTheTarget) {
     }
     ASSERT_TRUE(p.wait_for("overwrite")) << testkit::terminal_text(p.output());
     ASSERT_TRUE(p.wait_key_wait());
-    p.type("\r");  // the box of the warning put away
-    ASSERT_TRUE(p.wait_key_wait());
-    p.type(f6);
+    p.type(f6);  // in the box of the warning: the second F6
     ASSERT_TRUE(p.wait_for("Converting with the data manager")) << testkit::terminal_text(p.output());
     // Once the data manager reads (its scratch file is there).
     const auto reading = [&t] {
@@ -1057,6 +1084,55 @@ TEST(TraxRun, CtrlCStopsTheDataManagerAndKeepsTheTarget) {
     EXPECT_NE(listing.find("*** FAILURE *** RUN STOPPED BY A SIGNAL: Interrupt"), std::string::npos) << listing;
     EXPECT_EQ(listing.find("CASES CONVERTED"), std::string::npos) << listing;
     EXPECT_FALSE(reading()) << "a scratch file is left";
+}
+
+// Ctrl-C that comes once the data manager has put its whole target in
+// place (the stand-in renames it as the interrupt comes) is a done
+// conversion: the form says the stop came too late and the target is
+// made. A Ctrl-C on the form afterwards leaves what the form says.
+TEST(TraxRun, CtrlCAfterTheDataManagerPutItsTargetInPlaceIsADoneConversion) {
+    TraxRun t;
+    fs::copy_file(kData + "sasxport/tests/data/people.xpt", t.dir / "whole.xpt");
+    t.fake_data_manager(
+        "trap 'cp whole.xpt new.xpt && mv new.xpt OUT.SAS; "
+        "echo \"*** FAILURE *** RUN STOPPED BY A SIGNAL: Interrupt\" >> ZOLMTRAX.OUT; exit 130' INT\n"
+        "touch ready\nwhile :; do sleep 0.05; done");
+    const char* down = "\x1b[B";
+    testkit::PtyProgram p;
+    if (!p.start(t.dir.path(), {t.program}, {"TERM=xterm"})) GTEST_SKIP() << "no pseudo-terminals here";
+    ASSERT_TRUE(p.wait_key_wait()) << p.output();
+    std::vector<std::string> keys{"x"};
+    for (int i = 0; i < 10; ++i) keys.push_back(down);
+    for (const char* k : {"\r", "PEOPLE\r", "x", down, "\r", "OUT", "\x1b[17~"}) keys.push_back(k);
+    for (const std::string& k : keys) {
+        p.type(k);
+        if (k != keys.back()) {
+            ASSERT_TRUE(p.wait_key_wait()) << testkit::terminal_text(p.output());
+        }
+    }
+    for (int i = 0; i < 600 && !fs::exists(t.dir / "ready"); ++i) p.drain(50);
+    ASSERT_TRUE(fs::exists(t.dir / "ready")) << testkit::terminal_text(p.output());
+    p.type("\x03");
+    EXPECT_TRUE(p.wait_for("The stop came after the conversion was done", 30)) << testkit::terminal_text(p.output());
+    ASSERT_TRUE(p.wait_key_wait());
+    EXPECT_NE(testkit::unwrapped(testkit::terminal_text(p.output()))
+                  .find(testkit::unwrapped("The stop came after the conversion was done: the target OUT.SAS is made.")),
+              std::string::npos)
+        << testkit::terminal_text(p.output());
+    EXPECT_EQ(testkit::terminal_text(p.output()).find("CONVERSION FAILED"), std::string::npos)
+        << testkit::terminal_text(p.output());
+    p.type("\r");  // the box put away
+    ASSERT_TRUE(p.wait_key_wait());
+    p.type("\x03");
+    ASSERT_TRUE(p.wait_key_wait());
+    EXPECT_NE(testkit::terminal_text(p.output()).find("File conversion has been successfully done"), std::string::npos)
+        << testkit::terminal_text(p.output());
+    p.type("\x1b[18~");  // F7: quit
+    EXPECT_EQ(p.wait_end(), 0);
+    EXPECT_EQ(t.read("OUT.SAS"), t.read("whole.xpt"));
+    const std::string listing = t.read("ZOLMTRAX.OUT");
+    EXPECT_TRUE(listing.ends_with(" The stop came after the conversion was done: the target OUT.SAS is made.\n"))
+        << listing;
 }
 
 // SAS zeros in every form are 0 and its Latin-1 texts keep their
@@ -1307,11 +1383,11 @@ TEST(TraxRun, AFailureBoxBeginsWithTheFailure) {
 TEST(TraxRun, EscOrCtrlCStopsTheReadOfADbaseFile) {
     const std::string abort = "***** Abort: Conversion process not completed! *****";
     for (const char* keys :
-         {"<F6><Esc>", "<F6><Enter><Esc>", "<F6><Ctrl-C>", "<F6><Enter><Ctrl-C>", "<F6><Enter><F6><Enter><Ctrl-C>"}) {
+         {"<F6><Esc>", "<F6><Enter><Esc>", "<F6><Ctrl-C>", "<F6><Enter><Ctrl-C>", "<F6><F6><Enter><Ctrl-C>"}) {
         SCOPED_TRACE(keys);
         TraxRun t;
-        // A person's file there: its warning's box is put away first.
-        const bool existed = std::string_view(keys).starts_with("<F6><Enter><F6>");
+        // A person's file there: its warning's box takes the second F6.
+        const bool existed = std::string_view(keys).starts_with("<F6><F6>");
         if (existed) t.dir.put("OUT.POR", "old");
         t.dir.put("BIG.DBF", small_dbf({"1", "2", "3"}, 3));
         EXPECT_EQ(t.run(kDbase + "BIG<Enter>x<Enter>OUT" + keys), 3);
@@ -1356,7 +1432,7 @@ TEST(TraxRun, ATargetCutShortByTheFileSizeLimitIsKept) {
         const std::string old = "old bytes of the person\r\n";
         if (existed) t.dir.put("OUT.POR", old);
         t.prelude = "ulimit -f 16;";  // 8,192 bytes (blocks of 512 bytes)
-        EXPECT_EQ(t.run(kDbase + "BIG<Enter>x<Enter>OUT<F6>" + (existed ? "<Enter><F6>" : "") + "<Enter>"), 3);
+        EXPECT_EQ(t.run(kDbase + "BIG<Enter>x<Enter>OUT<F6>" + (existed ? "<F6>" : "") + "<Enter>"), 3);
         const std::string fate = existed ? "The target OUT.POR is left as it was." : "No target OUT.POR is made.";
         const std::string said = "\"OUT.POR\" could not be written: File too large. " + fate;
         EXPECT_TRUE(t.shows("CONVERSION FAILED")) << t.screen.text();
@@ -1872,7 +1948,7 @@ TEST(TraxRun, AConversionThatCannotBeginOnAFullDiskLeavesNoEarlierListing) {
             std::to_string(c.pages_free * 4096) + " FILL");
         testkit::ProgramRun r;
         r.dir = t.dir.path();
-        r.keys = kSpss + "PEOPLE.POR<Enter>x<Down><Enter>T<F6><F6><Enter><F6>";
+        r.keys = kSpss + "PEOPLE.POR<Enter>x<Down><Enter>T<F6><F6><F6>";
         r.command = "unshare -m sh -c " +
                     testkit::shell_quote("mount -t tmpfs -o size=256k tmpfs w && cp PEOPLE.POR w/ && cd w && " +
                                          testkit::shell_quote(t.program) +
@@ -1891,6 +1967,61 @@ TEST(TraxRun, AConversionThatCannotBeginOnAFullDiskLeavesNoEarlierListing) {
     }
 }
 
+// A working folder the system will not lock the command file in (mounted
+// read-only) fails the transfer: the box says why and what became of the
+// target, new or existing, as every failed conversion's does.
+TEST(TraxRun, ACommandFileTheSystemWillNotLockSaysWhatBecameOfTheTarget) {
+    for (const bool existed : {false, true}) {
+        SCOPED_TRACE(existed ? "an existing target" : "a new target");
+        TraxRun t;
+        fs::create_directories(t.dir / "w");
+        if (testkit::on_full_folder(t.dir / "w").empty()) GTEST_SKIP() << "no file system can be mounted";
+        if (existed) t.dir.put("T.SAS", "old");
+        testkit::ProgramRun r;
+        r.dir = t.dir.path();
+        r.keys = kSpss + "PEOPLE.POR<Enter>x<Down><Enter>T<F6>" + (existed ? "<Wait><F6><Wait>" : "");
+        r.command = "unshare -m sh -c " +
+                    testkit::shell_quote("mount -t tmpfs -o size=256k tmpfs w && cp PEOPLE.POR w/ && " +
+                                         std::string(existed ? "cp T.SAS w/ && " : "") +
+                                         "mount -o remount,ro w && cd w && " + testkit::shell_quote(t.program));
+        EXPECT_EQ(testkit::run_program(r), 3);
+        t.screen = testkit::ScreenDump::read(t.dir / "dump.txt");
+        const std::string box = box_text(t.screen);
+        EXPECT_TRUE(t.shows("CONVERSION FAILED")) << t.screen.text();
+        EXPECT_NE(box.find("Read-only file system."), std::string::npos) << box;
+        EXPECT_NE(box.find(existed ? "The target T.SAS is left as it was." : "No target T.SAS is made."),
+                  std::string::npos)
+            << box;
+    }
+}
+
+// A data manager that cannot be run, its start-up file not written in a
+// full temporary folder, fails the conversion: the listing says why, as
+// the box does, and what became of the target.
+TEST(TraxRun, ADataManagerThatCannotBeRunIsSaidInTheListingAsInTheBox) {
+    TraxRun t;
+    fs::create_directories(t.dir / "w");
+    if (testkit::on_full_folder(t.dir / "w").empty()) GTEST_SKIP() << "no file system can be mounted";
+    testkit::ProgramRun r;
+    r.dir = t.dir.path();
+    r.keys = kSpss + "PEOPLE.POR<Enter>x<Down><Enter>T<F6>";
+    r.command =
+        "unshare -m sh -c " + testkit::shell_quote(
+                                  "mount -t tmpfs -o size=64k tmpfs w && head -c 1M /dev/zero > w/FILL 2>/dev/null; "
+                                  "TMPDIR=$PWD/w " +
+                                  testkit::shell_quote(t.program));
+    EXPECT_EQ(testkit::run_program(r), 3);
+    t.screen = testkit::ScreenDump::read(t.dir / "dump.txt");
+    const std::string box = box_text(t.screen);
+    EXPECT_NE(box.find("* Error in running \"zolmdmpc XA ZOLMTRAX.INP\""), std::string::npos) << box;
+    EXPECT_NE(box.find("No target T.SAS is made."), std::string::npos) << box;
+    const std::string listing = t.read("ZOLMTRAX.OUT");
+    EXPECT_NE(listing.find("\n *** ERROR *** * Error in running \"zolmdmpc XA ZOLMTRAX.INP\": cannot write "),
+              std::string::npos)
+        << listing;
+    EXPECT_TRUE(listing.ends_with(" No space left on device (error=11).\n No target T.SAS is made.\n")) << listing;
+}
+
 // A stop says what became of the target in the listing as in the box: Esc
 // on the converter's own road, Ctrl-C on the data manager's, also when the
 // data manager stopped before its listing began.
@@ -1900,7 +2031,7 @@ TEST(TraxRun, AStoppedConversionsListingSaysWhatBecameOfTheTarget) {
         TraxRun t;
         t.dir.put("OUT.POR", "old");
         t.dir.put("BIG.DBF", small_dbf({"1", "2", "3"}, 3));
-        EXPECT_EQ(t.run(kDbase + "BIG<Enter>x<Enter>OUT<F6><Enter><F6><Enter><Esc>"), 3);
+        EXPECT_EQ(t.run(kDbase + "BIG<Enter>x<Enter>OUT<F6><F6><Enter><Esc>"), 3);
         EXPECT_TRUE(t.shows("The target OUT.POR is left as it was.")) << t.screen.text();
         const std::string listing = t.read("ZOLMTRAX.OUT");
         EXPECT_TRUE(listing.ends_with(" *** ERROR *** " + abort + "\r\n The target OUT.POR is left as it was.\r\n"))
@@ -1938,11 +2069,12 @@ TEST(TraxRun, AnF6TypedAheadOfTheOverwriteWarningOverwritesNothing) {
         EXPECT_EQ(t.run(form + "<F6><F6><Wait>" + seen), 3);
         EXPECT_FALSE(t.shows("Specify a code name")) << t.screen.text();
         EXPECT_TRUE(t.shows(earlier ? "< WARNING! Target file already exist. Press <F6> again to overwrite. >"
-                                    : "< WARNING! ...its contents will be lost. Press <F6> again to overwrite. >"))
+                                    : "< WARNING! OUT.POR will be lost. Press <F6> again to overwrite. >"))
             << t.screen.text();
         EXPECT_EQ(t.read("OUT.POR"), old);
-        // An F6 typed on seeing it overwrites.
-        EXPECT_EQ(t.run(form + "<F6><F6><Wait>" + seen + "<F6><Wait><Enter><Wait><Enter><Wait>"), 3);
+        // An F6 typed on seeing it, on the message line or in the box,
+        // overwrites.
+        EXPECT_EQ(t.run(form + "<F6><F6><Wait><F6><Wait><Enter><Wait><Enter><Wait>"), 3);
         EXPECT_TRUE(t.shows("successfully")) << t.screen.text();
         if (!earlier) {
             EXPECT_NE(t.read("OUT.POR"), old);

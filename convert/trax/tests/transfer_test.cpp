@@ -225,6 +225,68 @@ TEST(Transfer, AStopTooLateSaysTheTargetIsWritten) {
     filters::DFileShutdown();
 }
 
+// The data manager puts its whole target in place by a rename; a stop (or
+// its death) that comes between the rename and its end leaves that target
+// whole. A stop there is a done conversion, said so in the box and in the
+// listing; a run that failed there says the target is whole. The stand-in
+// renames a SAS transport file into place as the interrupt comes (or kills
+// itself after the rename).
+struct StopWhenReady : Progress {
+    fs::path ready;
+    bool interrupt() override { return fs::exists(ready); }
+};
+
+TEST(Transfer, AStopAfterTheDataManagerPutItsTargetInPlaceIsADoneConversion) {
+    InTempDir t;
+    t.write("in.por", trax_test::slurp(std::string(ZOLM_SOURCE_DIR) + "/convert/spssport/tests/data/people.por"));
+    t.write("whole.xpt", trax_test::slurp(std::string(ZOLM_SOURCE_DIR) + "/convert/sasxport/tests/data/people.xpt"));
+    const std::string put_in_place = "cp whole.xpt new.xpt && mv new.xpt out.SAS";
+    const struct {
+        bool stopped;
+        bool existed;
+        std::string body;
+    } cases[] = {
+        {true, false, ""},
+        {true, true, ""},
+        {false, true, put_in_place + "\nkill -KILL $$"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.stopped ? "stopped" : "killed") + (c.existed ? ", over a file" : ", a new file"));
+        fs::remove(t.dir() / "out.SAS");
+        fs::remove(t.dir() / "ready");
+        fs::remove(t.dir() / kListingFile);
+        if (c.existed) t.write("out.SAS", "old");
+        t.script("zolmdmpc", c.stopped ? "trap '" + put_in_place +
+                                             "; echo \"*** FAILURE *** RUN STOPPED BY A SIGNAL: Interrupt\" >> "
+                                             "ZOLMTRAX.OUT; exit 130' INT\ntouch ready\nwhile :; do sleep 0.05; done"
+                                       : c.body);
+        StopWhenReady keys;
+        keys.ready = t.dir() / "ready";
+        Answers ask;
+        TransferState state;
+        auto r = request("SPSS", "in.por", "SAS", "out");
+        TransferResult got = Transfer(r, state, ask, {t.dir() / "bin", nullptr, &keys});
+        if (c.existed) got = Transfer(r, state, ask, {t.dir() / "bin", nullptr, &keys});  // past the warning
+        EXPECT_EQ(t.read("out.SAS"), t.read("whole.xpt"));
+        const std::string listing = t.read(kListingFile);
+        const std::string fate = c.existed ? "replaced" : "made";
+        if (c.stopped) {
+            ASSERT_TRUE(got.status.ok) << got.message();
+            EXPECT_EQ(got.message(), kDone);
+            ASSERT_FALSE(got.details.empty());
+            const std::string said = "The stop came after the conversion was done: the target out.SAS is " + fate + ".";
+            EXPECT_EQ(got.details.front(), said);
+            EXPECT_TRUE(listing.ends_with(" " + said + "\n")) << listing;
+        } else {
+            EXPECT_FALSE(got.status.ok);
+            ASSERT_FALSE(got.details.empty());
+            EXPECT_EQ(got.details.front(),
+                      "The target out.SAS is " + fate + " whole: the conversion failed after it was written.");
+        }
+        EXPECT_EQ(listing.find("written before"), std::string::npos) << listing;
+    }
+}
+
 // A file put under the target's name while the transfer's question waited
 // for the person is asked about again, and left as it is.
 struct MadeMeanwhile : Answers {
