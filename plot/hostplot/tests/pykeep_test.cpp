@@ -176,6 +176,36 @@ TEST_F(PyKeepTest, AFailedViewerSaveSaysWhyInABoxAndLeavesTheFile) {
     }
 }
 
+// The name dialog of a save from the viewer refuses, before its question,
+// a plot file the save would refuse: one cut short loses no plot to it.
+TEST_F(PyKeepTest, AViewerSaveRefusesADamagedPlotFileByName) {
+    const struct {
+        const char* what;
+        std::optional<std::vector<std::uint8_t>> bytes;  // nullopt: no file
+        bool refused;
+    } cases[] = {
+        {"plot file", before, false},
+        {"empty file", std::vector<std::uint8_t>{}, false},
+        {"no file", std::nullopt, false},
+        {"cut short", std::vector<std::uint8_t>(before.begin(), before.end() - 40), true},
+        {"without its end record", std::vector<std::uint8_t>(before.begin(), before.end() - 34), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(path);
+        if (c.bytes) write(*c.bytes);
+        const auto why = hostplot::viewer_save_refusal(path);
+        ASSERT_EQ(why.has_value(), c.refused) << why.value_or("");
+        if (c.refused) {
+            EXPECT_EQ(why->rfind(path + " is damaged (", 0), 0u) << *why;
+            EXPECT_TRUE(why->ends_with("): its plots were left as they were")) << *why;
+        }
+        if (c.bytes) {
+            EXPECT_EQ(file_bytes(path), *c.bytes);
+        }
+    }
+}
+
 // An append the file cannot take leaves it byte for byte as it was, its
 // end record too: one that fails part way, and one onto a file already
 // larger than the file-size limit (where not even the end record could be
