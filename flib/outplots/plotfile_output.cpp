@@ -33,8 +33,14 @@ kit::Status PlotFileOutput::begin_append(int unit, std::int32_t plots) {
     unit_ = unit;
     error_ = 0;
     plots_ = plots;
-    if (run_units().position(unit, start_) == units::IOS_OK) return kit::Status::success();
-    return kit::Status::failure("The plot file cannot be positioned at its end.");
+    if (run_units().position(unit, start_) != units::IOS_OK)
+        return kit::Status::failure("The plot file cannot be positioned at its end.");
+    // The end record the plots go in over is kept: a write that fails takes
+    // the addition back, and a file already past the file-size limit is
+    // refused before its end record is cut off (it could not be written
+    // again there).
+    marked_ = run_units().mark_addition(unit) == units::IOS_OK;
+    return kit::Status::success();
 }
 
 bool PlotFileOutput::write(std::span<const std::uint8_t> record, bool open_marker) {
@@ -65,6 +71,11 @@ kit::Status PlotFileOutput::finish(bool ok) {
         return rewrite_.commit();
     }
     if (ok) return u.backspace(unit_) == units::IOS_OK ? kit::Status::success() : write_failed();
+    // The file as it was, positioned at its end record again.
+    if (marked_ && u.take_back_addition(unit_) == units::IOS_OK) {
+        u.backspace(unit_);
+        return write_failed();
+    }
     // Take back the records of this call and put the end record back.
     const auto end = plot_end_record(plots_);
     if (u.reposition(unit_, start_) == units::IOS_OK && u.write_record(unit_, end) == units::IOS_OK &&

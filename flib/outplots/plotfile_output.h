@@ -1,8 +1,8 @@
 // A plot file written on a unit of the run: either a new file, written
 // beside the target and renamed over it once complete (the old file is
 // never deleted first), or a plot file kept open for appending, positioned
-// at its end record, whose end record is put back when a write fails so
-// that the file stays readable.
+// at its end record, left as it was when a write fails so that the file
+// stays readable.
 #pragma once
 
 #include <cstdint>
@@ -30,10 +30,12 @@ public:
     // Ends the writing. A new file is closed and renamed over the target
     // when `ok`, else dropped. An appended file is stepped back over the end
     // record just written; after a failure what was written is taken back
-    // and the end record written again where it was. False when the file
-    // could not be completed, with the system's reason when it gave one
-    // (a write, the closing, the renaming over the target); without one the
-    // caller says so in its own words.
+    // and the file left byte for byte as it was, stepped back over its end
+    // record (a file whose addition could not be marked gets its end record
+    // written again where it was). False when the file could not be
+    // completed, with the system's reason when it gave one (a write, the
+    // closing, the renaming over the target); without one the caller says
+    // so in its own words.
     kit::Status finish(bool ok);
 
 private:
@@ -41,7 +43,8 @@ private:
     bool append_ = false;
     std::int64_t start_ = 0;
     std::int32_t plots_ = 0;
-    int error_ = 0;  // the errno of the first failed write, 0 when none
+    bool marked_ = false;  // the addition is marked on the unit
+    int error_ = 0;        // the errno of the first failed write, 0 when none
     kit::SafeRewrite rewrite_;
 };
 

@@ -968,28 +968,19 @@ TEST(PlotRun, TheViewersSortEndsOnItsOwnEnter) {
     }
 }
 
-// A save from the viewer that fails says why in a box that waits for a
-// key, its cells written over the drawn plot on a terminal (a message line
-// would be drawn over at once by the plot drawn again): Save As and the
-// save at Quit into a damaged plot file, which stays as it was. The key
-// after the box gives the plot back.
-TEST(PlotRun, AFailedSaveFromTheViewerSaysWhyInABox) {
-    if (!stroke_font_built()) GTEST_SKIP() << kNoStrokeFont;
-    const std::string earlier = earlier_plot_file();
-    const std::string damaged = earlier.substr(0, earlier.size() - 40);
-    // A run that names no plot file: each save is asked for a name.
-    const std::string plot = "/PLOT XVAR = X. YVAR = Y. SIZE = 30, 12.\n";
+// The viewer's saves, by Save As and at Quit: a name dialog with every
+// keystroke up to the name given, and the name, emptied first and typed.
+struct ViewerSave {
+    const char* road;
+    std::string keys;
+};
+std::vector<ViewerSave> viewer_saves(const std::string& name) {
     // ENTER at the offer, ENTER on the drawn plot: the menus.
     const std::string menus = "<Wait><Enter><Wait><Enter><Wait>";
-    // The name field emptied, the damaged file named, Yes to "Save into
-    // ...?".
     std::string named = "<End>";
     for (int i = 0; i < 80; ++i) named += "<Bksp>";
-    named += "other.PLT<Enter><Wait><Left><Enter><Wait>";
-    const struct {
-        const char* road;
-        std::string keys;
-    } cases[] = {
+    named += name + "<Enter><Wait>";
+    return {
         // FILE "Save As".
         {"Save As", menus + "<Down><Down><Enter><Wait>" + named},
         // A Y label typed in EDIT "Title & Labels", QUIT "Quit Program",
@@ -998,34 +989,78 @@ TEST(PlotRun, AFailedSaveFromTheViewerSaysWhyInABox) {
          menus + "<Right><Down><Enter><Wait>WEIGHT<F10><Wait><Enter><Wait><F7><Wait><Enter><Wait><Enter><Wait>" +
              named},
     };
-    const auto shown = [](const std::vector<std::string>& rows) {
-        std::string all;
-        for (const std::string& r : rows) all += r + "\n";
-        return all;
-    };
-    const auto holding = [](const std::vector<std::string>& rows, const std::string& text) {
-        return std::any_of(rows.begin(), rows.end(),
-                           [&](const std::string& r) { return r.find(text) != std::string::npos; });
-    };
-    for (const auto& c : cases) {
+}
+
+// The text rows of a screen dump.
+std::vector<std::string> dump_rows(const std::string& dump) {
+    std::vector<std::string> rows;
+    std::istringstream in(dump);
+    for (std::string r; rows.size() < 25 && std::getline(in, r);) rows.push_back(r);
+    return rows;
+}
+std::string shown(const std::vector<std::string>& rows) {
+    std::string all;
+    for (const std::string& r : rows) all += r + "\n";
+    return all;
+}
+bool holding(const std::vector<std::string>& rows, const std::string& text) {
+    return std::any_of(rows.begin(), rows.end(),
+                       [&](const std::string& r) { return r.find(text) != std::string::npos; });
+}
+
+// A save from the viewer that fails says why in a box that waits for a
+// key, its cells written over the drawn plot on a terminal (a message line
+// would be drawn over at once by the plot drawn again): Save As and the
+// save at Quit onto a full disk, which is left without the file. The key
+// after the box gives the plot back.
+TEST(PlotRun, AFailedSaveFromTheViewerSaysWhyInABox) {
+    if (!stroke_font_built()) GTEST_SKIP() << kNoStrokeFont;
+    // A run that names no plot file: each save is asked for a name.
+    const std::string plot = "/PLOT XVAR = X. YVAR = Y. SIZE = 30, 12.\n";
+    for (const auto& c : viewer_saves("full/other.PLT")) {
         SCOPED_TRACE(c.road);
         for (const bool answered : {false, true}) {
             PlotRun h(plot);
-            h.write("other.PLT", damaged);
-            h.write("keys.txt", c.keys + (answered ? "x<Wait>" : ""));
-            EXPECT_EQ(h.run("",
-                            "ZOLM_KEYS_FILE=keys.txt ZOLM_SCREEN_DUMP=dump.txt TERM=xterm "
-                            "ZOLM_SCREEN_TERMINAL=plain"),
-                      3)
-                << h.console;
+            h.mkdir("full");
+            std::string wrap = testkit::on_full_folder(h.path("full"));
+            if (wrap.empty()) GTEST_SKIP() << "no file system can be mounted here";
+            wrap.replace(wrap.find("%s"), 2, "./zolmgrp1");
+            testkit::ProgramRun r;
+            r.dir = h.path("");
+            r.command = wrap;
+            r.env = "TERM=xterm ZOLM_SCREEN_TERMINAL=plain";
+            r.unset = {"DNEWS", "ZOLMCFG"};
+            r.keys = c.keys + (answered ? "x<Wait>" : "");
+            r.keys_file = "keys.txt";
+            r.dump_file = "dump.txt";
+            EXPECT_EQ(testkit::run_program(r), 3) << h.read("console.txt");
             // The text rows of the screen where the keys ran out.
-            std::vector<std::string> rows;
-            std::istringstream dump(h.read("dump.txt"));
-            for (std::string r; rows.size() < 25 && std::getline(dump, r);) rows.push_back(r);
-            EXPECT_EQ(holding(rows, "is damaged"), !answered) << shown(rows);
+            const std::vector<std::string> rows = dump_rows(h.read("dump.txt"));
+            EXPECT_EQ(holding(rows, "No space left on device"), !answered) << shown(rows);
             EXPECT_EQ(holding(rows, "Press any key to continue"), !answered) << shown(rows);
-            EXPECT_EQ(h.read("other.PLT"), damaged);
+            EXPECT_EQ(h.read("left.txt"), "");
         }
+    }
+}
+
+// A damaged plot file named for a save from the viewer is refused at once,
+// before "Save into NAME (its other plots stay)?", and left as it was: the
+// name is asked again.
+TEST(PlotRun, TheViewersSaveRefusesADamagedPlotFileBeforeTheQuestion) {
+    if (!stroke_font_built()) GTEST_SKIP() << kNoStrokeFont;
+    const std::string earlier = earlier_plot_file();
+    const std::string damaged = earlier.substr(0, earlier.size() - 40);
+    const std::string plot = "/PLOT XVAR = X. YVAR = Y. SIZE = 30, 12.\n";
+    for (const auto& c : viewer_saves("other.PLT")) {
+        SCOPED_TRACE(c.road);
+        PlotRun h(plot);
+        h.write("other.PLT", damaged);
+        EXPECT_EQ(h.run_keys(c.keys), 3) << h.console;
+        const std::vector<std::string> rows = dump_rows(h.read("dump.txt"));
+        EXPECT_TRUE(holding(rows, "is damaged")) << shown(rows);
+        EXPECT_FALSE(holding(rows, "Save into")) << shown(rows);
+        EXPECT_TRUE(holding(rows, "Save ALL Plots as File:") || holding(rows, "Save Plots as File:")) << shown(rows);
+        EXPECT_EQ(h.read("other.PLT"), damaged);
     }
 }
 

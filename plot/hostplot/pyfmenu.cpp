@@ -44,7 +44,8 @@ std::string save_into_question(const std::string& full) {
 void save_as(std::string_view prompt, std::span<const std::int16_t> list, std::int16_t n) {
     std::string name = trimmed(pxglobal().Plotfile);
     std::int16_t result = 2;
-    px_output_dialog(prompt, name, plot_spec(), false, result, kit::FileKind::plot_file, {}, save_into_question);
+    px_output_dialog(prompt, name, plot_spec(), false, result, kit::FileKind::plot_file, viewer_save_refusal,
+                     save_into_question);
     if (result == 1) return;
     if (PYKEEP(name, list, n, 0, false) && n == 0) sxscreen().Qchanged = false;
 }
@@ -76,7 +77,8 @@ std::string current_plot_name() {
 
 void PXSAVCUR(std::string& file, std::int16_t& result) {
     const bool go_on = save_current_plots(
-        file, [](const std::string& name) { return PYKEEP(name, {}, 0, 0, false); }, save_into_question);
+        file, [](const std::string& name) { return PYKEEP(name, {}, 0, 0, false); }, save_into_question,
+        viewer_save_refusal);
     result = go_on ? 2 : 1;
 }
 

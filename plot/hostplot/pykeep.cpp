@@ -388,6 +388,12 @@ kit::KeepRule viewer_rule() { return plot_file_rule(); }
 
 }  // namespace
 
+std::optional<std::string> viewer_save_refusal(const std::string& name) {
+    std::string why;
+    if (read_kept_plots(name, why)) return std::nullopt;
+    return why;
+}
+
 void claim_added(std::int32_t first, std::int32_t last, bool matrix) {
     if (ggluns().LUNSAV <= 0 || first < 1 || last < first) return;
     claims().push_back({first, last, matrix});

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "platform/kit/base/status.h"
@@ -38,6 +40,13 @@ inline constexpr std::int16_t kKeepAll = 1;
 // the viewer does neither. True when the plots were written.
 bool PYKEEP(std::string_view file, std::span<const std::int16_t> list, std::int16_t count, std::int16_t minkeep,
             bool end_of_problem);
+
+// Why a save from the viewer into the existing file `name` would be
+// refused before anything is written: a plot file that cannot be read, or
+// is damaged (its plots would be lost with it); nothing when the save may
+// go into it (or the file is not there). Its name dialog asks this before
+// its question, so that such a file is refused at once.
+std::optional<std::string> viewer_save_refusal(const std::string& name);
 
 // The listing's line on plot `first` of the work files (a matrix: plots
 // first..last), which goes to the run's plot file at the end of the

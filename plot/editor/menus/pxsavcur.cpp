@@ -16,7 +16,8 @@
 namespace zolm {
 
 bool save_current_plots(std::string& file, const std::function<bool(const std::string&)>& keep,
-                        const std::function<std::string(const std::string&)>& question) {
+                        const std::function<std::string(const std::string&)>& question,
+                        const std::function<std::optional<std::string>(const std::string&)>& refuse) {
     SXSCREEN& s = sxscreen();
     const bool same = sx_trim(file) == trimmed(pxglobal().Plotfile);
     if (!s.Qchanged) return true;
@@ -37,7 +38,7 @@ bool save_current_plots(std::string& file, const std::function<bool(const std::s
     }
     const std::string defspec = trimmed(pcstuff().PLTPATH) + full_text(pcstuff().PLTTYPE);
     std::int16_t named = 1;
-    px_output_dialog("Save Plots as File:", file, defspec, same, named, kit::FileKind::plot_file, {}, question);
+    px_output_dialog("Save Plots as File:", file, defspec, same, named, kit::FileKind::plot_file, refuse, question);
     if (named == 1) {
         SXREDRAW(saved);
         return false;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/kit/screen/screen_buffer.h"
@@ -22,9 +23,11 @@ void PXSAVCUR(std::string& file, std::int16_t& result);
 // on; false: the user cancelled or the save failed (the plots are still
 // unsaved).
 // question: the name dialog's question before an existing file is written
-// (empty: "Overwrite NAME?").
+// (empty: "Overwrite NAME?"); refuse: why the writer would refuse a name,
+// said before that question (empty: no refusal of its own).
 bool save_current_plots(std::string& file, const std::function<bool(const std::string&)>& keep,
-                        const std::function<std::string(const std::string&)>& question = {});
+                        const std::function<std::string(const std::string&)>& question = {},
+                        const std::function<std::optional<std::string>(const std::string&)>& refuse = {});
 
 // Clears the text screen, hides the cursor, draws the status line and the
 // key legend, and saves the screen into save.

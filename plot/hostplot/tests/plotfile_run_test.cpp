@@ -114,6 +114,30 @@ TEST(PlotFileRun, APlotFileCutShortIsLeftAsItWas) {
     }
 }
 
+// A plot file already larger than the file-size limit cannot take the
+// problem's plots: it is left byte for byte as it was, its end record too,
+// the plots go to a file beside it, and the next run adds to it as usual.
+TEST(PlotFileRun, APlotFilePastTheSizeLimitIsLeftAsItWas) {
+    HostRun h("zolmgrp1", {"zolmza1.ovl"});
+    lay_out(h, "kept.plt");
+    // Eight plots: past 16 KiB, where the listing of one run is well below.
+    for (int run = 0; run < 8; ++run) ASSERT_EQ(h.run(), 0) << h.console;
+    const std::string before = h.read("kept.plt");
+    ASSERT_GT(before.size(), 16384u);
+    std::filesystem::remove(h.path("run.out"));
+    EXPECT_EQ(h.run("", "", "ulimit -f 16; trap '' XFSZ;"), 4) << h.console;
+    EXPECT_EQ(h.read("kept.plt"), before);
+    const std::string out = h.read("run.out");
+    EXPECT_NE(out.find("*** THE PLOTS OF THIS PROBLEM WERE NOT ADDED TO PLOTFILE " + h.path("kept.plt") +
+                       ":\ncannot write the plot file: File too large\nTHEY ARE KEPT IN PLOT FILE " +
+                       h.path("kept-notkept.plt") + " INSTEAD."),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(plots_in(h.read("kept-notkept.plt")), (std::vector<std::int32_t>{1}));
+    EXPECT_EQ(h.run(), 0) << h.console;
+    EXPECT_EQ(plots_in(h.read("kept.plt")), (std::vector<std::int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
+}
+
 // The package's own files take no plots, there or not: the listing says
 // so with the refusal, no file is made and one that is there keeps its
 // bytes, run after run.

@@ -151,6 +151,7 @@ TEST_F(PyKeepTest, AFailedViewerSaveSaysWhyInABoxAndLeavesTheFile) {
          zolm::kit::break_rows("File already exists: " + path + " (not a plot file: left as it was)", kRowsBoxWidth)},
         {"damaged plot file", std::vector<std::uint8_t>(before.begin(), before.end() - 40), 0, {path + " is damaged"}},
         {"file-size limit", before, before.size() + 300, {"cannot write " + path + ": File too large"}},
+        {"file past the size limit", before, before.size() - 10, {"cannot write " + path + ": File too large"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -175,15 +176,60 @@ TEST_F(PyKeepTest, AFailedViewerSaveSaysWhyInABoxAndLeavesTheFile) {
     }
 }
 
-TEST_F(PyKeepTest, AFailedAppendPutsTheEndRecordBack) {
-    {
-        FileSizeLimit limit(before.size() + 300);
-        hostplot::keep_problem_plots();
+// The name dialog of a save from the viewer refuses, before its question,
+// a plot file the save would refuse: one cut short loses no plot to it.
+TEST_F(PyKeepTest, AViewerSaveRefusesADamagedPlotFileByName) {
+    const struct {
+        const char* what;
+        std::optional<std::vector<std::uint8_t>> bytes;  // nullopt: no file
+        bool refused;
+    } cases[] = {
+        {"plot file", before, false},
+        {"empty file", std::vector<std::uint8_t>{}, false},
+        {"no file", std::nullopt, false},
+        {"cut short", std::vector<std::uint8_t>(before.begin(), before.end() - 40), true},
+        {"without its end record", std::vector<std::uint8_t>(before.begin(), before.end() - 34), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(path);
+        if (c.bytes) write(*c.bytes);
+        const auto why = hostplot::viewer_save_refusal(path);
+        ASSERT_EQ(why.has_value(), c.refused) << why.value_or("");
+        if (c.refused) {
+            EXPECT_EQ(why->rfind(path + " is damaged (", 0), 0u) << *why;
+            EXPECT_TRUE(why->ends_with("): its plots were left as they were")) << *why;
+        }
+        if (c.bytes) {
+            EXPECT_EQ(file_bytes(path), *c.bytes);
+        }
     }
-    EXPECT_EQ(sxscrc().text, "cannot write the plot file: File too large");
-    EXPECT_EQ(file_bytes(path), before);
-    EXPECT_EQ(pxglobal().LastPlot, 2);
-    EXPECT_FALSE(run_units().is_open(40));
+}
+
+// An append the file cannot take leaves it byte for byte as it was, its
+// end record too: one that fails part way, and one onto a file already
+// larger than the file-size limit (where not even the end record could be
+// written again).
+TEST_F(PyKeepTest, AFailedAppendLeavesTheFileAsItWas) {
+    const struct {
+        const char* what;
+        rlim_t limit;
+    } cases[] = {{"limit past the file", before.size() + 300}, {"file past the limit", before.size() - 10}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        write(before);
+        pxglobal().Nkept = 2;
+        pxglobal().LastPlot = 2;
+        sxscrc().text.clear();
+        {
+            FileSizeLimit limit(c.limit);
+            hostplot::keep_problem_plots();
+        }
+        EXPECT_EQ(sxscrc().text, "cannot write the plot file: File too large");
+        EXPECT_EQ(file_bytes(path), before);
+        EXPECT_EQ(pxglobal().LastPlot, 2);
+        EXPECT_FALSE(run_units().is_open(40));
+    }
 }
 
 TEST_F(PyKeepTest, RefusalsLeaveTheFile) {
