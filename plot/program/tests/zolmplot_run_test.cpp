@@ -555,6 +555,35 @@ TEST_F(PlotFileRun, AGoodPrintSaysItPrinted) {
     EXPECT_EQ(dump.find("Not printed"), std::string::npos) << dump.substr(0, 2100);
 }
 
+// A plot file named on the command line by its whole path opens at the
+// start, the plot list its first screen, whatever letter the path starts
+// with (a folder under /tmp here): a path is never taken for a switch.
+TEST_F(PlotFileRun, APlotFileNamedByItsPathOpensAtTheStart) {
+    testkit::TempDir under_tmp{"zolmplot-path", "/tmp"};
+    const fs::path plots = fs::path(under_tmp.path()) / "a.plt";
+    fs::copy_file(dir / "plots.plt", plots);
+    const std::string program = testkit::shell_quote(testkit::program_path("zolmplot"));
+    for (const std::string& words : {std::string(), std::string(" /t")}) {
+        SCOPED_TRACE(words);
+        const std::string line = program + " " + testkit::shell_quote(plots.string()) + words;
+        EXPECT_EQ(run_zolmplot(dir, "<Wait>", "dump.txt", env, line), 3) << slurp(dir / "console.txt");
+        EXPECT_NE(dump().find("Plot  Y-Axis Label"), std::string::npos) << dump().substr(0, 2100);
+        EXPECT_EQ(dump().find("Select a file type to open"), std::string::npos) << dump().substr(0, 2100);
+    }
+}
+
+// A key given in Redefine Keys is kept in the graphics configuration at the
+// end, as Plot Defaults are: the next run has it.
+TEST_F(PlotFileRun, RedefinedKeysAreKeptInTheConfiguration) {
+    EXPECT_EQ(run(open_plots() + "<F5>KL<Alt-Z><Esc><F7><Enter>"), 0) << slurp(dir / "console.txt");
+    const std::string cfg = slurp(dir / "ZOLMPLOT.CFG");
+    ASSERT_EQ(cfg.size(), zolm::kGgconfigBytes);
+    zolm::reset_library();
+    EXPECT_EQ(zolm::gg_config_take(std::vector<std::uint8_t>(cfg.begin(), cfg.end())), 0);
+    EXPECT_EQ(zolm::sxscreen().fkey(36), zolm::kit::key_code(zolm::kit::parse_key_script("<Alt-Z>").keys.at(0)));
+    zolm::reset_library();
+}
+
 // A key given in Redefine Keys is kept in the graphics configuration at the
 // end, as Plot Defaults are: the next run has it.
 TEST_F(PlotFileRun, RedefinedKeysAreKeptInTheConfiguration) {
