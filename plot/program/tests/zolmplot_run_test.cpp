@@ -596,6 +596,28 @@ TEST_F(PlotFileRun, RedefinedKeysAreKeptInTheConfiguration) {
     zolm::reset_library();
 }
 
+// Redefine Keys left by Escape leaves the graphics configuration byte for
+// byte as it was, whatever was chosen on the way; only a key given over
+// changes it.
+TEST_F(PlotFileRun, RedefineKeysLeftByEscapeChangesNoSetting) {
+    const std::string before = slurp(dir / "ZOLMPLOT.CFG");
+    const struct {
+        const char* keys;
+        bool changed;
+    } table[] = {
+        {"<Esc>", false},                                                  // Escape at once
+        {"<Enter><Wait><Esc><Wait><Esc>", false},                          // an item, then Escape twice
+        {"<Enter><Wait><Alt-P><Wait><Esc><Wait><Esc><Wait><Esc>", false},  // a taken key refused
+        {"<Enter><Wait><Alt-P><Wait><Enter><Wait><Esc>", true},            // a taken key given over
+    };
+    for (const auto& c : table) {
+        SCOPED_TRACE(c.keys);
+        std::ofstream(dir / "ZOLMPLOT.CFG", std::ios::binary | std::ios::trunc) << before;
+        EXPECT_EQ(run(open_plots() + "<F5>K<Wait>" + c.keys + "<Wait><F7><Wait>"), 0) << slurp(dir / "console.txt");
+        EXPECT_EQ(slurp(dir / "ZOLMPLOT.CFG") != before, c.changed);
+    }
+}
+
 // A file the package's configuration names for the graphics settings that
 // holds none (a person's text, the run's log) keeps what it holds: the
 // first start says so, the set-up's choice holds for the run, and a key
