@@ -584,16 +584,18 @@ TEST_F(PlotFileRun, RedefinedKeysAreKeptInTheConfiguration) {
     zolm::reset_library();
 }
 
-// A key given in Redefine Keys is kept in the graphics configuration at the
-// end, as Plot Defaults are: the next run has it.
-TEST_F(PlotFileRun, RedefinedKeysAreKeptInTheConfiguration) {
-    EXPECT_EQ(run(open_plots() + "<F5>KL<Alt-Z><Esc><F7><Enter>"), 0) << slurp(dir / "console.txt");
-    const std::string cfg = slurp(dir / "ZOLMPLOT.CFG");
-    ASSERT_EQ(cfg.size(), zolm::kGgconfigBytes);
-    zolm::reset_library();
-    EXPECT_EQ(zolm::gg_config_take(std::vector<std::uint8_t>(cfg.begin(), cfg.end())), 0);
-    EXPECT_EQ(zolm::sxscreen().fkey(36), zolm::kit::key_code(zolm::kit::parse_key_script("<Alt-Z>").keys.at(0)));
-    zolm::reset_library();
+// Set Hardware given up at the question of the hardcopy device: the
+// message line says the selection is reset over the Options pulldown, and
+// Escape there leaves the plot list under the plot program's own status
+// line (the configuration read back never brings another program's).
+TEST_F(PlotFileRun, SetHardwareGivenUpKeepsThePlotStatusLine) {
+    const std::string keys = open_plots() +
+                             "<F5>H<Wait><Down><Enter><Wait><Enter><Wait><Enter><Wait><Enter><Wait><Alt-S><Wait>"
+                             "x<Wait>x<Wait>x<Wait><Esc><Wait>";
+    EXPECT_EQ(run(keys), 3) << slurp(dir / "console.txt");
+    EXPECT_EQ(dump().find("Resetting Driver Selection..."), dump().find_first_not_of(' ')) << dump().substr(0, 2100);
+    EXPECT_EQ(run(keys + "<Esc><Wait>"), 3) << slurp(dir / "console.txt");
+    EXPECT_TRUE(dump().starts_with("ZOLM PLOT File: ")) << dump().substr(0, 2100);
 }
 
 // Redefine Keys left by Escape leaves the graphics configuration byte for
