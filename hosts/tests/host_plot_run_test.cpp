@@ -203,6 +203,36 @@ TEST(PlotRun, SizesAcceptedUnchangedDrawThePlotAsBefore) {
     EXPECT_TRUE(again.read("dump.txt.png") == drawn) << "the plot drawn again differs from its first display";
 }
 
+// Each of the viewer's editing dialogs closes on a function key (F10):
+// the screen it opened over comes back, the dialog gone from it, and the
+// plot drawn again takes the next key (ENTER opens FILE).
+TEST(PlotRun, EveryEditDialogClosesOnAFunctionKey) {
+    if (!stroke_font_built()) GTEST_SKIP() << kNoStrokeFont;
+    // ENTER at the banner, the page pause and the offer, ENTER on the plot.
+    const std::string menus = "<Enter><Enter><Enter><Enter>";
+    const struct {
+        const char* item;
+        const char* shows;
+    } table[] = {
+        {"<Right>", "Tick Mark Range"},                                       // Axis Values
+        {"<Right><Down>", "Y-Axis Label"},                                    // Title & Labels
+        {"<Right><Down><Down>", "Curve     Symbol"},                          // Lines & Symbols
+        {"<Right><Down><Down><Down>", "Values for Selected Plot(s)"},         // Colors & Sizes
+        {"<Right><Right><Right><Down><Down><Down><Down>", "Default Values"},  // Plot Defaults
+    };
+    for (const auto& c : table) {
+        SCOPED_TRACE(c.shows);
+        PlotRun h;
+        const std::string open = menus + c.item + "<Enter>";
+        ASSERT_EQ(h.run_keys(open), 3) << h.console;
+        EXPECT_NE(h.read("dump.txt").find(c.shows), std::string::npos) << h.read("dump.txt");
+        ASSERT_EQ(h.run_keys(open + "<F10>"), 3) << h.console;
+        EXPECT_EQ(h.read("dump.txt").find(c.shows), std::string::npos) << h.read("dump.txt");
+        ASSERT_EQ(h.run_keys(open + "<F10><Enter>"), 3) << h.console;
+        EXPECT_NE(h.read("dump.txt").find("Import to View"), std::string::npos) << h.read("dump.txt");
+    }
+}
+
 // A plot matrix drawn only for the screen (GRAPH = HIRES) is offered as
 // one group: ENTER shows its plots together in the viewer, in the shape
 // the listing prints them (two across, two down), S goes on with the run,

@@ -139,9 +139,19 @@ void cancel(bool usable, std::span<const std::uint8_t> held) {
         return;
     }
     SXERR("Resetting Driver Selection...");
+    // The file's screen record comes back with the rest, but for the
+    // fields the running program keeps for itself: its status line's kind,
+    // its macro buffer, and the message it shows; the status line is drawn
+    // anew once the message goes.
+    const SXSCREEN running = sxscreen();
     bool qerror = false;
     if (gg_config_left()) (void)gg_config_take(held);
     else GGCONFIG(0, qerror);
+    SXSCREEN& s = sxscreen();
+    s.Jcontext = running.Jcontext;
+    s.Macbuf = running.Macbuf;
+    s.Qwarn = running.Qwarn;
+    s.Qfixit = true;
     GGLODDRV(1);
 }
 

@@ -7,6 +7,11 @@
 
 namespace zolm {
 
+void px_close_dialog(kit::ImageSpan screen) {
+    sx_kit().restore(screen);
+    sxscreen().Ndialog = 0;
+}
+
 PxMove px_field_move(int function) {
     switch (function) {
         case fn::kEnter:

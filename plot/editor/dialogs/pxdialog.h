@@ -4,6 +4,8 @@
 
 #include <string_view>
 
+#include "platform/kit/screen/screen_buffer.h"
+
 namespace zolm {
 
 // A function that leaves a dialog with its changes kept: 24, 29 and every
@@ -20,6 +22,12 @@ PxMove px_field_move(int function);
 // around, first and last are the ends, up and down go to the fields given
 // (0: as previous and next).
 int px_moved_field(PxMove move, int field, int count, int up = 0, int down = 0);
+
+// Closes a dialog however it is left: the screen it opened over (saved in
+// screen as it opened) comes back, so that its caller, the plot program's
+// key loop or the viewer drawing the plot again, never finds the dialog
+// still standing on the text screen.
+void px_close_dialog(kit::ImageSpan screen);
 
 // Shows the plot program's help topic key/subkey and puts the dialog's
 // screen back.

@@ -302,13 +302,13 @@ void PXEDAXIS(kit::ImageSpan screen, std::array<float, 30>& Axis, std::array<Tex
                 Axis = savedAxis;
                 TICLAB = savedLabels;
                 key = fn::kEscape;
-                s.Ndialog = 0;
+                px_close_dialog(screen);
                 return;
             default:
                 if (px_leaves_dialog(f)) {
                     s.Qchanged = true;
                     key = f;
-                    s.Ndialog = 0;
+                    px_close_dialog(screen);
                     return;
                 }
                 SXBADKEY(d.key(), f);

@@ -333,7 +333,7 @@ void PXEDSIZE(kit::ImageSpan screen, GGSIZES& record, int code, int& key) {
             }
             case fn::kEscape:
                 key = fn::kEscape;
-                s.Ndialog = 0;
+                px_close_dialog(screen);
                 return;
             default:
                 if (px_leaves_dialog(f)) {
@@ -356,7 +356,7 @@ void PXEDSIZE(kit::ImageSpan screen, GGSIZES& record, int code, int& key) {
                     record.Xfactor = value[kFactorField - 1];
                     if (spacing) record.Vspace = std::max(record.hchar(3), record.hchar(4)) / 3;
                     key = f;
-                    s.Ndialog = 0;
+                    px_close_dialog(screen);
                     return;
                 }
                 SXBADKEY(d.key(), f);

@@ -445,7 +445,7 @@ void PXEDSYMB(kit::ImageSpan screen, std::array<std::int16_t, 192>& Symbol, std:
     d.show(r);
     auto leave = [&](int k) {
         key = k;
-        s.Ndialog = 0;
+        px_close_dialog(screen);
     };
     for (;;) {
         const int f = d.edit(r, cell);

@@ -126,7 +126,7 @@ void PXEDTITL(kit::ImageSpan screen, Text<64>& Title, std::int16_t& Ltitle, Text
                 break;
             case fn::kEscape:
                 key = fn::kEscape;
-                s.Ndialog = 0;
+                px_close_dialog(screen);
                 return;
             default:
                 if (px_leaves_dialog(function)) {
@@ -142,7 +142,7 @@ void PXEDTITL(kit::ImageSpan screen, Text<64>& Title, std::int16_t& Ltitle, Text
                     g.Titloc = titloc;
                     s.Qchanged = true;
                     key = function;
-                    s.Ndialog = 0;
+                    px_close_dialog(screen);
                     return;
                 }
                 SXBADKEY(code, function);

@@ -1,5 +1,7 @@
 #include "plot/editor/dialogs/pxkeydef.h"
 
+#include <algorithm>
+
 #include "plot/graphics/ggrecords.h"
 #include "sx/core/sxscreen.h"
 #include "sx/core/sxtext.h"
@@ -29,8 +31,11 @@ void PXKEYDEF(int mode, kit::ImageSpan screen, std::span<std::string> names, std
     const auto keys = sxscreen().FKEY;
     SXDEFKEY(2, screen, names, codes, count, count, item);
     // A key given another function changes the graphics configuration,
-    // which keeps the key table: it is written at the end.
-    if (sxscreen().FKEY != keys) ggcfgflags().changed = true;
+    // which keeps the key table: it is written at the end. Only the words
+    // of functions 1 to 80 count: the key reader keeps the last key read
+    // in word 81, the end mark of its search, whatever the user chose.
+    const auto& now = sxscreen().FKEY;
+    if (!std::equal(keys.begin() + 1, keys.begin() + 81, now.begin() + 1)) ggcfgflags().changed = true;
 }
 
 }  // namespace zolm

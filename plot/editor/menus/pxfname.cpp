@@ -167,6 +167,17 @@ void px_output_dialog(std::string_view prompt, std::string& name, std::string_vi
     FileNameDialog d;
     d.ask = [&](std::string& typed) { return sx_ask_file_name(prompt, typed); };
     d.complete = [&](const std::string& typed) { return expand(typed, defspec); };
+    // A name with wildcards (the pattern an empty field stands for among
+    // them) lists the files it matches, as the input dialog does: the one
+    // chosen is checked as a name typed.
+    d.pick = [&](const std::string& pattern, const std::string& typed) -> std::optional<std::string> {
+        const int width = static_cast<int>(std::max(sx_trim(prompt).size(), sx_trim(typed).size())) + 13;
+        std::string chosen = pattern;
+        std::int16_t picked = 2;
+        PXFLIST(-1, width, chosen, picked);
+        if (picked == 1) return std::nullopt;
+        return chosen;
+    };
     d.accept = [&](std::string& full) {
         if (full.empty() || kit::has_wildcards(full)) {
             SXERR("Invalid File Name: " + full);

@@ -63,7 +63,11 @@ TEST_F(PxFileName, OutputNameIsCheckedBeforeItIsTaken) {
         std::string want, message;
     } cases[] = {
         {"new<Enter>", false, d + "new.plt", ""},
-        {"a*<Enter><Esc>", false, "(cancelled)", "Invalid File Name: " + d + "a*.plt"},
+        // A pattern lists the files it matches, sorted; one chosen is
+        // checked as a name typed.
+        {"a*<Enter><Esc>", false, "(cancelled)", "No files matching " + d + "a*.plt"},
+        {"o*<Enter><Enter>y", false, d + "old.plt", ""},
+        {"o*<Enter><Down><Down><Enter><Esc>", false, "(cancelled)", "Cannot Save to Plotfile: " + d + "open.plt"},
         {"open<Enter><Esc>", false, "(cancelled)", "Cannot Save to Plotfile: " + d + "open.plt"},
         {"open<Enter>y", true, d + "open.plt", ""},
         {"old<Enter>y", false, d + "old.plt", ""},

@@ -8,6 +8,7 @@
 #include "plot/editor/dialogs/pxkeydef.h"
 #include "plot/editor/tests/px_fixture.h"
 #include "plot/editor/work/pxwork.h"
+#include "plot/graphics/ggrecords.h"
 #include "sx/core/sxscreen.h"
 
 namespace px_test {
@@ -19,6 +20,10 @@ class PxKeyDef : public PxTest {
 protected:
     void SetUp() override {
         PxTest::SetUp();
+        fresh_keys();
+    }
+    void fresh_keys() {
+        PXDEFINI();
         auto& s = sxscreen();
         s.fkey(41) = -1;
         s.fkey(49) = -1;
@@ -62,6 +67,29 @@ TEST_F(PxKeyDef, ReassignmentAndRefusals) {
     int item = 0;
     PXKEYDEF(1, screen, names, codes, 3, item);
     EXPECT_NE(row(2).find("To change a ZOLM PLOT keystroke definition, select the"), std::string::npos) << row(2);
+}
+
+// The graphics configuration, which keeps the key table, is marked for
+// writing only when a key word changed: every way out by Escape leaves it
+// as it was, whatever keys were read on the way.
+TEST_F(PxKeyDef, OnlyAKeyGivenMarksTheConfigurationChanged) {
+    const struct {
+        const char* script;
+        int item;
+        bool changed;
+    } table[] = {
+        {"<Esc>", -1, false},              // Escape at once
+        {"<Alt-P><Esc><Esc>", -1, false},  // a taken key, then Escape twice
+        {"<Alt-P><Enter>", 2, true},       // a taken key given over
+        {"<Alt-Z>", 2, true},              // a free key
+    };
+    for (const auto& c : table) {
+        SCOPED_TRACE(c.script);
+        fresh_keys();
+        ggcfgflags().changed = false;
+        EXPECT_EQ(assign(c.script, 2), c.item);
+        EXPECT_EQ(ggcfgflags().changed, c.changed);
+    }
 }
 
 // The factory key table: the standard keys of the screen library in words

@@ -230,6 +230,37 @@ TEST_F(SetupDialogTest, CancelKeepsThePreviousConfiguration) {
     EXPECT_EQ(ggluns().Kpdev, 1);
 }
 
+// A cancel reads the configuration back but keeps what the running
+// program set for itself: its status line's kind stays, and the message
+// line says the selection is reset. Escape in the device menu, and at the
+// question of the hardcopy device once all three devices are checked.
+TEST_F(SetupDialogTest, ACancelKeepsTheProgramsStatusLine) {
+    run("<Enter><Enter><Enter><Enter><Alt-S><Enter><Enter><Enter>");
+    ASSERT_EQ(status, 2);
+    bool qerror = true;
+    GGCONFIG(1, qerror);
+    ASSERT_FALSE(qerror);
+    const std::string screen = entry_of(1);
+    const char* const exits[] = {
+        "<Esc>",
+        "<Down><Enter><Enter><Enter><Enter>"  // Plotter, ZOLM, its model, COM1:
+        "<Down><Enter><Enter><Enter><Enter>"  // Printer, ZOLM, its model, LPT1:
+        "<Alt-S><Enter><Enter><Enter>"        // the three checks
+        "<Esc>",                              // no hardcopy device chosen
+    };
+    for (const char* keys : exits) {
+        SCOPED_TRACE(keys);
+        sxscreen().Jcontext = 5;
+        run(keys);
+        EXPECT_EQ(status, 1);
+        EXPECT_EQ(backend->left(), 0u);
+        EXPECT_EQ(sxscreen().Jcontext, 5);
+        EXPECT_EQ(sx_unread_message(), "Resetting Driver Selection...");
+        EXPECT_EQ(entry_of(1), screen);
+        EXPECT_TRUE(trimmed(ggnames().GGdriver[1]).empty());
+    }
+}
+
 // A screen whose device cannot be opened sends the user back to the
 // menus; a plotter that fails is dropped and the others stay.
 TEST_F(SetupDialogTest, FailedChecks) {

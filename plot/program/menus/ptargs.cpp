@@ -6,6 +6,16 @@ namespace {
 
 char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
+// Whether w is a switch: its first two characters, upper-cased, are "/D"
+// or "/T" (a longer word such as /DEBUG counts by them), unless a further
+// "/" makes it a path (/tmp/a.plt, /dev/...), which names the plot file.
+char switch_letter(const std::string& w) {
+    if (w.size() < 2 || w[0] != '/') return 0;
+    const char c = upper(w[1]);
+    if (c != 'D' && c != 'T') return 0;
+    return w.find('/', 1) == std::string::npos ? c : 0;
+}
+
 }  // namespace
 
 PlotArgs parse_plot_args(const std::vector<std::string>& words) {
@@ -17,10 +27,10 @@ PlotArgs parse_plot_args(const std::vector<std::string>& words) {
             a.bad_word = w;
             return a;
         }
-        const std::string head = w.size() >= 2 ? std::string{upper(w[0]), upper(w[1])} : std::string{};
-        if (head == "/D") {
+        const char letter = switch_letter(w);
+        if (letter == 'D') {
             a.ndebug = 4;
-        } else if (head == "/T") {
+        } else if (letter == 'T') {
             a.ndebug = 2;
         } else if (a.plotfile.empty()) {
             a.plotfile = w;

@@ -21,8 +21,9 @@ struct PlotArgs {
 };
 
 // Each word is examined in turn: one whose first two characters, upper-cased,
-// are "/D" or "/T" is a switch; the first other word is the plot file; a
-// second such word, or a word longer than kMaxPlotArgument, is refused.
+// are "/D" or "/T" is a switch, unless it holds a further "/" (a path such
+// as /tmp/a.plt); the first other word is the plot file; a second such
+// word, or a word longer than kMaxPlotArgument, is refused.
 PlotArgs parse_plot_args(const std::vector<std::string>& words);
 
 // The two lines shown for a refused command line.

@@ -265,9 +265,9 @@ void PXFMENU(std::span<std::int16_t> selection, std::int16_t capacity, std::int1
                 }
                 function = 1;
                 // The file changed on disk since it was read: the plots go
-                // under another name, or nowhere.
+                // under another name, or nowhere. The name not written is
+                // offered, to be changed into another.
                 if (kept != PlotKeep::changed_on_disk) break;
-                name.clear();
                 PXFNOUT("Save Plots as File:", name, mask, true, result, kit::FileKind::plot_file);
                 if (result == 1) break;
                 function = kSaveAs;

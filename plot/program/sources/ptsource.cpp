@@ -6,6 +6,7 @@
 #include "platform/kit/base/trim.h"
 #include "platform/kit/files/names.h"
 #include "platform/units/iostat.h"
+#include "plot/editor/work/pxmsgbox.h"
 #include "plot/program/sources/ptscratch.h"
 #include "sx/core/sxtext.h"
 
@@ -18,6 +19,17 @@ std::string& last_message() {
     return said;
 }
 const LibraryReset kLastMessageReset{[] { last_message().clear(); }};
+
+// Whether the source being read failed writing the chart scratch files
+// (a full disk, the file-size limit): the system's failure, not the file's.
+bool& scratch_failed() {
+    static bool failed = false;
+    return failed;
+}
+const LibraryReset kScratchFailedReset{[] { scratch_failed() = false; }};
+
+// The message line's room.
+constexpr std::size_t kMessageRoom = 79;
 
 }  // namespace
 
@@ -36,7 +48,10 @@ std::string first_cases_note() {
 
 kit::Status finish_source(ChartScratch& out) {
     if (out.cases() == 0) return kit::Status::failure(std::string(kNoUsableCase));
-    if (kit::Status st = out.commit(); !st) return st;
+    if (kit::Status st = out.commit(); !st) {
+        scratch_failed() = true;
+        return st;
+    }
     return kit::Status::success();
 }
 
@@ -44,12 +59,17 @@ bool run_file_source(std::string_view name, std::string_view refusal,
                      const std::function<kit::Status(kit::ByteSource&, const std::string&)>& read) {
     const std::string file = std::string(kit::trim_right(name));
     kit::Status r;
+    scratch_failed() = false;
     if (auto src = open_data_file(file)) {
         r = read(*src, file);
     } else {
         r = kit::Status::failure(file + std::string(refusal));
     }
-    if (!r.message.empty()) SXERR(r.message);
+    // The scratch files' failure names the folder they could not be
+    // written in: said whole, in a box, where the message line would
+    // shorten the name.
+    if (!r.ok && scratch_failed() && r.message.size() > kMessageRoom) message_box({r.message});
+    else if (!r.message.empty()) SXERR(r.message);
     last_message() = r.message;
     return r.ok;
 }

@@ -32,6 +32,14 @@ TEST(PlotArgs, SwitchesAndTheFileName) {
         {{w48}, true, 1, w48, ""},
         {{w49}, false, 1, "", w49},
         {{"/"}, true, 1, "/", ""},
+        // A path is the plot file's name, whatever its first letter: only a
+        // word with no further "/" is a switch.
+        {{"/tmp/x/a.plt"}, true, 1, "/tmp/x/a.plt", ""},
+        {{"/dev/shm/a.plt", "/D"}, true, 4, "/dev/shm/a.plt", ""},
+        {{"/T", "/Data/p.plt"}, true, 2, "/Data/p.plt", ""},
+        {{"/home/a.plt"}, true, 1, "/home/a.plt", ""},
+        {{"/t/"}, true, 1, "/t/", ""},
+        {{"/tmp/a.plt", "/tmp/b.plt"}, false, 1, "/tmp/a.plt", "/tmp/b.plt"},
     };
     for (const Case& c : table) {
         const PlotArgs a = parse_plot_args(c.words);

@@ -1,14 +1,15 @@
 // The chart scratch files when the system will not take them: a data file
 // opened as a person opens it (the file-type choice, the name, the raw-data
 // form) with the scratch folder full or under a file-size limit. The
-// message names the scratch file and the system's reason, the file-type
-// choice is offered again, and no scratch file is left.
+// message names the scratch file whole and the system's reason, the
+// file-type choice is offered again, and no scratch file is left.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include "hosts/tests/host_run.h"
@@ -85,6 +86,22 @@ protected:
         return testkit::run_program(r);
     }
     std::string dump() const { return testkit::ScreenDump::read((dir / "dump.txt").string()).text(); }
+    // The rows inside a message box (between its sides) joined by a blank:
+    // a message broken over them reads as one.
+    static std::string boxed(const std::string& text) {
+        const std::string side = "\u2551";
+        std::string out, line;
+        std::istringstream rows(text);
+        while (std::getline(rows, line)) {
+            const std::size_t a = line.find(side), b = line.rfind(side);
+            if (a == std::string::npos || b <= a) continue;
+            std::string inner = line.substr(a + side.size(), b - a - side.size());
+            inner.erase(0, inner.find_first_not_of(' '));
+            inner.erase(inner.find_last_not_of(' ') + 1);
+            if (!inner.empty()) out += (out.empty() ? "" : " ") + inner;
+        }
+        return out;
+    }
     // The scratch folder full (testkit::on_full_folder); empty when no file
     // system can be mounted here.
     std::string full_folder() const { return testkit::on_full_folder(scratch.string()); }
@@ -95,7 +112,8 @@ protected:
 
 // Each source, the scratch folder full or the file-size limit below the
 // cases: the message names the chart scratch file and the system's reason,
-// the file-type choice is back, and the folder holds nothing of the run.
+// the file-type choice is back after it, and the folder holds nothing of
+// the run.
 TEST_F(ChartScratchRun, AFailedWriteIsNamedWithItsReason) {
     const std::string full = full_folder();
     if (full.empty()) std::printf("(no file system can be mounted here: only the file-size limit is tried)\n");
@@ -119,11 +137,18 @@ TEST_F(ChartScratchRun, AFailedWriteIsNamedWithItsReason) {
             fs::remove(dir / "left.txt");
             EXPECT_EQ(open(src.kind, src.file, src.form, road.prelude, road.wrap), 3)
                 << testkit::read_text(dir / "console.txt");
+            // The message, longer than the message line, stands whole in a
+            // box: the scratch folder's name is never shortened.
             const std::string shown = dump();
-            const std::string said = shown.substr(0, shown.find('\n'));
-            EXPECT_NE(said.find("Cannot write the chart scratch file "), std::string::npos) << shown;
+            const std::string said = boxed(shown);
+            EXPECT_TRUE(said.starts_with("Cannot write the chart scratch file " + scratch.string() + "/")) << shown;
             EXPECT_NE(said.find(".TMP: " + road.reason), std::string::npos) << shown;
-            EXPECT_NE(shown.find("Select a file type to open"), std::string::npos) << shown;
+            EXPECT_NE(shown.find("Press any key to continue"), std::string::npos) << shown;
+            // A key and the file-type choice is back.
+            EXPECT_EQ(open(src.kind, src.file, std::string(src.form) + "<Wait><Enter><Wait>", road.prelude, road.wrap),
+                      3)
+                << testkit::read_text(dir / "console.txt");
+            EXPECT_NE(dump().find("Select a file type to open"), std::string::npos) << dump();
             EXPECT_TRUE(fs::is_empty(scratch));
             if (fs::exists(dir / "left.txt")) {
                 EXPECT_EQ(testkit::read_text(dir / "left.txt"), "");

@@ -47,8 +47,8 @@ void lay_out_run(host_test::HostRun& h, const std::string& file) {
 
 // The plot program opens w.plt (one plot, named on its command line); a run
 // appends plot 2 meanwhile; File > Save then writes nothing: a box names
-// the change, the Save As prompt follows, and Escape there leaves the file
-// with both plots.
+// the change, the Save As prompt follows offering the name, and Escape at
+// the question before it is written over leaves the file with both plots.
 TEST(PlotFileSave, SaveAfterARunAddedPlotsDropsNothing) {
     testkit::TempDir zt{"zolmplotsave"};
     const fs::path z = zt.path();
@@ -79,6 +79,16 @@ TEST(PlotFileSave, SaveAfterARunAddedPlotsDropsNothing) {
     EXPECT_EQ(testkit::read_text(plt), two);
     p.type(" ");
     EXPECT_TRUE(screen_shows(p, "Save Plots as File:")) << testkit::terminal_text(p.output());
+    // The prompt offers the name not written; ENTER on it asks before the
+    // file is written over, and Escape there gives the save up.
+    const std::string asked = testkit::terminal_text(p.output());
+    const std::size_t prompt = asked.find("Save Plots as File:");
+    ASSERT_NE(prompt, std::string::npos);
+    const std::size_t field = asked.find('\n', prompt) + 1;
+    EXPECT_NE(asked.substr(field, asked.find('\n', field) - field).find("w.plt"), std::string::npos) << asked;
+    p.type("\r");
+    EXPECT_TRUE(screen_shows(p, "Overwrite ")) << testkit::terminal_text(p.output());
+    EXPECT_EQ(testkit::terminal_text(p.output()).find("Invalid File Name"), std::string::npos);
     p.type("\x1b");
     p.hang_up();
     EXPECT_NE(p.wait_end(), -1);

@@ -555,6 +555,23 @@ TEST_F(PlotFileRun, AGoodPrintSaysItPrinted) {
     EXPECT_EQ(dump.find("Not printed"), std::string::npos) << dump.substr(0, 2100);
 }
 
+// A plot file named on the command line by its whole path opens at the
+// start, the plot list its first screen, whatever letter the path starts
+// with (a folder under /tmp here): a path is never taken for a switch.
+TEST_F(PlotFileRun, APlotFileNamedByItsPathOpensAtTheStart) {
+    testkit::TempDir under_tmp{"zolmplot-path", "/tmp"};
+    const fs::path plots = fs::path(under_tmp.path()) / "a.plt";
+    fs::copy_file(dir / "plots.plt", plots);
+    const std::string program = testkit::shell_quote(testkit::program_path("zolmplot"));
+    for (const std::string& words : {std::string(), std::string(" /t")}) {
+        SCOPED_TRACE(words);
+        const std::string line = program + " " + testkit::shell_quote(plots.string()) + words;
+        EXPECT_EQ(run_zolmplot(dir, "<Wait>", "dump.txt", env, line), 3) << slurp(dir / "console.txt");
+        EXPECT_NE(dump().find("Plot  Y-Axis Label"), std::string::npos) << dump().substr(0, 2100);
+        EXPECT_EQ(dump().find("Select a file type to open"), std::string::npos) << dump().substr(0, 2100);
+    }
+}
+
 // A key given in Redefine Keys is kept in the graphics configuration at the
 // end, as Plot Defaults are: the next run has it.
 TEST_F(PlotFileRun, RedefinedKeysAreKeptInTheConfiguration) {
@@ -565,6 +582,42 @@ TEST_F(PlotFileRun, RedefinedKeysAreKeptInTheConfiguration) {
     EXPECT_EQ(zolm::gg_config_take(std::vector<std::uint8_t>(cfg.begin(), cfg.end())), 0);
     EXPECT_EQ(zolm::sxscreen().fkey(36), zolm::kit::key_code(zolm::kit::parse_key_script("<Alt-Z>").keys.at(0)));
     zolm::reset_library();
+}
+
+// Set Hardware given up at the question of the hardcopy device: the
+// message line says the selection is reset over the Options pulldown, and
+// Escape there leaves the plot list under the plot program's own status
+// line (the configuration read back never brings another program's).
+TEST_F(PlotFileRun, SetHardwareGivenUpKeepsThePlotStatusLine) {
+    const std::string keys = open_plots() +
+                             "<F5>H<Wait><Down><Enter><Wait><Enter><Wait><Enter><Wait><Enter><Wait><Alt-S><Wait>"
+                             "x<Wait>x<Wait>x<Wait><Esc><Wait>";
+    EXPECT_EQ(run(keys), 3) << slurp(dir / "console.txt");
+    EXPECT_EQ(dump().find("Resetting Driver Selection..."), dump().find_first_not_of(' ')) << dump().substr(0, 2100);
+    EXPECT_EQ(run(keys + "<Esc><Wait>"), 3) << slurp(dir / "console.txt");
+    EXPECT_TRUE(dump().starts_with("ZOLM PLOT File: ")) << dump().substr(0, 2100);
+}
+
+// Redefine Keys left by Escape leaves the graphics configuration byte for
+// byte as it was, whatever was chosen on the way; only a key given over
+// changes it.
+TEST_F(PlotFileRun, RedefineKeysLeftByEscapeChangesNoSetting) {
+    const std::string before = slurp(dir / "ZOLMPLOT.CFG");
+    const struct {
+        const char* keys;
+        bool changed;
+    } table[] = {
+        {"<Esc>", false},                                                  // Escape at once
+        {"<Enter><Wait><Esc><Wait><Esc>", false},                          // an item, then Escape twice
+        {"<Enter><Wait><Alt-P><Wait><Esc><Wait><Esc><Wait><Esc>", false},  // a taken key refused
+        {"<Enter><Wait><Alt-P><Wait><Enter><Wait><Esc>", true},            // a taken key given over
+    };
+    for (const auto& c : table) {
+        SCOPED_TRACE(c.keys);
+        std::ofstream(dir / "ZOLMPLOT.CFG", std::ios::binary | std::ios::trunc) << before;
+        EXPECT_EQ(run(open_plots() + "<F5>K<Wait>" + c.keys + "<Wait><F7><Wait>"), 0) << slurp(dir / "console.txt");
+        EXPECT_EQ(slurp(dir / "ZOLMPLOT.CFG") != before, c.changed);
+    }
 }
 
 // A file the package's configuration names for the graphics settings that
