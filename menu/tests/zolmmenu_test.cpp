@@ -2,6 +2,7 @@
 // directory with stand-in host and program files, on the headless screen
 // and in a real terminal under tmux.
 #include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -454,6 +455,41 @@ TEST(MenuProgram, AFormsLastMessageStaysUntilTheNextKey) {
     EXPECT_EQ(m.run("1", "<Down><Down><Down><Down><Enter>"), 20);
     EXPECT_EQ(m.console, "Can't create Data Entry Init file: " + m.dir.dir + "/KIDEF.KI\nRunning DATA ENTRY ...\n");
     EXPECT_EQ(m.dump_row(0).rfind(" Can't create Data Entry Init file: ", 0), 0u) << m.dump_row(0);
+}
+
+// NETWORK CONFIGURE in a terminal: the run settings' "Yes" refused for
+// want of room, room made while the program defaults show, their "Yes"
+// writes the file (the run settings' change with it), Esc on the last
+// form. The menu is left saying what the file holds, not the refusal.
+TEST(MenuProgram, ARefusedWriteALaterFormMadeGoodIsNotSaidOverTheMenu) {
+    MenuRun m;
+    ASSERT_EQ(m.run("1", "<Esc>"), 0);  // the first start writes ZOLM90.CFG
+    testkit::PtyProgram menu;
+    // No room: no file may grow past 0 bytes until the test says.
+    if (!menu.start(m.dir.dir, {"/bin/sh", "-c", "trap '' XFSZ; ulimit -S -f 0; exec ./zolmmenu 1"}, {"ZOLMCFG"}))
+        GTEST_SKIP() << "no pseudo-terminals here";
+    ASSERT_TRUE(menu.wait_for("Run a ZOLM Program")) << menu.output();
+    menu.type("\x1b[F\x1b[A\r");  // End, Up, Enter: NETWORK CONFIGURE
+    ASSERT_TRUE(menu.wait_for("Settings for RUN Option")) << menu.output();
+    // Input File to "Prompt", Enter over the other fields, "Yes".
+    menu.type("\x1b[D\r\r\r\r\r\r");
+    ASSERT_TRUE(menu.wait_for("File too large; the old file is kept")) << menu.output();
+    ASSERT_TRUE(menu.wait_key_wait());
+    rlimit room{};
+    ASSERT_EQ(::prlimit(menu.pid(), RLIMIT_FSIZE, nullptr, &room), 0) << std::strerror(errno);
+    room.rlim_cur = room.rlim_max;
+    ASSERT_EQ(::prlimit(menu.pid(), RLIMIT_FSIZE, &room, nullptr), 0) << std::strerror(errno);
+    menu.type("\x1b[A\r");  // Up to the save row, "Yes"
+    ASSERT_TRUE(menu.wait_for("Editor Config File")) << menu.output();
+    EXPECT_NE(m.read("ZOLM90.CFG").find("\nSETRUN : 1Input "), std::string::npos) << m.read("ZOLM90.CFG");
+    menu.type("\x1b");
+    ASSERT_TRUE(menu.wait_key_wait());
+    const std::vector<std::string> rows = testkit::terminal_rows(menu.output());
+    EXPECT_EQ(rows[0].find(" Run Settings and Program Defaults saved in ZOLM90.CFG; the rest not changed. "), 0u)
+        << testkit::terminal_text(menu.output());
+    EXPECT_NE(testkit::terminal_text(menu.output()).find("NETWORK CONFIGURE"), std::string::npos);
+    menu.type("\x1b");  // Esc: the menu ends
+    EXPECT_EQ(menu.wait_end(), 0);
 }
 
 // The driver's notice waits for a key typed after it shows: keys typed
