@@ -492,6 +492,32 @@ TEST(MenuProgram, ARefusedWriteALaterFormMadeGoodIsNotSaidOverTheMenu) {
     EXPECT_EQ(menu.wait_end(), 0);
 }
 
+// VIEW, a mark and Prin(T) with the temporary folder full: the lines are
+// said not printed for want of room for their copy there, and nothing is
+// left in it.
+TEST(MenuProgram, APrintTheFullTemporaryFolderStopsSaysSo) {
+    MenuRun m;
+    std::string listing;
+    for (int i = 1; i <= 40; ++i) listing += "line " + std::to_string(i) + std::string(120, '.') + "\n";
+    m.write("x.out", listing);
+    const std::string full = m.dir.dir + "/full";
+    fs::create_directory(full);
+    const std::string wrap = testkit::on_full_folder(full);
+    if (wrap.empty()) GTEST_SKIP() << "no file system can be mounted here";
+    testkit::ProgramRun r;
+    r.dir = m.dir.dir;
+    r.command = wrap;
+    r.command.replace(wrap.find("%s"), 2, "./zolmmenu 1");
+    r.keys = "<Wait><Down><Down><Enter><Wait>x.out<Enter><Wait>m<Wait>t<Wait>";
+    r.env = "TMPDIR=" + testkit::shell_quote(full) + " ZOLMPRINT=true";
+    r.unset = {"ZOLMCFG"};
+    EXPECT_EQ(testkit::run_program(r), 3) << m.read("out.txt");
+    const std::string said = testkit::ScreenDump::read(m.dir.dir + "/dump.txt").trimmed_row(0);
+    EXPECT_EQ(said.find(" Lines 1 to 22 not printed: cannot copy to "), 0u) << said;
+    EXPECT_TRUE(said.ends_with("/full: No space left on device")) << said;
+    EXPECT_EQ(m.read("left.txt"), "") << "nothing left in the full folder";
+}
+
 // The driver's notice waits for a key typed after it shows: keys typed
 // ahead of it stay for the menu after it, in their order.
 TEST(MenuProgram, ANoticeIsAnsweredOnlyByAKeyTypedAfterItShows) {
