@@ -40,7 +40,9 @@ void mx_show_help(std::string_view topic) { SXHELP(4, topic, "*"); }
 // What a form says when it ends stays on the message line until the next
 // key: over the next form of the chain, and over the menu (in message)
 // after the last. A failed write of the configuration file ("Error ...")
-// is what the menu shows, whatever a later form said.
+// is what the menu shows, whatever a later form said, until a later form
+// writes the file: each write holds every setting in memory, those of the
+// form whose write failed with them.
 void mx_configure(int item, std::string& message) {
     std::string failure;
     // "Not changed" is said of the file only when no form of the chain
@@ -48,14 +50,22 @@ void mx_configure(int item, std::string& message) {
     const std::string cfg = trimmed(pcstuff().CFGFILE);
     kit::FileStamp before = kit::stamp_file(cfg);
     std::string saved;
+    std::vector<std::string> unsaved;  // the forms whose write failed since the last write
     const auto after_form = [&](bool last, const char* form) {
+        const std::string said = sx_unread_message();
+        if (said.rfind("Error ", 0) == 0) {
+            failure = said;
+            unsaved.emplace_back(form);
+        }
         const kit::FileStamp now = kit::stamp_file(cfg);
         if (!(now == before)) {
-            saved += (saved.empty() ? "" : " and ") + std::string(form);
+            unsaved.emplace_back(form);
+            for (const std::string& f : unsaved)
+                if (saved.find(f) == std::string::npos) saved += (saved.empty() ? "" : " and ") + f;
+            unsaved.clear();
+            failure.clear();
             before = now;
         }
-        const std::string said = sx_unread_message();
-        if (said.rfind("Error ", 0) == 0) failure = said;
         if (!last) return;
         if (failure.empty() && said.ends_with(" not changed.") && !saved.empty())
             message = saved + " saved in " + cfg.substr(cfg.find_last_of("/\\") + 1) + "; the rest not changed.";

@@ -18,8 +18,9 @@ void mx_view_output();
 void mx_show_help(std::string_view topic);
 // The settings dialogs of item 10 (single) or 11 (network); message out is
 // what the menu shows on its message line when it comes back: the failure
-// of a configuration file that could not be written, else what the last
-// form said when it ended ("Run Settings not changed.", ...), else empty.
+// of a configuration file that could not be written (while no later form
+// wrote it), else what the last form said when it ended ("Run Settings not
+// changed.", or the forms whose settings were saved), else empty.
 void mx_configure(int item, std::string& message);
 
 }  // namespace zolm

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "flib/runtime/base/pcstuff.h"
 #include "menu/mxfname.h"
@@ -72,52 +74,74 @@ void help() {
     SXANYKEY("Press any key to continue...");
 }
 
+// The system's reason at the end of a failure's message.
+std::string reason_of(const kit::Status& st) {
+    const std::size_t at = st.message.rfind(": ");
+    return at == std::string::npos ? st.message : st.message.substr(at + 2);
+}
+
 // A copy that failed: the message names the system's reason.
 void write_failed(bool opened, const std::string& target, const kit::Status& st) {
-    const std::size_t at = st.message.rfind(": ");
-    const std::string reason = at == std::string::npos ? st.message : st.message.substr(at + 2);
+    const std::string reason = reason_of(st);
     SXERR((opened ? std::string("I/O Error writing Output") : "Can't open " + target) +
           (reason.empty() ? std::string() : ": " + reason));
 }
 
-// Copies the marked range to target; a printer device gets it through a
-// scratch file handed to the printer.
+// Prints the marked range on the printer device: a copy of it in the
+// temporary directory is handed to the printer. What was printed is named
+// by its lines and file (shown), not by the copy, which goes now.
+void print_range(ViewerPage& page, std::string_view device, const std::string& shown) {
+    const ViewerPage::Range range = page.marked_range();
+    const std::string lines = "Lines " + std::to_string(range.first) + " to " + std::to_string(range.last);
+    // A copy that cannot be made is what stops the print, and is said so:
+    // no file of the person's is written or kept.
+    kit::ScratchFile copy;
+    const auto not_copied = [&](const std::string& why) {
+        const std::string head = lines + " not printed: cannot copy to ";
+        const std::string tail = why.empty() ? std::string() : ": " + why;
+        const std::size_t room = head.size() + tail.size() + 12 < 79 ? 79 - head.size() - tail.size() : 12;
+        SXERR(head + kit::fit_middle(kit::temp_directory(), room) + tail);
+    };
+    if (const kit::Status st = copy.create("zolmview", ".prn"); !st) {
+        not_copied(reason_of(st));
+        return;
+    }
+    if (!page.write_lines(copy.file())) {
+        not_copied(copy.file().error_text());
+        return;
+    }
+    const kit::PrintResult printed = kit::hand_to_printer(copy.name(), device);
+    // Printed or not (no print command, its program not there, or it
+    // failed) is said, with where the output was kept.
+    std::string said = kit::print_report(printed, lines);
+    const std::vector<std::string> command = kit::print_command();
+    if (!printed.printed && !printed.kept_file.empty()) {
+        // Whole on the row: why in short, and where the copy is. A print
+        // command whose program is not there is named in the room the
+        // copy's name leaves.
+        std::string why = printed.command.empty() ? "no print command" : "print failed";
+        if (!printed.command.empty() && !command.empty() && !kit::printer_ready()) {
+            const std::size_t fixed = (lines + " not printed (no ); copy " + printed.kept_file).size();
+            why = "no " + kit::fit_middle(command.front(), fixed + 12 < 79 ? 79 - fixed : 12);
+        }
+        const std::string head = lines + " not printed (" + why + "); copy ";
+        said = head + kit::fit_middle(printed.kept_file, head.size() + 12 < 79 ? 79 - head.size() : 12);
+    } else if (printed.printed) {
+        std::string words;
+        for (const std::string& w : command) words += (words.empty() ? "" : " ") + w;
+        const std::string tail = " printed with " + kit::fit_middle(words, 30);
+        const std::string head = lines + " of ";
+        const std::size_t room = head.size() + tail.size() + 12 < 79 ? 79 - head.size() - tail.size() : 12;
+        said = head + kit::fit_middle(shown, room) + tail;
+    }
+    SXERR(said);
+}
+
+// Copies the marked range to target; a printer device gets it printed.
 void copy_range(ViewerPage& page, const std::string& target, bool append, const std::string& shown) {
     const kit::DeviceName device = kit::device_name(target);
     if (device.kind == kit::DeviceKind::printer) {
-        std::string scratch;
-        kit::ScratchFile held;
-        if (!kit::make_scratch_name("zolmview", ".prn", held, scratch).ok) {
-            SXERR("Can't open " + target);
-            return;
-        }
-        bool opened = false;
-        if (const kit::Status st = page.write_range(scratch, false, &opened); !st) {
-            write_failed(opened, target, st);
-        } else {
-            const kit::PrintResult printed = kit::hand_to_printer(scratch, device.device);
-            // Printed or not (no print command, or it failed) is said,
-            // with where the output was kept; what was printed is named by
-            // its lines and file, not by the scratch copy, which goes now.
-            const ViewerPage::Range range = page.marked_range();
-            const std::string lines = "Lines " + std::to_string(range.first) + " to " + std::to_string(range.last);
-            std::string said = kit::print_report(printed, lines);
-            if (!printed.printed && !printed.kept_file.empty()) {
-                // Whole on the row: why in short, and where the copy is.
-                const std::string head = lines + " not printed (" +
-                                         (printed.command.empty() ? "no print command" : "print failed") + "); copy ";
-                said = head + kit::fit_middle(printed.kept_file, head.size() + 12 < 79 ? 79 - head.size() : 12);
-            } else if (printed.printed) {
-                std::string command;
-                for (const std::string& w : kit::print_command()) command += (command.empty() ? "" : " ") + w;
-                const std::string tail = " printed with " + kit::fit_middle(command, 30);
-                const std::string head = lines + " of ";
-                const std::size_t room = head.size() + tail.size() + 12 < 79 ? 79 - head.size() - tail.size() : 12;
-                said = head + kit::fit_middle(shown, room) + tail;
-            }
-            SXERR(said);
-        }
-        (void)kit::delete_file(scratch);
+        print_range(page, device.device, shown);
         return;
     }
     bool opened = false;

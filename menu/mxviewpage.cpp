@@ -87,7 +87,6 @@ bool ViewerPage::find(std::string_view text, const std::function<bool()>& stop) 
 }
 
 kit::Status ViewerPage::write_range(std::string_view target, bool append, bool* opened) {
-    const Range range = marked_range();
     if (opened) *opened = false;
     return kit::rewrite_file(
         target,
@@ -109,15 +108,20 @@ kit::Status ViewerPage::write_range(std::string_view target, bool append, bool* 
                     }
                 }
             }
-            for (std::size_t i = range.first; i <= range.last; ++i) {
-                // Written back as the listing holds it: UTF-8.
-                std::string l = kit::pc_to_utf8(line(i - 1));
-                l += '\n';
-                if (!out.write(l)) return false;
-            }
-            return true;
+            return write_lines(out);
         },
         kit::FileKind::text);
+}
+
+bool ViewerPage::write_lines(kit::File& out) {
+    const Range range = marked_range();
+    for (std::size_t i = range.first; i <= range.last; ++i) {
+        // Written back as the listing holds it: UTF-8.
+        std::string l = kit::pc_to_utf8(line(i - 1));
+        l += '\n';
+        if (!out.write(l)) return false;
+    }
+    return true;
 }
 
 }  // namespace zolm

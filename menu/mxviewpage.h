@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "platform/kit/base/status.h"
+#include "platform/kit/files/files.h"
 #include "platform/kit/files/kinds.h"
 #include "sx/console/listing_reader.h"
 
@@ -79,6 +80,9 @@ public:
     // by the range. A failure leaves the old file whole; opened tells
     // whether the new file could be opened at all.
     kit::Status write_range(std::string_view target, bool append, bool* opened = nullptr);
+    // Writes the marked range to out, an open file, at its current place;
+    // false on a failed write (out's error says why).
+    bool write_lines(kit::File& out);
 
 private:
     std::size_t last_top() const { return line_count() > kRows ? line_count() - kRows : 0; }

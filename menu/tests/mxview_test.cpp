@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "flib/runtime/base/pcstuff.h"
+#include "platform/kit/base/trim.h"
 #include "platform/kit/files/rewrite.h"
 #include "sx/tests/sx_test_util.h"
 #include "sx/tests/sxfile_fixture.h"
@@ -253,6 +254,39 @@ TEST_F(Viewer, PrintHandsTheMarkedRangeToThePrinterOrWritesTheFileItNames) {
         put_text(pcstuff().PRINTER, "P.TX");
         view("<Enter><Down>mt<F7>");
         EXPECT_EQ(read_text_file(dir.dir + "/P.TX"), marked);
+    }
+}
+
+// A print that stops short says what stopped it: a copy the temporary
+// folder has no room for (nothing printed, nothing left there), or a print
+// command whose program is not there (named; the copy kept and named).
+TEST_F(Viewer, APrintThatStopsShortSaysWhatStoppedIt) {
+    testkit::ScopedEnv tmp("TMPDIR", dir.dir);
+    const auto left = [&] {
+        std::size_t n = 0;
+        for (const auto& e : std::filesystem::directory_iterator(dir.dir))
+            n += e.path().filename().string().rfind("zolm", 0) == 0 ? 1 : 0;
+        return n;
+    };
+    {
+        testkit::ScopedEnv print("ZOLMPRINT", "/bin/cat");
+        {
+            const FileSizeLimit limit(16);
+            view("<Enter><Down>mt<F7>");
+        }
+        const std::string line = row_text(backend->waits.back(), 0);
+        EXPECT_EQ(kit::trim(line), "Lines 2 to 23 not printed: cannot copy to " + dir.dir + ": File too large");
+        EXPECT_EQ(left(), 0u);
+    }
+    {
+        const std::string missing = "nolpr";  // on no PATH
+        testkit::ScopedEnv print("ZOLMPRINT", missing);
+        view("<Enter><Down>mt<F7>");
+        const std::string line = row_text(backend->waits.back(), 0);
+        EXPECT_EQ(line.find(" Lines 2 to 23 not printed (no " + missing + "); copy " + dir.dir + "/zolm-prn-"), 0u)
+            << line;
+        EXPECT_NE(line.find(".prn "), std::string::npos) << line;
+        EXPECT_EQ(left(), 1u) << "the copy kept";
     }
 }
 

@@ -2,6 +2,7 @@
 // directory with stand-in host and program files, on the headless screen
 // and in a real terminal under tmux.
 #include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -454,6 +455,67 @@ TEST(MenuProgram, AFormsLastMessageStaysUntilTheNextKey) {
     EXPECT_EQ(m.run("1", "<Down><Down><Down><Down><Enter>"), 20);
     EXPECT_EQ(m.console, "Can't create Data Entry Init file: " + m.dir.dir + "/KIDEF.KI\nRunning DATA ENTRY ...\n");
     EXPECT_EQ(m.dump_row(0).rfind(" Can't create Data Entry Init file: ", 0), 0u) << m.dump_row(0);
+}
+
+// NETWORK CONFIGURE in a terminal: the run settings' "Yes" refused for
+// want of room, room made while the program defaults show, their "Yes"
+// writes the file (the run settings' change with it), Esc on the last
+// form. The menu is left saying what the file holds, not the refusal.
+TEST(MenuProgram, ARefusedWriteALaterFormMadeGoodIsNotSaidOverTheMenu) {
+    MenuRun m;
+    ASSERT_EQ(m.run("1", "<Esc>"), 0);  // the first start writes ZOLM90.CFG
+    testkit::PtyProgram menu;
+    // No room: no file may grow past 0 bytes until the test says.
+    if (!menu.start(m.dir.dir, {"/bin/sh", "-c", "trap '' XFSZ; ulimit -S -f 0; exec ./zolmmenu 1"}, {"ZOLMCFG"}))
+        GTEST_SKIP() << "no pseudo-terminals here";
+    ASSERT_TRUE(menu.wait_for("Run a ZOLM Program")) << menu.output();
+    menu.type("\x1b[F\x1b[A\r");  // End, Up, Enter: NETWORK CONFIGURE
+    ASSERT_TRUE(menu.wait_for("Settings for RUN Option")) << menu.output();
+    // Input File to "Prompt", Enter over the other fields, "Yes".
+    menu.type("\x1b[D\r\r\r\r\r\r");
+    ASSERT_TRUE(menu.wait_for("File too large; the old file is kept")) << menu.output();
+    ASSERT_TRUE(menu.wait_key_wait());
+    rlimit room{};
+    ASSERT_EQ(::prlimit(menu.pid(), RLIMIT_FSIZE, nullptr, &room), 0) << std::strerror(errno);
+    room.rlim_cur = room.rlim_max;
+    ASSERT_EQ(::prlimit(menu.pid(), RLIMIT_FSIZE, &room, nullptr), 0) << std::strerror(errno);
+    menu.type("\x1b[A\r");  // Up to the save row, "Yes"
+    ASSERT_TRUE(menu.wait_for("Editor Config File")) << menu.output();
+    EXPECT_NE(m.read("ZOLM90.CFG").find("\nSETRUN : 1Input "), std::string::npos) << m.read("ZOLM90.CFG");
+    menu.type("\x1b");
+    ASSERT_TRUE(menu.wait_key_wait());
+    const std::vector<std::string> rows = testkit::terminal_rows(menu.output());
+    EXPECT_EQ(rows[0].find(" Run Settings and Program Defaults saved in ZOLM90.CFG; the rest not changed. "), 0u)
+        << testkit::terminal_text(menu.output());
+    EXPECT_NE(testkit::terminal_text(menu.output()).find("NETWORK CONFIGURE"), std::string::npos);
+    menu.type("\x1b");  // Esc: the menu ends
+    EXPECT_EQ(menu.wait_end(), 0);
+}
+
+// VIEW, a mark and Prin(T) with the temporary folder full: the lines are
+// said not printed for want of room for their copy there, and nothing is
+// left in it.
+TEST(MenuProgram, APrintTheFullTemporaryFolderStopsSaysSo) {
+    MenuRun m;
+    std::string listing;
+    for (int i = 1; i <= 40; ++i) listing += "line " + std::to_string(i) + std::string(120, '.') + "\n";
+    m.write("x.out", listing);
+    const std::string full = m.dir.dir + "/full";
+    fs::create_directory(full);
+    const std::string wrap = testkit::on_full_folder(full);
+    if (wrap.empty()) GTEST_SKIP() << "no file system can be mounted here";
+    testkit::ProgramRun r;
+    r.dir = m.dir.dir;
+    r.command = wrap;
+    r.command.replace(wrap.find("%s"), 2, "./zolmmenu 1");
+    r.keys = "<Wait><Down><Down><Enter><Wait>x.out<Enter><Wait>m<Wait>t<Wait>";
+    r.env = "TMPDIR=" + testkit::shell_quote(full) + " ZOLMPRINT=true";
+    r.unset = {"ZOLMCFG"};
+    EXPECT_EQ(testkit::run_program(r), 3) << m.read("out.txt");
+    const std::string said = testkit::ScreenDump::read(m.dir.dir + "/dump.txt").trimmed_row(0);
+    EXPECT_EQ(said.find(" Lines 1 to 22 not printed: cannot copy to "), 0u) << said;
+    EXPECT_TRUE(said.ends_with("/full: No space left on device")) << said;
+    EXPECT_EQ(m.read("left.txt"), "") << "nothing left in the full folder";
 }
 
 // The driver's notice waits for a key typed after it shows: keys typed
