@@ -171,9 +171,10 @@ int TraxForm::Run() {
     filters::DFileStartup(0, 0);
     // The data manager gets a start-up file of its own at each transfer:
     // the working directory's "ZOLMINIT.INI" is left to the runs of the
-    // menu and the launcher there. The listing of an earlier session goes;
-    // a file of that name that is not a listing of the converter stays.
-    RemoveOwnListing();
+    // menu and the launcher there. The listing of an earlier session goes,
+    // not one of a session still running here; a file of that name that
+    // is not a listing of the converter stays.
+    StartListingSession();
     // What a converter killed outright left here is swept too.
     SweepLeftCommandFile();
     help_.HelpSetUp(screen_, keys_, "TRAX.HLP", program_dir_, "*TRAX", colours_[forms::colour::kHelp],
@@ -212,6 +213,7 @@ int TraxForm::Run() {
     screen_.set_window_attr(0, colours_[forms::colour::kDos]);
     screen_.clear_window(0);
     filters::DFileShutdown();
+    EndListingSession();
     return 0;
 }
 

@@ -23,7 +23,32 @@ std::string ListingPath() { return kit::local_name(kListingFile).value_or(kListi
 // command file's lock is held (the transfer's own, or the probe of one).
 bool Unlink(const std::string& path) { return ::unlink(path.c_str()) == 0; }
 
+// The mark of this converter session: held from its start, or from its
+// first listing while another session held it then.
+kit::WorkLock& SessionMark() {
+    static kit::WorkLock mark;
+    return mark;
+}
+
+// Takes the session's mark in the working directory unless this session
+// holds it there already: true when this session holds it now, or when
+// no lock could be made at all (a read-only directory); false while
+// another live session holds it.
+bool HoldSessionMark() {
+    const auto name = kit::local_name(kSessionMark);
+    if (!name) return true;
+    kit::WorkLock& mark = SessionMark();
+    if (mark.holds(*name)) return true;
+    return mark.take(*name) || !mark.busy();
+}
+
 }  // namespace
+
+void StartListingSession() {
+    if (HoldSessionMark()) RemoveOwnListing();
+}
+
+void EndListingSession() { SessionMark().release(); }
 
 bool ListingIsOurs() {
     const std::string path = ListingPath();
@@ -67,7 +92,10 @@ std::string ListingHeading(const std::string& source_name, const std::string& so
 
 // The listing is for people: its letters are written in UTF-8, as the
 // data manager's part of it is.
-kit::Status WriteListing(std::string_view text) { return kit::rewrite_own_file(kListingFile, kit::pc_to_utf8(text)); }
+kit::Status WriteListing(std::string_view text) {
+    HoldSessionMark();
+    return kit::rewrite_own_file(kListingFile, kit::pc_to_utf8(text));
+}
 
 bool RemoveListingHolding(std::string_view text) {
     const std::string path = ListingPath();

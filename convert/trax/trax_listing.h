@@ -46,7 +46,8 @@ std::string ListingHeading(const std::string& source_name, const std::string& so
 // Writes text as the whole listing, replacing an earlier listing of the
 // converter through a new file renamed over it (a link found under the
 // name is replaced, never written through). The caller has checked
-// ListingTaken().
+// ListingTaken(). The session takes its mark when it does not hold it yet
+// and no other live session does.
 kit::Status WriteListing(std::string_view text);
 
 // Removes the listing when it holds text and nothing more, as
@@ -54,6 +55,19 @@ kit::Status WriteListing(std::string_view text);
 // added to. Called while the transfer holds the command file. True when it
 // is removed.
 bool RemoveListingHolding(std::string_view text);
+
+// The name a live converter session holds its mark on.
+inline constexpr const char* kSessionMark = "ZOLMTRAX.SES";
+
+// The start of a converter session: it takes the session's mark and
+// removes the listing of an earlier session (RemoveOwnListing). While
+// another live session holds the mark, the listing there may be that
+// session's: it stays, and this session takes the mark when it writes a
+// listing of its own and nobody holds it then.
+void StartListingSession();
+
+// Lets the session's mark go (it goes at the end of the program anyway).
+void EndListingSession();
 
 // Removes an earlier listing of the converter; any other file of that name
 // stays as it is, and so does the listing of a transfer another converter

@@ -628,6 +628,38 @@ TEST(TraxRun, TheUsersFilesUnderTheWorkNamesAreKept) {
     EXPECT_EQ(written.find("THE FILE IS CONVERTED."), std::string::npos) << written;
 }
 
+// A second converter started in the directory of one still open, even to
+// quit at once, leaves the first one's listing; once the first has ended,
+// a start removes it as the listing of an earlier session.
+TEST(TraxRun, TheListingOfAConverterStillOpenStaysAtAnotherStart) {
+    TraxRun t;
+    testkit::PtyProgram first;
+    if (!first.start(t.dir.path(), {t.program}, {"TERM=xterm"})) GTEST_SKIP() << "no pseudo-terminals here";
+    ASSERT_TRUE(first.wait_key_wait()) << testkit::terminal_text(first.output());
+    for (const char* k : {"x", "\x1b[B", "\r", "DB\r", "x", "\r", "OUT"}) {
+        first.type(k);
+        ASSERT_TRUE(first.wait_key_wait()) << k << testkit::terminal_text(first.output());
+    }
+    first.type("\x1b[17~");  // F6
+    ASSERT_TRUE(first.wait_for("code name")) << testkit::terminal_text(first.output());
+    ASSERT_TRUE(first.wait_key_wait());
+    first.type("\r");
+    ASSERT_TRUE(first.wait_for("NOTES OF THE CONVERSION")) << testkit::terminal_text(first.output());
+    ASSERT_TRUE(first.wait_key_wait());
+    first.type("\r");
+    ASSERT_TRUE(first.wait_for("successfully")) << testkit::terminal_text(first.output());
+    ASSERT_TRUE(first.wait_key_wait());
+    const std::string listing = t.read("ZOLMTRAX.OUT");
+    ASSERT_NE(listing.find(" INPUT FILE . . IS DB.DBF"), std::string::npos) << listing;
+    EXPECT_EQ(t.run("<Wait><F7>"), 0);
+    EXPECT_EQ(t.read("ZOLMTRAX.OUT"), listing);
+    first.type("\x1b[18~");  // F7
+    EXPECT_EQ(first.wait_end(), 0);
+    EXPECT_EQ(t.read("ZOLMTRAX.OUT"), listing);
+    EXPECT_EQ(t.run("<Wait><F7>"), 0);
+    EXPECT_FALSE(fs::exists(t.dir / "ZOLMTRAX.OUT"));
+}
+
 TEST(TraxRun, PrintAndShellKeys) {
     // F3 hands the view's lines to the print command (F2 leaves the view:
     // an Esc typed ahead would stop the view itself).

@@ -4,10 +4,14 @@
 #include "convert/trax/trax_cmdfile.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "convert/portwrite/portwrite.h"
 #include "convert/portwrite/table_source.h"
 #include "convert/trax/trax_formats.h"
+#include "convert/trax/trax_listing.h"
 #include "flib/runtime/base/pcstuff.h"
 #include "flib/runtime/run/pcinifil.h"
 #include "trax_test_support.h"
@@ -144,6 +148,42 @@ TEST(CommandFile, WhatAKilledConverterLeftIsSweptAHandRunsIsNamed) {
             fs::remove(t.dir() / kCommandFile);
         }
     }
+}
+
+// A converter's start removes the listing of an earlier session, never
+// that of a session still running in the directory, whose conversions
+// another session's replace all the same; a session killed outright
+// leaves nothing that keeps its listing.
+TEST(ListingSession, AStartKeepsTheListingOfALiveSessionOnly) {
+    InTempDir t;
+    const std::string first = ListingHeading("A.POR", "SPSS", "B.POR", "ZOLM", "\n");
+    const std::string second = ListingHeading("C.POR", "SPSS", "D.POR", "ZOLM", "\n");
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t live = ::fork();
+    ASSERT_GE(live, 0);
+    if (live == 0) {
+        ::close(ready[0]);
+        StartListingSession();
+        const char said = WriteListing(first) ? 'y' : 'n';
+        if (::write(ready[1], &said, 1) != 1) ::_exit(1);
+        for (;;) ::pause();
+    }
+    ::close(ready[1]);
+    char said = 0;
+    ASSERT_EQ(::read(ready[0], &said, 1), 1);
+    ::close(ready[0]);
+    EXPECT_EQ(said, 'y');
+    StartListingSession();
+    EXPECT_EQ(t.read(kListingFile), first);
+    EXPECT_TRUE(WriteListing(second));
+    StartListingSession();
+    EXPECT_EQ(t.read(kListingFile), second);
+    ::kill(live, SIGKILL);
+    ASSERT_EQ(::waitpid(live, nullptr, 0), live);
+    StartListingSession();
+    EXPECT_FALSE(fs::exists(t.dir() / kListingFile));
+    EndListingSession();
 }
 
 TEST(CommandFile, NamesAndCodesThatCanStandInASentence) {
