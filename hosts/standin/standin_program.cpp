@@ -90,6 +90,14 @@ extern "C" __attribute__((visibility("default"))) void ZOLMPGM() {
         scratch = a.scratch;
         // A RESET, or a later block without INPUT, is no new problem.
         if (pcprog().reset_word == 1 || problm().status == 2) continue;
+        // The PLOT paragraph's table is read first: it is the program's own
+        // paragraph, and with it every paragraph of the problem has been
+        // read, so the text no command read is reported (and the error
+        // decision taken on it) before the program writes anything. A
+        // problem skipped there, or a run stopped there, saves nothing.
+        std::int32_t nnames = 0, extras = 0, rows = 0;
+        const std::array<std::int32_t, 3> options{0, 0, 0};
+        PINPLT(PNAM, PMIN, PMAX, PTAB, PEXT, nnames, extras, options, rows);
         // The SAVE paragraph keeps the problem's cases as a data set.
         if (problm().save_unit != 0) {
             probch().save_content = name8("DATA");
@@ -100,11 +108,7 @@ extern "C" __attribute__((visibility("default"))) void ZOLMPGM() {
             ws::assign(NAMC, names);
             INSAV2(NAMC, NAMB, CBUF, scratch, 0);
         }
-        // The PLOT paragraph's printer plots: the table is read, then its
-        // plots are drawn from the cases of the scratch file.
-        std::int32_t nnames = 0, extras = 0, rows = 0;
-        const std::array<std::int32_t, 3> options{0, 0, 0};
-        PINPLT(PNAM, PMIN, PMAX, PTAB, PEXT, nnames, extras, options, rows);
+        // The printer plots are drawn from the cases of the scratch file.
         if (rows > 0 && scratch > 0) MAKPLT(PNAM, PMIN, PMAX, PTAB, PCAS, PIMG, scratch, 0, 0, nnames);
         LINUP(3, 0);
         write_record(u.listing_unit(), ' ', "");

@@ -109,6 +109,57 @@ TEST(SaveRoad, ARefusedSaveLeavesNoFile) {
     }
 }
 
+// Text of the SAVE paragraph that no command read (DELETE beside KEEP) is
+// reported, and the error decision taken on it, before the save is
+// written: answered No, or stopped by ERRORS = STR, the problem saves
+// nothing and the listing says so (a save not written ends the run with
+// 4); answered Yes, or in a normal batch run, the file is written after
+// the report.
+TEST(SaveRoad, TextTheSaveDidNotReadIsDecidedOnBeforeTheFileIsWritten) {
+    const std::string problem =
+        "/PROBLEM TITLE IS 'UNREAD'.\n/INPUT VARIABLES = 2. FORMAT IS FREE. FILE IS 'run.dat'.\n"
+        "/VARIABLE NAMES ARE X, Y.\n/SAVE FILE IS 'w.sav'. NEW. CODE IS W. KEEP = X. DELETE = Y.\n/END\n";
+    const struct {
+        const char* run;
+        bool interactive;
+        const char* control;  // a CONTROL block ahead of the problem
+        const char* keys;     // the answer to "Proceed with execution ?"
+        int exit_code;
+        bool written;
+        const char* said;  // the listing's words on the save, "" none beyond the completion
+    } cases[] = {
+        {"batch", false, "", "", 0, true, ""},
+        {"batch, strict", false, "/CONTROL ERRORS = STR.\n/END\n", "", 4, false,
+         "w.sav WAS NOT WRITTEN.  NO FILE OF THAT NAME IS MADE."},
+        {"answered yes", true, "", "<Wait>y<Enter><Wait>", 0, true, ""},
+        {"answered no", true, "", "<Wait>n<Enter><Wait><Enter><Wait>", 4, false,
+         "THE OUTPUT FILE COULD NOT BE WRITTEN.  NO FILE OF THAT NAME IS MADE."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.run);
+        DataStepRun h;
+        if (c.interactive) h.write("ZOLMINIT.INI", "XD01G01R02V01M00E01D\nrun.inp\nrun.out\n");
+        h.write("run.inp", std::string(c.control) + problem + "/FINISH\n");
+        h.write("keys.txt", c.keys);
+        EXPECT_EQ(h.run("", c.interactive ? "ZOLM_KEYS_FILE=keys.txt ZOLM_SCREEN_DUMP=dump.txt" : ""), c.exit_code)
+            << h.console;
+        EXPECT_EQ(fs::exists(h.path("w.sav")), c.written);
+        const std::string out = testkit::unwrapped(h.read("run.out"));
+        const auto unread = out.find(testkit::unwrapped("SAVE      THE FOLLOWING TEXT WAS NOT READ:"));
+        ASSERT_NE(unread, std::string::npos) << out;
+        EXPECT_NE(out.find("DELETE=Y.", unread), std::string::npos) << out;
+        const auto completed = out.find("FILEHASBEENCOMPLETED");
+        if (c.written) {
+            EXPECT_NE(completed, std::string::npos) << out;
+            EXPECT_GT(completed, unread) << out;
+        } else {
+            EXPECT_EQ(completed, std::string::npos) << out;
+            EXPECT_EQ(out.find("CASESWRITTENTOFILE"), std::string::npos) << out;
+            EXPECT_NE(out.find(testkit::unwrapped(c.said), unread), std::string::npos) << out;
+        }
+    }
+}
+
 // The save file a problem reads takes a further data set, as any save file
 // does (a repeated CODE, CONTENT and LABEL is warned of); given NEW, or in
 // another form, it would lose the data being read: refused, left as it is.
