@@ -1,8 +1,10 @@
 #include "hosts/compose.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -59,23 +61,37 @@ bool keyboard_on_screen(std::int32_t unit) {
 
 // A line the person types on standard input while the input unit reads a
 // file, a byte at a time so that nothing after its line end is taken from
-// whoever reads next; no line at the end of the input.
+// whoever reads next; no line at the end of the input. The signals that
+// end the run are let in only while it waits, so that a stop is not slept
+// through: the run then ends in order.
 std::optional<std::string> typed_line() {
     std::string line;
-    for (;;) {
-        char c = 0;
-        const ssize_t n = ::read(STDIN_FILENO, &c, 1);
-        if (n < 0 && errno == EINTR) {
-            kit::end_if_signalled();
-            continue;
-        }
-        if (n <= 0) {
-            if (line.empty()) return std::nullopt;
+    bool any = false, end = false;
+    sigset_t ending{}, before{};
+    sigemptyset(&ending);
+    for (const int sig : {SIGHUP, SIGINT, SIGQUIT, SIGTERM}) sigaddset(&ending, sig);
+    ::sigprocmask(SIG_BLOCK, &ending, &before);
+    while (kit::pending_signal() == 0) {
+        pollfd in{STDIN_FILENO, POLLIN, 0};
+        if (::ppoll(&in, 1, nullptr, &before) < 0) {
+            if (errno == EINTR) continue;
+            end = true;
             break;
         }
+        char c = 0;
+        const ssize_t n = ::read(STDIN_FILENO, &c, 1);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            end = true;
+            break;
+        }
+        any = true;
         if (c == '\n') break;
         line += c;
     }
+    ::sigprocmask(SIG_SETMASK, &before, nullptr);
+    kit::end_if_signalled();
+    if (end && !any) return std::nullopt;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     return line;
 }

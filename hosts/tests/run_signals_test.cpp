@@ -49,13 +49,14 @@ struct LongRun : DataStepRun {
     }
 
     // Starts the host; its console goes to console.txt.
-    pid_t start() const {
+    // input: the standard input, a file of the run's folder or a device.
+    pid_t start(const char* input = "/dev/null") const {
         const pid_t pid = ::fork();
         if (pid == 0) {
             if (::chdir(path("").c_str()) != 0) ::_exit(126);
             ::unsetenv("DNEWS");
             ::unsetenv("ZOLMCFG");
-            if (!std::freopen("console.txt", "w", stdout) || !std::freopen("/dev/null", "r", stdin)) ::_exit(126);
+            if (!std::freopen("console.txt", "w", stdout) || !std::freopen(input, "r", stdin)) ::_exit(126);
             ::dup2(STDOUT_FILENO, STDERR_FILENO);
             ::execl("./zolmgrp1", "zolmgrp1", static_cast<char*>(nullptr));
             ::_exit(127);
@@ -341,6 +342,47 @@ TEST(RunSignals, ASignalDuringAWaitForAHeldFileStopsTheRunInOrder) {
             ::close(held);
         }
     }
+}
+
+// An interactive run of its input file with no screen waits for the
+// answer to its question on the standard input; a signal that ends the run
+// ends it there, in order, as it ends a run reading its data.
+TEST(RunSignals, ASignalEndsAWaitForAnAnswerOnTheStandardInput) {
+    LongRun r(0);
+    r.write("ZOLMINIT.INI", "XD01G01R02V01M00E01D\nrun.inp\nrun.out\n");
+    // Data errors up to their limit: the run asks whether to go on.
+    r.write("run.inp",
+            "/PROBLEM TITLE IS 'ASKS'.\n/INPUT VARIABLES = 2. FORMAT IS '(2F4.0)'. FILE IS 'bad.dat'.\n"
+            "/VARIABLE NAMES = X, Y.\n/END\n/FINISH\n");
+    std::string bad;
+    for (int i = 0; i < 12; ++i) bad += "   x   1\n";
+    r.write("bad.dat", bad);
+    // Nothing is ever typed, and the input never ends.
+    ASSERT_EQ(::mkfifo(r.path("keys").c_str(), 0600), 0);
+    const int keys = ::open(r.path("keys").c_str(), O_RDWR);
+    ASSERT_GE(keys, 0);
+    // No screen: the answer is read on the standard input.
+    ::unsetenv("ZOLM_SCREEN");
+    const pid_t pid = r.start("keys");
+    ASSERT_GT(pid, 0);
+    // The listing is written out before the question waits.
+    bool asked = false;
+    for (int i = 0; i < 1000 && !asked; ++i) {
+        asked = r.read("run.out").find("MAXIMUM NUMBER OF DATA ERRORS EXCEEDED.") != std::string::npos;
+        if (!asked) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(asked) << r.read("run.out");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // Ended by the signal; an interactive run's listing gets the stop's
+    // line alone.
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    EXPECT_NE(r.read("run.out").find("*** FAILURE *** RUN STOPPED BY A SIGNAL: " + std::string(::strsignal(SIGTERM))),
+              std::string::npos)
+        << r.read("run.out");
+    ::close(keys);
 }
 
 // An interactive run in a terminal window, waiting for a save file that
