@@ -101,20 +101,28 @@ void PXFLIST(int top, int column, std::string& pattern, std::int16_t& result) {
         result);
 }
 
+namespace {
+
+// The files a pattern matches, listed beside the prompt for one to be
+// chosen; none when the list is left.
+std::optional<std::string> pick_listed(std::string_view prompt, const std::string& pattern, const std::string& typed) {
+    const int width = static_cast<int>(std::max(sx_trim(prompt).size(), sx_trim(typed).size())) + 13;
+    std::string chosen = pattern;
+    std::int16_t picked = 2;
+    PXFLIST(-1, width, chosen, picked);
+    if (picked == 1) return std::nullopt;
+    return chosen;
+}
+
+}  // namespace
+
 void run_plot_input_dialog(std::string_view prompt, std::string& name, std::string_view defspec,
                            const std::function<FileCheck(std::string&)>& accept, std::int16_t& result) {
     std::string text = expand(name, defspec);
     FileNameDialog d;
     d.ask = [&](std::string& typed) { return sx_ask_file_name(prompt, typed); };
     d.complete = [&](const std::string& typed) { return expand(typed, defspec); };
-    d.pick = [&](const std::string& pattern, const std::string& typed) -> std::optional<std::string> {
-        const int width = static_cast<int>(std::max(sx_trim(prompt).size(), sx_trim(typed).size())) + 13;
-        std::string chosen = pattern;
-        std::int16_t picked = 2;
-        PXFLIST(-1, width, chosen, picked);
-        if (picked == 1) return std::nullopt;
-        return chosen;
-    };
+    d.pick = [&](const std::string& pattern, const std::string& typed) { return pick_listed(prompt, pattern, typed); };
     d.accept = accept;
     d.help_message = "No Help at this level";
     if (run_file_name_dialog(d, text)) {
@@ -170,14 +178,7 @@ void px_output_dialog(std::string_view prompt, std::string& name, std::string_vi
     // A name with wildcards (the pattern an empty field stands for among
     // them) lists the files it matches, as the input dialog does: the one
     // chosen is checked as a name typed.
-    d.pick = [&](const std::string& pattern, const std::string& typed) -> std::optional<std::string> {
-        const int width = static_cast<int>(std::max(sx_trim(prompt).size(), sx_trim(typed).size())) + 13;
-        std::string chosen = pattern;
-        std::int16_t picked = 2;
-        PXFLIST(-1, width, chosen, picked);
-        if (picked == 1) return std::nullopt;
-        return chosen;
-    };
+    d.pick = [&](const std::string& pattern, const std::string& typed) { return pick_listed(prompt, pattern, typed); };
     d.accept = [&](std::string& full) {
         if (full.empty() || kit::has_wildcards(full)) {
             SXERR("Invalid File Name: " + full);
